@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The main job: builds every deliverable that exists, natively and for Windows.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+cd "$root"
+bash scripts/setup.sh
+build_tree build/native
+build_tree build/mingw -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
+echo "built: build/native and build/mingw"

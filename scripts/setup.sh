@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs whatever the build and the tests need and is missing; quick when all is there.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+
+missing=()
+while read -r pkg; do
+  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done < "$here/packages.txt"
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Titillium Web comes from npm; it is fetched here, never committed.
+fonts="$root/.deps/fonts"
+if [[ ! -f "$fonts/TitilliumWeb-Regular.ttf" ]]; then
+  mkdir -p "$root/.deps/npm" "$fonts"
+  (cd "$root/.deps/npm" && npm install --silent --no-audit --no-fund --prefix . @expo-google-fonts/titillium-web >/dev/null)
+  ttf="$(find "$root/.deps/npm/node_modules/@expo-google-fonts/titillium-web" -name 'TitilliumWeb_400Regular.ttf' | head -n 1)"
+  cp "$ttf" "$fonts/TitilliumWeb-Regular.ttf"
+fi
+roboto="$(find /usr/share/fonts -name 'Roboto-Regular.ttf' | head -n 1)"
+[[ -n "$roboto" ]] && cp -u "$roboto" "$fonts/Roboto-Regular.ttf"
+echo "setup: ready"
