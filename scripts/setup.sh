@@ -12,6 +12,9 @@ while read -r pkg; do
   fi
 done < "$here/packages.txt"
 
+# The machine image may bring Node.js with its own npm; Debian's npm only when none is there.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
