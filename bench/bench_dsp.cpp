@@ -1,0 +1,345 @@
+// Throughput of every DSP block, of the oversampler at each factor, and of the whole chain
+// in the order the effect runs it (4x oversampling at 48 kHz, 256-frame blocks).
+// Counters: "samples/s" counts samples at the block's own rate; "x_realtime" is seconds of
+// 48 kHz host audio processed per second of CPU time.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "dsp/AmpModel.h"
+#include "dsp/CabinetEQ.h"
+#include "dsp/DWNReverb.h"
+#include "dsp/Denormals.h"
+#include "dsp/FirstOrderFilter.h"
+#include "dsp/FractionalDelayLine.h"
+#include "dsp/HalfBandOversampler.h"
+#include "dsp/OverdriveStage.h"
+#include "dsp/SpringReverb.h"
+#include "dsp/TriodeStage.h"
+
+using namespace plugkit;
+
+namespace {
+
+constexpr int kHostRate = 48000;
+constexpr int kBlock = 256;
+constexpr int kFactor = 4;
+
+// A plucked-string-like test signal: a few decaying partials and a little noise.
+std::vector<double> TestSignal(int n, int rate)
+{
+  std::vector<double> x(n);
+  unsigned s = 12345u;
+  for (int i = 0; i < n; ++i)
+  {
+    const double t = static_cast<double>(i) / rate;
+    const double env = std::exp(-3.0 * std::fmod(t, 0.5));
+    double v = 0.0;
+    for (int h = 1; h <= 5; ++h)
+      v += std::sin(2.0 * 3.14159265358979 * 110.0 * h * t) / h;
+    s = s * 1664525u + 1013904223u;
+    x[i] = 0.25 * env * v + 1e-3 * ((s >> 9) / 8388608.0 - 1.0);
+  }
+  return x;
+}
+
+// Counters for one iteration processing `samples` samples that stand for `hostFrames` frames
+// of host audio.
+void SetCounters(benchmark::State& state, double samples, double hostFrames)
+{
+  const double it = static_cast<double>(state.iterations());
+  state.counters["samples/s"] = benchmark::Counter(samples * it, benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] = benchmark::Counter(hostFrames * it / kHostRate, benchmark::Counter::kIsRate);
+}
+
+void ConfigureOverdrive(OverdriveStage& od, int rate)
+{
+  od.Seed(1);
+  od.SetSampleRate(rate);
+  od.mNoise = false;
+  od.mSoftSaturation = false;
+  od.mLevelTaper = true;
+  od.SetDrive(0.6);
+  od.SetTone(0.5);
+  od.SetLevel(0.7);
+}
+
+void ConfigureAmp(AmpModel& amp)
+{
+  amp.SeedTolerances(1);
+  amp.SetSampleRate(kHostRate);
+  amp.SetDistortion(0.6);
+  amp.SetBass(0.5);
+  amp.SetMiddle(0.6);
+  amp.SetTreble(0.5);
+  amp.SetHighTreble(0.4);
+  amp.SetVolume(0.5);
+}
+
+void ConfigureSpring(SpringReverb& sp)
+{
+  sp.Seed(1);
+  sp.SetSampleRate(kHostRate);
+  sp.SetTime(52.0);
+  sp.SetFrequency(180.0);
+  sp.SetCutoff(4200.0);
+  sp.SetDecay(0.7);
+}
+
+void ConfigureTriode(TriodeStage& t, int rate)
+{
+  t.SetCurve(1);
+  t.SetBiasResistor(1500.0);
+  t.SetGainResistor(100000.0);
+  t.SetBias(1.713965);
+  t.SetDCCorner(10);
+  t.SetOffset(348.0);
+  t.SetSampleRate(rate);
+}
+
+void ConfigureDelay(FractionalDelayLine& d, double ms)
+{
+  d.Seed(1);
+  d.SetSampleRate(kHostRate);
+  d.mAnalog = true;
+  d.mNoise = false;
+  d.mFeedback = 0.4;
+  d.SetDelay(ms);
+}
+
+void ConfigureRoom(DWNReverb& r)
+{
+  r.SetSampleRate(kHostRate);
+  r.mGain = 1.0;
+  r.SetDamping(0.6);
+  r.SetLowCut(0.5);
+  r.mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
+  r.SetOversampling(1);
+  r.mLinesPerGroup = 10;
+  r.mWidth = 1.0;
+  r.mX = 9.0;
+  r.mY = 7.0;
+  r.mZ = 3.5;
+  r.UpdateRoomModes();
+  r.SetMix(0.35);
+}
+
+// Runs `process(buffer, n)` on copies of the test signal, n samples at `rate`.
+template <class Process>
+void RunMono(benchmark::State& state, int n, int rate, double hostFrames, Process process)
+{
+  const std::vector<double> src = TestSignal(n, rate);
+  std::vector<double> buf(n);
+  ScopedFlushDenormals ftz;
+  for (auto _ : state)
+  {
+    std::memcpy(buf.data(), src.data(), sizeof(double) * n);
+    process(buf.data(), n);
+    benchmark::DoNotOptimize(buf.data());
+    benchmark::ClobberMemory();
+  }
+  SetCounters(state, n, hostFrames);
+}
+
+void BM_Overdrive(benchmark::State& state)
+{
+  auto od = std::make_unique<OverdriveStage>();
+  ConfigureOverdrive(*od, kHostRate * kFactor);
+  RunMono(state, kBlock * kFactor, kHostRate * kFactor, kBlock, [&](double* b, int n) { od->ProcessBlock(b, n); });
+}
+BENCHMARK(BM_Overdrive);
+
+void BM_Amp(benchmark::State& state)
+{
+  auto amp = std::make_unique<AmpModel>();
+  ConfigureAmp(*amp);
+  RunMono(state, kBlock, kHostRate, kBlock, [&](double* b, int n) { amp->ProcessBlock(b, n); });
+}
+BENCHMARK(BM_Amp);
+
+void BM_SpringReverb(benchmark::State& state)
+{
+  auto sp = std::make_unique<SpringReverb>();
+  ConfigureSpring(*sp);
+  RunMono(state, kBlock, kHostRate, kBlock, [&](double* b, int n) { sp->ProcessBlock(b, n); });
+}
+BENCHMARK(BM_SpringReverb);
+
+void BM_DCBlocker(benchmark::State& state)
+{
+  FirstOrderFilter dc;
+  dc.SetHighPass(10.0, kHostRate);
+  RunMono(state, kBlock, kHostRate, kBlock, [&](double* b, int n) { dc.Process(b, n); });
+}
+BENCHMARK(BM_DCBlocker);
+
+void BM_Cabinet(benchmark::State& state)
+{
+  CabinetEQ cab;
+  cab.SetSampleRate(kHostRate);
+  RunMono(state, kBlock, kHostRate, kBlock, [&](double* b, int n) { cab.ProcessBlock(b, n); });
+}
+BENCHMARK(BM_Cabinet);
+
+void BM_Triode(benchmark::State& state)
+{
+  TriodeStage t;
+  ConfigureTriode(t, kHostRate * kFactor);
+  RunMono(state, kBlock * kFactor, kHostRate * kFactor, kBlock, [&](double* b, int n) { t.ProcessBlock(b, n); });
+}
+BENCHMARK(BM_Triode);
+
+void BM_StereoDelay(benchmark::State& state)
+{
+  auto l = std::make_unique<FractionalDelayLine>();
+  auto r = std::make_unique<FractionalDelayLine>();
+  ConfigureDelay(*l, 375.0);
+  ConfigureDelay(*r, 500.0);
+  RunMono(state, kBlock, kHostRate, kBlock, [&](double* b, int n) {
+    double s[kBlock];
+    std::memcpy(s, b, sizeof(double) * n);
+    l->ProcessBlock(b, n);
+    r->ProcessBlock(s, n);
+    benchmark::DoNotOptimize(s);
+  });
+  // Two channels of samples per frame.
+  state.counters["samples/s"] = benchmark::Counter(2.0 * kBlock * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StereoDelay);
+
+void BM_RoomReverb(benchmark::State& state)
+{
+  auto room = std::make_unique<DWNReverb>();
+  ConfigureRoom(*room);
+  RunMono(state, 2 * kBlock, kHostRate, kBlock, [&](double* b, int n) { room->ProcessBlock(b, n / 2); });
+}
+BENCHMARK(BM_RoomReverb);
+
+// The oversampler alone around an empty stage, factor index 0..4.
+void BM_Oversampler(benchmark::State& state)
+{
+  const int factor = static_cast<int>(state.range(0));
+  auto os = std::make_unique<HalfBandOversampler>(0, true, 1, 1);
+  os->SetFactor(factor);
+  os->Reset(kBlock);
+  RunMono(state, kBlock, kHostRate, kBlock, [&](double* b, int n) {
+    double* ch[1] = {b};
+    os->ProcessBlock(ch, ch, n, 1, 1, [](double** i, double** o, int m) {
+      if (i[0] != o[0])
+        std::memcpy(o[0], i[0], sizeof(double) * m);
+    });
+  });
+  state.counters["rate"] = 1 << factor;
+}
+BENCHMARK(BM_Oversampler)->DenseRange(0, 4);
+
+// The effect's chain for one block, as its processing runs it: pedal inside the first
+// oversampler, amplifier, spring reverb mixed in, DC blocker, cabinet, mixer gain and triode
+// inside the second oversampler, stereo delay, room reverb.
+struct Chain
+{
+  HalfBandOversampler pedalOs{0, true, 1, 1};
+  HalfBandOversampler ampOs{0, true, 1, 1};
+  OverdriveStage overdrive;
+  AmpModel amp;
+  SpringReverb spring;
+  FirstOrderFilter dcBlocker;
+  CabinetEQ cabinet;
+  TriodeStage triode;
+  FractionalDelayLine delayL, delayR;
+  DWNReverb room;
+  double springScratch[kBlock];
+  double delayScratch[kBlock];
+  double roomScratch[2 * kBlock];
+  double gainUp = 1.0, gainDown = 1.0;
+
+  Chain()
+  {
+    for (HalfBandOversampler* os : {&pedalOs, &ampOs})
+    {
+      os->SetFactor(2); // two doublings: 4x
+      os->Reset(kBlock);
+    }
+    ConfigureOverdrive(overdrive, kHostRate * kFactor);
+    ConfigureAmp(amp);
+    ConfigureSpring(spring);
+    dcBlocker.SetHighPass(10.0, kHostRate);
+    cabinet.SetSampleRate(kHostRate);
+    ConfigureTriode(triode, kHostRate * kFactor);
+    ConfigureDelay(delayL, 375.0);
+    ConfigureDelay(delayR, 500.0);
+    ConfigureRoom(room);
+    const double g = 20.0; // mixer gain parameter, -100..100
+    gainUp = std::exp(g * 15.0 / 100.0 * 0.1151292546497);
+    gainDown = std::exp(g * -15.0 / 100.0 * 0.1151292546497);
+  }
+
+  void Process(double* in, double* outL, double* outR, int n)
+  {
+    double* io[1] = {in};
+    pedalOs.ProcessBlock(io, io, n, 1, 1, [this](double** i, double** o, int m) {
+      overdrive.ProcessBlock(i[0], m);
+      if (i[0] != o[0])
+        std::memcpy(o[0], i[0], sizeof(double) * m);
+    });
+    amp.ProcessBlock(in, n);
+    std::memcpy(springScratch, in, sizeof(double) * n);
+    spring.ProcessBlock(springScratch, n);
+    for (int k = 0; k < n; ++k)
+      in[k] += springScratch[k] * 0.3 * 0.5;
+    dcBlocker.Process(in, n);
+    cabinet.ProcessBlock(in, n);
+    double* out[1] = {outL};
+    ampOs.ProcessBlock(io, out, n, 1, 1, [this](double** i, double** o, int m) {
+      for (int k = 0; k < m; ++k)
+        o[0][k] = triode.ProcessSample(i[0][k] * gainUp * 5.0) / 348.0 * gainDown;
+    });
+    std::memcpy(outR, outL, sizeof(double) * n);
+    const double delayAmount = 0.3;
+    std::memcpy(delayScratch, outL, sizeof(double) * n);
+    delayL.ProcessBlock(delayScratch, n);
+    for (int k = 0; k < n; ++k)
+      outL[k] += delayScratch[k] * delayAmount;
+    std::memcpy(delayScratch, outR, sizeof(double) * n);
+    delayR.ProcessBlock(delayScratch, n);
+    for (int k = 0; k < n; ++k)
+      outR[k] += delayScratch[k] * delayAmount;
+    for (int k = 0; k < n; ++k)
+    {
+      roomScratch[2 * k] = outL[k];
+      roomScratch[2 * k + 1] = outR[k];
+    }
+    room.ProcessBlock(roomScratch, n);
+    for (int k = 0; k < n; ++k)
+    {
+      outL[k] = roomScratch[2 * k];
+      outR[k] = roomScratch[2 * k + 1];
+    }
+  }
+};
+
+void BM_Chain(benchmark::State& state)
+{
+  auto chain = std::make_unique<Chain>();
+  const std::vector<double> src = TestSignal(kBlock * 64, kHostRate);
+  std::vector<double> in(kBlock), l(kBlock), r(kBlock);
+  size_t pos = 0;
+  ScopedFlushDenormals ftz;
+  for (auto _ : state)
+  {
+    std::memcpy(in.data(), src.data() + pos, sizeof(double) * kBlock);
+    pos = (pos + kBlock) % src.size();
+    chain->Process(in.data(), l.data(), r.data(), kBlock);
+    benchmark::DoNotOptimize(l.data());
+    benchmark::DoNotOptimize(r.data());
+    benchmark::ClobberMemory();
+  }
+  SetCounters(state, kBlock, kBlock);
+}
+BENCHMARK(BM_Chain);
+
+} // namespace

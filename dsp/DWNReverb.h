@@ -1,0 +1,75 @@
+#pragma once
+// Stereo room reverb: a feedback network of 140 fixed delay lines (70 per channel) whose
+// lengths are the periods of the resonant modes of a rectangular room (axial, tangential and
+// oblique), with all-pass diffusers before and after the network and a stereo-width stage.
+#include <cstdint>
+#include <vector>
+
+#include "dsp/AudioProcessor.h"
+#include "dsp/SimpleDelay.h"
+#include "dsp/filters/Rbj.h"
+
+namespace plugkit {
+
+class DWNReverb : public AudioProcessor
+{
+public:
+  static constexpr int kLinesPerGroup = 10; // N the arrays hold
+  static constexpr int kDiffusers = 5;
+
+  DWNReverb();
+
+  // Sizes every line for the working rate (two seconds of storage each), designs the
+  // diffusers and brings the damping, low-cut and room-mode periods to the new rate.
+  // Allocates: configuration only.
+  void Update() override;
+  // Stores the host rate and reconfigures the lines for it.
+  void SetSampleRate(double rate) override;
+  // The network is stereo: the channel count stays 2.
+  void SetChannels(int) override { AudioProcessor::SetChannels(2); }
+  void ProcessSamples(double* interleaved, int nFrames) override;
+
+  // Line periods from the room dimensions mX, mY, mZ (metres); clears the line memory.
+  void UpdateRoomModes();
+  // Damping low-pass of every line at 15000 - x * 14000 Hz (x is remembered for rate changes).
+  void SetDamping(double x);
+  // Low-cut high-pass of every line at x^2 * 380 + 20 Hz (x is remembered for rate changes).
+  void SetLowCut(double x);
+
+  // Read access for tests and diagnostics.
+  const SimpleDelay& GetAxial(int i) const { return mAxial[i]; }
+  const SimpleDelay& GetTangential(int i) const { return mTangential[i]; }
+  const SimpleDelay& GetOblique(int i) const { return mOblique[i]; }
+
+  // Settings the owner writes.
+  double mX = 0.0, mY = 0.0, mZ = 0.0; // room dimensions, metres
+  double mDecay = 0.892;               // g, applied to the line memory every frame
+  double mGain = 1.0;                  // k, weight of the common feedback term
+  double mWidth = 1.0;                 // stereo width (the output level limit)
+  int32_t mLinesPerGroup = kLinesPerGroup; // lines run per group, held to 1..10
+
+private:
+  void ProcessPiece(double* interleaved, int nFrames);
+  void ClearNetwork();
+  void DesignDamping();
+  void DesignLowCut();
+
+  SimpleDelay mAxial[6 * kLinesPerGroup];
+  SimpleDelay mTangential[6 * kLinesPerGroup];
+  SimpleDelay mOblique[2 * kLinesPerGroup];
+  filters::RbjAllPass<2> mOutputDiffusers[kDiffusers];
+  filters::RbjAllPass<2> mInputDiffusers[kDiffusers];
+  int32_t mLineIndex = 0;
+  double mMemL[7 * kLinesPerGroup] = {};
+  double mMemR[7 * kLinesPerGroup] = {};
+  double mSumL = 0.0;
+  double mSumR = 0.0;
+
+  double mDampingSetting = 0.6;
+  double mLowCutSetting = 0.5;
+  bool mModesSet = false;
+  std::vector<double> mLeft;
+  std::vector<double> mRight;
+};
+
+} // namespace plugkit

@@ -1,0 +1,66 @@
+#pragma once
+// Long delay line with feedback, a fractional delay time read through a first-order all-pass
+// interpolator, an optional saturating, band-limited analog mode and an optional noise floor.
+#include <cstdint>
+#include <vector>
+
+#include "dsp/Random.h"
+#include "dsp/filters/Rbj.h"
+
+namespace plugkit {
+
+class FractionalDelayLine
+{
+public:
+  static constexpr int kDefaultLength = 441000; // 10 s at 44.1 kHz
+
+  // Allocates the ring (zeroed); the noise source is seeded from the clock.
+  FractionalDelayLine();
+
+  // Stores the rate and designs the analog-mode low-passes for it; the delay in samples is
+  // not changed. Rates below 1 are ignored.
+  void SetSampleRate(int rate);
+
+  // Stores base and modulation (ms) and sets the delay in samples, numerically
+  // (base + modulation) x rate / 1000.
+  void SetDelay(double baseMs, double modulationMs = 0.0);
+
+  // The longest delay the ring supports, in samples. Longer (or non-finite) delays are
+  // clamped to it when read, shorter than one sample to one sample.
+  double GetMaxDelaySamples() const { return static_cast<double>(mLength - 1); }
+
+  void Seed(uint32_t seed) { mRandom.Seed(seed); }
+
+  // In place.
+  void ProcessBlock(double* buffer, int n);
+
+  // One sample through the line (the analog low-passes run per sample here).
+  double ProcessSample(double x);
+
+  // Silences the ring, the feedback state and the analog filters.
+  void Clear();
+
+  bool mAnalog = true;
+  bool mNoise = true;
+  int32_t mSampleRate = 44100;
+  int32_t mLength = kDefaultLength; // the ring's length (fixed; processing restores it)
+  int32_t mWritePos = 0;
+  double mDelay = 0.0;              // samples
+  double mModulation = 0.0;         // ms
+  double mLastOut = 0.0;
+  double mBaseDelay = 3.2813306;    // ms
+  double mModulationDepth = 1.5;
+  double mFeedback = 0.0;           // 0..1 (held to -1..1 while processing)
+  filters::RbjLowPass<1> mAnalogLowPass1;
+  filters::RbjLowPass<1> mAnalogLowPass2;
+
+private:
+  void KeepInsideRing();
+  double ClampedDelay() const;
+  double Step(double x, double d, double feedback);
+
+  std::vector<double> mRing;
+  Random mRandom;
+};
+
+} // namespace plugkit

@@ -1,0 +1,197 @@
+#include "dsp/SpringReverb.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "dsp/Denormals.h"
+#include "dsp/FiniteGuard.h"
+
+namespace plugkit {
+
+namespace {
+constexpr double kModulationDepth = 0.002;
+
+double ClampDensity(double d)
+{
+  if (!(d >= 0.0))
+    return 0.0;
+  return d > 1.0 ? 1.0 : d;
+}
+
+void ConfigureLine(FractionalDelayLine& line, int rate, double baseMs)
+{
+  line.SetSampleRate(rate);
+  line.mAnalog = false;
+  line.mNoise = false;
+  line.mModulationDepth = kModulationDepth;
+  line.SetDelay(baseMs, 0.0);
+}
+} // namespace
+
+SpringReverb::SpringReverb() = default;
+
+void SpringReverb::SetSampleRate(int rate)
+{
+  if (rate < 1)
+    return;
+  mSampleRate = rate;
+  Update();
+}
+
+void SpringReverb::SetTime(double ms)
+{
+  mTime = ms;
+  Update();
+}
+
+void SpringReverb::SetFrequency(double hz)
+{
+  mFrequency = hz;
+  Update();
+}
+
+void SpringReverb::SetCutoff(double hz)
+{
+  mCutoff = hz;
+  Update();
+}
+
+void SpringReverb::Seed(uint32_t seed)
+{
+  mRandom.Seed(seed);
+  mDelayA.Seed(seed + 1);
+  mDelayB.Seed(seed + 2);
+  mDelayC.Seed(seed + 3);
+  mDelayD.Seed(seed + 4);
+}
+
+int SpringReverb::GetSecondChainSections() const
+{
+  return static_cast<int>(std::floor(ClampDensity(mDensity) * kSecondChain));
+}
+
+int SpringReverb::GetMainChainSections() const
+{
+  return static_cast<int>(std::floor(ClampDensity(mDensity) * kMainChain));
+}
+
+double SpringReverb::GetDelaySamples(int line) const
+{
+  const FractionalDelayLine* lines[4] = {&mDelayA, &mDelayB, &mDelayC, &mDelayD};
+  return (line >= 0 && line < 4) ? lines[line]->mDelay : 0.0;
+}
+
+void SpringReverb::Update()
+{
+  const int rate = mSampleRate;
+  const double fs = rate;
+
+  ConfigureLine(mDelayA, rate, mTime / 5.0);
+  // Delay line B is a whole number of samples: half a period of the cutoff.
+  const double k = std::round((fs / (mCutoff * 2.0)) * 2.0 * 0.5);
+  ConfigureLine(mDelayB, rate, (std::isfinite(k) ? k : 1.0) / fs * 1000.0);
+  ConfigureLine(mDelayC, rate, mTime);
+  ConfigureLine(mDelayD, rate, mTime / 2.3);
+
+  mNoiseLowPass.SetLowPass(mCutoff, fs);
+  mNoiseHighPass.SetHighPass(4.0 * mFrequency, fs);
+  mInputHighPass.SetHighPass(40.0, fs);
+
+  mPeak.Setup(mFrequency / fs, 9.0, 1.3);
+  mLowPass.Setup(mCutoff / fs, 0.7);
+
+  const int E = GetSecondChainSections();
+  const int F = GetMainChainSections();
+  // Section 0 of each chain sits at 0 Hz, where the all-pass is the identity.
+  for (int j = 0; j < E; ++j)
+    mSecondChain[j].Setup(((10000.0 - mCutoff) / E) * j / fs, 0.7);
+  for (int j = 0; j < F; ++j)
+    mMainChain[j].Setup(((mCutoff - 100.0) / F) * j / fs, 0.7);
+}
+
+void SpringReverb::ClearAll()
+{
+  mS1 = mS2 = mS3 = 0.0;
+  for (auto& s : mSecondChain)
+    s.Reset();
+  for (auto& s : mMainChain)
+    s.Reset();
+  mPeak.Reset();
+  mLowPass.Reset();
+  mDelayA.Clear();
+  mDelayB.Clear();
+  mDelayC.Clear();
+  mDelayD.Clear();
+  mNoiseLowPass.Reset();
+  mNoiseHighPass.Reset();
+  mInputHighPass.Reset();
+}
+
+void SpringReverb::ProcessBlock(const double* input, double* output, int n)
+{
+  if (n <= 0)
+    return;
+  if (input != output)
+    std::memmove(output, input, sizeof(double) * static_cast<size_t>(n));
+  ProcessBlock(output, n);
+}
+
+void SpringReverb::ProcessBlock(double* buf, int n)
+{
+  if (n <= 0)
+    return;
+  ScopedFlushDenormals ftz;
+  ZeroNonFinite(buf, n);
+
+  const int E = GetSecondChainSections();
+  const int F = GetMainChainSections();
+  // A loop gain of 1 or more would let the loops grow without bound.
+  double g = 0.8 + 0.1 * mDecay;
+  if (!(g > -0.99))
+    g = -0.99;
+  if (g > 0.99)
+    g = 0.99;
+
+  FractionalDelayLine* modulated[3] = {&mDelayA, &mDelayB, &mDelayC};
+  for (int i = 0; i < n; ++i)
+  {
+    const double x = buf[i] + 1e-8;
+    const double a = x - g * mS1 + 0.1 * mS3;
+    const double b = x - g * mS2;
+
+    double t = mInputHighPass.Process(a);
+    for (int j = 0; j < F; ++j)
+      t = mMainChain[j].ProcessSample(0, t);
+
+    double u = 0.5 * t;
+    u = mPeak.ProcessSample(0, u);
+    u = mLowPass.ProcessSample(0, u);
+
+    const double v = static_cast<double>(static_cast<float>(mRandom.Next() / 16383.5)) - 1.0;
+    const double m = mNoiseHighPass.Process(mNoiseLowPass.Process(v));
+
+    for (FractionalDelayLine* line : modulated)
+    {
+      line->SetDelay(line->mBaseDelay, m * line->mModulationDepth);
+      t = line->ProcessSample(t);
+    }
+
+    mS1 = t;
+    double s3 = b;
+    for (int j = 0; j < E; ++j)
+      s3 = mSecondChain[j].ProcessSample(0, s3);
+    mS3 = s3;
+    mS2 = mDelayD.ProcessSample(mS3);
+
+    buf[i] = 0.001 * mS2 + u;
+  }
+
+  if (!std::isfinite(mS1) || !std::isfinite(mS2) || !std::isfinite(mS3) || !std::isfinite(buf[n - 1]))
+  {
+    // Only reachable through overflow or non-finite settings: start again from silence.
+    ClearAll();
+    ZeroNonFinite(buf, n);
+  }
+}
+
+} // namespace plugkit

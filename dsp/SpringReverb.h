@@ -1,0 +1,72 @@
+#pragma once
+// Spring-type reverb of the amplifier. Two feedback loops: a main loop of a 40 Hz high-pass,
+// a long chain of all-pass sections (the dispersion of a spring) and three delay lines whose
+// lengths are modulated by filtered noise, and a second loop of a shorter all-pass chain and
+// one fixed delay line. Mono; each sample is replaced by the reverb signal.
+#include <cstdint>
+
+#include "dsp/FirstOrderFilter.h"
+#include "dsp/FractionalDelayLine.h"
+#include "dsp/Random.h"
+#include "dsp/filters/Rbj.h"
+
+namespace plugkit {
+
+class SpringReverb
+{
+public:
+  static constexpr int kSecondChain = 20;
+  static constexpr int kMainChain = 100;
+
+  SpringReverb();
+
+  // Each stores its value, then runs Update.
+  void SetSampleRate(int rate);
+  void SetTime(double ms);
+  void SetFrequency(double hz);
+  void SetCutoff(double hz);
+  // Read per sample; the loop gain is 0.8 + 0.1 x decay (held below 1).
+  void SetDecay(double decay) { mDecay = decay; }
+
+  // Recomputes the delay lines and filters from the fields below. Allocation-free.
+  void Update();
+
+  void Seed(uint32_t seed);
+
+  // In place.
+  void ProcessBlock(double* buffer, int n);
+  // Input to output; the two may be the same buffer.
+  void ProcessBlock(const double* input, double* output, int n);
+
+  // Delay in samples of delay line 0..3 (A..D), for tests.
+  double GetDelaySamples(int line) const;
+  // Section counts in use: second chain, main chain.
+  int GetSecondChainSections() const;
+  int GetMainChainSections() const;
+
+  // Settings, as the owner writes them before calling Update.
+  double mCutoff = 4200.0;   // Hz (the first delay parameter)
+  double mDecay = 1.0;       // loop-gain control (the mix)
+  double mS1 = 0.0;          // main-loop state
+  double mS2 = 0.0;          // second-loop output
+  double mS3 = 0.0;          // second-loop input
+  double mTime = 56.0;       // ms (the second delay parameter)
+  double mFrequency = 180.0; // Hz (the third delay parameter)
+  double mDensity = 0.5;     // 0..1: floor(20 x density) and floor(100 x density) sections
+  int32_t mSampleRate = 44100;
+
+private:
+  void ClearAll();
+
+  filters::RbjAllPass<1> mSecondChain[kSecondChain];
+  filters::RbjAllPass<1> mMainChain[kMainChain];
+  filters::RbjPeaking<1> mPeak;
+  filters::RbjLowPass<1> mLowPass;
+  FractionalDelayLine mDelayA, mDelayB, mDelayC, mDelayD;
+  FirstOrderFilter mNoiseLowPass;
+  FirstOrderFilter mNoiseHighPass;
+  FirstOrderFilter mInputHighPass;
+  Random mRandom;
+};
+
+} // namespace plugkit

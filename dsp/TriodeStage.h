@@ -1,0 +1,77 @@
+#pragma once
+// Vacuum-tube gain stage after a tabulated static transfer curve: input low-pass at the
+// curve's corner, bias shift, curve lookup with linear interpolation, offset back towards
+// zero, and a DC blocker.
+
+#include "dsp/FirstOrderFilter.h"
+#include "dsp/TubeCurve.h"
+
+namespace plugkit {
+
+class TriodeStage
+{
+public:
+  TriodeStage() = default;
+
+  // Stores the index (clamped to the table), takes the curve's corner as the input corner
+  // and designs the input low-pass for the stored rate (history cleared).
+  void SetCurve(int index);
+  // Designs the DC blocker as a high-pass at hz for the stored rate (history cleared).
+  void SetDCCorner(int hz);
+  // Redesigns both filters for the rate (history cleared).
+  void SetSampleRate(int rate);
+
+  // Resistor values at or below 0 (or not numbers) are stored as 1.0: the ratio Ra / Rb
+  // must stay finite.
+  void SetBiasResistor(double rb) { mBiasResistor = ValidResistor(rb); }
+  void SetGainResistor(double ra) { mGainResistor = ValidResistor(ra); }
+  void SetBias(double bias) { mBias = bias; }
+  void SetOffset(double offset) { mOffset = offset; }
+
+  double ProcessSample(double x)
+  {
+    double u = mInputLowPass.Process(x);
+    if (!std::isfinite(u))
+    {
+      // A non-finite input would otherwise stay in the low-pass for good.
+      mInputLowPass.Reset();
+      u = 0.0;
+    }
+    const double v = TubeCurveLookup(GetTubeCurve(mCurveIndex), u - mBias);
+    const double y = v + (mGainResistor / mBiasResistor) * mBias - mOffset;
+    return mDCBlocker.Process(y);
+  }
+
+  void ProcessBlock(double* buffer, int n)
+  {
+    for (int i = 0; i < n; ++i)
+      buffer[i] = ProcessSample(buffer[i]);
+  }
+
+  int GetCurve() const { return mCurveIndex; }
+  int GetSampleRate() const { return mSampleRate; }
+  int GetDCCorner() const { return mDCCorner; }
+  double GetInputCorner() const { return mInputCorner; }
+  double GetBiasResistor() const { return mBiasResistor; }
+  double GetGainResistor() const { return mGainResistor; }
+  double GetBias() const { return mBias; }
+  double GetOffset() const { return mOffset; }
+
+  // The filters, for owners that design or inspect them directly.
+  FirstOrderFilter mDCBlocker;    // high-pass at the DC-blocker corner
+  FirstOrderFilter mInputLowPass; // low-pass at the input corner
+
+private:
+  static double ValidResistor(double r) { return r > 0.0 && std::isfinite(r) ? r : 1.0; }
+
+  int mCurveIndex = 0;
+  int mSampleRate = 44100;
+  int mDCCorner = 5;
+  double mOffset = 250.0;
+  double mBiasResistor = 2700.0;
+  double mBias = 2.5;
+  double mGainResistor = 100000.0;
+  double mInputCorner = 1000.0;
+};
+
+} // namespace plugkit

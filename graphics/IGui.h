@@ -1,0 +1,598 @@
+#pragma once
+
+// IGui: the platform-independent graphics context of one open editor.
+//
+// It holds the editor's size and scales, owns the controls, draws through one
+// current path and one current transform, and declares the operations that a
+// drawing backend (paths, bitmaps, text, layers) and a platform layer
+// (window, cursor, dialogs, fonts, clipboard) supply. Everything runs on the
+// user-interface thread.
+//
+// The order of the virtual operations below is the order of the class's
+// table; backends and platform layers override them with `override`.
+//
+// Notes for backends:
+// - PathStroke and PathFill are non-virtual gates: a pattern that cannot be
+//   painted (no stops, or a gradient whose transform has no inverse) draws
+//   nothing; the path is then cleared unless the options ask to preserve it.
+//   Backends implement DoPathStroke and DoPathFill, which only ever see
+//   drawable patterns.
+// - A backend's own BeginFrame must do nothing (and begin no frame) while it
+//   has no drawing context (GetDrawContext() is null); HasDrawContext() says
+//   so for the frame loop.
+// - Backends that replace DrawDottedLine, DrawDottedRect or DrawBitmap keep
+//   the same guards as this layer: a dash length that is not a positive
+//   number draws nothing, and so does an invalid bitmap or one whose scale or
+//   draw scale is not a positive number (BitmapIsDrawable()).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "graphics/GuiEnums.h"
+#include "graphics/IBitmap.h"
+#include "graphics/IColor.h"
+#include "graphics/IInput.h"
+#include "graphics/ILayer.h"
+#include "graphics/IMatrix.h"
+#include "graphics/IPopupMenu.h"
+#include "graphics/IRECT.h"
+#include "graphics/IRECTList.h"
+#include "graphics/ISVG.h"
+#include "graphics/IText.h"
+#include "graphics/Patterns.h"
+#include "graphics/PlatformFont.h"
+#include "plugkit/HeapBuf.h"
+#include "plugkit/PtrArray.h"
+#include "plugkit/StringBuf.h"
+
+#if defined(PLUGKIT_AAX_API)
+#include "graphics/IPluginAAXView_Interface.h"
+#endif
+
+// <windows.h> turns LoadBitmap and DrawText into macros for its own W forms.
+// The graphics context's operations keep their names: a source that includes
+// <windows.h> before this header is covered here; one that includes it later
+// must undo the two macros itself right after it.
+#ifdef LoadBitmap
+#undef LoadBitmap
+#endif
+#ifdef DrawText
+#undef DrawText
+#endif
+
+namespace plugkit {
+class IEditorDelegate;
+} // namespace plugkit
+
+namespace plugkit {
+namespace gui {
+
+class IControl;
+struct IGestureInfo;
+
+// What a corner-resizer drag changes.
+enum EUIResizerMode : int32_t
+{
+  kScale = 0,  // the draw scale
+  kSize = 1    // the size in logical pixels
+};
+
+// Message box kinds and answers (the Windows numbering).
+enum EMsgBoxType : int
+{
+  kMB_OK = 0,
+  kMB_OKCANCEL = 1,
+  kMB_ABORTRETRYIGNORE = 2,
+  kMB_YESNOCANCEL = 3,
+  kMB_YESNO = 4,
+  kMB_RETRYCANCEL = 5
+};
+
+enum EMsgBoxResult : int
+{
+  kNoResult = 0,
+  kOK = 1,
+  kCANCEL = 2,
+  kABORT = 3,
+  kRETRY = 4,
+  kIGNORE = 5,
+  kYES = 6,
+  kNO = 7
+};
+
+// What a file chooser is for.
+enum EFileAction : int
+{
+  kFileOpen = 0,
+  kFileSave = 1
+};
+
+// Byte buffers (resources, layer pixels) grow in steps of 4096 bytes.
+using RawBitmapData = TypedBuf<uint8_t>;
+
+using IKeyHandlerFunc = std::function<bool(const IKeyPress& key, bool isUp)>;
+using IDisplayTickFunc = std::function<void()>;
+// Called with 1 when the system appearance turns dark, 0 when light.
+using IAppearanceChangedFunc = std::function<void(int dark)>;
+using IGestureFunc = std::function<void(IControl*, const IGestureInfo&)>;
+using IMsgBoxCompletionHandlerFunc = std::function<void(EMsgBoxResult result)>;
+using IFileDialogCompletionHandlerFunc = std::function<void(const StringBuf& fileName, const StringBuf& path)>;
+using IColorPickerHandlerFunc = std::function<void(const IColor& color)>;
+
+// Where the line through p1 and p2 crosses the line through p3 and p4, as the
+// parameter along the second line (0 at p3, 1 at p4). Points are (x, y)
+// pairs. Parallel lines (|denominator| < 1e-8) give NaN.
+float IntersectLines(const float* p1, const float* p2, const float* p3, const float* p4);
+
+class IGui
+#if defined(PLUGKIT_AAX_API)
+  : public IPluginAAXView_Interface
+#endif
+{
+public:
+  // delegate: the editor delegate that owns this object; width, height: the
+  // editor size in logical pixels; fps: the frame rate the platform draws at;
+  // scale: the initial draw scale.
+  IGui(IEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
+
+  IGui(const IGui&) = delete;
+  IGui& operator=(const IGui&) = delete;
+
+  // ===========================================================================
+  // Virtual operations, in table order.
+  // ===========================================================================
+
+#if defined(PLUGKIT_AAX_API)
+  // Every attached control with a value bound to paramIdx takes the highlight.
+  void SetParamHighlight(int paramIdx, bool highlighted, int colour) override;
+#endif
+
+  // Frame timing for the frame-rate display. Backends call it at the start of
+  // their own frame preparation.
+  virtual void BeginFrame();
+  // The platform's drawing context exists and is current (pContext: the
+  // platform's handle, may be null) / is about to go away.
+  virtual void OnViewInitialized(void* pContext);
+  virtual void OnViewDestroyed();
+  virtual void EndFrame();
+
+  // SVG documents: fitted (uniformly scaled, centred) into bounds, or fitted
+  // into a width by height box centred on a point and turned by angle degrees.
+  virtual void DrawSVG(const ISVG& svg, const IRECT& bounds, const IBlend* pBlend = nullptr);
+  virtual void DrawRotatedSVG(const ISVG& svg, float destCentreX, float destCentreY, float width, float height,
+                              double angle, const IBlend* pBlend = nullptr);
+
+  // The bitmap unscaled with its point (srcX, srcY) on dest's top-left corner,
+  // clipped to dest.
+  virtual void DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int srcX, int srcY,
+                          const IBlend* pBlend = nullptr) = 0;
+  // The whole bitmap stretched to bounds.
+  virtual void DrawFittedBitmap(const IBitmap& bitmap, const IRECT& bounds, const IBlend* pBlend = nullptr);
+  // The bitmap centred on the point, turned by angle degrees clockwise.
+  virtual void DrawRotatedBitmap(const IBitmap& bitmap, float destCentreX, float destCentreY, double angle,
+                                 const IBlend* pBlend = nullptr);
+
+  virtual void DrawPoint(const IColor& color, float x, float y, const IBlend* pBlend = nullptr);
+  virtual void DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* pBlend = nullptr,
+                        float thickness = 1.f, const IStrokeOptions& options = IStrokeOptions());
+  // Dashed segment; a dash length that is not a positive number draws nothing.
+  virtual void DrawDottedLine(const IColor& color, float x1, float y1, float x2, float y2,
+                              const IBlend* pBlend = nullptr, float thickness = 1.f, float dashLen = 2.f);
+  virtual void DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
+                            const IBlend* pBlend = nullptr, float thickness = 1.f,
+                            const IStrokeOptions& options = IStrokeOptions());
+  virtual void DrawRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr,
+                        float thickness = 1.f, const IStrokeOptions& options = IStrokeOptions());
+  virtual void DrawRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBL,
+                             float cRBR, const IBlend* pBlend = nullptr, float thickness = 1.f,
+                             const IStrokeOptions& options = IStrokeOptions());
+  virtual void DrawRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f,
+                             const IBlend* pBlend = nullptr, float thickness = 1.f,
+                             const IStrokeOptions& options = IStrokeOptions());
+  // Clockwise arc; angles in degrees, 0 at twelve o'clock.
+  virtual void DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2,
+                       const IBlend* pBlend = nullptr, float thickness = 1.f,
+                       const IStrokeOptions& options = IStrokeOptions());
+  virtual void DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend = nullptr,
+                          float thickness = 1.f, const IStrokeOptions& options = IStrokeOptions());
+  // Centred on (x, y), horizontal radius r1, vertical radius r2, turned by angle.
+  virtual void DrawEllipse(const IColor& color, float x, float y, float r1, float r2, float angle = 0.f,
+                           const IBlend* pBlend = nullptr, float thickness = 1.f,
+                           const IStrokeOptions& options = IStrokeOptions());
+  virtual void DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr,
+                           float thickness = 1.f, const IStrokeOptions& options = IStrokeOptions());
+  virtual void DrawConvexPolygon(const IColor& color, float* x, float* y, int nPoints,
+                                 const IBlend* pBlend = nullptr, float thickness = 1.f,
+                                 const IStrokeOptions& options = IStrokeOptions());
+  virtual void DrawDottedRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr,
+                              float thickness = 1.f, float dashLen = 2.f);
+
+  virtual void FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
+                            const IBlend* pBlend = nullptr);
+  virtual void FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr);
+  virtual void FillRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBL,
+                             float cRBR, const IBlend* pBlend = nullptr);
+  virtual void FillRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f,
+                             const IBlend* pBlend = nullptr);
+  virtual void FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend = nullptr);
+  virtual void FillEllipse(const IColor& color, float x, float y, float r1, float r2, float angle = 0.f,
+                           const IBlend* pBlend = nullptr);
+  virtual void FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr);
+  // Pie slice from the centre.
+  virtual void FillArc(const IColor& color, float cx, float cy, float r, float a1, float a2,
+                       const IBlend* pBlend = nullptr);
+  virtual void FillConvexPolygon(const IColor& color, float* x, float* y, int nPoints,
+                                 const IBlend* pBlend = nullptr);
+
+  // 0 for a null or empty string (bounds untouched); otherwise bounds becomes
+  // the rectangle the text occupies and the result is its width.
+  virtual float MeasureText(const IText& text, const char* str, IRECT& bounds) const;
+
+  // A pixel's colour as the backend sees it; nothing in this system asks.
+  virtual IColor GetPixelColor(int x, int y) = 0;
+  // The backend's drawing context (the NanoVG context), null before the view
+  // is initialised and after it is destroyed.
+  virtual void* GetDrawContext() = 0;
+  virtual const char* GetBackendName() const = 0;
+
+  // Bitmap cache hooks (resource loading).
+  virtual IBitmap ScaleBitmap(const IBitmap& inBitmap, const char* cacheName, int targetScale);
+  virtual void RetainBitmap(const IBitmap& bitmap, const char* cacheName);
+  virtual void ReleaseBitmap(const IBitmap& bitmap);
+  virtual bool IsBitmapExtensionSupported(const char* ext) = 0;
+
+  // Soft shadow; the backend draws it.
+  virtual void DrawBoxShadow(const IRECT& bounds, const IRECT& outerBounds, float xyDrop = 5.f,
+                             float roundness = 0.f, float blur = 10.f, const IBlend* pBlend = nullptr);
+  // Inner grid lines every xStep and yStep units.
+  virtual void DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, float gridSizeV,
+                        const IBlend* pBlend = nullptr, float thickness = 1.f);
+  // Curve through normalised points (normXPoints may be null: evenly spaced).
+  virtual void DrawDataPlot(const IColor& color, const IRECT& bounds, const float* normYPoints, int nPoints,
+                            const float* normXPoints = nullptr, const IBlend* pBlend = nullptr,
+                            float thickness = 1.f, bool fill = false);
+
+  // Registers a font under fontID (the name IText uses).
+  virtual bool LoadFont(const char* fontID, void* pData, int dataSize);
+  virtual bool LoadFont(const char* fontID, const char* fileNameOrResID);
+
+  // Layer pixels (RGBA) and shadow compositing; the backend supplies them.
+  virtual void GetLayerBitmapData(const ILayerPtr& layer, RawBitmapData& data) = 0;
+  virtual void ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IShadow& shadow) = 0;
+  // Makes the top layer, or the window when there is none, the drawing target.
+  virtual void UpdateLayer();
+
+  // --- The path interface -------------------------------------------------
+  virtual void PathClear() = 0;
+  virtual void PathClose() = 0;
+  // Arc of the circle from a1 to a2 (degrees, 0 at twelve o'clock) in the
+  // given winding; joined by a line from the current point when the path
+  // already holds commands.
+  virtual void PathArc(float cx, float cy, float r, float a1, float a2, EWinding winding = kWindingCW) = 0;
+  virtual void PathMoveTo(float x, float y) = 0;
+  virtual void PathLineTo(float x, float y) = 0;
+  // Marks the current sub-path clockwise (a hole) or counter-clockwise.
+  virtual void PathSetWinding(bool clockwise);
+  virtual void PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2) = 0;
+  // Added as the cubic with control points p0 + 2/3 (c - p0), p2 + 2/3 (c - p2).
+  virtual void PathQuadraticBezierTo(float cx, float cy, float x2, float y2) = 0;
+
+protected:
+  // Reached only through PathStroke / PathFill with a drawable pattern (1..16
+  // stops and, for gradients, an invertible transform). Each consumes the
+  // path unless the options say preserve.
+  virtual void DoPathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
+                            const IBlend* pBlend) = 0;
+  virtual void DoPathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* pBlend) = 0;
+
+public:
+  // Makes the matrix the backend's transform for the points and patterns that
+  // follow (after the backend's own draw-scale and layer offset).
+  virtual void PathTransformSetMatrix(const IMatrix& m) = 0;
+  // Called after each control is drawn.
+  virtual void CompleteControlRegion(const IRECT& clip);
+  // Limits drawing to the rectangle, given in the coordinates of the
+  // transform in force.
+  virtual void SetClipRegion(const IRECT& r) = 0;
+
+  // --- Platform -------------------------------------------------------------
+  virtual void AttachPlatformView(const IRECT& r, void* pView);
+  virtual void RemovePlatformView(void* pView);
+  virtual void GetMouseLocation(float& x, float& y) const = 0;
+  virtual void HideMouseCursor(bool hide = true, bool lock = true) = 0;
+  virtual void MoveMouseCursor(float x, float y) = 0;
+  // Stores the cursor shape code and returns the one it replaces.
+  virtual ECursor SetMouseCursor(ECursor cursorType = kCursorArrow);
+  virtual void ForceEndTextEntry() = 0;
+  virtual void* OpenWindow(void* pParentWnd) = 0;
+  virtual void CloseWindow() = 0;
+  virtual void* GetWindow() = 0;
+  virtual bool WindowIsOpen();
+  virtual bool GetTextFromClipboard(StringBuf& str) = 0;
+  virtual bool SetTextInClipboard(const char* str) = 0;
+  virtual void UpdateTooltips() = 0;
+  virtual EMsgBoxResult ShowMessageBox(const char* str, const char* caption, EMsgBoxType type,
+                                       IMsgBoxCompletionHandlerFunc completionHandler = nullptr) = 0;
+  virtual void PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction action = kFileOpen,
+                             const char* ext = "", IFileDialogCompletionHandlerFunc completionHandler = nullptr) = 0;
+  virtual void PromptForDirectory(StringBuf& dir, IFileDialogCompletionHandlerFunc completionHandler = nullptr) = 0;
+  virtual bool PromptForColor(IColor& color, const char* str = "", IColorPickerHandlerFunc func = nullptr) = 0;
+  virtual bool OpenURL(const char* url, const char* msgWindowTitle = nullptr, const char* confirmMsg = nullptr,
+                       const char* errMsgOnFailure = nullptr) = 0;
+  virtual const char* GetPlatformName() const;
+  virtual bool RevealPathInFileManager(const char* path, bool select = false);
+  virtual void SetWinModuleHandle(void* pInstance);
+  virtual void* GetWinModuleHandle();
+  // New platform fonts, owned by the caller, or null when none can be made.
+  virtual PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fontName, ETextStyle style) = 0;
+  virtual PlatformFontPtr LoadPlatformFont(const char* fontID, void* pData, int dataSize) = 0;
+  virtual PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fileNameOrResID) = 0;
+  virtual void CachePlatformFont(const char* fontID, const PlatformFont& font) = 0;
+  virtual const char* GetBundleIdentifier() const;
+  // Make the platform's GL context current around work outside a frame, and
+  // bring back what was current before; true when the platform switched.
+  virtual bool ActivateGLContext();
+  virtual bool DeactivateGLContext();
+  virtual void CreatePlatformTextEntry(int paramIdx, const IText& text, const IRECT& bounds, int length,
+                                       const char* str) = 0;
+  virtual IPopupMenu* CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync) = 0;
+
+  virtual ~IGui();
+
+  virtual bool PlatformSupportsMultiTouch() const;
+  virtual float GetPlatformWindowScale() const;
+  virtual void PlatformResize(bool parentHasResized);
+  virtual void ResizeDrawTarget();
+  virtual bool IsPlatformDarkMode() const;
+
+  // --- Resources --------------------------------------------------------------
+  virtual IBitmap LoadBitmap(const char* name, const void* pData, int dataSize, int nStates = 1,
+                             bool framesAreHorizontal = false, int targetScale = 0);
+  virtual IBitmap LoadBitmap(const char* fileNameOrResID, int nStates = 1, bool framesAreHorizontal = false,
+                             int targetScale = 0);
+  virtual ISVG LoadSVG(const char* name, const void* pData, int dataSize, const char* units = "px",
+                       float dpi = 72.f);
+  virtual ISVG LoadSVG(const char* fileNameOrResID, const char* units = "px", float dpi = 72.f);
+  // The bytes of a file or embedded resource; empty when not found.
+  virtual RawBitmapData LoadResource(const char* fileNameOrResID, const char* resType);
+  virtual void RegisterGestureType(int type);
+
+  virtual APIBitmap* LoadAPIBitmap(const char* name, const void* pData, int dataSize, int scale) = 0;
+  virtual APIBitmap* LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceSource location,
+                                   const char* ext) = 0;
+  virtual APIBitmap* CreateAPIBitmap(int width, int height, float scale, double drawScale,
+                                     bool cacheable = false) = 0;
+  virtual bool LoadAPIFont(const char* fontID, const PlatformFont& font) = 0;
+  virtual int GetAlphaChannelIndex() const = 0;
+  virtual bool BitmapRowsFlipped() const = 0;
+  virtual float DoMeasureText(const IText& text, const char* str, IRECT& bounds) const = 0;
+  virtual void DoDrawText(const IText& text, const char* str, const IRECT& bounds,
+                          const IBlend* pBlend = nullptr) = 0;
+
+  // Draw scale times screen scale.
+  virtual float GetTotalScale() const { return mDrawScale * mScreenScale; }
+
+  // ===========================================================================
+  // Non-virtual operations.
+  // ===========================================================================
+
+  // --- State ------------------------------------------------------------------
+  IEditorDelegate* GetDelegate() { return &mDelegate; }
+  int Width() const { return mWidth; }
+  int Height() const { return mHeight; }
+  int WindowWidth() const { return static_cast<int>(static_cast<float>(mWidth) * GetTotalScale()); }
+  int WindowHeight() const { return static_cast<int>(static_cast<float>(mHeight) * GetTotalScale()); }
+  int FPS() const { return mFPS; }
+  float GetDrawScale() const { return mDrawScale; }
+  float GetScreenScale() const { return mScreenScale; }
+  float GetMinScale() const { return mMinScale; }
+  float GetMaxScale() const { return mMaxScale; }
+  IRECT GetBounds() const { return IRECT(0.f, 0.f, static_cast<float>(mWidth), static_cast<float>(mHeight)); }
+  ECursor GetMouseCursor() const { return static_cast<ECursor>(mCursorType); }
+  const char* GetResourceSubPath() const { return mResourceSubPath.Get(); }
+  void* GetPlatformContext() const { return mPlatformContext; }
+  void SetPlatformContext(void* pContext) { mPlatformContext = pContext; }
+  // True while the backend has a drawing context to draw into; no frame
+  // begins without one.
+  bool HasDrawContext() { return GetDrawContext() != nullptr; }
+
+  void EnableMouseOver(bool enable) { mEnableMouseOver = enable; }
+  bool MouseOverIsEnabled() const { return mEnableMouseOver; }
+  bool TooltipsEnabled() const { return mEnableTooltips; }
+  bool MultiTouchEnabled() const { return mEnableMultiTouch; }
+  void EnableMultiTouch(bool enable) { mEnableMultiTouch = enable; }
+  bool GetDrawDirtyUnion() const { return mDrawDirtyUnion; }
+  EUIResizerMode GetResizerMode() const { return mResizerMode; }
+  bool GetResizingInProcess() const { return mResizingInProcess; }
+  bool GetLayoutOnResize() const { return mLayoutOnResize; }
+
+  void SetKeyHandlerFunc(IKeyHandlerFunc func) { mKeyHandlerFunc = std::move(func); }
+  void SetDisplayTickFunc(IDisplayTickFunc func) { mDisplayTickFunc = std::move(func); }
+  // The function the platform layer's appearance notifications reach.
+  void SetAppearanceChangedFunc(IAppearanceChangedFunc func) { mAppearanceChangedFunc = std::move(func); }
+  // Calls the appearance function, when set, with 1 for dark and 0 for light.
+  void NotifyAppearance(bool dark);
+
+  const std::vector<int>& GetRegisteredGestures() const { return mRegisteredGestures; }
+
+  // --- Controls -----------------------------------------------------------------
+  // Attaches and owns control. A tag of 0 or more must be free: a taken tag
+  // returns null and the control stays the caller's.
+  IControl* AttachControl(IControl* control, int ctrlTag = -1, const char* group = "");
+  int NControls() const { return mControls.GetSize(); }
+  IControl* GetControl(int idx) const { return mControls.Get(idx); }
+  IControl* GetControlWithTag(int ctrlTag) const;
+  // Every ordinary control in index order.
+  void ForStandardControls(const std::function<void(IControl*)>& func);
+  // Ordinary controls, then the special controls that exist (frame-rate
+  // display, corner resizer, text entry, popup menu), then the bubbles.
+  void ForAllControls(const std::function<void(IControl*)>& func);
+  // Ordinary controls with at least one value bound to paramIdx.
+  void ForMatchingControls(int paramIdx, const std::function<void(IControl*)>& func);
+  void SetAllControlsDirty();
+  void SetAllControlsClean();
+  // Every other control of the caller's parameter receives the caller's value.
+  void UpdatePeers(IControl* caller, int valIdx);
+  // Deletes every control (ordinary, special and bubbles) and forgets them.
+  void RemoveAllControls();
+
+  // The special controls (null while not attached) and the bubbles.
+  IControl* GetCornerResizer() const { return mCornerResizer.get(); }
+  IControl* GetPopupMenuControl() const { return mPopupControl.get(); }
+  IControl* GetPerfDisplay() const { return mPerfDisplay.get(); }
+  IControl* GetTextEntryControl() const { return mTextEntryControl.get(); }
+  int NBubbleControls() const { return mBubbleControls.GetSize(); }
+  IControl* GetBubbleControl(int i) const { return mBubbleControls.Get(i); }
+  IPopupMenu& GetPromptMenu() { return mPromptPopupMenu; }
+  IControl* GetMouseOverControl() const { return mMouseOver; }
+  int GetMouseOverIdx() const { return mMouseOverIdx; }
+
+  // --- Drawing helpers ------------------------------------------------------
+  // Strokes (fills) the current path. Draws nothing for a pattern that cannot
+  // be painted; the path is then still consumed unless the options say
+  // preserve.
+  void PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options = IStrokeOptions(),
+                  const IBlend* pBlend = nullptr);
+  void PathFill(const IPattern& pattern, const IFillOptions& options = IFillOptions(),
+                const IBlend* pBlend = nullptr);
+
+  // One frame (1-based, clamped to the strip) unscaled at bounds.
+  void DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int frame = 1, const IBlend* pBlend = nullptr);
+  // Text from a strip of glyph frames whose frame 1 is the space character.
+  void DrawBitmapFontText(const IBitmap& bitmap, const IRECT& bounds, const IText& text, const IBlend* pBlend,
+                          const char* str, bool vCentre = true, bool multiline = false, int charWidth = 6,
+                          int charHeight = 12, int charOffset = 0);
+  // Segment on the ray at angle (degrees) between radii rMin and rMax.
+  void DrawRadialLine(const IColor& color, float cx, float cy, float angle, float rMin, float rMax,
+                      const IBlend* pBlend = nullptr, float thickness = 1.f,
+                      const IStrokeOptions& options = IStrokeOptions());
+  // Full-width line at normalised height y (0 bottom, 1 top) of bounds.
+  void DrawHorizontalLine(const IColor& color, const IRECT& bounds, float y, const IBlend* pBlend = nullptr,
+                          float thickness = 1.f);
+  // Full-height line at normalised position x of bounds, snapped to whole units.
+  void DrawVerticalLine(const IColor& color, const IRECT& bounds, float x, const IBlend* pBlend = nullptr,
+                        float thickness = 1.f);
+  void DrawHorizontalLine(const IColor& color, float yi, float xLo, float xHi, const IBlend* pBlend = nullptr,
+                          float thickness = 1.f);
+  void DrawVerticalLine(const IColor& color, float xi, float yLo, float yHi, const IBlend* pBlend = nullptr,
+                        float thickness = 1.f);
+  // Text laid out in bounds, or relative to a point; nothing for null or "".
+  void DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend = nullptr);
+  void DrawText(const IText& text, const char* str, float x, float y, const IBlend* pBlend = nullptr);
+
+  // Where a rotated text's unrotated rectangle must move (tx, ty) so that
+  // its rotated bounding box sits in bounds as the alignment asks; rect
+  // becomes that bounding box. Nothing for angle 0.
+  void CalculateTextRotation(const IText& text, const IRECT& bounds, IRECT& rect, double& tx, double& ty) const;
+  // rect (the unrotated layout) becomes the rotated text's bounding box.
+  void MeasureRotatedText(const IText& text, IRECT& bounds, IRECT& rect) const;
+
+  // True when a bitmap can be drawn: it has a backend image with a positive
+  // size, and positive finite scale and draw scale.
+  static bool BitmapIsDrawable(const IBitmap& bitmap);
+
+  // --- Paths ----------------------------------------------------------------
+  void PathRect(const IRECT& bounds);
+  void PathRoundRect(const IRECT& bounds, float ctl, float ctr, float cbl, float cbr);
+  void PathRoundRect(const IRECT& bounds, float cornerRadius = 5.f);
+  void PathCircle(float cx, float cy, float r);
+  void PathEllipse(float x, float y, float r1, float r2, float angle = 0.f);
+  void PathEllipse(const IRECT& bounds);
+  void PathConvexPolygon(float* x, float* y, int nPoints);
+  void PathTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
+  void PathRadialLine(float cx, float cy, float angle, float rMin, float rMax);
+  // Clips to r within the drawing area (the top layer's rectangle, else the
+  // clip of the control being drawn); an empty r clips to the drawing area.
+  void PathClipRegion(const IRECT r = IRECT());
+
+  // --- Transforms -------------------------------------------------------------
+  void PathTransformSave();
+  void PathTransformRestore();
+  void PathTransformReset(bool clearStates = false);
+  void PathTransformTranslate(float x, float y);
+  void PathTransformScale(float x, float y);
+  void PathTransformScale(float scale);
+  void PathTransformRotate(float angle);
+  void PathTransformSkew(float xAngle, float yAngle);
+  void PathTransformMatrix(const IMatrix& matrix);
+  const IMatrix& GetTransform() const { return mTransform; }
+  int NTransformStates() const { return static_cast<int>(mTransformStates.size()); }
+
+  const IRECT& GetClipRECT() const { return mClipRECT; }
+  void SetClipRECT(const IRECT& r) { mClipRECT = r; }
+  int NLayers() const { return static_cast<int>(mLayers.size()); }
+
+  // --- Fonts ------------------------------------------------------------------
+  bool LoadFont(const char* fontID, const char* fontName, ETextStyle style);
+
+protected:
+  // Clears the path and applies a stroke or fill of the shape's colour.
+  void StrokeColor(const IColor& color, float thickness, const IStrokeOptions& options, const IBlend* pBlend);
+  void FillColor(const IColor& color, const IBlend* pBlend);
+
+  // Applies the current transform (PathTransformSetMatrix).
+  void ApplyTransform() { PathTransformSetMatrix(mTransform); }
+
+  // Members, in declaration order.
+  PtrArray<IControl> mControls{4096};
+  std::unordered_map<int, IControl*> mCtrlTags;
+  std::unique_ptr<IControl> mCornerResizer;
+  PtrArray<IControl> mBubbleControls{4096};
+  std::unique_ptr<IControl> mPopupControl;
+  std::unique_ptr<IControl> mPerfDisplay;
+  std::unique_ptr<IControl> mTextEntryControl;
+  IPopupMenu mPromptPopupMenu;
+  StringBuf mResourceSubPath{nullptr, 0, 128};
+  int mCursorType = kCursorArrow;
+  int32_t mWidth;
+  int32_t mHeight;
+  int32_t mFPS;
+  float mScreenScale = 1.f;
+  float mDrawScale;
+  std::vector<int> mRegisteredGestures;
+  IRECTList mGestureRegions;
+  std::unordered_map<int, IGestureFunc> mGestureRegionFuncs;
+  std::unordered_map<uint64_t, IControl*> mCapturedMap;
+  IControl* mMouseOver = nullptr;
+  IControl* mInTextEntry = nullptr;
+  IControl* mInPopupMenu = nullptr;
+  void* mPlatformContext = nullptr;
+  bool mIsContextMenu = false;
+  int32_t mTextEntryValIdx = -1;
+  int32_t mPopupMenuValIdx = -1;
+  int32_t mMouseOverIdx = -1;
+  float mMouseDownX = -1.f;
+  float mMouseDownY = -1.f;
+  float mMinScale;
+  float mMaxScale;
+  int32_t mLastClickedParam = -1;
+  bool mEnableMouseOver = false;
+  bool mDrawDirtyUnion = false;
+  bool mEnableTooltips = false;
+  bool mResizingInProcess = false;
+  bool mLayoutOnResize = false;
+  bool mEnableMultiTouch = false;
+  EUIResizerMode mResizerMode = kScale;
+  double mPrevTimestamp = 0.0;
+  IKeyHandlerFunc mKeyHandlerFunc;
+  IDisplayTickFunc mDisplayTickFunc;
+  IAppearanceChangedFunc mAppearanceChangedFunc;
+  IEditorDelegate& mDelegate;
+  bool mCursorHidden = false;
+  bool mCursorLock = false;
+  bool mTabletInput = false;
+  float mCursorX = -1.f;
+  float mCursorY = -1.f;
+  float mDrawOffsetX = 0.f;
+  float mDrawOffsetY = 0.f;
+  std::vector<ILayer*> mLayers;   // top is back(); not owned
+  IRECT mClipRECT;
+  IMatrix mTransform;
+  std::vector<IMatrix> mTransformStates;  // top is back()
+};
+
+} // namespace gui
+} // namespace plugkit

@@ -1,0 +1,400 @@
+// Preset program (fxp) and bank (fxb) files: a big-endian header named by
+// four-character codes, then either one normalised float per parameter or an
+// opaque block holding the plug-in's state.
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "plugkit/IPluginBase.h"
+#include "plugkit/PresetFilesIO.h"
+
+namespace plugkit {
+
+namespace {
+
+// A four-character code as an int32, first character in the high byte, so
+// that big-endian writing puts the characters in reading order.
+constexpr int32_t FxCode(const char (&code)[5])
+{
+  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
+                              (static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
+                              (static_cast<uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
+                              static_cast<uint32_t>(static_cast<unsigned char>(code[3])));
+}
+
+constexpr int32_t kChunkMagic = FxCode("CcnK");
+constexpr int32_t kProgramValuesMagic = FxCode("FxCk");
+constexpr int32_t kProgramChunkMagic = FxCode("FPCh");
+constexpr int32_t kBankValuesMagic = FxCode("FxBk");
+constexpr int32_t kBankChunkMagic = FxCode("FBCh");
+
+constexpr int kProgramHeaderSize = 56; // up to and including the name
+constexpr int kProgramChunkStart = 60; // after the chunk size
+constexpr int kBankHeaderSize = 156;   // up to and including the reserved bytes
+constexpr int kBankChunkStart = 160;
+constexpr int kBankReservedSize = 124;
+
+void PutBE32(IStateChunk& out, int32_t value)
+{
+  const uint32_t u = static_cast<uint32_t>(value);
+  const uint8_t bytes[4] = {static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8),
+                            static_cast<uint8_t>(u)};
+  out.PutBytes(bytes, 4);
+}
+
+void PutBEFloat(IStateChunk& out, float value)
+{
+  uint32_t u;
+  std::memcpy(&u, &value, 4);
+  PutBE32(out, static_cast<int32_t>(u));
+}
+
+int GetBE32(const IStateChunk& in, int32_t& value, int pos)
+{
+  uint8_t b[4];
+  pos = in.GetBytes(b, 4, pos);
+  if (pos >= 0)
+    value = static_cast<int32_t>((static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
+                                 (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]));
+  return pos;
+}
+
+int GetBEFloat(const IStateChunk& in, float& value, int pos)
+{
+  int32_t i = 0;
+  pos = GetBE32(in, i, pos);
+  if (pos >= 0)
+  {
+    const uint32_t u = static_cast<uint32_t>(i);
+    std::memcpy(&value, &u, 4);
+  }
+  return pos;
+}
+
+// 28-byte name field: at most 27 characters, NUL-padded.
+void PutProgramName(IStateChunk& out, const char* name)
+{
+  char field[IPluginBase::kProgramNameSize] = {};
+  CopyText(field, name);
+  out.PutBytes(field, IPluginBase::kProgramNameSize);
+}
+
+// Reads the 28-byte name field; the name stops at a NUL or the field's end.
+int GetProgramName(const IStateChunk& in, char (&name)[IPluginBase::kProgramNameSize + 1], int pos)
+{
+  std::memset(name, 0, sizeof(name));
+  return in.GetBytes(name, IPluginBase::kProgramNameSize, pos);
+}
+
+// Position of the state inside a chunk-form block at pos: after the marker
+// and framework version when the block starts with the marker.
+int SkipFrameworkHeader(const IStateChunk& in, int pos)
+{
+  int32_t marker = 0;
+  if (in.Get(&marker, pos) >= 0 && marker == kFrameworkChunkMarker) return pos + 8;
+  return pos;
+}
+
+bool PutFrameworkBlockHeader(IStateChunk& block)
+{
+  block.Put(&kFrameworkChunkMarker);
+  block.Put(&kFrameworkChunkVersion);
+  return block.Size() == 8;
+}
+
+// The program header of the values form for a plug-in with nParams.
+void PutValuesProgramHeader(IStateChunk& out, int32_t uniqueId, int32_t version, int nParams, const char* name)
+{
+  PutBE32(out, kChunkMagic);
+  PutBE32(out, 0);
+  PutBE32(out, kProgramValuesMagic);
+  PutBE32(out, 1);
+  PutBE32(out, uniqueId);
+  PutBE32(out, version);
+  PutBE32(out, nParams);
+  PutProgramName(out, name);
+}
+
+float NormalizedForFile(const IParam& param, double value)
+{
+  double n = param.ToNormalized(value);
+  if (!std::isfinite(n)) n = 0.0;
+  return static_cast<float>(n < 0.0 ? 0.0 : (n > 1.0 ? 1.0 : n));
+}
+
+} // namespace
+
+const char* IPluginBase::CurrentPresetNameOrEmpty() const
+{
+  const PresetSlot* slot = mPresets.Get(mCurrentPresetIdx);
+  return slot ? slot->mName : "";
+}
+
+void IPluginBase::ApplyNormalizedValues(const float* values, int count)
+{
+  for (int i = 0; i < count && i < NParams(); ++i)
+  {
+    IParam* param = GetParam(i);
+    param->Set(param->FromNormalized(static_cast<double>(values[i])));
+  }
+}
+
+// --- Programs ----------------------------------------------------------------
+
+bool IPluginBase::MakeFxpProgram(IStateChunk& file) const
+{
+  file.Clear();
+  const int nParams = NParams();
+  const int32_t version = GetPluginVersion(true);
+
+  if (DoesStateChunks())
+  {
+    IStateChunk block;
+    if (!PutFrameworkBlockHeader(block) || !SerializeState(block)) return false;
+    const int chunkSize = block.Size();
+    PutBE32(file, kChunkMagic);
+    PutBE32(file, chunkSize + kProgramChunkStart);
+    PutBE32(file, kProgramChunkMagic);
+    PutBE32(file, 1);
+    PutBE32(file, mUniqueID);
+    PutBE32(file, version);
+    PutBE32(file, nParams);
+    PutProgramName(file, CurrentPresetNameOrEmpty());
+    PutBE32(file, chunkSize);
+    file.AppendChunk(block);
+    return file.Size() == kProgramChunkStart + chunkSize;
+  }
+
+  PutValuesProgramHeader(file, mUniqueID, version, nParams, CurrentPresetNameOrEmpty());
+  for (int i = 0; i < nParams; ++i)
+  {
+    const IParam* param = GetParam(i);
+    PutBEFloat(file, NormalizedForFile(*param, param->Value()));
+  }
+  return file.Size() == kProgramHeaderSize + 4 * nParams;
+}
+
+bool IPluginBase::SaveFxpProgram(const char* path) const
+{
+  if (!path || !*path) return false;
+  IStateChunk file;
+  if (!MakeFxpProgram(file)) return false;
+  return WriteChunkToFile(path, file);
+}
+
+bool IPluginBase::LoadFxpProgramFromChunk(const IStateChunk& file)
+{
+  if (file.Size() < kProgramHeaderSize) return false;
+
+  int32_t magic = 0, byteSize = 0, fxMagic = 0, formatVersion = 0, id = 0, pluginVersion = 0, numParams = 0;
+  char name[kProgramNameSize + 1];
+  int pos = GetBE32(file, magic, 0);
+  pos = GetBE32(file, byteSize, pos);
+  pos = GetBE32(file, fxMagic, pos);
+  pos = GetBE32(file, formatVersion, pos);
+  pos = GetBE32(file, id, pos);
+  pos = GetBE32(file, pluginVersion, pos);
+  pos = GetBE32(file, numParams, pos);
+  pos = GetProgramName(file, name, pos);
+  if (pos < 0 || magic != kChunkMagic || formatVersion != 1 || id != mUniqueID) return false;
+
+  if (DoesStateChunks() && fxMagic == kProgramChunkMagic)
+  {
+    int32_t chunkSize = 0;
+    pos = GetBE32(file, chunkSize, pos);
+    if (pos < 0) return false;
+    pos = SkipFrameworkHeader(file, pos);
+    if (UnserializeStateOrRestore(file, pos) < 0) return false;
+  }
+  else if (fxMagic == kProgramValuesMagic)
+  {
+    // Only the values the file holds are applied; all are checked first.
+    const int available = (file.Size() - kProgramHeaderSize) / 4;
+    const int count = available < NParams() ? available : NParams();
+    std::unique_ptr<float[]> values(new float[static_cast<size_t>(count > 0 ? count : 1)]);
+    for (int i = 0; i < count; ++i)
+    {
+      pos = GetBEFloat(file, values[i], pos);
+      if (pos < 0 || !std::isfinite(values[i])) return false;
+    }
+    ApplyNormalizedValues(values.get(), count);
+  }
+  else
+    return false;
+
+  ModifyCurrentPreset(name);
+  // The current slot now holds a state; an empty one would otherwise be
+  // renamed as a user preset by LoadPreset and lose the file's name.
+  if (PresetSlot* slot = mPresets.Get(mCurrentPresetIdx)) slot->mInitialised = true;
+  if (!LoadPreset(mCurrentPresetIdx))
+  {
+    // No current preset to reload from: tell the listeners directly.
+    OnAllParamsChanged(kPreset);
+    OnStateRestored();
+  }
+  NotifyHostPresetsChanged();
+  return true;
+}
+
+bool IPluginBase::LoadFxpProgram(const char* path)
+{
+  IStateChunk file;
+  if (!ReadFileToChunk(path, file)) return false;
+  return LoadFxpProgramFromChunk(file);
+}
+
+// --- Banks -------------------------------------------------------------------
+
+bool IPluginBase::MakeFxbBank(IStateChunk& file) const
+{
+  file.Clear();
+  const int nParams = NParams();
+  const int nPresets = NPresets();
+  const int32_t version = GetPluginVersion(true);
+  const uint8_t reserved[kBankReservedSize] = {};
+
+  if (DoesStateChunks())
+  {
+    IStateChunk block;
+    if (!PutFrameworkBlockHeader(block) || !SerializePresets(block)) return false;
+    const int chunkSize = block.Size();
+    PutBE32(file, kChunkMagic);
+    PutBE32(file, chunkSize + kBankChunkStart);
+    PutBE32(file, kBankChunkMagic);
+    PutBE32(file, 2);
+    PutBE32(file, mUniqueID);
+    PutBE32(file, version);
+    PutBE32(file, nPresets);
+    PutBE32(file, mCurrentPresetIdx);
+    file.PutBytes(reserved, kBankReservedSize);
+    PutBE32(file, chunkSize);
+    file.AppendChunk(block);
+    return file.Size() == kBankChunkStart + chunkSize;
+  }
+
+  PutBE32(file, kChunkMagic);
+  PutBE32(file, 0);
+  PutBE32(file, kBankValuesMagic);
+  PutBE32(file, 2);
+  PutBE32(file, mUniqueID);
+  PutBE32(file, version);
+  PutBE32(file, nPresets);
+  PutBE32(file, mCurrentPresetIdx);
+  file.PutBytes(reserved, kBankReservedSize);
+
+  for (int p = 0; p < nPresets; ++p)
+  {
+    const PresetSlot* slot = mPresets.Get(p);
+    PutValuesProgramHeader(file, mUniqueID, version, nParams, slot->mName);
+    // The preset's state read as one double per parameter; 0 once it runs out.
+    int pos = 0;
+    for (int i = 0; i < nParams; ++i)
+    {
+      double v = 0.0;
+      if (pos >= 0) pos = slot->mChunk.Get(&v, pos);
+      if (pos < 0 || !std::isfinite(v)) v = 0.0;
+      PutBEFloat(file, NormalizedForFile(*GetParam(i), v));
+    }
+  }
+  return file.Size() == kBankHeaderSize + nPresets * (kProgramHeaderSize + 4 * nParams);
+}
+
+bool IPluginBase::SaveFxbBank(const char* path) const
+{
+  if (!path || !*path) return false;
+  IStateChunk file;
+  if (!MakeFxbBank(file)) return false;
+  return WriteChunkToFile(path, file);
+}
+
+bool IPluginBase::LoadFxbBankFromChunk(const IStateChunk& file)
+{
+  if (file.Size() < kBankHeaderSize) return false;
+
+  int32_t magic = 0, byteSize = 0, fxMagic = 0, formatVersion = 0, id = 0, pluginVersion = 0, numPrograms = 0,
+          currentProgram = 0;
+  int pos = GetBE32(file, magic, 0);
+  pos = GetBE32(file, byteSize, pos);
+  pos = GetBE32(file, fxMagic, pos);
+  pos = GetBE32(file, formatVersion, pos);
+  pos = GetBE32(file, id, pos);
+  pos = GetBE32(file, pluginVersion, pos);
+  pos = GetBE32(file, numPrograms, pos);
+  pos = GetBE32(file, currentProgram, pos);
+  if (pos < 0 || magic != kChunkMagic || id != mUniqueID) return false;
+  pos = kBankHeaderSize;
+
+  if (DoesStateChunks() && fxMagic == kBankChunkMagic)
+  {
+    int32_t chunkSize = 0;
+    pos = GetBE32(file, chunkSize, pos);
+    if (pos < 0) return false;
+    pos = SkipFrameworkHeader(file, pos);
+    if (UnserializePresets(file, pos) < 0) return false;
+    NotifyHostPresetsChanged();
+    return true;
+  }
+
+  if (fxMagic != kBankValuesMagic || numPrograms < 0) return false;
+
+  // Programs beyond the plug-in's presets are ignored. Every program is read
+  // and checked before the first one is applied.
+  const int nParams = NParams();
+  const int nPrograms = numPrograms < NPresets() ? numPrograms : NPresets();
+  using Name = char[kProgramNameSize + 1];
+  std::unique_ptr<Name[]> names(new Name[static_cast<size_t>(nPrograms > 0 ? nPrograms : 1)]);
+  const size_t nValues = static_cast<size_t>(nPrograms) * static_cast<size_t>(nParams);
+  std::unique_ptr<float[]> values(new float[nValues > 0 ? nValues : 1]);
+
+  for (int p = 0; p < nPrograms; ++p)
+  {
+    int32_t pMagic = 0, pByteSize = 0, pFxMagic = 0, pVersion = 0, pId = 0, pPluginVersion = 0, pNumParams = 0;
+    pos = GetBE32(file, pMagic, pos);
+    pos = GetBE32(file, pByteSize, pos);
+    pos = GetBE32(file, pFxMagic, pos);
+    pos = GetBE32(file, pVersion, pos);
+    pos = GetBE32(file, pId, pos);
+    pos = GetBE32(file, pPluginVersion, pos);
+    pos = GetBE32(file, pNumParams, pos);
+    pos = GetProgramName(file, names[p], pos);
+    if (pos < 0 || pMagic != kChunkMagic || pFxMagic != kProgramValuesMagic || pVersion != 1 ||
+        pNumParams != nParams)
+      return false;
+    float* programValues = values.get() + static_cast<size_t>(p) * static_cast<size_t>(nParams);
+    for (int i = 0; i < nParams; ++i)
+    {
+      pos = GetBEFloat(file, programValues[i], pos);
+      if (pos < 0 || !std::isfinite(programValues[i])) return false;
+    }
+  }
+
+  for (int p = 0; p < nPrograms; ++p)
+  {
+    // Restores preset p (its non-parameter state, when the product has any),
+    // then the program's values go into it.
+    LoadPreset(p);
+    ApplyNormalizedValues(values.get() + static_cast<size_t>(p) * static_cast<size_t>(nParams), nParams);
+    StoreStateInPreset(p, names[p]);
+    mPresets.Get(p)->mInitialised = true;
+  }
+
+  if (!LoadPreset(currentProgram) && nPrograms > 0)
+  {
+    // The bank's current program is not a preset here: keep showing the
+    // values of the last program applied.
+    OnAllParamsChanged(kPreset);
+    OnStateRestored();
+  }
+  NotifyHostPresetsChanged();
+  return true;
+}
+
+bool IPluginBase::LoadFxbBank(const char* path)
+{
+  IStateChunk file;
+  if (!ReadFileToChunk(path, file)) return false;
+  return LoadFxbBankFromChunk(file);
+}
+
+} // namespace plugkit

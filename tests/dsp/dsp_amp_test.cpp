@@ -1,0 +1,273 @@
+// Amplifier model: the shared one-pole designs and soft clipper, op-amp stages with their
+// component tolerance, the tone stack's digital coefficients and the high-treble shelf.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/AmpModel.h"
+#include "dsp/FirstOrderFilter.h"
+#include "dsp/OpAmpStage.h"
+#include "dsp/SoftClip.h"
+#include "dsp/ToneStack.h"
+
+using namespace plugkit;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<double> Noise(int n, uint32_t seed, double amp)
+{
+  Random r(seed);
+  std::vector<double> v(static_cast<size_t>(n));
+  for (double& x : v)
+    x = (r.Next() / 16383.5 - 1.0) * amp;
+  return v;
+}
+
+} // namespace
+
+TEST(DspAmpFirstOrder, DesignsUseSinglePrecisionRatio)
+{
+  const double f = 0.7, fs = 48000.0;
+  const double p = std::exp(-2.0 * kPi * static_cast<double>(static_cast<float>(f) / static_cast<float>(fs)));
+  FirstOrderFilter hp;
+  hp.x1 = hp.y1 = 5.0;
+  hp.SetHighPass(f, fs);
+  EXPECT_DOUBLE_EQ(hp.b0, (1 + p) / 2);
+  EXPECT_DOUBLE_EQ(hp.b1, -(1 + p) / 2);
+  EXPECT_DOUBLE_EQ(hp.a1, p);
+  EXPECT_EQ(hp.x1, 0.0); // designing clears the history
+  EXPECT_EQ(hp.y1, 0.0);
+
+  FirstOrderFilter lp;
+  lp.SetLowPass(2000.0, 44100.0);
+  const double q = std::exp(-2.0 * kPi * static_cast<double>(2000.0f / 44100.0f));
+  EXPECT_DOUBLE_EQ(lp.b0, 1 - q);
+  EXPECT_EQ(lp.b1, 0.0);
+  EXPECT_DOUBLE_EQ(lp.a1, q);
+
+  // One step: y = b0 x + b1 x1 + a1 y1, history shifted.
+  FirstOrderFilter s{0.5, 0.0, 0.25, 0.0, 2.0, 3.0, 0.5};
+  EXPECT_DOUBLE_EQ(s.Process(1.0), 2.0 * 1.0 + 3.0 * 0.25 + 0.5 * 0.5);
+  EXPECT_DOUBLE_EQ(s.x2, 0.25);
+  EXPECT_DOUBLE_EQ(s.y2, 0.5);
+  EXPECT_DOUBLE_EQ(s.x1, 1.0);
+
+  // Meaningless corners still give finite, stable sections.
+  for (double bad : {0.0, -10.0, std::nan(""), HUGE_VAL, 1e300})
+  {
+    FirstOrderFilter a, b;
+    a.SetHighPass(bad, 44100.0);
+    b.SetLowPass(bad, 44100.0);
+    EXPECT_TRUE(std::fabs(a.a1) <= 1.0 && std::fabs(b.a1) <= 1.0) << bad;
+    for (int i = 0; i < 1000; ++i)
+      EXPECT_TRUE(std::isfinite(a.Process(1.0)) && std::isfinite(b.Process(1.0)));
+  }
+}
+
+TEST(DspAmpSoftClip, CurveValuesAndStepAtOne)
+{
+  struct Case { double x, y; };
+  // Reference values computed independently from the curve's formula.
+  const Case cases[] = {
+    {1.0, 0.76169473191080894}, {0.5, 0.46214146342689566}, {0.1, 0.098922418525276445},
+    {-0.3, -0.29185923857590623}, {0.0, 0.0}, {1.0000001, 1.0}, {5.0, 1.0}, {-1.0, -0.76169473191080894},
+    {-1.5, -1.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(SoftClip(c.x), c.y, 1e-15) << c.x;
+  EXPECT_EQ(SoftClip(1e300), 1.0);
+  EXPECT_EQ(SoftClip(-INFINITY), -1.0);
+}
+
+TEST(DspAmpOpAmp, GainsAndToleranceAppliedOnce)
+{
+  OpAmpStage s;
+  s.mTolerance = true;
+  s.mR1 = 39000;
+  s.mR2 = 100000;
+  s.mC = 4.7e-11;
+  s.mPostGain = 30.0;
+  s.SetToleranceFactor(1.0);
+  s.Update();
+  EXPECT_NEAR(s.mGain, 100000.0 / 39000.0 + 1.0, 1e-12);
+  EXPECT_NEAR(s.mPreGain, 1.0 / 30.0, 1e-15);
+
+  s.SetToleranceFactor(1.05);
+  for (int i = 0; i < 50; ++i)
+    s.Update();
+  EXPECT_EQ(s.mAppliedR1, static_cast<int>(39000 * 1.05));
+  EXPECT_EQ(s.mAppliedR2, static_cast<int>(100000 * 1.05));
+  EXPECT_NEAR(s.mAppliedC, 4.7e-11 * 1.05, 1e-24);
+  EXPECT_NEAR(s.mAppliedPostGain, 31.5, 1e-12);
+  EXPECT_NEAR(s.mPreGain * s.mAppliedPostGain, 1.0, 1e-15);
+  EXPECT_EQ(s.mR1, 39000); // nominal values untouched
+  EXPECT_EQ(s.mR2, 100000);
+
+  // Factors outside 0.95..1.05 are held to it; a drawn factor always lies inside.
+  s.SetToleranceFactor(2.0);
+  EXPECT_DOUBLE_EQ(s.GetToleranceFactor(), 1.05);
+  Random rng(7);
+  for (int i = 0; i < 1000; ++i)
+  {
+    s.DrawTolerance(rng);
+    EXPECT_GE(s.GetToleranceFactor(), 0.95);
+    EXPECT_LE(s.GetToleranceFactor(), 1.05);
+  }
+
+  OpAmpStage inv;
+  inv.mTolerance = false;
+  inv.mInverting = true;
+  inv.mR1 = 1000;
+  inv.mR2 = 4700;
+  inv.Update();
+  EXPECT_DOUBLE_EQ(inv.mGain, -4.7);
+  EXPECT_FALSE(inv.mFilterActive); // no capacitor, no band limit
+  // Without tolerance there is no clipper: pre gain 1/24, post gain 12.
+  EXPECT_DOUBLE_EQ(inv.ProcessSample(1.0), 1.0 / 24.0 * -4.7 * 12.0);
+}
+
+TEST(DspAmpModel, StageGainsBandLimitsAndRepeatedUpdates)
+{
+  AmpModel amp;
+  for (int i = 0; i < 4; ++i)
+    amp.GetStage(i).SetToleranceFactor(1.0);
+  amp.SetSampleRate(44100);
+  EXPECT_NEAR(amp.GetStage(0).mGain, 3.564, 1e-3);
+  EXPECT_NEAR(amp.GetStage(2).mGain, 7.667, 1e-3);
+  EXPECT_NEAR(amp.GetStage(3).mGain, 2.0, 1e-12);
+
+  amp.SetDistortion(0.0);
+  EXPECT_EQ(amp.GetStage(1).mR1, 51000);
+  EXPECT_NEAR(amp.GetStage(1).mGain, 47000.0 / 51000.0 + 1.0, 1e-12);
+  amp.SetDistortion(1.0);
+  EXPECT_EQ(amp.GetStage(1).mR1, 1000);
+  EXPECT_NEAR(amp.GetStage(1).mGain, 48.0, 1e-12);
+
+  // Only stage 2's 10.6 kHz band limit is below 22050 Hz.
+  const bool at44[4] = {false, false, true, false};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(amp.GetStage(i).mFilterActive, at44[i]) << i;
+  EXPECT_NEAR(amp.GetStage(2).mBandLimitHz, 10610.3, 0.1);
+
+  amp.SetSampleRate(96000);
+  const bool at96[4] = {true, true, true, false};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(amp.GetStage(i).mFilterActive, at96[i]) << i;
+
+  // A tolerance drawn once: many rate and distortion changes leave the parts where they were.
+  AmpModel tol;
+  tol.SeedTolerances(1234);
+  const int r2Before = tol.GetStage(0).mAppliedR2;
+  const double postBefore = tol.GetStage(2).mAppliedPostGain;
+  for (int i = 0; i < 200; ++i)
+  {
+    tol.SetSampleRate(i % 2 ? 48000 : 44100);
+    tol.SetDistortion(0.3);
+  }
+  EXPECT_EQ(tol.GetStage(0).mAppliedR2, r2Before);
+  EXPECT_DOUBLE_EQ(tol.GetStage(2).mAppliedPostGain, postBefore);
+  EXPECT_EQ(tol.GetStage(1).mR1, static_cast<int>((1.0 - 0.3) * 50000 + 1000));
+}
+
+TEST(DspAmpToneStack, CoefficientsAt44100MatchBilinearOfAnalogNetwork)
+{
+  // References: scipy.signal.bilinear of the network's analog third-order transfer function.
+  struct Case { double bass, middle, treble; double b[4]; double a[3]; };
+  const Case cases[] = {
+    {0.5, 0.5, 0.5, {0.38753331340037955, -1.1514099318263449, 1.1424530874630487, -0.37857646903708336},
+     {-2.5237798662335202, 2.0523947417873667, -0.52861032063710223}},
+    {0, 0, 0, {0.0034771323872346757, -0.0024645998948185101, -0.0033465891034007308, 0.0023340566109845656},
+     {-2.4563229613933366, 1.9488325037418015, -0.49245005219113597}},
+    {1, 1, 1, {0.79533883773405223, -2.3353161681864907, 2.2867190933470978, -0.7467417628946591},
+     {-2.5393558345917566, 2.0820590216352231, -0.54270100593532011}},
+    {0.2, 0.8, 0.3, {0.25251312430403616, -0.73729352186773134, 0.71933529392208539, -0.23455489635839014},
+     {-2.5190813170744346, 2.0463398157368471, -0.52724819408195112}},
+  };
+  ToneStack ts;
+  ts.SetSampleRate(44100.0);
+  ts.SetComponents(250000.0, 250000.0, 10000.0, 100000.0, 1.5e-10, 8.2e-8, 4.7e-8);
+  for (const Case& c : cases)
+  {
+    ts.Update(c.bass, c.middle, c.treble);
+    const double got[7] = {ts.B0, ts.B1, ts.B2, ts.B3, ts.A1, ts.A2, ts.A3};
+    const double want[7] = {c.b[0], c.b[1], c.b[2], c.b[3], c.a[0], c.a[1], c.a[2]};
+    for (int i = 0; i < 7; ++i)
+      EXPECT_NEAR(got[i], want[i], 1e-9 * (1.0 + std::fabs(want[i]))) << "coef " << i << " bass " << c.bass;
+  }
+}
+
+TEST(DspAmpToneStack, SetComponentsClearsState)
+{
+  ToneStack ts;
+  ts.z1 = ts.z2 = ts.z3 = 3.0;
+  ts.SetComponents(250000.0, 250000.0, 10000.0, 100000.0, 1.5e-10, 8.2e-8, 4.7e-8);
+  EXPECT_EQ(ts.z1, 0.0);
+  EXPECT_EQ(ts.z2, 0.0);
+  EXPECT_EQ(ts.z3, 0.0);
+}
+
+TEST(DspAmpModel, HighTrebleShelfFollowsRateChange)
+{
+  // A model set to 44.1 kHz, given the shelf, then moved to 96 kHz must sound like one that was
+  // at 96 kHz all along.
+  AmpModel moved, fresh;
+  moved.SeedTolerances(99);
+  fresh.SeedTolerances(99);
+  moved.SetSampleRate(44100);
+  moved.SetHighTreble(0.8);
+  moved.SetSampleRate(96000);
+  fresh.SetSampleRate(96000);
+  fresh.SetHighTreble(0.8);
+
+  std::vector<double> a = Noise(4096, 5, 0.5), b = a;
+  moved.ProcessBlock(a.data(), static_cast<int>(a.size()));
+  fresh.ProcessBlock(b.data(), static_cast<int>(b.size()));
+  for (size_t i = 0; i < a.size(); ++i)
+    ASSERT_DOUBLE_EQ(a[i], b[i]) << i;
+}
+
+TEST(DspAmpModel, SeparateInputOutputMatchesInPlace)
+{
+  AmpModel x, y;
+  x.SeedTolerances(3);
+  y.SeedTolerances(3);
+  for (AmpModel* m : {&x, &y})
+  {
+    m->SetSampleRate(48000);
+    m->SetDistortion(0.6);
+    m->SetHighTreble(0.3);
+  }
+  std::vector<double> in = Noise(1000, 8, 0.8), inPlace = in, out(in.size());
+  x.ProcessBlock(inPlace.data(), 1000);
+  y.ProcessBlock(in.data(), out.data(), 1000);
+  for (size_t i = 0; i < in.size(); ++i)
+    ASSERT_DOUBLE_EQ(inPlace[i], out[i]);
+  // The final soft clipper bounds every output sample.
+  for (double v : out)
+    EXPECT_LE(std::fabs(v), 1.0);
+}
+
+TEST(DspAmpModel, TanhSectionRunsOnlyAboveZeroDistortion)
+{
+  // A distortion just above 0 switches the tanh section in; stage 1 gets the same parts in both
+  // models, so the section alone makes the difference.
+  AmpModel clean, driven;
+  clean.SeedTolerances(4);
+  driven.SeedTolerances(4);
+  clean.SetSampleRate(44100);
+  driven.SetSampleRate(44100);
+  clean.SetDistortion(0.0);
+  driven.SetDistortion(1e-9);
+  clean.GetStage(1).mR1 = driven.GetStage(1).mR1;
+  clean.GetStage(1).Update();
+  std::vector<double> c = Noise(2048, 12, 0.5), d = c;
+  clean.ProcessBlock(c.data(), 2048);
+  driven.ProcessBlock(d.data(), 2048);
+  double diff = 0.0;
+  for (size_t i = 0; i < c.size(); ++i)
+    diff += std::fabs(c[i] - d[i]);
+  EXPECT_GT(diff, 1.0);
+}

@@ -1,0 +1,172 @@
+// Room reverb: room-mode periods, reconfiguration for a new rate, mix, width and settings
+// that must not break the network.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dsp/DWNReverb.h"
+#include "dsp/Random.h"
+
+using namespace plugkit;
+
+namespace {
+
+// The effect's reset sequence, then "Room size" at its minimum (B = 0).
+std::unique_ptr<DWNReverb> MakeReverb(int rate)
+{
+  auto r = std::make_unique<DWNReverb>();
+  r->SetSampleRate(rate);
+  r->mGain = 1.0;
+  r->SetDamping(0.6);
+  r->SetLowCut(0.5);
+  r->mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
+  r->SetOversampling(1);
+  r->mLinesPerGroup = 10;
+  r->mWidth = 1.0;
+  const double x = 3.0 * 0.0 + 3.0;
+  r->mX = x;
+  r->UpdateRoomModes();
+  r->mY = 1.6 * x;
+  r->UpdateRoomModes();
+  r->mZ = 2.33 * x;
+  r->UpdateRoomModes();
+  return r;
+}
+
+std::vector<double> StereoNoise(int frames, uint32_t seed)
+{
+  Random rng(seed);
+  std::vector<double> v(static_cast<size_t>(2 * frames));
+  for (double& x : v)
+    x = (rng.Next() / 16383.5 - 1.0) * 0.5;
+  return v;
+}
+
+struct Periods
+{
+  int axial[3][2];      // first mode of X, Y, Z: left, right
+  int tangential[3][2]; // YZ, XZ, XY
+  int oblique[2];
+  int axialX10Left;     // tenth mode of X
+  int oblique10Right;
+};
+
+// Independently computed (room 3 x 4.8 x 6.99 m, 171 m/s half speed of sound).
+const Periods k441 = {{{780, 774}, {1248, 1238}, {1817, 1803}}, {{1020, 1029}, {711, 717}, {656, 661}}, {617, 618}, 78, 62};
+const Periods k960 = {{{1698, 1684}, {2716, 2695}, {3956, 3924}}, {{2221, 2239}, {1548, 1560}, {1428, 1440}}, {1343, 1346}, 170, 135};
+
+void ExpectPeriods(const DWNReverb& r, const Periods& p)
+{
+  for (int d = 0; d < 3; ++d)
+  {
+    EXPECT_EQ(r.GetAxial(d * 10).GetPeriod(), p.axial[d][0]) << "axial group " << d;
+    EXPECT_EQ(r.GetAxial(d * 10 + 30).GetPeriod(), p.axial[d][1]) << "axial group " << d;
+    EXPECT_EQ(r.GetTangential(d * 10).GetPeriod(), p.tangential[d][0]) << "tangential group " << d;
+    EXPECT_EQ(r.GetTangential(d * 10 + 30).GetPeriod(), p.tangential[d][1]) << "tangential group " << d;
+  }
+  EXPECT_EQ(r.GetOblique(0).GetPeriod(), p.oblique[0]);
+  EXPECT_EQ(r.GetOblique(10).GetPeriod(), p.oblique[1]);
+  EXPECT_EQ(r.GetAxial(9).GetPeriod(), p.axialX10Left);
+  EXPECT_EQ(r.GetOblique(19).GetPeriod(), p.oblique10Right);
+}
+
+} // namespace
+
+TEST(DspRoomReverb, RoomModePeriodsAt44100)
+{
+  auto r = MakeReverb(44100);
+  EXPECT_EQ(r->GetAxial(0).GetSize(), 88200); // two seconds per line
+  ExpectPeriods(*r, k441);
+}
+
+TEST(DspRoomReverb, RateChangeRecomputesPeriodsAndFilters)
+{
+  // Reconfigured from 44.1 kHz the way the effect does it on a reset (room size unchanged):
+  // periods, damping and low-cut must be those of a reverb built at 96 kHz.
+  auto r = MakeReverb(44100);
+  r->SetSampleRate(96000);
+  r->SetDamping(0.6);
+  r->SetLowCut(0.5);
+  r->SetOversampling(1);
+  ExpectPeriods(*r, k960);
+  EXPECT_EQ(r->GetAxial(0).GetSize(), 192000);
+
+  auto fresh = MakeReverb(96000);
+  for (int i = 0; i < 60; ++i)
+  {
+    EXPECT_DOUBLE_EQ(r->GetAxial(i).mDamping.a1, fresh->GetAxial(i).mDamping.a1);
+    EXPECT_DOUBLE_EQ(r->GetTangential(i).mLowCut.a1, fresh->GetTangential(i).mLowCut.a1);
+  }
+  // Even without the setters being called again.
+  auto quiet = MakeReverb(44100);
+  quiet->SetSampleRate(96000);
+  ExpectPeriods(*quiet, k960);
+  EXPECT_DOUBLE_EQ(quiet->GetOblique(3).mDamping.a1, fresh->GetOblique(3).mDamping.a1);
+  EXPECT_DOUBLE_EQ(quiet->GetOblique(3).mLowCut.b0, fresh->GetOblique(3).mLowCut.b0);
+  FirstOrderFilter want;
+  want.SetLowPass(15000.0 - 0.6 * 14000.0, 96000.0);
+  EXPECT_DOUBLE_EQ(quiet->GetOblique(3).mDamping.a1, want.a1);
+}
+
+TEST(DspRoomReverb, MixZeroReturnsInputAndWidthZeroIsMono)
+{
+  auto r = MakeReverb(44100);
+  r->SetMix(0.0);
+  std::vector<double> buf = StereoNoise(2000, 1);
+  const std::vector<double> in = buf;
+  r->ProcessBlock(buf.data(), 2000);
+  EXPECT_EQ(buf, in);
+
+  r->SetMix(1.0);
+  r->mWidth = 0.0;
+  std::vector<double> wet = StereoNoise(4000, 2);
+  r->ProcessBlock(wet.data(), 4000);
+  double energy = 0.0;
+  for (int i = 0; i < 4000; ++i)
+  {
+    ASSERT_DOUBLE_EQ(wet[2 * i], wet[2 * i + 1]);
+    energy += wet[2 * i] * wet[2 * i];
+  }
+  EXPECT_GT(energy, 0.0); // the network has already been fed for 2000 frames
+
+  // Width 1: the width stage passes both channels; width 2 doubles the side signal and
+  // halves the mid, so with decorrelated channels the outputs differ.
+  auto a = MakeReverb(44100), b = MakeReverb(44100);
+  b->mWidth = 2.0;
+  std::vector<double> x = StereoNoise(3000, 3), y = x;
+  a->ProcessBlock(x.data(), 3000);
+  b->ProcessBlock(y.data(), 3000);
+  for (int i = 0; i < 3000; ++i)
+  {
+    const double mid = (x[2 * i] + x[2 * i + 1]) * 0.5, side = (x[2 * i] - x[2 * i + 1]) * 0.5;
+    ASSERT_NEAR(y[2 * i], mid * 0.5 + side * 2.0, 1e-12);
+    ASSERT_NEAR(y[2 * i + 1], mid * 0.5 - side * 2.0, 1e-12);
+  }
+}
+
+TEST(DspRoomReverb, OddSettingsStayFinite)
+{
+  auto r = MakeReverb(48000);
+  for (int n : {0, 3, 10, 1000})
+  {
+    r->mLinesPerGroup = n;
+    std::vector<double> buf = StereoNoise(1500, 4);
+    r->ProcessBlock(buf.data(), 1500);
+    for (double v : buf)
+      ASSERT_TRUE(std::isfinite(v)) << n;
+  }
+  // Before any room size: all lines at their shortest period.
+  DWNReverb bare;
+  bare.SetSampleRate(44100);
+  std::vector<double> buf = StereoNoise(500, 5);
+  bare.ProcessBlock(buf.data(), 500);
+  for (double v : buf)
+    ASSERT_TRUE(std::isfinite(v));
+  // A single room dimension set (the first of the three updates) gives finite periods.
+  bare.mX = 3.0;
+  bare.UpdateRoomModes();
+  EXPECT_EQ(bare.GetAxial(0).GetPeriod(), 780);
+  EXPECT_EQ(bare.GetAxial(10).GetPeriod(), 0);
+}

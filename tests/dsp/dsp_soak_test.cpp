@@ -1,0 +1,168 @@
+// Soak: noise with silent gaps through every block at the supported rates. Outputs must stay
+// finite and bounded, and a block of NaN or infinite input must not poison a block for good.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp/AmpModel.h"
+#include "dsp/DWNReverb.h"
+#include "dsp/FractionalDelayLine.h"
+#include "dsp/OverdriveStage.h"
+#include "dsp/Random.h"
+#include "dsp/SpringReverb.h"
+
+using namespace plugkit;
+
+namespace {
+
+// One block under test: processes n frames of a stereo pair in place (mono blocks use left).
+struct Block
+{
+  std::string name;
+  double bound; // largest magnitude the block may produce for input within +-1
+  bool stereo;
+  std::function<void(double* l, double* r, int n)> process;
+};
+
+int OversamplingFor(int rate)
+{
+  const int k = static_cast<int>(192000.0 / rate);
+  return (k == 2 || k == 4 || k == 8) ? k : 1;
+}
+
+std::vector<Block> MakeBlocks(int rate)
+{
+  std::vector<Block> blocks;
+
+  auto amp = std::make_shared<AmpModel>();
+  amp->SeedTolerances(1);
+  amp->SetSampleRate(rate);
+  amp->SetDistortion(0.8);
+  amp->SetBass(0.0);
+  amp->SetMiddle(1.0); // the tone stack's least damped setting
+  amp->SetTreble(1.0);
+  amp->SetHighTreble(1.0);
+  amp->SetVolume(1.0);
+  blocks.push_back({"amp", 1.0, false, [amp](double* l, double*, int n) { amp->ProcessBlock(l, n); }});
+
+  for (bool soft : {false, true})
+  {
+    auto od = std::make_shared<OverdriveStage>();
+    od->Seed(2);
+    od->SetSampleRate(rate * OversamplingFor(rate));
+    od->mNoise = soft;
+    od->mSoftSaturation = soft;
+    od->SetDrive(1.0);
+    od->SetTone(1.0);
+    od->SetLevel(1.0);
+    blocks.push_back({soft ? "overdrive-soft" : "overdrive-hard", 2.0, false,
+                      [od](double* l, double*, int n) { od->ProcessBlock(l, n); }});
+  }
+
+  for (double feedback : {0.3, 1.0})
+  {
+    auto d = std::make_shared<FractionalDelayLine>();
+    d->Seed(3);
+    d->SetSampleRate(rate);
+    d->mAnalog = true;
+    d->mNoise = true;
+    d->mFeedback = feedback;
+    d->SetDelay(375.0);
+    blocks.push_back({"delay-fb" + std::to_string(feedback), 4.5, false,
+                      [d](double* l, double*, int n) { d->ProcessBlock(l, n); }});
+  }
+
+  auto spring = std::make_shared<SpringReverb>();
+  spring->Seed(4);
+  spring->SetSampleRate(rate);
+  spring->SetTime(52.0);
+  spring->SetFrequency(180.0);
+  spring->SetCutoff(4200.0);
+  spring->SetDecay(0.7);
+  blocks.push_back({"spring", 5.0, false, [spring](double* l, double*, int n) { spring->ProcessBlock(l, n); }});
+
+  auto room = std::make_shared<DWNReverb>();
+  room->SetSampleRate(rate);
+  room->mGain = 1.0;
+  room->SetDamping(0.6);
+  room->SetLowCut(0.5);
+  room->mDecay = 0.892;
+  room->SetOversampling(1);
+  room->mX = 4.5;
+  room->mY = 1.6 * 4.5;
+  room->mZ = 2.33 * 4.5;
+  room->UpdateRoomModes();
+  room->SetMix(0.5);
+  blocks.push_back({"room", 5.0, true, [room](double* l, double* r, int n) {
+                      double* ch[2] = {l, r};
+                      room->ProcessBlock(ch, ch, n);
+                    }});
+  return blocks;
+}
+
+class DspSoak : public ::testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+// One test per rate: soak first, then a block with NaN and infinite samples, then clean input
+// that must come out finite again (the blocks are built once; the room reverb alone holds
+// 140 lines of two seconds each).
+TEST_P(DspSoak, NoiseWithGapsThenNonFiniteInput)
+{
+  const int rate = GetParam();
+  const int blockSize = 512;
+  const int blocksToRun = (rate / 2) / blockSize; // half a second
+  const double bad[3] = {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL};
+  for (Block& b : MakeBlocks(rate))
+  {
+    Random rng(11);
+    std::vector<double> l(blockSize), r(blockSize);
+    double peak = 0.0;
+    for (int k = 0; k < blocksToRun; ++k)
+    {
+      const bool silent = (k / 8) % 3 == 2; // runs of silence between runs of noise
+      for (int i = 0; i < blockSize; ++i)
+      {
+        l[static_cast<size_t>(i)] = silent ? 0.0 : (rng.Next() / 16383.5 - 1.0);
+        r[static_cast<size_t>(i)] = silent ? 0.0 : (rng.Next() / 16383.5 - 1.0);
+      }
+      b.process(l.data(), r.data(), blockSize);
+      for (int i = 0; i < blockSize; ++i)
+      {
+        ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]))
+          << b.name << " at " << rate << " block " << k;
+        peak = std::fmax(peak, std::fabs(l[static_cast<size_t>(i)]));
+        if (b.stereo)
+          peak = std::fmax(peak, std::fabs(r[static_cast<size_t>(i)]));
+      }
+    }
+    EXPECT_LE(peak, b.bound) << b.name << " at " << rate;
+    EXPECT_GT(peak, 1e-3) << b.name << " at " << rate; // the block did pass signal
+
+    for (int k = 0; k < 30; ++k)
+    {
+      for (int i = 0; i < blockSize; ++i)
+      {
+        const double s = 0.3 * std::sin(0.01 * (k * blockSize + i));
+        l[static_cast<size_t>(i)] = r[static_cast<size_t>(i)] = s;
+        if (k == 0 && i % 7 == 0)
+          l[static_cast<size_t>(i)] = r[static_cast<size_t>(i)] = bad[(i / 7) % 3];
+      }
+      b.process(l.data(), r.data(), blockSize);
+      if (k == 0)
+        continue; // what the bad block itself returns is not specified
+      for (int i = 0; i < blockSize; ++i)
+        ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]))
+          << b.name << " at " << rate << " after non-finite input, block " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DspSoak, ::testing::Values(22050, 44100, 48000, 88200, 96000, 176400, 192000));

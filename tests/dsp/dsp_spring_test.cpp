@@ -1,0 +1,112 @@
+// Spring reverb: delay lengths and chain sizes as the effect configures it, the direct part,
+// the idle output and repeatability with a seed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dsp/SpringReverb.h"
+
+using namespace plugkit;
+
+namespace {
+
+// The effect's reset sequence.
+std::unique_ptr<SpringReverb> MakeSpring(int rate, uint32_t seed = 1)
+{
+  auto s = std::make_unique<SpringReverb>();
+  s->Seed(seed);
+  s->SetSampleRate(rate);
+  s->SetTime(52.0);
+  s->SetFrequency(180.0);
+  s->SetCutoff(4200.0);
+  s->SetDecay(0.7);
+  return s;
+}
+
+} // namespace
+
+TEST(DspSpring, DelayLengthsAndChains)
+{
+  struct Case { int rate; double a, b, c, d; };
+  // A: time / 5 ms, B: round(rate / (2 x cutoff)) samples, C: time ms, D: time / 2.3 ms.
+  const Case cases[] = {
+    {44100, 458.64, 5.0, 2293.2, 997.0434782608696},
+    {22050, 229.32, 3.0, 1146.6, 498.5217391304348},
+    {192000, 1996.8, 23.0, 9984.0, 4340.869565217392},
+  };
+  for (const Case& c : cases)
+  {
+    auto s = MakeSpring(c.rate);
+    EXPECT_NEAR(s->GetDelaySamples(0), c.a, 1e-6) << c.rate;
+    EXPECT_NEAR(s->GetDelaySamples(1), c.b, 1e-6) << c.rate;
+    EXPECT_NEAR(s->GetDelaySamples(2), c.c, 1e-6) << c.rate;
+    EXPECT_NEAR(s->GetDelaySamples(3), c.d, 1e-6) << c.rate;
+    EXPECT_EQ(s->GetSecondChainSections(), 10);
+    EXPECT_EQ(s->GetMainChainSections(), 50);
+  }
+  // Density is held to 0..1, so the chains never run past their sections.
+  auto s = MakeSpring(44100);
+  s->mDensity = 7.0;
+  EXPECT_EQ(s->GetMainChainSections(), 100);
+  EXPECT_EQ(s->GetSecondChainSections(), 20);
+  s->Update();
+  std::vector<double> buf(256, 0.1);
+  s->ProcessBlock(buf.data(), 256);
+  for (double v : buf)
+    ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(DspSpring, DirectPartAndIdleOutput)
+{
+  // Zero input still gives a tiny output (every sample gets 1e-8); an impulse shows up at once
+  // through the direct part, long before the shortest delay (about 10 ms) returns it.
+  auto idle = MakeSpring(44100, 5), hit = MakeSpring(44100, 5);
+  std::vector<double> zero(400, 0.0), imp(400, 0.0);
+  imp[0] = 1.0;
+  idle->ProcessBlock(zero.data(), 400);
+  hit->ProcessBlock(imp.data(), 400);
+  double idlePeak = 0.0, direct = 0.0;
+  for (size_t i = 0; i < zero.size(); ++i)
+  {
+    idlePeak = std::fmax(idlePeak, std::fabs(zero[i]));
+    direct = std::fmax(direct, std::fabs(imp[i] - zero[i]));
+  }
+  EXPECT_GT(idlePeak, 0.0);
+  EXPECT_LT(idlePeak, 1e-6);
+  EXPECT_GT(direct, 1e-3);
+}
+
+TEST(DspSpring, SeededRunsRepeatAndOverloadsAgree)
+{
+  auto a = MakeSpring(48000, 9), b = MakeSpring(48000, 9);
+  std::vector<double> in(3000);
+  for (size_t i = 0; i < in.size(); ++i)
+    in[i] = std::sin(0.05 * static_cast<double>(i)) * 0.5;
+  std::vector<double> x = in, y(in.size());
+  a->ProcessBlock(x.data(), 3000);
+  b->ProcessBlock(in.data(), y.data(), 3000);
+  for (size_t i = 0; i < x.size(); ++i)
+    ASSERT_DOUBLE_EQ(x[i], y[i]);
+}
+
+TEST(DspSpring, DecayIsHeldBelowRunaway)
+{
+  // A decay that would put the loop gain at or above 1 must not make the reverb grow without
+  // bound.
+  auto s = MakeSpring(44100);
+  s->SetDecay(50.0);
+  std::vector<double> buf(44100);
+  double peak = 0.0;
+  for (int block = 0; block < 10; ++block)
+  {
+    for (size_t i = 0; i < buf.size(); ++i)
+      buf[i] = (i % 100 == 0) ? 1.0 : 0.0;
+    s->ProcessBlock(buf.data(), static_cast<int>(buf.size()));
+    for (double v : buf)
+      peak = std::fmax(peak, std::fabs(v));
+  }
+  EXPECT_TRUE(std::isfinite(peak));
+  EXPECT_LT(peak, 100.0);
+}

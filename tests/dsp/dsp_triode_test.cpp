@@ -1,0 +1,210 @@
+// Tube curve table (headers and known samples exact, shape) and the triode stage.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "dsp/TriodeStage.h"
+#include "dsp/TubeCurve.h"
+
+using namespace plugkit;
+
+namespace {
+
+struct KnownCurve
+{
+  float min, max, scale, corner, first, middle, last;
+};
+
+// Header, first, middle (index 1000) and last samples of each curve.
+const KnownCurve kKnown[kTubeCurveCount] = {
+  {-5, 5, 200, 16264.863f, 338.49683f, 133.59596f, 106.65429f},
+  {-5, 5, 200, 4424.043f, 338.49683f, 142.27621f, 118.529236f},
+  {-5, 5, 200, 31628.566f, 238.03917f, 77.83633f, 64.79106f},
+  {-5, 5, 200, 8602.97f, 238.03917f, 82.112236f, 70.500336f},
+  {-5, 5, 200, 16367.2295f, 255.07993f, 58.900887f, 40.12113f},
+  {-5, 5, 200, 4451.8867f, 255.07993f, 65.109474f, 48.246998f},
+  {-5, 5, 200, 23405.139f, 339.75684f, 159.91309f, 135.59102f},
+  {-5, 5, 200, 6366.1978f, 339.75684f, 167.73479f, 146.32927f},
+  {-5, 5, 200, 19343.09f, 244.10661f, 54.633514f, 32.724876f},
+  {-5, 5, 200, 5261.3203f, 244.10661f, 61.630917f, 42.2801f},
+  {-5, 5, 200, 20352.295f, 339.87717f, 160.45805f, 135.28421f},
+  {-5, 5, 200, 5535.824f, 339.87717f, 168.55156f, 146.4004f},
+  {-42, 42, 23.8095f, 19834.863f, 380.27667f, 150.06305f, 146.00679f},
+  {-42, 42, 23.8095f, 5395.083f, 380.27667f, 150.81935f, 147.05452f},
+  {-42, 42, 23.8095f, 13223.242f, 413.5527f, 118.62719f, 113.13724f},
+  {-42, 42, 23.8095f, 3596.722f, 413.5527f, 119.6573f, 114.54937f},
+  {-42, 42, 23.8095f, 27535.457f, 467.58273f, 165.77333f, 156.54877f},
+  {-42, 42, 23.8095f, 7489.6445f, 467.58273f, 167.49536f, 158.92926f},
+  {-42, 42, 23.8095f, 20897.445f, 352.51288f, 110.8334f, 107.016495f},
+  {-42, 42, 23.8095f, 5684.105f, 352.51288f, 111.547874f, 107.99992f},
+  {-42, 42, 23.8095f, 15297.477f, 332.65372f, 104.18257f, 99.895905f},
+  {-42, 42, 23.8095f, 4160.9136f, 332.65372f, 104.98198f, 101.00292f},
+  {-42, 42, 23.8095f, 13528.981f, 345.98688f, 61.455917f, 55.59755f},
+  {-42, 42, 23.8095f, 3679.883f, 345.98688f, 62.55189f, 57.10619f},
+};
+
+// Curve 1 at every 125th sample.
+const float kCurve1Every125[17] = {338.49683f, 334.30923f, 323.36194f, 303.4476f, 275.3536f,  240.84631f,
+                                   201.52745f, 161.91933f, 142.27621f, 134.5185f,  130.0461f,  126.94606f,
+                                   124.58502f, 122.68268f, 121.09174f, 119.725624f, 118.529236f};
+
+// The effect's configuration of a stage.
+void ConfigureLikeTheEffect(TriodeStage& t, int rate)
+{
+  t.SetCurve(1);
+  t.SetBiasResistor(1500.0);
+  t.SetGainResistor(100000.0);
+  t.SetBias(1.713965);
+  t.SetDCCorner(10);
+  t.SetOffset(348.0);
+  t.SetSampleRate(rate);
+}
+
+} // namespace
+
+TEST(TubeCurves, HeadersAndKnownSamplesHoldExactly)
+{
+  for (int c = 0; c < kTubeCurveCount; ++c)
+  {
+    SCOPED_TRACE(c);
+    const TubeCurve& t = GetTubeCurve(c);
+    const KnownCurve& k = kKnown[c];
+    EXPECT_EQ(t.min, k.min);
+    EXPECT_EQ(t.max, k.max);
+    EXPECT_EQ(t.scale, k.scale);
+    EXPECT_EQ(t.count, 2001);
+    EXPECT_EQ(t.corner, k.corner);
+    EXPECT_EQ(t.samples[0], k.first);
+    EXPECT_EQ(t.samples[1000], k.middle);
+    EXPECT_EQ(t.samples[2000], k.last);
+    for (int i = 1; i < t.count; ++i)
+      ASSERT_LT(t.samples[i], t.samples[i - 1]) << "sample " << i;
+    if (c % 2 == 0)
+    {
+      EXPECT_EQ(t.samples[0], GetTubeCurve(c + 1).samples[0]);
+      EXPECT_NEAR(t.corner / GetTubeCurve(c + 1).corner, 3.6765, 1e-3);
+    }
+  }
+  const TubeCurve& one = GetTubeCurve(1);
+  for (int j = 0; j < 17; ++j)
+    EXPECT_EQ(one.samples[125 * j], kCurve1Every125[j]) << 125 * j;
+  EXPECT_EQ(static_cast<double>(one.corner), 4424.04296875);
+  // The table index is clamped rather than read out of bounds.
+  EXPECT_EQ(&GetTubeCurve(-3), &GetTubeCurve(0));
+  EXPECT_EQ(&GetTubeCurve(99), &GetTubeCurve(23));
+}
+
+TEST(TubeCurves, LookupEdges)
+{
+  const TubeCurve& t = GetTubeCurve(1);
+  const double s0 = t.samples[0], s1 = t.samples[1], last = t.samples[2000];
+  EXPECT_EQ(TubeCurveLookup(t, -5.0 - 1.01 / 200), s0); // pos just below -1
+  EXPECT_EQ(TubeCurveLookup(t, -100.0), s0);
+  EXPECT_EQ(TubeCurveLookup(t, NAN), s0);
+  EXPECT_NEAR(TubeCurveLookup(t, -5.0 - 0.5 / 200), s0 * 1.5 - s1 * 0.5, 1e-9); // first segment extended
+  EXPECT_EQ(TubeCurveLookup(t, 5.0), last);
+  EXPECT_EQ(TubeCurveLookup(t, 1e12), last);
+  EXPECT_NEAR(TubeCurveLookup(t, 5.0 - 1.0 / 200), t.samples[1999], 1e-9);
+  EXPECT_NEAR(TubeCurveLookup(t, 0.0), t.samples[1000], 1e-9);
+  // Halfway between samples 657 and 658.
+  EXPECT_NEAR(TubeCurveLookup(t, -5.0 + 657.5 / 200), 0.5 * (t.samples[657] + t.samples[658]), 1e-4);
+}
+
+TEST(TriodeStage, DefaultsStoresAndCurveCorners)
+{
+  TriodeStage t;
+  EXPECT_EQ(t.GetCurve(), 0);
+  EXPECT_EQ(t.GetSampleRate(), 44100);
+  EXPECT_EQ(t.GetDCCorner(), 5);
+  EXPECT_EQ(t.GetOffset(), 250.0);
+  EXPECT_EQ(t.GetBiasResistor(), 2700.0);
+  EXPECT_EQ(t.GetBias(), 2.5);
+  EXPECT_EQ(t.GetGainResistor(), 100000.0);
+  EXPECT_EQ(t.GetInputCorner(), 1000.0);
+  EXPECT_EQ(t.mDCBlocker.b0, 0.0);
+  EXPECT_EQ(t.mInputLowPass.a1, 0.0);
+
+  t.SetCurve(0);
+  EXPECT_EQ(t.GetInputCorner(), static_cast<double>(16264.863f));
+  t.SetCurve(1);
+  EXPECT_EQ(t.GetInputCorner(), 4424.04296875);
+  EXPECT_GT(t.mInputLowPass.a1, 0.0);
+
+  for (double bad : {0.0, -5.0, static_cast<double>(NAN)})
+  {
+    t.SetGainResistor(bad);
+    EXPECT_EQ(t.GetGainResistor(), 1.0);
+    t.SetBiasResistor(bad);
+    EXPECT_EQ(t.GetBiasResistor(), 1.0);
+  }
+  t.SetGainResistor(0.5);
+  EXPECT_EQ(t.GetGainResistor(), 0.5);
+}
+
+TEST(TriodeStage, ReadsTheCurveAtTheBiasPointAndBlocksDc)
+{
+  const int rate = 4 * 44100;
+  TriodeStage t;
+  ConfigureLikeTheEffect(t, rate);
+  // Silence reads the curve at pos = (0 - 1.713965 + 5) * 200, about 657.2; the first output
+  // is that value plus the constant term, scaled by the DC blocker's b0.
+  const TubeCurve& c = GetTubeCurve(1);
+  const double pos = (0.0 - 1.713965 + 5.0) * 200.0;
+  EXPECT_NEAR(pos, 657.2, 0.01);
+  const int i = static_cast<int>(pos);
+  const double v = c.samples[i] * (1.0 - (pos - i)) + c.samples[i + 1] * (pos - i);
+  const double y = v + 100000.0 / 1500.0 * 1.713965 - 348.0;
+  EXPECT_NEAR(t.ProcessSample(0.0), t.mDCBlocker.b0 * y, 1e-9);
+
+  // After the DC blocker has settled, silence gives silence; a positive step drives the
+  // decreasing curve down (the stage inverts), and the blocker pulls it back to zero.
+  for (int k = 0; k < rate * 2; ++k)
+    t.ProcessSample(0.0);
+  EXPECT_NEAR(t.ProcessSample(0.0), 0.0, 1e-6);
+  double first = 0.0;
+  for (int k = 0; k < 200; ++k)
+    first = t.ProcessSample(1.0);
+  EXPECT_LT(first, -10.0);
+  double late = 0.0;
+  for (int k = 0; k < rate * 2; ++k)
+    late = t.ProcessSample(1.0);
+  EXPECT_NEAR(late, 0.0, 1e-3);
+}
+
+TEST(TriodeStage, ReconfigurationClearsHistoryAndBadInputDoesNotStick)
+{
+  TriodeStage a, b;
+  ConfigureLikeTheEffect(a, 96000);
+  ConfigureLikeTheEffect(b, 96000);
+  for (int k = 0; k < 100; ++k)
+    a.ProcessSample(0.3 * std::sin(0.01 * k));
+  a.SetSampleRate(96000);
+  for (int k = 0; k < 10; ++k)
+    EXPECT_EQ(a.ProcessSample(0.1), b.ProcessSample(0.1));
+
+  a.ProcessSample(NAN);
+  a.ProcessSample(INFINITY);
+  double out = 0.0;
+  for (int k = 0; k < 1000; ++k)
+    out = a.ProcessSample(0.1);
+  EXPECT_TRUE(std::isfinite(out));
+}
+
+// The committed table must be what its generator writes (regenerated at build time).
+TEST(TubeCurves, CommittedTableMatchesItsGenerator)
+{
+  auto read = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  };
+  const std::string regenerated = read(std::string(PLUGKIT_BINARY_DIR) + "/dsp_tube_curves_regenerated.cpp.txt");
+  const std::string committed = read(std::string(PLUGKIT_SOURCE_DIR) + "/dsp/TubeCurveData.cpp");
+  ASSERT_FALSE(regenerated.empty());
+  EXPECT_TRUE(regenerated == committed) << "run dsp/tubes/generate_tube_curves.py";
+}

@@ -1,0 +1,203 @@
+// The NanoVG backend's context, framebuffers, bitmaps and fonts on the headless GL platform.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "graphics/FontData.h"
+#include "graphics/IGuiNanoVG.h"
+#include "tests/graphics/support_headless.h"
+
+namespace plugkit {
+namespace gui {
+namespace test {
+namespace {
+
+class NanoVGBackend : public ::testing::Test
+{
+protected:
+  std::unique_ptr<HeadlessGui> Open(int width, int height, float drawScale = 1.f)
+  {
+    auto gui = std::make_unique<HeadlessGui>(mDelegate, width, height, drawScale);
+    EXPECT_TRUE(gui->Open()) << "no OpenGL context: " << gui->GLError();
+    return gui;
+  }
+
+  HeadlessDelegate mDelegate;
+};
+
+TEST_F(NanoVGBackend, AnswersItsFixedQueries)
+{
+  auto gui = Open(20, 20);
+  EXPECT_STREQ(gui->GetBackendName(), "NanoVG | GL2");
+  EXPECT_EQ(gui->GetAlphaChannelIndex(), 3);
+  EXPECT_TRUE(gui->BitmapRowsFlipped());
+  EXPECT_EQ(gui->GetPixelColor(3, 4), IColor(255, 0, 0, 0));
+  EXPECT_NE(gui->GetDrawContext(), nullptr);
+}
+
+TEST_F(NanoVGBackend, BitmapExtensionsAreFoundInAnyCaseAnywhereInTheText)
+{
+  HeadlessGui gui(mDelegate, 10, 10);
+  struct Case
+  {
+    const char* ext;
+    bool supported;
+  } cases[] = {{"png", true},   {"PNG", true},   {"JpEg", true},     {"jpg", true},  {"x.png.bak", true},
+               {"gif", false},  {"svg", false},  {"", false},        {nullptr, false},
+               // Only the first 31 characters are looked at.
+               {"0123456789012345678901234567890png", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(gui.IsBitmapExtensionSupported(c.ext), c.supported) << (c.ext ? c.ext : "(null)");
+}
+
+TEST_F(NanoVGBackend, FramebufferSizesFollowDrawAndScreenScale)
+{
+  // 801 units at draw scale 1.25 make a frame of 1001 units, at screen scale 2 a window of
+  // 2002 pixels; the main framebuffer really exists at that size.
+  auto gui = Open(801, 401);
+  gui->SetScales(1.25f, 2.f);
+  EXPECT_EQ(gui->FrameWidth(), 1001);
+  EXPECT_EQ(gui->FrameHeight(), 501);
+  EXPECT_EQ(gui->WindowPixelWidth(), 2002);
+  EXPECT_EQ(gui->WindowPixelHeight(), 1002);
+  ASSERT_TRUE(gui->HasMainFramebuffer());
+  int w = 0, h = 0;
+  gui->GetMainFramebufferSize(w, h);
+  EXPECT_EQ(w, 2002);
+  EXPECT_EQ(h, 1002);
+
+  gui->SetScales(1.f, 1.f);
+  gui->GetMainFramebufferSize(w, h);
+  EXPECT_EQ(w, 801);
+  EXPECT_EQ(h, 401);
+}
+
+TEST_F(NanoVGBackend, NoFrameBeginsWithoutAContext)
+{
+  HeadlessGui gui(mDelegate, 20, 20);  // never opened
+  EXPECT_EQ(gui.GetDrawContext(), nullptr);
+  gui.BeginFrame();
+  EXPECT_FALSE(gui.IsInDraw());
+  gui.FillRect(IColor(255, 255, 0, 0), IRECT(0, 0, 10, 10));
+  gui.EndFrame();
+  EXPECT_FALSE(gui.IsInDraw());
+
+  IRECT bounds(0, 0, 100, 20);
+  EXPECT_EQ(gui.MeasureText(IText(14.f), "abc", bounds), 0.f);
+  EXPECT_EQ(bounds, IRECT());
+
+  // A layer bitmap without a context is invalid, not a crash.
+  std::unique_ptr<APIBitmap> bitmap(gui.CreateAPIBitmap(8, 8, 1.f, 1.0));
+  EXPECT_EQ(bitmap->GetBitmap(), 0);
+}
+
+TEST_F(NanoVGBackend, AFailedFramebufferGivesAnInvalidBitmap)
+{
+  auto gui = Open(20, 20);
+  for (const int size : {0, -5, 1 << 20})
+  {
+    std::unique_ptr<APIBitmap> bitmap(gui->CreateAPIBitmap(size, size, 1.f, 1.0));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetBitmap(), 0) << size;
+    EXPECT_EQ(bitmap->GetWidth(), 0) << size;
+    EXPECT_EQ(dynamic_cast<IGuiNanoVG::Bitmap*>(bitmap.get())->GetFBO(), nullptr);
+  }
+  std::unique_ptr<APIBitmap> good(gui->CreateAPIBitmap(16, 8, 2.f, 1.25));
+  EXPECT_GT(good->GetBitmap(), 0);
+  EXPECT_EQ(good->GetWidth(), 16);
+  EXPECT_EQ(good->GetHeight(), 8);
+  EXPECT_EQ(good->GetScale(), 2.f);
+  EXPECT_EQ(good->GetDrawScale(), 1.25f);
+}
+
+TEST_F(NanoVGBackend, LayerFramebuffersReleasedInAFrameWaitForItsEnd)
+{
+  auto gui = Open(20, 20);
+  gui->DrawFrame([&] {
+    std::unique_ptr<APIBitmap> bitmap(gui->CreateAPIBitmap(16, 16, 1.f, 1.0));
+    ASSERT_GT(bitmap->GetBitmap(), 0);
+    EXPECT_TRUE(gui->IsInDraw());
+    bitmap.reset();
+    EXPECT_EQ(gui->NFramebuffersToDelete(), 1);
+  });
+  EXPECT_EQ(gui->NFramebuffersToDelete(), 0);
+
+  // Outside a frame the deletion is immediate.
+  std::unique_ptr<APIBitmap> bitmap(gui->CreateAPIBitmap(16, 16, 1.f, 1.0));
+  bitmap.reset();
+  EXPECT_EQ(gui->NFramebuffersToDelete(), 0);
+}
+
+TEST_F(NanoVGBackend, TextOfAnUnknownFontCoversNothing)
+{
+  auto gui = Open(100, 40);
+  for (const float angle : {0.f, 90.f})
+  {
+    IRECT bounds(10, 10, 90, 30);
+    IText text(14.f, COLOR_BLACK, "NoSuchFont", kAlignCenter, kVAlignMiddle, angle);
+    EXPECT_EQ(gui->MeasureText(text, "Hello", bounds), 0.f);
+    EXPECT_EQ(bounds, IRECT()) << angle;
+  }
+}
+
+TEST_F(NanoVGBackend, FontsComeFromTheProcessWideCache)
+{
+  const std::string roboto = RobotoPath();
+  ASSERT_FALSE(roboto.empty()) << "Roboto-Regular.ttf not found (scripts/setup.sh)";
+  auto first = Open(100, 40);
+  EXPECT_FALSE(first->LoadFont("Missing", (roboto + ".nope").c_str()));
+  ASSERT_TRUE(first->LoadFont("Roboto-Regular", roboto.c_str()));
+  EXPECT_EQ(first->mFontDataRequests, 1);
+  // Asking the same context again, or a second editor, reads no font data again.
+  EXPECT_TRUE(first->LoadFont("Roboto-Regular", roboto.c_str()));
+  auto second = Open(100, 40);
+  EXPECT_TRUE(second->LoadFont("Roboto-Regular", roboto.c_str()));
+  EXPECT_EQ(first->mFontDataRequests + second->mFontDataRequests, 1);
+  EXPECT_EQ(IGuiNanoVG::GetFontCache().Find("Roboto-Regular", 1.0) != nullptr, true);
+
+  IRECT bounds(0, 0, 100, 40);
+  EXPECT_GT(second->MeasureText(IText(14.f), "Hello", bounds), 10.f);
+
+  // Bytes that are no font are refused and not cached.
+  std::vector<unsigned char> junk(64, 0x5a);
+  EXPECT_FALSE(second->LoadFont("Junk", junk.data(), static_cast<int>(junk.size())));
+  EXPECT_EQ(IGuiNanoVG::GetFontCache().Find("Junk", 1.0), nullptr);
+
+  // The last editor to go empties the cache.
+  first.reset();
+  EXPECT_NE(IGuiNanoVG::GetFontCache().Find("Roboto-Regular", 1.0), nullptr);
+  second.reset();
+  EXPECT_EQ(IGuiNanoVG::GetFontCache().Size(), 0);
+}
+
+TEST_F(NanoVGBackend, ImagesAreDecodedWithTheContextActive)
+{
+  auto gui = Open(20, 20);
+  // A 2 x 1 PNG: one red and one half-transparent blue pixel.
+  const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 128};
+  const std::string path = OutputPath("gfx_nanovg_two_pixels.png");
+  ASSERT_TRUE(WritePNG(path, pixels, 2, 1));
+
+  std::unique_ptr<APIBitmap> fromFile(gui->LoadAPIBitmap(path.c_str(), 1, plugkit::kFilePath, "png"));
+  EXPECT_GT(fromFile->GetBitmap(), 0);
+  EXPECT_EQ(fromFile->GetWidth(), 2);
+  EXPECT_EQ(fromFile->GetHeight(), 1);
+  EXPECT_EQ(fromFile->GetScale(), 1.f);
+  EXPECT_GT(gui->mActivations, 0);
+  EXPECT_EQ(gui->mActivations, gui->mDeactivations);
+
+  // A missing file or bytes that are no image give no image.
+  std::unique_ptr<APIBitmap> missing(gui->LoadAPIBitmap((path + ".nope").c_str(), 1, plugkit::kFilePath, "png"));
+  EXPECT_EQ(missing->GetBitmap(), 0);
+  const char junk[] = "not an image at all";
+  std::unique_ptr<APIBitmap> bad(gui->LoadAPIBitmap("junk", junk, sizeof(junk), 1));
+  EXPECT_EQ(bad->GetBitmap(), 0);
+}
+
+} // namespace
+} // namespace test
+} // namespace gui
+} // namespace plugkit

@@ -1,0 +1,248 @@
+// What the NanoVG backend puts on screen: pixels read back from the headless window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "graphics/IGuiNanoVG.h"
+#include "graphics/Palette.h"
+#include "tests/graphics/support_headless.h"
+
+namespace plugkit {
+namespace gui {
+namespace test {
+namespace {
+
+::testing::AssertionResult Near(const Pixel& p, int r, int g, int b, int a, int tolerance = 3)
+{
+  if (std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance &&
+      std::abs(p.a - a) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << p.r << ", " << p.g << ", " << p.b << ", " << p.a
+                                       << ") expected (" << r << ", " << g << ", " << b << ", " << a << ")";
+}
+
+// The box around every pixel whose alpha exceeds the threshold, in device pixels; empty when none.
+IRECT InkBounds(const std::vector<uint8_t>& rgba, int width, int height, int threshold = 64)
+{
+  int l = width, t = height, r = -1, b = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (PixelAt(rgba, width, x, y).a > threshold)
+      {
+        l = std::min(l, x);
+        t = std::min(t, y);
+        r = std::max(r, x + 1);
+        b = std::max(b, y + 1);
+      }
+  if (r < 0) return IRECT();
+  return IRECT(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r), static_cast<float>(b));
+}
+
+class NanoVGPixels : public ::testing::Test
+{
+protected:
+  std::unique_ptr<HeadlessGui> Open(int width, int height, float drawScale = 1.f)
+  {
+    auto gui = std::make_unique<HeadlessGui>(mDelegate, width, height, drawScale);
+    EXPECT_TRUE(gui->Open()) << "no OpenGL context: " << gui->GLError();
+    return gui;
+  }
+
+  HeadlessDelegate mDelegate;
+};
+
+TEST_F(NanoVGPixels, FillRectCoversWholeDevicePixelsAtEachDrawScale)
+{
+  for (const float scale : {1.f, 2.f})
+  {
+    auto gui = Open(40, 30, scale);
+    ASSERT_EQ(gui->WindowWidth(), static_cast<int>(40 * scale));
+    gui->DrawFrame([&] { gui->FillRect(IColor(255, 255, 0, 0), IRECT(10, 10, 20, 20)); });
+    const std::vector<uint8_t> px = gui->ReadWindow();
+    const int w = gui->WindowWidth();
+    const int lo = static_cast<int>(10 * scale);
+    const int hi = static_cast<int>(20 * scale);
+    EXPECT_TRUE(Near(PixelAt(px, w, lo, lo), 255, 0, 0, 255)) << scale;
+    EXPECT_TRUE(Near(PixelAt(px, w, hi - 1, hi - 1), 255, 0, 0, 255)) << scale;
+    EXPECT_TRUE(Near(PixelAt(px, w, (lo + hi) / 2, lo), 255, 0, 0, 255)) << scale;
+    EXPECT_TRUE(Near(PixelAt(px, w, lo - 1, lo - 1), 0, 0, 0, 0)) << scale;
+    EXPECT_TRUE(Near(PixelAt(px, w, hi, hi), 0, 0, 0, 0)) << scale;
+    EXPECT_TRUE(Near(PixelAt(px, w, 1, 1), 0, 0, 0, 0)) << scale;
+  }
+}
+
+// Porter-Duff on premultiplied colours: result = Fs x source + Fd x destination.
+TEST_F(NanoVGPixels, BlendTypesFollowPorterDuffOnPremultipliedValues)
+{
+  const IColor dst(204, 0, 0, 255);  // 80 % blue
+  const IColor src(128, 255, 0, 0);  // 50 % red
+  auto premul = [](const IColor& c) {
+    const double a = c.A / 255.0;
+    return std::vector<double>{c.R / 255.0 * a, c.G / 255.0 * a, c.B / 255.0 * a, a};
+  };
+  const std::vector<double> S = premul(src);
+  const std::vector<double> D = premul(dst);
+  const double Sa = S[3], Da = D[3];
+  struct Case
+  {
+    EBlend type;
+    double fs, fd;
+  } cases[] = {{kBlendDefault, 1, 1 - Sa}, {kBlendSourceIn, Da, 0},      {kBlendSourceOut, 1 - Da, 0},
+               {kBlendSourceAtop, Da, 1 - Sa}, {kBlendDestOver, 1 - Da, 1}, {kBlendDestIn, 0, Sa},
+               {kBlendDestOut, 0, 1 - Sa},    {kBlendDestAtop, 1 - Da, Sa}, {kBlendAdd, Sa, Da},
+               {kBlendXOR, 1 - Da, 1 - Sa}};
+
+  for (const Case& c : cases)
+  {
+    // A fresh window each time: the main framebuffer keeps what earlier frames drew.
+    auto gui = Open(30, 20);
+    const IBlend blend(c.type, 1.f);
+    gui->DrawFrame([&] {
+      gui->FillRect(dst, IRECT(0, 0, 30, 20), nullptr);
+      gui->FillRect(src, IRECT(10, 5, 20, 15), &blend);
+    });
+    const std::vector<uint8_t> px = gui->ReadWindow();
+    int expected[4];
+    for (int i = 0; i < 4; ++i)
+      expected[i] = static_cast<int>(std::lround(std::min(1.0, c.fs * S[i] + c.fd * D[i]) * 255.0));
+    EXPECT_TRUE(Near(PixelAt(px, 30, 15, 10), expected[0], expected[1], expected[2], expected[3])) << "type " << c.type;
+    // Outside the source the destination is untouched.
+    EXPECT_TRUE(Near(PixelAt(px, 30, 3, 3), 0, 0, 204, 204)) << "type " << c.type;
+  }
+}
+
+TEST_F(NanoVGPixels, AddAtHalfWeightThenSourceOverAgain)
+{
+  auto gui = Open(30, 20);
+  const IBlend add(kBlendAdd, 0.5f);
+  gui->DrawFrame([&] {
+    gui->FillRect(IColor(255, 0, 0, 255), IRECT(0, 0, 30, 20));
+    gui->FillRect(IColor(255, 255, 0, 0), IRECT(0, 0, 10, 20), &add);
+    // No blend: source over again, whatever came before.
+    gui->FillRect(IColor(128, 255, 0, 0), IRECT(20, 0, 30, 20));
+  });
+  const std::vector<uint8_t> px = gui->ReadWindow();
+  // Half-alpha red added: 0.5 x 0.5 red on opaque blue.
+  EXPECT_TRUE(Near(PixelAt(px, 30, 5, 10), 64, 0, 255, 255));
+  EXPECT_TRUE(Near(PixelAt(px, 30, 25, 10), 128, 0, 127, 255));
+}
+
+TEST_F(NanoVGPixels, LinearGradientRunsFromTheFirstToTheLastStop)
+{
+  auto gui = Open(100, 10);
+  const IPattern pattern = IPattern::CreateLinearGradient(
+    0, 0, 100, 0, {IColorStop(IColor(255, 255, 0, 0), 0.f), IColorStop(IColor(255, 0, 255, 0), 0.5f),
+                   IColorStop(IColor(255, 0, 0, 255), 1.f)});
+  ASSERT_TRUE(pattern.IsDrawable());
+  gui->DrawFrame([&] {
+    gui->PathRect(IRECT(0, 0, 100, 10));
+    gui->PathFill(pattern);
+  });
+  const std::vector<uint8_t> px = gui->ReadWindow();
+  EXPECT_TRUE(Near(PixelAt(px, 100, 0, 5), 254, 0, 1, 255));
+  EXPECT_TRUE(Near(PixelAt(px, 100, 50, 5), 126, 0, 129, 255));
+  EXPECT_TRUE(Near(PixelAt(px, 100, 99, 5), 1, 0, 254, 255));
+  // Red falls and blue rises all the way; the middle stop's green never shows.
+  for (int x = 1; x < 100; ++x)
+  {
+    const Pixel a = PixelAt(px, 100, x - 1, 5), b = PixelAt(px, 100, x, 5);
+    EXPECT_LE(b.r, a.r) << x;
+    EXPECT_GE(b.b, a.b) << x;
+    EXPECT_LE(b.g, 1) << x;
+  }
+}
+
+TEST_F(NanoVGPixels, FillArcFromTwelveToThreeFillsTheTopRightQuarter)
+{
+  auto gui = Open(40, 40);
+  gui->DrawFrame([&] { gui->FillArc(IColor(255, 255, 255, 255), 20, 20, 15, 0, 90); });
+  const std::vector<uint8_t> px = gui->ReadWindow();
+  EXPECT_TRUE(Near(PixelAt(px, 40, 27, 12), 255, 255, 255, 255));  // top right
+  EXPECT_TRUE(Near(PixelAt(px, 40, 21, 8), 255, 255, 255, 255));   // just right of twelve o'clock
+  EXPECT_TRUE(Near(PixelAt(px, 40, 31, 19), 255, 255, 255, 255));  // just above three o'clock
+  EXPECT_TRUE(Near(PixelAt(px, 40, 12, 12), 0, 0, 0, 0));          // top left
+  EXPECT_TRUE(Near(PixelAt(px, 40, 27, 27), 0, 0, 0, 0));          // bottom right
+  EXPECT_TRUE(Near(PixelAt(px, 40, 12, 27), 0, 0, 0, 0));          // bottom left
+  EXPECT_TRUE(Near(PixelAt(px, 40, 34, 6), 0, 0, 0, 0));           // outside the radius
+}
+
+TEST_F(NanoVGPixels, TextIsDrawnWhereMeasureTextSaysAtEachAlignment)
+{
+  const std::string roboto = RobotoPath();
+  ASSERT_FALSE(roboto.empty()) << "Roboto-Regular.ttf not found (scripts/setup.sh)";
+  struct Case
+  {
+    EAlign align;
+    EVAlign valign;
+    float drawScale;
+  } cases[] = {{kAlignNear, kVAlignTop, 1.f}, {kAlignCenter, kVAlignMiddle, 1.f}, {kAlignFar, kVAlignBottom, 1.f},
+               {kAlignCenter, kVAlignMiddle, 2.f}};
+  for (const Case& c : cases)
+  {
+    auto gui = Open(200, 60, c.drawScale);
+    ASSERT_TRUE(gui->LoadFont("Roboto-Regular", roboto.c_str()));
+    const IText text(24.f, IColor(255, 255, 255, 255), "Roboto-Regular", c.align, c.valign);
+    const IRECT box(10, 5, 190, 55);
+    IRECT measured = box;
+    const float width = gui->MeasureText(text, "Hamburgefonts", measured);
+    ASSERT_GT(width, 100.f);
+    EXPECT_FLOAT_EQ(width, measured.W());
+    gui->DrawFrame([&] { gui->DrawText(text, "Hamburgefonts", box); });
+    const IRECT ink = InkBounds(gui->ReadWindow(), gui->WindowWidth(), gui->WindowHeight());
+    const float s = c.drawScale;
+    const IRECT expected(measured.L * s, measured.T * s, measured.R * s, measured.B * s);
+    ASSERT_FALSE(ink.Empty());
+    // The glyphs lie inside the measured box (a pixel of antialiasing aside) and span most of it.
+    EXPECT_GE(ink.L, expected.L - 1.5f * s) << c.align;
+    EXPECT_LE(ink.R, expected.R + 1.5f * s) << c.align;
+    EXPECT_GE(ink.T, expected.T - 1.5f * s) << c.valign;
+    EXPECT_LE(ink.B, expected.B + 1.5f * s) << c.valign;
+    EXPECT_GT(ink.W(), 0.9f * expected.W());
+    EXPECT_GT(ink.H(), 0.5f * expected.H());
+  }
+}
+
+TEST_F(NanoVGPixels, AnInvalidBitmapDrawsNothing)
+{
+  auto gui = Open(20, 20);
+  std::unique_ptr<APIBitmap> failed(gui->CreateAPIBitmap(0, 0, 1.f, 1.0));
+  const IBitmap bitmap(failed.get(), 1, false, "");
+  gui->DrawFrame([&] { gui->DrawBitmap(bitmap, IRECT(0, 0, 20, 20), 0, 0); });
+  EXPECT_EQ(InkBounds(gui->ReadWindow(), 20, 20, 0), IRECT());
+
+  // Nor has such a layer pixels to read.
+  ILayerPtr layer = std::make_unique<ILayer>(gui->CreateAPIBitmap(0, 0, 1.f, 1.0), IRECT(0, 0, 4, 4), nullptr, IRECT());
+  RawBitmapData data(4096);
+  gui->GetLayerBitmapData(layer, data);
+  EXPECT_EQ(data.GetSize(), 0);
+}
+
+TEST_F(NanoVGPixels, BitmapsAreDrawnAtTheirScale)
+{
+  auto gui = Open(20, 20);
+  // A 4 x 4 image at scale 2 covers 2 x 2 editor units.
+  std::vector<uint8_t> rgba(4 * 4 * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4)
+  {
+    rgba[i] = 0;
+    rgba[i + 1] = 255;
+    rgba[i + 2] = 0;
+    rgba[i + 3] = 255;
+  }
+  const std::string path = OutputPath("gfx_pixels_green.png");
+  ASSERT_TRUE(WritePNG(path, rgba, 4, 4));
+  std::unique_ptr<APIBitmap> api(gui->LoadAPIBitmap(path.c_str(), 2, plugkit::kFilePath, "png"));
+  const IBitmap bitmap(api.get(), 1, false, "green");
+  ASSERT_EQ(bitmap.W(), 2);
+  gui->DrawFrame([&] { gui->DrawBitmap(bitmap, IRECT(5, 5, 15, 15), 0, 0); });
+  EXPECT_EQ(InkBounds(gui->ReadWindow(), 20, 20, 128), IRECT(5, 5, 7, 7));
+}
+
+} // namespace
+} // namespace test
+} // namespace gui
+} // namespace plugkit
