@@ -64,7 +64,7 @@ void IPluginAPIBase::StopIdleTimer()
 void IPluginAPIBase::OnTimerTick(Timer& /*timer*/)
 {
   if (HasUI())
-    DrainQueuesToUI(kTickDrainsParamChanges);
+    DrainQueuesToUI(TickDrainsParamChanges());
   OnIdle();
 }
 

@@ -43,7 +43,9 @@ public:
   static constexpr size_t kSysExQueueSize = 4;
 
   /** Whether the idle tick hands queued parameter changes to the editor. The VST3 build does
-   * not: its wrapper shows host changes through its own route. */
+   * not: its wrapper shows host changes through its own route. The core library may be shared by
+   * several deliverables, so besides this build switch the tick also leaves them out whenever
+   * the plug-in was built for the VST3 format (see TickDrainsParamChanges). */
 #ifdef PLUGKIT_VST3_API
   static constexpr bool kTickDrainsParamChanges = false;
 #else
@@ -66,6 +68,7 @@ public:
   /** The idle tick: with an editor configured, the queues from the audio side are drained into
    * the editor (parameters, MIDI, SysEx); then OnIdle, on every tick. */
   void OnTimerTick(Timer& timer);
+  bool TickDrainsParamChanges() const { return kTickDrainsParamChanges && GetAPI() != kAPIVST3; }
 
   /** Records the host: its id from the name, its packed version; then ApplyHostSpecificSetup
    * and OnHostKnown. */

@@ -180,16 +180,20 @@ TEST(CoreApi, WithoutEditorTheTickOnlyIdlesAndQueuesFillToTheirLimits)
   EXPECT_EQ(plug.NSysExQueuedForUI(), 4u);
 }
 
-TEST(CoreApi, DrainWithoutParamChangesLeavesThemQueued)
+TEST(CoreApi, TheVST3TickLeavesParamChangesQueued)
 {
   // The VST3 build's tick hands on only MIDI and SysEx.
-  HookPlug plug(MakeTestConfig());
-  plug.QueueParamChangeForUI(0, 10.0, false);
+  TestWrapper plug(InstanceInfo(), MakeTestConfig(), kAPIVST3);
+  EXPECT_FALSE(plug.TickDrainsParamChanges());
+  plug.QueueParamChangeForUI(0, 0.5, false);
   plug.QueueMidiMsgForUI(IMidiMsg(0, 0x80, 60, 0));
-  plug.DrainQueuesToUI(false);
+  plug.IdleTick();
   EXPECT_TRUE(plug.mUIValues.empty());
   EXPECT_EQ(plug.mUIMidi.size(), 1u);
   EXPECT_EQ(plug.NParamChangesQueued(), 1u);
+
+  TestWrapper other(InstanceInfo(), MakeTestConfig(), kAPIVST2);
+  EXPECT_EQ(other.TickDrainsParamChanges(), IPluginAPIBase::kTickDrainsParamChanges);
 }
 
 TEST(CoreApi, SysExFromTheEditorIsCopiedWithItsSizeClamped)

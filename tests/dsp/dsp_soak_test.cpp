@@ -157,7 +157,7 @@ TEST_P(DspSoak, NoiseWithGapsThenNonFiniteInput)
       }
       b.process(l.data(), r.data(), blockSize);
       if (k == 0)
-        continue; // what the bad block itself returns is not specified
+        continue; // what the bad block itself returns does not matter
       for (int i = 0; i < blockSize; ++i)
         ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]))
           << b.name << " at " << rate << " after non-finite input, block " << k;

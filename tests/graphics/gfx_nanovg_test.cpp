@@ -197,6 +197,57 @@ TEST_F(NanoVGBackend, ImagesAreDecodedWithTheContextActive)
   EXPECT_EQ(bad->GetBitmap(), 0);
 }
 
+TEST_F(NanoVGBackend, LoadBitmapKeepsImagesInTheEditorsStoreByNameAndScale)
+{
+  auto gui = Open(20, 20);
+  std::vector<uint8_t> rgba(8 * 4 * 4, 255);
+  const std::string plain = OutputPath("gfx_nanovg_knob.png");
+  const std::string doubled = OutputPath("gfx_nanovg_knob@2x.png");
+  ASSERT_TRUE(WritePNG(plain, rgba, 8, 4));
+  ASSERT_TRUE(WritePNG(doubled, std::vector<uint8_t>(16 * 8 * 4, 255), 16, 8));
+
+  const IBitmap one = gui->LoadBitmap(plain.c_str(), 2, true, 1);
+  ASSERT_TRUE(one.IsValid());
+  EXPECT_EQ(one.W(), 8);
+  EXPECT_EQ(one.H(), 4);
+  EXPECT_EQ(one.N(), 2);
+  EXPECT_STREQ(one.GetResourceName(), plain.c_str());
+  // The same name and scale comes from the store.
+  EXPECT_EQ(gui->LoadBitmap(plain.c_str(), 1, false, 1).GetAPIBitmap(), one.GetAPIBitmap());
+  EXPECT_EQ(gui->NCachedBitmaps(), 1);
+
+  // Target scale 2 finds the 2x variant: twice the pixels, the same logical size.
+  const IBitmap two = gui->LoadBitmap(plain.c_str(), 1, false, 2);
+  ASSERT_TRUE(two.IsValid());
+  EXPECT_EQ(two.GetAPIBitmap()->GetWidth(), 16);
+  EXPECT_EQ(two.GetScale(), 2.f);
+  EXPECT_EQ(two.W(), 8);
+  EXPECT_EQ(gui->NCachedBitmaps(), 2);
+
+  // An extension the backend cannot decode is refused even when the file exists; so is a name
+  // that is not found, and a file that is no image.
+  const std::string svg = OutputPath("gfx_nanovg_knob.svg");
+  if (FILE* f = std::fopen(svg.c_str(), "wb"))
+  {
+    std::fputs("<svg xmlns='http://www.w3.org/2000/svg'/>", f);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(gui->LoadBitmap(svg.c_str()).IsValid());
+  EXPECT_FALSE(gui->LoadBitmap(OutputPath("gfx_nanovg_none.png").c_str()).IsValid());
+  const std::string fake = OutputPath("gfx_nanovg_fake.png");
+  if (FILE* f = std::fopen(fake.c_str(), "wb"))
+  {
+    std::fputs("not a png", f);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(gui->LoadBitmap(fake.c_str()).IsValid());
+  EXPECT_EQ(gui->NCachedBitmaps(), 2);
+
+  // The store goes with the view.
+  gui->Close();
+  EXPECT_EQ(gui->NCachedBitmaps(), 0);
+}
+
 } // namespace
 } // namespace test
 } // namespace gui

@@ -242,6 +242,105 @@ TEST_F(NanoVGPixels, BitmapsAreDrawnAtTheirScale)
   EXPECT_EQ(InkBounds(gui->ReadWindow(), 20, 20, 128), IRECT(5, 5, 7, 7));
 }
 
+// Every primitive in one picture, left in the build folder for a person to look at.
+TEST_F(NanoVGPixels, SceneWithEveryPrimitiveIsWrittenAsPNG)
+{
+  const std::string roboto = RobotoPath();
+  ASSERT_FALSE(roboto.empty()) << "Roboto-Regular.ttf not found (scripts/setup.sh)";
+  auto gui = Open(400, 300);
+  ASSERT_TRUE(gui->LoadFont("Roboto-Regular", roboto.c_str()));
+
+  // A 16 x 16 checkerboard of orange and transparent 4-pixel squares.
+  std::vector<uint8_t> checker(16 * 16 * 4, 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (((x / 4) + (y / 4)) % 2 == 0)
+      {
+        uint8_t* p = &checker[(y * 16 + x) * 4];
+        p[0] = 255;
+        p[1] = 140;
+        p[2] = 0;
+        p[3] = 255;
+      }
+  const std::string checkerPath = OutputPath("gfx_pixels_checker.png");
+  ASSERT_TRUE(WritePNG(checkerPath, checker, 16, 16));
+  const IBitmap bitmap = gui->LoadBitmap(checkerPath.c_str(), 1, false, 1);
+  ASSERT_TRUE(bitmap.IsValid());
+
+  const IColor white(255, 255, 255, 255), red(255, 220, 40, 40), green(255, 40, 200, 80), blue(255, 50, 90, 230),
+    yellow(255, 240, 220, 40), cyan(255, 40, 210, 220), magenta(255, 210, 60, 200), grey(255, 60, 60, 70);
+  const IBlend half(kBlendDefault, 0.5f);
+  const IBlend add(kBlendAdd, 1.f);
+
+  gui->DrawFrame([&] {
+    gui->FillRect(grey, IRECT(0, 0, 400, 300));
+    // Row 1: rectangles, circles, ellipses.
+    gui->FillRect(red, IRECT(10, 10, 50, 50));
+    gui->DrawRect(white, IRECT(10, 10, 50, 50), nullptr, 2.f);
+    gui->FillRoundRect(green, IRECT(60, 10, 100, 50), 8.f);
+    gui->DrawRoundRect(white, IRECT(110, 10, 150, 50), 2.f, 12.f, 0.f, 6.f, nullptr, 2.f);
+    gui->FillCircle(blue, 180, 30, 20);
+    gui->DrawCircle(yellow, 230, 30, 18, nullptr, 3.f);
+    gui->FillEllipse(cyan, 290, 30, 28, 12, 30.f);
+    gui->DrawEllipse(magenta, IRECT(330, 12, 390, 48), nullptr, 2.f);
+    // Row 2: arcs, triangles, polygons, lines.
+    gui->FillArc(yellow, 30, 90, 22, 0, 90);
+    gui->DrawArc(white, 80, 90, 20, 270, 135, nullptr, 3.f);
+    gui->FillTriangle(green, 110, 110, 130, 70, 150, 110);
+    gui->DrawTriangle(white, 160, 110, 180, 70, 200, 110, nullptr, 2.f);
+    float px[5], py[5];
+    for (int i = 0; i < 5; ++i)
+    {
+      px[i] = 230.f + 20.f * std::sin(i * 2.f * 3.1415927f / 5.f);
+      py[i] = 90.f - 20.f * std::cos(i * 2.f * 3.1415927f / 5.f);
+    }
+    gui->FillConvexPolygon(magenta, px, py, 5);
+    for (float& x : px) x += 50.f;
+    gui->DrawConvexPolygon(cyan, px, py, 5, nullptr, 2.f);
+    IStrokeOptions round;
+    round.mCapOption = kCapRound;
+    gui->DrawLine(red, 320, 70, 390, 110, nullptr, 6.f, round);
+    gui->DrawRadialLine(white, 355, 90, 45.f, 5.f, 20.f, nullptr, 2.f);
+    // Row 3: dashes, grid, plot, shadow, gradients.
+    gui->DrawDottedLine(white, 10, 130, 90, 130, nullptr, 2.f, 5.f);
+    gui->DrawDottedRect(yellow, IRECT(10, 140, 90, 180), nullptr, 1.f, 4.f);
+    gui->DrawGrid(cyan, IRECT(100, 130, 170, 180), 10.f, 10.f, nullptr, 1.f);
+    float plot[32];
+    for (int i = 0; i < 32; ++i) plot[i] = 0.5f + 0.4f * std::sin(i / 31.f * 2.f * 3.1415927f);
+    gui->DrawDataPlot(green, IRECT(180, 130, 250, 180), plot, 32, nullptr, nullptr, 2.f);
+    gui->DrawBoxShadow(IRECT(262, 132, 292, 172), IRECT(255, 125, 310, 190), 5.f, 4.f, 8.f);
+    gui->FillRect(white, IRECT(262, 132, 292, 172));
+    gui->PathRect(IRECT(320, 130, 390, 180));
+    gui->PathFill(IPattern::CreateLinearGradient(320, 130, 390, 180,
+                                                 {IColorStop(red, 0.f), IColorStop(blue, 1.f)}));
+    gui->PathCircle(40, 230, 30);
+    gui->PathFill(IPattern::CreateRadialGradient(40, 230, 30,
+                                                 {IColorStop(yellow, 0.2f), IColorStop(IColor(0, 0, 0, 0), 1.f)}));
+    // Row 4: bitmaps, text and blends.
+    gui->DrawBitmap(bitmap, IRECT(90, 200, 106, 216), 0, 0);
+    gui->DrawFittedBitmap(bitmap, IRECT(115, 200, 155, 240));
+    gui->DrawRotatedBitmap(bitmap, 180, 220, 30.0);
+    gui->DrawText(IText(18.f, white, "Roboto-Regular", kAlignNear, kVAlignTop), "Korvel Gravelstomp",
+                  IRECT(210, 200, 390, 225));
+    gui->DrawText(IText(14.f, yellow, "Roboto-Regular", kAlignCenter, kVAlignMiddle, -20.f), "rotated text",
+                  IRECT(210, 230, 390, 260));
+    gui->DrawText(IText(14.f, white, "Roboto-Regular", kAlignFar, kVAlignBottom), "half blend",
+                  IRECT(210, 260, 390, 290), &half);
+    gui->FillCircle(red, 100, 270, 18);
+    gui->FillCircle(blue, 120, 270, 18, &add);
+    gui->FillCircle(green, 160, 270, 18, &half);
+  });
+
+  const std::vector<uint8_t> px = gui->ReadWindow();
+  const std::string path = OutputPath("gfx_pixels_scene.png");
+  ASSERT_TRUE(WritePNG(path, px, gui->WindowWidth(), gui->WindowHeight()));
+  EXPECT_TRUE(Near(PixelAt(px, 400, 30, 30), 220, 40, 40, 255));    // filled rectangle
+  EXPECT_TRUE(Near(PixelAt(px, 400, 180, 30), 50, 90, 230, 255));   // filled circle
+  EXPECT_TRUE(Near(PixelAt(px, 400, 277, 152), 255, 255, 255, 255)); // shadowed box
+  EXPECT_TRUE(Near(PixelAt(px, 400, 92, 202), 255, 140, 0, 255));   // bitmap's first square
+  EXPECT_TRUE(Near(PixelAt(px, 400, 97, 202), 60, 60, 70, 255));    // its transparent square
+}
+
 } // namespace
 } // namespace test
 } // namespace gui

@@ -38,22 +38,30 @@ std::vector<uint8_t> HeadlessGLContext::ReadPixels() const
 
 // mHandles: display, config, context, surface.
 
+namespace {
+// One display for the process: initialising Mesa's display is far slower than making a context,
+// and terminating it would end the contexts of every other test object too.
+EGLDisplay SharedDisplay(std::string& error)
+{
+  static EGLDisplay display = [] {
+    auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay d = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                                      : EGL_NO_DISPLAY;
+    EGLint major = 0, minor = 0;
+    if (d != EGL_NO_DISPLAY && !eglInitialize(d, &major, &minor)) d = EGL_NO_DISPLAY;
+    return d;
+  }();
+  if (display == EGL_NO_DISPLAY) error = "no surfaceless EGL display (Mesa's libegl-mesa0 and libgl1-mesa-dri)";
+  return display;
+}
+} // namespace
+
 bool HeadlessGLContext::Create(int width, int height)
 {
   Destroy();
-  auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  EGLDisplay display = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr) : EGL_NO_DISPLAY;
-  if (display == EGL_NO_DISPLAY)
-  {
-    mError = "no surfaceless EGL display";
-    return false;
-  }
-  EGLint major = 0, minor = 0;
-  if (!eglInitialize(display, &major, &minor))
-  {
-    mError = "eglInitialize failed";
-    return false;
-  }
+  EGLDisplay display = SharedDisplay(mError);
+  if (display == EGL_NO_DISPLAY) return false;
   mHandles[0] = display;
   if (!eglBindAPI(EGL_OPENGL_API))
   {
@@ -142,7 +150,6 @@ void HeadlessGLContext::Destroy()
       eglDestroySurface(display, mHandles[3]);
     if (mHandles[2])
       eglDestroyContext(display, mHandles[2]);
-    eglTerminate(display);
   }
   for (auto& h : mHandles)
     h = nullptr;
