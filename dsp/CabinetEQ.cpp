@@ -1,5 +1,10 @@
 #include "dsp/CabinetEQ.h"
 
+#include <cmath>
+
+#include "dsp/Denormals.h"
+#include "dsp/FiniteGuard.h"
+
 namespace plugkit {
 
 void CabinetEQ::SetSampleRate(double rate)
@@ -17,11 +22,24 @@ void CabinetEQ::ProcessBlock(double* buffer, int n)
 {
   if (n <= 0)
     return;
+  ScopedFlushDenormals ftz;
+  // A NaN or infinity inside a section's history would silence the cabinet for good.
+  ZeroNonFinite(buffer, n);
   mLowCut.Process(n, buffer);
   mLowMidBoost.Process(n, buffer);
   mUpperMidCut.Process(n, buffer);
   mTrebleShelf.Process(n, buffer);
   mHighCut.Process(n, buffer);
+  if (!std::isfinite(buffer[n - 1]))
+  {
+    // Only reachable through overflow: start again from silence.
+    mLowCut.Reset();
+    mLowMidBoost.Reset();
+    mUpperMidCut.Reset();
+    mTrebleShelf.Reset();
+    mHighCut.Reset();
+    ZeroNonFinite(buffer, n);
+  }
 }
 
 } // namespace plugkit

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "dsp/Denormals.h"
+
 namespace plugkit {
 
 namespace {
@@ -164,6 +166,9 @@ void HalfBandOversampler::ProcessBlockWith(double** inputs, double** outputs, in
 {
   if (nFrames <= 0)
     return;
+  // The all-pass states decay towards zero in silence; the stage function runs under the
+  // same flush so that the blocks it calls never stall on denormals either.
+  ScopedFlushDenormals ftz;
   if (nInChannels > mInChannels)
     nInChannels = mInChannels;
   if (nOutChannels > mOutChannels)
@@ -240,6 +245,21 @@ void HalfBandOversampler::ProcessPiece(double** inputs, double** outputs, int of
     if (mRate >= 4)
       mDown4.Get(c)->Process(out4[c], out2[c], 2 * n);
     mDown12.Get(c)->Process(out2[c], outputs[c] + offset, n);
+  }
+
+  for (int c = 0; c < nIn; ++c)
+  {
+    mUp12.Get(c)->ClearIfNotFinite();
+    mUp4.Get(c)->ClearIfNotFinite();
+    mUp3.Get(c)->ClearIfNotFinite();
+    mUp2.Get(c)->ClearIfNotFinite();
+  }
+  for (int c = 0; c < nOut; ++c)
+  {
+    mDown12.Get(c)->ClearIfNotFinite();
+    mDown4.Get(c)->ClearIfNotFinite();
+    mDown3.Get(c)->ClearIfNotFinite();
+    mDown2.Get(c)->ClearIfNotFinite();
   }
 }
 

@@ -3,6 +3,8 @@
 // sections, one per polyphase branch. Each branch has unit gain at 0 Hz, so a constant
 // passes unchanged.
 
+#include <cmath>
+
 namespace plugkit {
 
 namespace halfband {
@@ -46,12 +48,24 @@ public:
       mX[k] = mY[k] = 0.0;
   }
 
+  // Inputs are kept finite, so only an overflow can get here; one check per block.
+  void ClearIfNotFinite()
+  {
+    for (int k = 0; k < N; ++k)
+      if (!std::isfinite(mX[k]) || !std::isfinite(mY[k]))
+      {
+        Clear();
+        return;
+      }
+  }
+
   // in and out must not overlap.
   void Process(const double* in, double* out, int n)
   {
     for (int i = 0; i < n; ++i)
     {
-      const double s = in[i];
+      // A non-finite sample would stay in the all-pass states for good: it enters as silence.
+      const double s = std::isfinite(in[i]) ? in[i] : 0.0;
       out[2 * i] = halfband::Branch<N>(mCoeffs, mX, mY, 0, s);
       out[2 * i + 1] = halfband::Branch<N>(mCoeffs, mX, mY, 1, s);
     }
@@ -88,13 +102,24 @@ public:
       mX[k] = mY[k] = 0.0;
   }
 
+  // Inputs are kept finite, so only an overflow can get here; one check per block.
+  void ClearIfNotFinite()
+  {
+    for (int k = 0; k < N; ++k)
+      if (!std::isfinite(mX[k]) || !std::isfinite(mY[k]))
+      {
+        Clear();
+        return;
+      }
+  }
+
   // in holds 2n samples; out may be the same memory as in (it is written behind the reads).
   void Process(const double* in, double* out, int n)
   {
     for (int i = 0; i < n; ++i)
     {
-      const double early = in[2 * i];
-      const double late = in[2 * i + 1];
+      const double early = std::isfinite(in[2 * i]) ? in[2 * i] : 0.0;
+      const double late = std::isfinite(in[2 * i + 1]) ? in[2 * i + 1] : 0.0;
       const double a = halfband::Branch<N>(mCoeffs, mX, mY, 0, late);
       const double b = halfband::Branch<N>(mCoeffs, mX, mY, 1, early);
       out[i] = (a + b) * 0.5;

@@ -167,7 +167,7 @@ void SpringReverb::ProcessBlock(double* buf, int n)
     u = mPeak.ProcessSample(0, u);
     u = mLowPass.ProcessSample(0, u);
 
-    const double v = static_cast<double>(static_cast<float>(mRandom.Next() / 16383.5)) - 1.0;
+    const double v = static_cast<double>(static_cast<float>(mRandom.Next()) / 16383.5f) - 1.0;
     const double m = mNoiseHighPass.Process(mNoiseLowPass.Process(v));
 
     for (FractionalDelayLine* line : modulated)

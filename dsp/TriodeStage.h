@@ -2,7 +2,15 @@
 // Vacuum-tube gain stage after a tabulated static transfer curve: input low-pass at the
 // curve's corner, bias shift, curve lookup with linear interpolation, offset back towards
 // zero, and a DC blocker.
+//
+// In circuit terms the bias resistor is the cathode resistance, the gain resistor the anode
+// resistance, and the DC blocker the output filter (its corner the output corner); the
+// aliases below use those names. The stage has no feedback path: a feedback filter whose
+// coefficients are never set would add nothing to the output.
 
+#include <cmath>
+
+#include "dsp/Denormals.h"
 #include "dsp/FirstOrderFilter.h"
 #include "dsp/TubeCurve.h"
 
@@ -28,6 +36,12 @@ public:
   void SetBias(double bias) { mBias = bias; }
   void SetOffset(double offset) { mOffset = offset; }
 
+  void SetCathodeResistance(double r) { SetBiasResistor(r); }
+  void SetAnodeResistance(double r) { SetGainResistor(r); }
+  void SetOutputCorner(int hz) { SetDCCorner(hz); }
+  FirstOrderFilter& InputFilter() { return mInputLowPass; }
+  FirstOrderFilter& OutputFilter() { return mDCBlocker; }
+
   double ProcessSample(double x)
   {
     double u = mInputLowPass.Process(x);
@@ -39,11 +53,21 @@ public:
     }
     const double v = TubeCurveLookup(GetTubeCurve(mCurveIndex), u - mBias);
     const double y = v + (mGainResistor / mBiasResistor) * mBias - mOffset;
-    return mDCBlocker.Process(y);
+    const double out = mDCBlocker.Process(y);
+    if (!std::isfinite(out))
+    {
+      // Only a non-finite bias or offset gets here; keep the blocker usable once they are sane.
+      mDCBlocker.Reset();
+      return 0.0;
+    }
+    return out;
   }
 
+  // Callers that run the stage sample by sample inside their own block (the oversampler's
+  // stage function) get the same denormal flush from that block.
   void ProcessBlock(double* buffer, int n)
   {
+    ScopedFlushDenormals ftz;
     for (int i = 0; i < n; ++i)
       buffer[i] = ProcessSample(buffer[i]);
   }

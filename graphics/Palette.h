@@ -28,7 +28,7 @@ inline constexpr IColor COLOR_INDIGO(255, 75, 0, 130);
 inline constexpr IColor COLOR_VIOLET(255, 148, 0, 211);
 inline constexpr IColor COLOR_SHADOW(60, 0, 0, 0);
 
-// Default colours of vector controls (the comments give their colour-spec
+// Default colours of vector controls (the comments give their colour-set
 // slot; slot 5, the shadow, takes COLOR_SHADOW itself) and of text.
 inline constexpr IColor DEFAULT_BACKGROUND_COLOR = COLOR_TRANSPARENT;  // slot 0
 inline constexpr IColor DEFAULT_FOREGROUND_COLOR = COLOR_LIGHT_GRAY;   // slot 1

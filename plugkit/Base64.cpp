@@ -1,5 +1,6 @@
 #include "plugkit/Base64.h"
 
+#include <climits>
 #include <cstring>
 
 namespace plugkit {
@@ -21,11 +22,11 @@ int SixBits(unsigned char c)
 int EncodeBase64(const unsigned char* in, char* out, int length)
 {
   if (!out) return 0;
-  int o = 0;
+  size_t o = 0;
   if (in && length > 0)
   {
     int i = 0;
-    for (; i + 2 < length; i += 3)
+    for (; i < length - 2; i += 3)
     {
       const unsigned v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
       out[o++] = kAlphabet[(v >> 18) & 63];
@@ -44,7 +45,7 @@ int EncodeBase64(const unsigned char* in, char* out, int length)
     }
   }
   out[o] = '\0';
-  return o;
+  return o > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(o);
 }
 
 int DecodeBase64(const char* in, unsigned char* out, int outLength)

@@ -417,11 +417,10 @@ int IPluginBase::UnserializePresets(const IStateChunk& chunk, int pos)
     PresetSlot* slot = mPresets.Get(i);
     slot->SetName(loaded[i].mName);
     slot->mInitialised = loaded[i].mInitialised;
-    if (slot->mInitialised)
-    {
-      slot->mChunk.Clear();
-      slot->mChunk.AppendChunk(loaded[i].mChunk);
-    }
+    // A slot the bank marks empty keeps no state behind (a values-form bank
+    // would otherwise write the stale values of the slot's earlier preset).
+    slot->mChunk.Clear();
+    if (slot->mInitialised) slot->mChunk.AppendChunk(loaded[i].mChunk);
   }
   LoadPreset(mCurrentPresetIdx);
   return pos;

@@ -56,7 +56,9 @@ void ParseBuses(const char* begin, const char* end, EIODirection dir, ChannelIOC
     {
       const bool wildcard = itemEnd - begin == 1 && *begin == '*';
       const int nChans = wildcard ? kWildcardChannels : ReadChannelCount(begin, itemEnd);
-      total += nChans;
+      // Saturating, so that absurd counts cannot overflow the total.
+      const long long sum = static_cast<long long>(total) + nChans;
+      total = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, sum)));
       if (nChans != 0)
         config.AddBus(dir, nChans);
     }
@@ -466,10 +468,21 @@ void IPluginProcessor::RunBlock(EPass pass, int nFrames)
         *slot.mData = slot.mHostData + offset;
       else
       {
-        *slot.mData = slot.mScratchBuf.Get();
-        const bool converted = offset == 0 && n <= slot.mPreconverted;
-        if (slot.mConnected && slot.mIncomingData && !converted)
-          CopyFloatToDouble(slot.mScratchBuf.Get(), slot.mIncomingData + offset, n);
+        double* scratch = slot.mScratchBuf.Get();
+        *slot.mData = scratch;
+        if (slot.mConnected && slot.mIncomingData)
+        {
+          const bool converted = offset == 0 && n <= slot.mPreconverted;
+          if (!converted)
+            CopyFloatToDouble(scratch, slot.mIncomingData + offset, n);
+        }
+        else
+        {
+          // An input without host audio is silent. Its scratch buffer may still hold samples
+          // from when it was connected, or whatever the plug-in wrote there, which would
+          // otherwise come round again in every block.
+          std::fill(scratch, scratch + n, 0.0);
+        }
       }
     }
     for (ChannelSlot& slot : mChannels[kOutput])

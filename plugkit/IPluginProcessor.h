@@ -124,7 +124,8 @@ public:
   /** Number of channel records of the direction (its largest channel total). */
   int NChannels(EIODirection dir) const { return static_cast<int>(mChannels[dir].size()); }
   /** Channels first .. first + count - 1 that exist take the flag; an unconnected channel
-   * points at its own scratch buffer. */
+   * points at its own scratch buffer. Processing hands the plug-in silence on every input that
+   * has no host audio attached (unconnected, or connected without a buffer). */
   void SetChannelsConnected(EIODirection dir, int first, int count, bool connected);
   int CountConnectedChannels(EIODirection dir) const;
   bool IsChannelConnected(EIODirection dir, int chIdx) const;

@@ -1,6 +1,7 @@
 #pragma once
 // Deterministic timer for tests and tools: it never fires by itself. The owner advances a
-// virtual clock and the timer fires once per whole interval that passes.
+// virtual clock and the timer fires once per whole interval that passes. A callback may stop
+// its timer but must not delete it (Fire and Advance still use the object afterwards).
 
 #include "plugkit/Timer.h"
 

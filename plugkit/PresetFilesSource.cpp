@@ -4,6 +4,7 @@
 #include <cmath>
 #include <climits>
 #include <memory>
+#include <new>
 
 #include "plugkit/Base64.h"
 #include "plugkit/IPluginBase.h"
@@ -96,8 +97,11 @@ void IPluginBase::WritePresetBlobSource(const char* path) const
   const PresetSlot* slot = mPresets.Get(mCurrentPresetIdx);
   if (!slot) return;
   const int size = slot->mChunk.Size();
-  // The text buffer is sized from the state, so states of any size are written.
-  std::unique_ptr<char[]> text(new char[static_cast<size_t>(Base64EncodedSize(size))]);
+  // The text buffer is sized from the state, so states of any size are written
+  // (computed in size_t: 4/3 of a state near INT_MAX does not fit an int).
+  const size_t textSize = 4 * ((static_cast<size_t>(size) + 2) / 3) + 1;
+  std::unique_ptr<char[]> text(new (std::nothrow) char[textSize]);
+  if (!text) return;
   text[0] = '\0';
   if (size > 0) EncodeBase64(slot->mChunk.GetData(), text.get(), size);
 

@@ -9,9 +9,11 @@
 // (plain records), because slots are copied while the other thread may run.
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
-#include <new>
 #include <type_traits>
+
+#include "plugkit/HeapBuf.h"
 
 namespace plugkit {
 
@@ -19,15 +21,18 @@ template <typename T, size_t N>
 class SpscQueue
 {
   static_assert(N > 0, "a queue needs room for at least one element");
+  static_assert(N < static_cast<size_t>(INT_MAX) / sizeof(T), "the ring's byte size must fit a buffer");
   static_assert(std::is_trivially_copyable<T>::value, "queue elements are copied as plain records");
+  static_assert(alignof(T) <= alignof(std::max_align_t), "the ring's memory has the heap's alignment");
+  static_assert(std::atomic<size_t>::is_always_lock_free, "the indices must be lock-free atomics");
 
 public:
   SpscQueue()
-  : mSlots(new (std::nothrow) T[N + 1]())
   {
+    // Sized once here; nothing allocates afterwards. Without memory every push is dropped.
+    if (mBuf.Resize(static_cast<int>(N + 1)) && mBuf.GetSize() == static_cast<int>(N + 1))
+      mSlots = mBuf.Get();
   }
-
-  ~SpscQueue() { delete[] mSlots; }
 
   SpscQueue(const SpscQueue&) = delete;
   SpscQueue& operator=(const SpscQueue&) = delete;
@@ -76,7 +81,8 @@ public:
 private:
   static size_t Increment(size_t index) { return index + 1 == N + 1 ? 0 : index + 1; }
 
-  T* mSlots;
+  TypedBuf<T> mBuf;
+  T* mSlots = nullptr;
   // The two indices live on separate cache lines so that the threads do not share one.
   alignas(64) std::atomic<size_t> mWriteIndex{0};
   alignas(64) std::atomic<size_t> mReadIndex{0};

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -160,6 +161,27 @@ void EmitFloat(Sink& out, const Directive& d, double value, char conv)
       if (precision == 0) precision = 1;
     }
     else if (lower == 'a') fmt = std::chars_format::hex;
+    if (lower == 'g' && d.alt)
+    {
+      // '#' keeps the trailing zeros of %g: pick %e or %f by the exponent
+      // of the value rounded to the precision, as printf does.
+      char probe[800];
+      const std::to_chars_result e = std::to_chars(probe, probe + sizeof(probe), mag, std::chars_format::scientific,
+                                                   precision - 1);
+      *(e.ec == std::errc() ? e.ptr : probe) = '\0';
+      const char* ep = static_cast<const char*>(std::memchr(probe, 'e', static_cast<size_t>(e.ptr - probe)));
+      const int exponent = ep ? std::atoi(ep + 1) : 0;
+      if (exponent < precision && exponent >= -4)
+      {
+        fmt = std::chars_format::fixed;
+        precision = precision - 1 - exponent;
+      }
+      else
+      {
+        fmt = std::chars_format::scientific;
+        precision = precision - 1;
+      }
+    }
     std::to_chars_result r;
     if (lower == 'a' && d.precision < 0) r = std::to_chars(body, body + sizeof(body) - 2, mag, fmt);
     else r = std::to_chars(body, body + sizeof(body) - 2, mag, fmt, precision);
@@ -172,7 +194,7 @@ void EmitFloat(Sink& out, const Directive& d, double value, char conv)
     {
       len = static_cast<size_t>(r.ptr - body);
     }
-    if (d.alt && lower != 'g' && !std::memchr(body, '.', len))
+    if (d.alt && !std::memchr(body, '.', len))
     {
       // '#': always show the decimal point.
       const char* e = static_cast<const char*>(std::memchr(body, lower == 'a' ? 'p' : 'e', len));

@@ -3,7 +3,7 @@
 // The system OpenGL libraries only export version 1.1 (opengl32 on Windows); everything newer
 // (shaders, buffers, framebuffer objects) must be asked of the current context. This header
 // includes the platform's GL headers and then redirects each newer function name to a pointer
-// that LoadGLFunctions() fills, so NanoVG's GL2 renderer and our own code call them unchanged.
+// that plugkitLoadGLFunctions() fills, so NanoVG's GL2 renderer and our own code call them unchanged.
 // Usable from C (NanoVG's renderer) and C++.
 #pragma once
 

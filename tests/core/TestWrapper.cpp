@@ -33,6 +33,8 @@ TestWrapper::TestWrapper(const InstanceInfo& /*info*/, const PluginConfig& confi
 : IPluginAPIBase(config, api)
 , IPluginProcessor(config, api)
 {
+  // As a format wrapper does: the bypass delay for the channel records, when there are inputs.
+  CreateLatencyDelayLine();
   StartIdleTimerWith(&ManualTimer::Make);
 }
 

@@ -5,6 +5,7 @@
 // parameter changes, gesture begin and end, latency, MIDI and SysEx sent, resize requests and
 // preset notifications. It also records what reaches the editor through the idle tick.
 //
+// Like a format wrapper it creates the bypass latency delay line when the plug-in has inputs.
 // The idle timer is a manual one, so ticks happen exactly when a test asks for them.
 // Everything runs on the calling thread; the recordings are not meant for real-time use.
 

@@ -118,6 +118,9 @@ TEST(CoreContainersStringBuf, FormatFollowsPrintfRules)
   CHECK_FMT("1.234568e+04|1.230E-04|0.0001|1E+20|0.3333333333|100000|1e+06", "%e|%.3E|%g|%G|%.10g|%g|%g", 12345.678,
             0.000123, 0.0001, 1e20, 1.0 / 3.0, 100000.0, 1000000.0);
   CHECK_FMT("3.|-0.000|0.1|2e+04", "%#.0f|%.3f|%.1f|%.0e", 3.0, -0.0, 0.05, 15000.0);
+  // '#' keeps the trailing zeros and the point of %g.
+  CHECK_FMT("70.5000|1.00|0.00010|1.00000e+20|4.E+01|0.", "%#g|%#.3g|%#.2g|%#g|%#.0G|%#.0g", 70.5, 1.0, 0.0001, 1e20,
+            35.5, 0.0);
   CHECK_FMT("     1|2   |1.500|   10.00", "%*d|%-*d|%.*f|%*.*f", 6, 1, 4, 2, 3, 1.5, 8, 2, 9.999);
   CHECK_FMT("inf|-INF|  inf", "%f|%F|%5.0f", HUGE_VAL, -HUGE_VAL, HUGE_VAL);
 #undef CHECK_FMT

@@ -75,6 +75,41 @@ TEST(CoreParam, FirstInitialiserFixesTheType)
   EXPECT_EQ(pct.GetMax(), 100.0);
 }
 
+TEST(CoreParam, ConvenienceInitialisersSetLabelUnitStepAndShape)
+{
+  IParam pct, gain, freq, sec, ms, deg;
+  pct.InitPercentage("p", 10.0, 0.0, 100.0);
+  gain.InitGain("g", 0.0, -12.0, 12.0, 0.5);
+  freq.InitFrequency("f", 100.0, 20.0, 20000.0, 0.1);
+  sec.InitSeconds("s", 1.0, 0.0, 10.0, 0.01);
+  ms.InitMilliseconds("m", 5.0, 0.0, 500.0);
+  deg.InitAngleDegrees("d", 90.0, 0.0, 360.0);
+  const struct
+  {
+    const IParam* p;
+    const char* label;
+    int unit; // the code wrappers report
+    double step;
+    int displayType;
+  } cases[] = {
+    {&pct, "%", 0, 1.0, 0},          {&gain, "dB", 4, 0.5, 0},
+    {&freq, "Hz", 12, 0.1, 1},       {&sec, "Seconds", 1, 0.01, 0},
+    {&ms, "ms", 2, 1.0, 0},          {&deg, "degrees", 8, 1.0, 0},
+  };
+  for (const auto& c : cases)
+  {
+    EXPECT_STREQ(c.p->GetLabel(), c.label);
+    EXPECT_EQ(static_cast<int>(c.p->GetUnit()), c.unit) << c.label;
+    EXPECT_EQ(c.p->GetStep(), c.step) << c.label;
+    EXPECT_EQ(c.p->GetShape()->GetDisplayType(), c.displayType) << c.label;
+    EXPECT_EQ(c.p->Type(), plugkit::kTypeDouble) << c.label;
+    EXPECT_FALSE(c.p->GetFlags() & plugkit::kFlagStepped) << c.label;
+  }
+  IParam plain;
+  plain.InitDouble("x", 0.0, 0.0, 1.0, 0.1);
+  EXPECT_EQ(static_cast<int>(plain.GetUnit()), 21);
+}
+
 TEST(CoreParam, RangeAlwaysHoldsOneStep)
 {
   IParam p;

@@ -326,6 +326,8 @@ TEST(CorePluginBase, PresetBankRoundTrip)
   ASSERT_TRUE(a.SerializePresets(bank));
 
   TestPlugin b(3);
+  // b's own presets are replaced; the slot the bank marks empty keeps no state.
+  for (const char* name : {"x", "y", "z"}) b.MakePreset(name, 0.7, 3, false, 7.0);
   b.SetValues(0.9, 4, 1, 9);
   EXPECT_EQ(b.UnserializePresets(bank, 0), bank.Size());
   for (int i = 0; i < 3; ++i)

@@ -10,6 +10,7 @@
 #include "plugkit/Base64.h"
 #include "plugkit/PresetFilesIO.h"
 #include "tests/core/core_pluginbase_fixture.h"
+#include "core_param_locale.h"
 
 using namespace plugkit;
 using namespace plugkit::test;
@@ -246,19 +247,10 @@ TEST(CorePresetSource, BlobDumpHoldsStatesOfAnySize)
 
 TEST(CorePresetSource, NumbersIgnoreTheProcessLocale)
 {
-  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "de-DE", "fr_FR.UTF-8"};
-  const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-  const char* used = nullptr;
-  for (const char* n : names)
-    if (std::setlocale(LC_NUMERIC, n))
-    {
-      used = n;
-      break;
-    }
-  if (!used) GTEST_SKIP() << "no locale with a decimal comma on this system";
+  if (!plugkit_test::SetCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma on this system";
   StringBuf t;
   TestPlugin plug;
   IPluginBase::ParamValueSourceText(*plug.GetParam(kGain), 0.25, t);
-  std::setlocale(LC_NUMERIC, old.c_str());
-  EXPECT_STREQ(t.Get(), "0.250000") << used;
+  std::setlocale(LC_ALL, "C");
+  EXPECT_STREQ(t.Get(), "0.250000");
 }

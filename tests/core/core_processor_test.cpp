@@ -278,6 +278,37 @@ TEST(CoreProcessor, LongHostBlocksAreProcessedInSlices)
     EXPECT_EQ(a0[static_cast<size_t>(i)], 1.0f + ref0[static_cast<size_t>(i)]);
 }
 
+// An input that loses its host audio (the host drops from 2-2 to 1-2, or passes no buffer)
+// must read silence, not the last samples converted into its scratch buffer.
+TEST(CoreProcessor, InputsWithoutHostAudioReadSilence)
+{
+  TestWrapper plug(InstanceInfo(), MakeTestConfig(0, 0, "1-1 1-2 2-2"));
+  plug.HostReset(48000.0, 8);
+  std::vector<float> in0(8, 1.0f), in1(8, 5.0f), out0(8), out1(8);
+  float* ins[] = {in0.data(), in1.data()};
+  float* outs[] = {out0.data(), out1.data()};
+  plug.HostProcess(ins, 2, outs, 2, 8);
+  ASSERT_EQ(out1, std::vector<float>(8, 5.0f));
+
+  for (const bool bypassed : {false, true})
+  {
+    SCOPED_TRACE(bypassed ? "bypassed" : "processing");
+    plug.SetBypassed(bypassed);
+    std::fill(out1.begin(), out1.end(), 9.0f);
+    plug.HostProcess(ins, 1, outs, 2, 8);
+    EXPECT_EQ(out0, std::vector<float>(8, 1.0f));
+    EXPECT_EQ(out1, std::vector<float>(8, 0.0f));
+
+    // Refill the second scratch buffer, then connect it without a buffer.
+    plug.HostProcess(ins, 2, outs, 2, 8);
+    std::vector<double> d0(8, 1.0), dout0(8), dout1(8, 9.0);
+    double* dins[] = {d0.data(), nullptr};
+    double* douts[] = {dout0.data(), dout1.data()};
+    plug.HostProcess(dins, 2, douts, 2, 8);
+    EXPECT_EQ(dout1, std::vector<double>(8, 0.0));
+  }
+}
+
 TEST(CoreProcessor, WithoutABlockSizeScratchChannelsGiveSilence)
 {
   StatefulPlug plug("1-2");

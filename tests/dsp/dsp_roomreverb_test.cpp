@@ -74,45 +74,45 @@ void ExpectPeriods(const DWNReverb& r, const Periods& p)
 
 } // namespace
 
-TEST(DspRoomReverb, RoomModePeriodsAt44100)
+// One reverb for both rates: each instance holds 140 lines of two seconds.
+TEST(DspRoomReverb, RoomModePeriodsAndRateChange)
 {
   auto r = MakeReverb(44100);
   EXPECT_EQ(r->GetAxial(0).GetSize(), 88200); // two seconds per line
   ExpectPeriods(*r, k441);
-}
 
-TEST(DspRoomReverb, RateChangeRecomputesPeriodsAndFilters)
-{
-  // Reconfigured from 44.1 kHz the way the effect does it on a reset (room size unchanged):
-  // periods, damping and low-cut must be those of a reverb built at 96 kHz.
-  auto r = MakeReverb(44100);
+  // A new rate alone (room size unchanged) must bring periods, damping and low-cut to what a
+  // reverb built at 96 kHz has.
   r->SetSampleRate(96000);
+  EXPECT_EQ(r->GetAxial(0).GetSize(), 192000);
+  ExpectPeriods(*r, k960);
+  FirstOrderFilter damping, lowCut;
+  damping.SetLowPass(15000.0 - 0.6 * 14000.0, 96000.0);
+  lowCut.SetHighPass(0.5 * 0.5 * 380.0 + 20.0, 96000.0);
+  for (int i = 0; i < 60; ++i)
+  {
+    EXPECT_DOUBLE_EQ(r->GetAxial(i).mDamping.a1, damping.a1) << i;
+    EXPECT_DOUBLE_EQ(r->GetTangential(i).mLowCut.a1, lowCut.a1) << i;
+    EXPECT_DOUBLE_EQ(r->GetTangential(i).mLowCut.b0, lowCut.b0) << i;
+  }
+  for (int i = 0; i < 20; ++i)
+    EXPECT_DOUBLE_EQ(r->GetOblique(i).mDamping.a1, damping.a1) << i;
+
+  // The rest of the effect's reset sequence changes none of it.
+  r->mGain = 1.0;
   r->SetDamping(0.6);
   r->SetLowCut(0.5);
   r->SetOversampling(1);
   ExpectPeriods(*r, k960);
-  EXPECT_EQ(r->GetAxial(0).GetSize(), 192000);
-
-  auto fresh = MakeReverb(96000);
-  for (int i = 0; i < 60; ++i)
-  {
-    EXPECT_DOUBLE_EQ(r->GetAxial(i).mDamping.a1, fresh->GetAxial(i).mDamping.a1);
-    EXPECT_DOUBLE_EQ(r->GetTangential(i).mLowCut.a1, fresh->GetTangential(i).mLowCut.a1);
-  }
-  // Even without the setters being called again.
-  auto quiet = MakeReverb(44100);
-  quiet->SetSampleRate(96000);
-  ExpectPeriods(*quiet, k960);
-  EXPECT_DOUBLE_EQ(quiet->GetOblique(3).mDamping.a1, fresh->GetOblique(3).mDamping.a1);
-  EXPECT_DOUBLE_EQ(quiet->GetOblique(3).mLowCut.b0, fresh->GetOblique(3).mLowCut.b0);
-  FirstOrderFilter want;
-  want.SetLowPass(15000.0 - 0.6 * 14000.0, 96000.0);
-  EXPECT_DOUBLE_EQ(quiet->GetOblique(3).mDamping.a1, want.a1);
+  EXPECT_DOUBLE_EQ(r->GetAxial(5).mDamping.a1, damping.a1);
 }
+
+// The behavioural tests run at a low rate, which keeps each instance's storage small.
+constexpr int kSmallRate = 8000;
 
 TEST(DspRoomReverb, MixZeroReturnsInputAndWidthZeroIsMono)
 {
-  auto r = MakeReverb(44100);
+  auto r = MakeReverb(kSmallRate);
   r->SetMix(0.0);
   std::vector<double> buf = StereoNoise(2000, 1);
   const std::vector<double> in = buf;
@@ -133,7 +133,7 @@ TEST(DspRoomReverb, MixZeroReturnsInputAndWidthZeroIsMono)
 
   // Width 1: the width stage passes both channels; width 2 doubles the side signal and
   // halves the mid, so with decorrelated channels the outputs differ.
-  auto a = MakeReverb(44100), b = MakeReverb(44100);
+  auto a = MakeReverb(kSmallRate), b = MakeReverb(kSmallRate);
   b->mWidth = 2.0;
   std::vector<double> x = StereoNoise(3000, 3), y = x;
   a->ProcessBlock(x.data(), 3000);
@@ -148,7 +148,7 @@ TEST(DspRoomReverb, MixZeroReturnsInputAndWidthZeroIsMono)
 
 TEST(DspRoomReverb, OddSettingsStayFinite)
 {
-  auto r = MakeReverb(48000);
+  auto r = MakeReverb(kSmallRate);
   for (int n : {0, 3, 10, 1000})
   {
     r->mLinesPerGroup = n;
@@ -159,7 +159,7 @@ TEST(DspRoomReverb, OddSettingsStayFinite)
   }
   // Before any room size: all lines at their shortest period.
   DWNReverb bare;
-  bare.SetSampleRate(44100);
+  bare.SetSampleRate(kSmallRate);
   std::vector<double> buf = StereoNoise(500, 5);
   bare.ProcessBlock(buf.data(), 500);
   for (double v : buf)
@@ -167,6 +167,6 @@ TEST(DspRoomReverb, OddSettingsStayFinite)
   // A single room dimension set (the first of the three updates) gives finite periods.
   bare.mX = 3.0;
   bare.UpdateRoomModes();
-  EXPECT_EQ(bare.GetAxial(0).GetPeriod(), 780);
+  EXPECT_EQ(bare.GetAxial(0).GetPeriod(), 141); // round(8000 x 1.008 x 3 / 171)
   EXPECT_EQ(bare.GetAxial(10).GetPeriod(), 0);
 }

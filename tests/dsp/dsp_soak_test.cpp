@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "dsp/AmpModel.h"
+#include "dsp/CabinetEQ.h"
 #include "dsp/DWNReverb.h"
 #include "dsp/FractionalDelayLine.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/OverdriveStage.h"
 #include "dsp/Random.h"
 #include "dsp/SpringReverb.h"
+#include "dsp/TriodeStage.h"
 
 using namespace plugkit;
 
@@ -76,6 +79,33 @@ std::vector<Block> MakeBlocks(int rate)
     blocks.push_back({"delay-fb" + std::to_string(feedback), 4.5, false,
                       [d](double* l, double*, int n) { d->ProcessBlock(l, n); }});
   }
+
+  auto cabinet = std::make_shared<CabinetEQ>();
+  cabinet->SetSampleRate(rate);
+  blocks.push_back({"cabinet", 8.0, false, [cabinet](double* l, double*, int n) { cabinet->ProcessBlock(l, n); }});
+
+  // The triode inside the half-band oversampler, driven and scaled the way the effect runs it
+  // (mixer gain at +15 dB).
+  const int factor = OversamplingFor(rate);
+  auto os = std::make_shared<HalfBandOversampler>(0, true, 1, 1);
+  os->SetFactor(factor == 8 ? 3 : factor == 4 ? 2 : factor == 2 ? 1 : 0);
+  os->Reset(512);
+  auto triode = std::make_shared<TriodeStage>();
+  triode->SetCurve(1);
+  triode->SetCathodeResistance(1500.0);
+  triode->SetAnodeResistance(100000.0);
+  triode->SetBias(1.713965);
+  triode->SetOutputCorner(10);
+  triode->SetOffset(348.0);
+  triode->SetSampleRate(rate * factor);
+  blocks.push_back({"oversampled triode", 2.0, false, [os, triode](double* l, double*, int n) {
+                      double* ch[1] = {l};
+                      const double up = std::exp(15.0 * 0.1151292546497);
+                      os->ProcessBlock(ch, ch, n, 1, 1, [&](double** in, double** out, int m) {
+                        for (int k = 0; k < m; ++k)
+                          out[0][k] = triode->ProcessSample(in[0][k] * up * 5.0) / 348.0 / up;
+                      });
+                    }});
 
   auto spring = std::make_shared<SpringReverb>();
   spring->Seed(4);
@@ -146,6 +176,12 @@ TEST_P(DspSoak, NoiseWithGapsThenNonFiniteInput)
     EXPECT_LE(peak, b.bound) << b.name << " at " << rate;
     EXPECT_GT(peak, 1e-3) << b.name << " at " << rate; // the block did pass signal
 
+    // A non-finite value stuck in a recursive state either keeps poisoning the output or, behind
+    // a guard, silences the block for good: after the bad block the sine must come through.
+    // (The delay lines are left out of the second check: at high rates their echo of the sine
+    // has not come back yet.)
+    const bool passesDirectly = b.name.compare(0, 5, "delay") != 0;
+    double recovered = 0.0;
     for (int k = 0; k < 30; ++k)
     {
       for (int i = 0; i < blockSize; ++i)
@@ -161,8 +197,16 @@ TEST_P(DspSoak, NoiseWithGapsThenNonFiniteInput)
       for (int i = 0; i < blockSize; ++i)
         ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]))
           << b.name << " at " << rate << " after non-finite input, block " << k;
+      for (int i = 0; k >= 20 && i < blockSize; ++i)
+        recovered = std::fmax(recovered, std::fabs(l[static_cast<size_t>(i)]));
+    }
+    if (passesDirectly)
+    {
+      EXPECT_GT(recovered, 1e-3) << b.name << " at " << rate << " is silent after non-finite input";
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, DspSoak, ::testing::Values(22050, 44100, 48000, 88200, 96000, 176400, 192000));
+// One rate of each oversampling regime of the effect (8x, none with k = 6, 4x, 2x, none with
+// k = 1), from the lowest to the highest supported rate.
+INSTANTIATE_TEST_SUITE_P(Rates, DspSoak, ::testing::Values(22050, 32000, 44100, 96000, 192000));

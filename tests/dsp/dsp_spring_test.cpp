@@ -97,9 +97,11 @@ TEST(DspSpring, DecayIsHeldBelowRunaway)
   // bound.
   auto s = MakeSpring(44100);
   s->SetDecay(50.0);
-  std::vector<double> buf(44100);
+  // One second: the main loop (about 62 ms long) goes round some 16 times, enough for a loop
+  // gain of 5.8 to overflow.
+  std::vector<double> buf(11025);
   double peak = 0.0;
-  for (int block = 0; block < 10; ++block)
+  for (int block = 0; block < 4; ++block)
   {
     for (size_t i = 0; i < buf.size(); ++i)
       buf[i] = (i % 100 == 0) ? 1.0 : 0.0;

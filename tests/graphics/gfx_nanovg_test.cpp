@@ -8,6 +8,7 @@
 
 #include "graphics/FontData.h"
 #include "graphics/IGuiNanoVG.h"
+#include "graphics/gl/NanoVG.h"
 #include "tests/graphics/support_headless.h"
 
 namespace plugkit {
@@ -111,6 +112,29 @@ TEST_F(NanoVGBackend, AFailedFramebufferGivesAnInvalidBitmap)
   EXPECT_EQ(good->GetHeight(), 8);
   EXPECT_EQ(good->GetScale(), 2.f);
   EXPECT_EQ(good->GetDrawScale(), 1.25f);
+}
+
+TEST_F(NanoVGBackend, ALayerBitmapMadeInAFrameLetsTheFrameGoOn)
+{
+  auto gui = Open(20, 10);
+  std::unique_ptr<APIBitmap> made;
+  gui->DrawFrame([&] {
+    gui->FillRect(IColor(255, 255, 0, 0), IRECT(0, 0, 10, 10));
+    made.reset(gui->CreateAPIBitmap(8, 8, 1.f, 1.0));
+    gui->FillRect(IColor(255, 0, 255, 0), IRECT(10, 0, 20, 10));
+  });
+  const std::vector<uint8_t> px = gui->ReadWindow();
+  const Pixel left = PixelAt(px, 20, 5, 5), right = PixelAt(px, 20, 15, 5);
+  EXPECT_EQ(left.r, 255);
+  EXPECT_EQ(left.a, 255);
+  EXPECT_EQ(right.g, 255);
+  EXPECT_EQ(right.a, 255);
+
+  // Outside a frame the new framebuffer stays bound.
+  std::unique_ptr<APIBitmap> outside(gui->CreateAPIBitmap(8, 8, 1.f, 1.0));
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), dynamic_cast<IGuiNanoVG::Bitmap*>(outside.get())->GetFBO()->fbo);
 }
 
 TEST_F(NanoVGBackend, LayerFramebuffersReleasedInAFrameWaitForItsEnd)

@@ -206,6 +206,18 @@ TEST_F(NanoVGPixels, TextIsDrawnWhereMeasureTextSaysAtEachAlignment)
   }
 }
 
+TEST_F(NanoVGPixels, WithoutAMainFramebufferFramesGoStraightToTheWindow)
+{
+  HeadlessGui gui(mDelegate, 20, 10);
+  gui.mRefuseMainFramebuffer = true;
+  ASSERT_TRUE(gui.Open()) << gui.GLError();
+  ASSERT_FALSE(gui.HasMainFramebuffer());
+  gui.DrawFrame([&] { gui.FillRect(IColor(255, 0, 0, 255), IRECT(0, 0, 10, 10)); });
+  const std::vector<uint8_t> px = gui.ReadWindow();
+  EXPECT_TRUE(Near(PixelAt(px, 20, 5, 5), 0, 0, 255, 255));
+  EXPECT_TRUE(Near(PixelAt(px, 20, 15, 5), 0, 0, 0, 0));
+}
+
 TEST_F(NanoVGPixels, AnInvalidBitmapDrawsNothing)
 {
   auto gui = Open(20, 20);
@@ -240,6 +252,62 @@ TEST_F(NanoVGPixels, BitmapsAreDrawnAtTheirScale)
   ASSERT_EQ(bitmap.W(), 2);
   gui->DrawFrame([&] { gui->DrawBitmap(bitmap, IRECT(5, 5, 15, 15), 0, 0); });
   EXPECT_EQ(InkBounds(gui->ReadWindow(), 20, 20, 128), IRECT(5, 5, 7, 7));
+}
+
+TEST_F(NanoVGPixels, DashesComeOnlyFromTheDottedOperations)
+{
+  auto gui = Open(40, 12);
+  struct Case
+  {
+    float dashLen;
+    float inkRight;  // where the drawn part ends, 0 for nothing
+  } cases[] = {{20.f, 20.f}, {32.f, 0.f}, {0.f, 0.f}, {-4.f, 0.f}};
+  for (const Case& c : cases)
+  {
+    auto fresh = Open(40, 12);
+    fresh->DrawFrame([&] { fresh->DrawDottedLine(IColor(255, 255, 255, 255), 0, 6, 40, 6, nullptr, 4.f, c.dashLen); });
+    const IRECT ink = InkBounds(fresh->ReadWindow(), 40, 12, 128);
+    if (c.inkRight == 0.f)
+      EXPECT_EQ(ink, IRECT()) << c.dashLen;
+    else
+      EXPECT_EQ(ink, IRECT(0, 4, c.inkRight, 8)) << c.dashLen;
+  }
+  // A stroke that asks for dashes is solid in this backend.
+  IStrokeOptions dashed;
+  const float dashes[] = {2.f, 2.f};
+  dashed.SetDash(dashes, 0.f, 2);
+  gui->DrawFrame([&] { gui->DrawLine(IColor(255, 255, 255, 255), 0, 6, 40, 6, nullptr, 4.f, dashed); });
+  const std::vector<uint8_t> px = gui->ReadWindow();
+  for (int x = 0; x < 40; ++x) EXPECT_TRUE(Near(PixelAt(px, 40, x, 6), 255, 255, 255, 255)) << x;
+}
+
+TEST_F(NanoVGPixels, ACounterClockwiseArcFromTwelveToThreeGoesTheLongWay)
+{
+  auto gui = Open(40, 40);
+  gui->DrawFrame([&] {
+    gui->PathArc(20, 20, 15, 0, 90, kWindingCCW);
+    gui->PathStroke(IPattern(IColor(255, 255, 255, 255)), 3.f);
+  });
+  const std::vector<uint8_t> px = gui->ReadWindow();
+  EXPECT_TRUE(Near(PixelAt(px, 40, 5, 20), 255, 255, 255, 255));   // nine o'clock
+  EXPECT_TRUE(Near(PixelAt(px, 40, 20, 35), 255, 255, 255, 255));  // six o'clock
+  EXPECT_TRUE(Near(PixelAt(px, 40, 30, 9), 0, 0, 0, 0));           // half past one: not on the way
+}
+
+TEST_F(NanoVGPixels, TextTurnedNinetyDegreesIsCentredInItsBounds)
+{
+  const std::string roboto = RobotoPath();
+  ASSERT_FALSE(roboto.empty()) << "Roboto-Regular.ttf not found (scripts/setup.sh)";
+  auto gui = Open(100, 200);
+  ASSERT_TRUE(gui->LoadFont("Roboto-Regular", roboto.c_str()));
+  const IText text(20.f, IColor(255, 255, 255, 255), "Roboto-Regular", kAlignCenter, kVAlignMiddle, 90.f);
+  const IRECT bounds(20, 10, 80, 190);
+  gui->DrawFrame([&] { gui->DrawText(text, "Sideways", bounds); });
+  const IRECT ink = InkBounds(gui->ReadWindow(), 100, 200);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_GT(ink.H(), 2.f * ink.W());
+  EXPECT_NEAR(ink.MW(), bounds.MW(), 3.f);
+  EXPECT_NEAR(ink.MH(), bounds.MH(), 3.f);
 }
 
 // Every primitive in one picture, left in the build folder for a person to look at.

@@ -177,6 +177,41 @@ bool RegisterWindowClass()
   registered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   return registered;
 }
+
+// A hidden window with an RGBA + stencil pixel format and its device context.
+bool MakeWindow(int width, int height, HWND& window, HDC& dc, std::string& error)
+{
+  window = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  if (!window)
+  {
+    error = "CreateWindow failed";
+    return false;
+  }
+  dc = GetDC(window);
+  PIXELFORMATDESCRIPTOR pfd = {};
+  pfd.nSize = sizeof(pfd);
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 32;
+  pfd.cAlphaBits = 8;
+  pfd.cDepthBits = 24;
+  pfd.cStencilBits = 8;
+  pfd.iLayerType = PFD_MAIN_PLANE;
+  const int format = ChoosePixelFormat(dc, &pfd);
+  if (format == 0 || !SetPixelFormat(dc, format, &pfd))
+  {
+    error = "no RGBA + stencil pixel format";
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    window = nullptr;
+    dc = nullptr;
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 bool HeadlessGLContext::Create(int width, int height)
@@ -192,33 +227,12 @@ bool HeadlessGLContext::Create(int width, int height)
   if (height < 1)
     height = 1;
   // Never shown: the back buffer of a hidden window is drawn into and read back.
-  HWND window = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  if (!window)
-  {
-    mError = "CreateWindow failed";
+  HWND window = nullptr;
+  HDC dc = nullptr;
+  if (!MakeWindow(width, height, window, dc, mError))
     return false;
-  }
   mHandles[0] = window;
-  HDC dc = GetDC(window);
   mHandles[1] = dc;
-  PIXELFORMATDESCRIPTOR pfd = {};
-  pfd.nSize = sizeof(pfd);
-  pfd.nVersion = 1;
-  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  pfd.iPixelType = PFD_TYPE_RGBA;
-  pfd.cColorBits = 32;
-  pfd.cAlphaBits = 8;
-  pfd.cDepthBits = 24;
-  pfd.cStencilBits = 8;
-  pfd.iLayerType = PFD_MAIN_PLANE;
-  const int format = ChoosePixelFormat(dc, &pfd);
-  if (format == 0 || !SetPixelFormat(dc, format, &pfd))
-  {
-    mError = "no RGBA + stencil pixel format";
-    Destroy();
-    return false;
-  }
   HGLRC context = wglCreateContext(dc);
   if (!context || !wglMakeCurrent(dc, context))
   {
@@ -243,15 +257,26 @@ bool HeadlessGLContext::Resize(int width, int height)
     width = 1;
   if (height < 1)
     height = 1;
-  if (!SetWindowPos(static_cast<HWND>(mHandles[0]), nullptr, 0, 0, width, height,
-                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+  // A hidden window's drawable does not follow a change of the window's size everywhere (Wine):
+  // the context moves to a new window of the new size instead, keeping its objects.
+  HWND window = nullptr;
+  HDC dc = nullptr;
+  if (!MakeWindow(width, height, window, dc, mError))
+    return false;
+  if (!wglMakeCurrent(dc, static_cast<HGLRC>(mHandles[2])))
   {
-    mError = "SetWindowPos failed";
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    mError = "wglMakeCurrent on the resized window failed";
     return false;
   }
+  ReleaseDC(static_cast<HWND>(mHandles[0]), static_cast<HDC>(mHandles[1]));
+  DestroyWindow(static_cast<HWND>(mHandles[0]));
+  mHandles[0] = window;
+  mHandles[1] = dc;
   mWidth = width;
   mHeight = height;
-  return MakeCurrent();
+  return true;
 }
 
 bool HeadlessGLContext::MakeCurrent()

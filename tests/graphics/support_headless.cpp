@@ -54,12 +54,35 @@ void HeadlessGui::SetScales(float drawScale, float screenScale)
   ResizeDrawTarget();
 }
 
+void HeadlessGui::PushLayerForTest(ILayer* layer)
+{
+  mLayers.push_back(layer);
+  UpdateLayer();
+  mTransform = IMatrix();
+  ApplyTransform();
+  PathClipRegion(layer->Bounds());
+  PathClear();
+}
+
+void HeadlessGui::PopLayerForTest()
+{
+  if (!mLayers.empty()) mLayers.pop_back();
+  UpdateLayer();
+  mTransform = IMatrix();
+  ApplyTransform();
+  PathClipRegion();
+  PathClear();
+}
+
 void HeadlessGui::DrawFrame(const std::function<void()>& draw)
 {
   mGL.MakeCurrent();
   BeginFrame();
+  // As the frame loop does before each control: the whole editor is the clip.
   PathTransformReset(true);
   PathClear();
+  SetClipRECT(GetBounds());
+  SetClipRegion(GetBounds());
   draw();
   EndFrame();
 }
@@ -69,7 +92,7 @@ void HeadlessGui::ResizeDrawTarget()
   // The window follows the editor's pixel size, as a platform window would.
   if (mGL.IsValid() && (mGL.Width() != WindowPixelWidth() || mGL.Height() != WindowPixelHeight()))
     mGL.Resize(WindowPixelWidth(), WindowPixelHeight());
-  IGuiNanoVG::ResizeDrawTarget();
+  if (!mRefuseMainFramebuffer) IGuiNanoVG::ResizeDrawTarget();
 }
 
 bool HeadlessGui::ActivateGLContext()

@@ -60,7 +60,12 @@ public:
   // Changes the scales as a platform would (the window follows, then the draw target).
   void SetScales(float drawScale, float screenScale);
 
-  // One frame: BeginFrame, identity transform, the drawing, EndFrame.
+  // Makes a layer the drawing target and back, as the layer stack does (identity transform,
+  // clip to the target, empty path).
+  void PushLayerForTest(ILayer* layer);
+  void PopLayerForTest();
+
+  // One frame: BeginFrame, identity transform, the whole editor as clip, the drawing, EndFrame.
   void DrawFrame(const std::function<void()>& draw);
 
   // The window's pixels as RGBA, rows top-down, in device pixels.
@@ -68,6 +73,8 @@ public:
   int WindowWidth() const { return mGL.Width(); }
   int WindowHeight() const { return mGL.Height(); }
 
+  // Set before Open: the main framebuffer is never made, as if the driver refused it.
+  bool mRefuseMainFramebuffer = false;
   int mActivations = 0;
   int mDeactivations = 0;
   int mFontDataRequests = 0;
