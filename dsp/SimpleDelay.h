@@ -36,8 +36,11 @@ protected:
 
   void Advance()
   {
-    if (mCountdown-- != 0)
+    // "> 0" rather than "!= 0": a countdown that a concurrent period change left negative
+    // reloads at once instead of walking the whole storage.
+    if (mCountdown > 0)
     {
+      --mCountdown;
       if (++mPosition >= mSize)
       {
         mPosition = 0;

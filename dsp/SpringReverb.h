@@ -43,6 +43,11 @@ public:
   // Section counts in use: second chain, main chain.
   int GetSecondChainSections() const;
   int GetMainChainSections() const;
+  // The filters, for inspection.
+  const filters::RbjAllPass<1>& GetSecondChainSection(int j) const { return mSecondChain[j]; }
+  const filters::RbjAllPass<1>& GetMainChainSection(int j) const { return mMainChain[j]; }
+  const filters::RbjPeaking<1>& GetPeakFilter() const { return mPeak; }
+  const filters::RbjLowPass<1>& GetLowPass() const { return mLowPass; }
 
   // Settings, as the owner writes them before calling Update.
   double mCutoff = 4200.0;   // Hz (the first delay parameter)

@@ -39,6 +39,9 @@ public:
   void SetCathodeResistance(double r) { SetBiasResistor(r); }
   void SetAnodeResistance(double r) { SetGainResistor(r); }
   void SetOutputCorner(int hz) { SetDCCorner(hz); }
+  double GetCathodeResistance() const { return mBiasResistor; }
+  double GetAnodeResistance() const { return mGainResistor; }
+  int GetOutputCorner() const { return mDCCorner; }
   FirstOrderFilter& InputFilter() { return mInputLowPass; }
   FirstOrderFilter& OutputFilter() { return mDCBlocker; }
 
@@ -63,8 +66,8 @@ public:
     return out;
   }
 
-  // Callers that run the stage sample by sample inside their own block (the oversampler's
-  // stage function) get the same denormal flush from that block.
+  // Flushes denormals for the block. ProcessSample relies on its caller's flush (the
+  // oversampler holds one around its stage function).
   void ProcessBlock(double* buffer, int n)
   {
     ScopedFlushDenormals ftz;

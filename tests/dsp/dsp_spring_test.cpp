@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,43 @@ std::unique_ptr<SpringReverb> MakeSpring(int rate, uint32_t seed = 1)
   return s;
 }
 
+// Response of one biquad at f (a fraction of the rate).
+std::complex<double> Response(const filters::BiquadCoeffs& c, double f)
+{
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * 3.14159265358979323846 * f);
+  return (c.b0 + c.b1 * z1 + c.b2 * z1 * z1) / (1.0 + c.a1 * z1 + c.a2 * z1 * z1);
+}
+
 } // namespace
+
+TEST(DspSpring, FiltersSitAtTheirFrequencies)
+{
+  // At 44.1 kHz with cutoff 4200: main-chain sections at 0, 82, 164, ... 4018 Hz, second-chain
+  // sections at 0, 580, ... 5220 Hz. An all-pass turns the phase by half a turn at its
+  // frequency.
+  auto s = MakeSpring(44100);
+  const double fs = 44100.0;
+  for (int j = 1; j < 50; ++j)
+  {
+    const std::complex<double> h = Response(s->GetMainChainSection(j).GetStage(0), 82.0 * j / fs);
+    EXPECT_NEAR(std::fabs(std::arg(h)), 3.14159265358979, 1e-6) << "main " << j;
+    EXPECT_NEAR(std::abs(h), 1.0, 1e-9);
+  }
+  for (int j = 1; j < 10; ++j)
+  {
+    const std::complex<double> h = Response(s->GetSecondChainSection(j).GetStage(0), 580.0 * j / fs);
+    EXPECT_NEAR(std::fabs(std::arg(h)), 3.14159265358979, 1e-6) << "second " << j;
+  }
+  // Section 0 of each chain sits at 0 Hz: the identity.
+  for (double f : {0.001, 0.1, 0.3})
+  {
+    EXPECT_NEAR(std::abs(Response(s->GetMainChainSection(0).GetStage(0), f) - 1.0), 0.0, 1e-12);
+    EXPECT_NEAR(std::abs(Response(s->GetSecondChainSection(0).GetStage(0), f) - 1.0), 0.0, 1e-12);
+  }
+  // Peak: +9 dB at 180 Hz. Low-pass with Q 0.7 at 4200 Hz: gain Q at its corner.
+  EXPECT_NEAR(20.0 * std::log10(std::abs(Response(s->GetPeakFilter().GetStage(0), 180.0 / fs))), 9.0, 1e-9);
+  EXPECT_NEAR(std::abs(Response(s->GetLowPass().GetStage(0), 4200.0 / fs)), 0.7, 1e-9);
+}
 
 TEST(DspSpring, DelayLengthsAndChains)
 {

@@ -254,6 +254,24 @@ TEST_F(NanoVGPixels, BitmapsAreDrawnAtTheirScale)
   EXPECT_EQ(InkBounds(gui->ReadWindow(), 20, 20, 128), IRECT(5, 5, 7, 7));
 }
 
+TEST_F(NanoVGPixels, DottedRectDashesEachEdgeFromItsCornerOnward)
+{
+  // Dash length 3 on (1, 1, 11, 11): two dashes per edge, clockwise from the top-left corner.
+  auto gui = Open(12, 12);
+  gui->DrawFrame([&] { gui->DrawDottedRect(IColor(255, 255, 255, 255), IRECT(1, 1, 11, 11), nullptr, 2.f, 3.f); });
+  const std::vector<uint8_t> px = gui->ReadWindow();
+  struct Case
+  {
+    int x, y;
+    bool lit;
+  } cases[] = {{2, 0, true},  {5, 0, false},  {8, 0, true},   // top, left to right
+               {11, 2, true}, {11, 5, false}, {11, 8, true},  // right, downwards
+               {9, 11, true}, {6, 11, false}, {3, 11, true},  // bottom, right to left
+               {0, 9, true},  {0, 6, false},  {0, 3, true}};  // left, upwards
+  for (const Case& c : cases)
+    EXPECT_EQ(PixelAt(px, 12, c.x, c.y).a > 200, c.lit) << c.x << ", " << c.y;
+}
+
 TEST_F(NanoVGPixels, DashesComeOnlyFromTheDottedOperations)
 {
   auto gui = Open(40, 12);
