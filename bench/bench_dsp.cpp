@@ -20,6 +20,7 @@
 #include "dsp/OverdriveStage.h"
 #include "dsp/SpringReverb.h"
 #include "dsp/TriodeStage.h"
+#include "tests/dsp/dsp_effect_setup.h"
 
 using namespace plugkit;
 
@@ -78,27 +79,6 @@ void ConfigureAmp(AmpModel& amp)
   amp.SetTreble(0.5);
   amp.SetHighTreble(0.4);
   amp.SetVolume(0.5);
-}
-
-void ConfigureSpring(SpringReverb& sp)
-{
-  sp.Seed(1);
-  sp.SetSampleRate(kHostRate);
-  sp.SetTime(52.0);
-  sp.SetFrequency(180.0);
-  sp.SetCutoff(4200.0);
-  sp.SetDecay(0.7);
-}
-
-void ConfigureTriode(TriodeStage& t, int rate)
-{
-  t.SetCurve(1);
-  t.SetBiasResistor(1500.0);
-  t.SetGainResistor(100000.0);
-  t.SetBias(1.713965);
-  t.SetDCCorner(10);
-  t.SetOffset(348.0);
-  t.SetSampleRate(rate);
 }
 
 void ConfigureDelay(FractionalDelayLine& d, double ms)
@@ -164,7 +144,7 @@ BENCHMARK(BM_Amp);
 void BM_SpringReverb(benchmark::State& state)
 {
   auto sp = std::make_unique<SpringReverb>();
-  ConfigureSpring(*sp);
+  test::SetUpSpringLikeTheEffect(*sp, kHostRate, 1);
   RunMono(state, kBlock, kHostRate, kBlock, [&](double* b, int n) { sp->ProcessBlock(b, n); });
 }
 BENCHMARK(BM_SpringReverb);
@@ -188,7 +168,7 @@ BENCHMARK(BM_Cabinet);
 void BM_Triode(benchmark::State& state)
 {
   TriodeStage t;
-  ConfigureTriode(t, kHostRate * kFactor);
+  test::SetUpTriodeLikeTheEffect(t, kHostRate * kFactor);
   RunMono(state, kBlock * kFactor, kHostRate * kFactor, kBlock, [&](double* b, int n) { t.ProcessBlock(b, n); });
 }
 BENCHMARK(BM_Triode);
@@ -266,10 +246,10 @@ struct Chain
     }
     ConfigureOverdrive(overdrive, kHostRate * kFactor);
     ConfigureAmp(amp);
-    ConfigureSpring(spring);
+    test::SetUpSpringLikeTheEffect(spring, kHostRate, 1);
     dcBlocker.SetHighPass(10.0, kHostRate);
     cabinet.SetSampleRate(kHostRate);
-    ConfigureTriode(triode, kHostRate * kFactor);
+    test::SetUpTriodeLikeTheEffect(triode, kHostRate * kFactor);
     ConfigureDelay(delayL, 375.0);
     ConfigureDelay(delayR, 500.0);
     ConfigureRoom(room);

@@ -7,6 +7,20 @@
 
 namespace plugkit {
 
+namespace {
+
+// Filters nFrames frames of c interleaved channels (one or two) in place.
+void FilterInterleaved(filters::ChebyIILowPass<6, 2>& filter, int c, int nFrames, double* buf)
+{
+  if (c == 2)
+    filter.ProcessInterleaved(nFrames, buf);
+  else
+    for (int i = 0; i < nFrames; ++i)
+      buf[i] = filter.ProcessSample(0, buf[i]);
+}
+
+} // namespace
+
 AudioProcessor::AudioProcessor()
 {
   DesignFilters();
@@ -96,52 +110,43 @@ void AudioProcessor::ProcessBlock(double* const* inputs, double* const* outputs,
   }
 }
 
+// Runs ProcessSamples on nFrames interleaved frames and mixes the result with its input.
+void AudioProcessor::ProcessAndMix(double* buf, int nFrames)
+{
+  const int n = nFrames * static_cast<int>(mChannels);
+  const double wet = mMix;
+  const double dryGain = 1.0 - mMix;
+  double* dry = mDry.data();
+  for (int i = 0; i < n; ++i)
+    dry[i] = buf[i];
+  ProcessSamples(buf, nFrames);
+  for (int i = 0; i < n; ++i)
+    buf[i] = buf[i] * wet + dry[i] * dryGain;
+}
+
 void AudioProcessor::ProcessChunk(double* buf, int nFrames)
 {
   const int c = static_cast<int>(mChannels);
   const int n = nFrames * c;
   ZeroNonFinite(buf, n);
-  const double wet = mMix;
-  const double dryGain = 1.0 - mMix;
 
   if (mOversampling < 2)
   {
-    double* dry = mDry.data();
-    for (int i = 0; i < n; ++i)
-      dry[i] = buf[i];
-    ProcessSamples(buf, nFrames);
-    for (int i = 0; i < n; ++i)
-      buf[i] = buf[i] * wet + dry[i] * dryGain;
+    ProcessAndMix(buf, nFrames);
     return;
   }
 
   const int N = mOversampling;
   const int upFrames = nFrames * N;
-  const int upN = upFrames * c;
   double* up = mWork.data();
-  double* dry = mDry.data();
   for (int f = 0; f < nFrames; ++f)
     for (int k = 0; k < N; ++k)
       for (int ch = 0; ch < c; ++ch)
         up[(f * N + k) * c + ch] = buf[f * c + ch];
 
-  if (c == 2)
-    mUpFilter.ProcessInterleaved(upFrames, up);
-  else
-    for (int i = 0; i < upFrames; ++i)
-      up[i] = mUpFilter.ProcessSample(0, up[i]);
-
-  for (int i = 0; i < upN; ++i)
-    dry[i] = up[i];
-  ProcessSamples(up, upFrames);
-  for (int i = 0; i < upN; ++i)
-    up[i] = up[i] * wet + dry[i] * dryGain;
-
-  if (c == 2)
-    mDownFilter.ProcessInterleaved(upFrames, up);
-  else
-    for (int i = 0; i < upFrames; ++i)
-      up[i] = mDownFilter.ProcessSample(0, up[i]);
+  FilterInterleaved(mUpFilter, c, upFrames, up);
+  ProcessAndMix(up, upFrames);
+  FilterInterleaved(mDownFilter, c, upFrames, up);
 
   for (int f = 0; f < nFrames; ++f)
     for (int ch = 0; ch < c; ++ch)

@@ -55,6 +55,7 @@ private:
   void DesignFilters();
   void SizeScratch();
   void ProcessChunk(double* interleaved, int nFrames);
+  void ProcessAndMix(double* interleaved, int nFrames);
 
   std::vector<double> mDry;
   std::vector<double> mWork;

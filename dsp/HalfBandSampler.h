@@ -7,30 +7,13 @@
 
 namespace plugkit {
 
-namespace halfband {
-
-// All-pass section k applied to v: out = (v - y[k]) * c[k] + x[k]; x[k] = v; y[k] = out.
+// The coefficients and states of the N all-pass sections that the interpolator and the
+// decimator share; sections 0, 2, 4... form one branch, sections 1, 3, 5... the other.
 template <int N>
-inline double Branch(const double* c, double* x, double* y, int first, double v)
-{
-  for (int k = first; k < N; k += 2)
-  {
-    const double out = (v - y[k]) * c[k] + x[k];
-    x[k] = v;
-    y[k] = out;
-    v = out;
-  }
-  return v;
-}
-
-} // namespace halfband
-
-// Doubles the rate: n input samples become 2n output samples.
-template <int N>
-class HalfBandUpsampler
+class HalfBandAllPassChains
 {
 public:
-  explicit HalfBandUpsampler(const double* coeffs)
+  explicit HalfBandAllPassChains(const double* coeffs)
   {
     SetCoefficients(coeffs);
     Clear();
@@ -58,6 +41,36 @@ public:
         return;
       }
   }
+
+  const double* GetCoefficients() const { return mCoeffs; }
+
+protected:
+  // Runs v through the branch starting at section first. Section k:
+  // out = (v - y[k]) * c[k] + x[k]; x[k] = v; y[k] = out.
+  double Branch(int first, double v)
+  {
+    for (int k = first; k < N; k += 2)
+    {
+      const double out = (v - mY[k]) * mCoeffs[k] + mX[k];
+      mX[k] = v;
+      mY[k] = out;
+      v = out;
+    }
+    return v;
+  }
+
+private:
+  double mCoeffs[N];
+  double mX[N];
+  double mY[N];
+};
+
+// Doubles the rate: n input samples become 2n output samples.
+template <int N>
+class HalfBandUpsampler : public HalfBandAllPassChains<N>
+{
+public:
+  using HalfBandAllPassChains<N>::HalfBandAllPassChains;
 
   // in and out must not overlap.
   void Process(const double* in, double* out, int n)
@@ -66,52 +79,18 @@ public:
     {
       // A non-finite sample would stay in the all-pass states for good: it enters as silence.
       const double s = std::isfinite(in[i]) ? in[i] : 0.0;
-      out[2 * i] = halfband::Branch<N>(mCoeffs, mX, mY, 0, s);
-      out[2 * i + 1] = halfband::Branch<N>(mCoeffs, mX, mY, 1, s);
+      out[2 * i] = this->Branch(0, s);
+      out[2 * i + 1] = this->Branch(1, s);
     }
   }
-
-  const double* GetCoefficients() const { return mCoeffs; }
-
-private:
-  double mCoeffs[N];
-  double mX[N];
-  double mY[N];
 };
 
 // Halves the rate: 2n input samples become n output samples.
 template <int N>
-class HalfBandDownsampler
+class HalfBandDownsampler : public HalfBandAllPassChains<N>
 {
 public:
-  explicit HalfBandDownsampler(const double* coeffs)
-  {
-    SetCoefficients(coeffs);
-    Clear();
-  }
-
-  void SetCoefficients(const double* coeffs)
-  {
-    for (int k = 0; k < N; ++k)
-      mCoeffs[k] = coeffs[k];
-  }
-
-  void Clear()
-  {
-    for (int k = 0; k < N; ++k)
-      mX[k] = mY[k] = 0.0;
-  }
-
-  // Inputs are kept finite, so only an overflow can get here; one check per block.
-  void ClearIfNotFinite()
-  {
-    for (int k = 0; k < N; ++k)
-      if (!std::isfinite(mX[k]) || !std::isfinite(mY[k]))
-      {
-        Clear();
-        return;
-      }
-  }
+  using HalfBandAllPassChains<N>::HalfBandAllPassChains;
 
   // in holds 2n samples; out may be the same memory as in (it is written behind the reads).
   void Process(const double* in, double* out, int n)
@@ -120,18 +99,11 @@ public:
     {
       const double early = std::isfinite(in[2 * i]) ? in[2 * i] : 0.0;
       const double late = std::isfinite(in[2 * i + 1]) ? in[2 * i + 1] : 0.0;
-      const double a = halfband::Branch<N>(mCoeffs, mX, mY, 0, late);
-      const double b = halfband::Branch<N>(mCoeffs, mX, mY, 1, early);
+      const double a = this->Branch(0, late);
+      const double b = this->Branch(1, early);
       out[i] = (a + b) * 0.5;
     }
   }
-
-  const double* GetCoefficients() const { return mCoeffs; }
-
-private:
-  double mCoeffs[N];
-  double mX[N];
-  double mY[N];
 };
 
 } // namespace plugkit

@@ -7,10 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 #include "plugkit/IPluginBase.h"
+#include "tests/core/core_preset_snapshot.h"
 
 namespace plugkit::fuzz {
 
@@ -35,34 +34,7 @@ public:
   void BeginParamEditFromUI(int) override {}
   void EndParamEditFromUI(int) override {}
 
-  struct Snapshot
-  {
-    std::vector<double> values;
-    std::vector<std::string> names;
-    std::vector<bool> initialised;
-    std::vector<std::vector<uint8_t>> states;
-    int current = 0;
-    bool operator==(const Snapshot& o) const
-    {
-      return values == o.values && names == o.names && initialised == o.initialised && states == o.states &&
-             current == o.current;
-    }
-  };
-
-  Snapshot Take() const
-  {
-    Snapshot s;
-    for (int i = 0; i < NParams(); ++i) s.values.push_back(GetParam(i)->Value());
-    for (int i = 0; i < NPresets(); ++i)
-    {
-      const PresetSlot* slot = GetPreset(i);
-      s.names.push_back(slot->mName);
-      s.initialised.push_back(slot->mInitialised);
-      s.states.emplace_back(slot->mChunk.GetData(), slot->mChunk.GetData() + slot->mChunk.Size());
-    }
-    s.current = GetCurrentPresetIdx();
-    return s;
-  }
+  test::PresetSnapshot Take() const { return test::TakePresetSnapshot(*this); }
 
   // Every parameter holds a number inside its range.
   void CheckValues() const
@@ -81,6 +53,23 @@ inline IStateChunk ChunkFromBytes(const uint8_t* data, size_t size)
   IStateChunk c;
   if (size > 0) c.PutBytes(data, static_cast<int>(size));
   return c;
+}
+
+// A preset file from outside bytes, into plug-ins with and without state
+// chunks: a refused file changes nothing, an accepted one leaves every
+// parameter in range, and the plug-in can still write its own file.
+inline void CheckPresetFileLoad(const IStateChunk& file, bool (IPluginBase::*load)(const IStateChunk&),
+                                bool (IPluginBase::*make)(IStateChunk&) const)
+{
+  for (bool chunks : {true, false})
+  {
+    FuzzPlugin plug(chunks);
+    const auto before = plug.Take();
+    if (!(plug.*load)(file) && !(plug.Take() == before)) std::abort();
+    plug.CheckValues();
+    IStateChunk out;
+    if (!(plug.*make)(out)) std::abort();
+  }
 }
 
 } // namespace plugkit::fuzz

@@ -383,8 +383,12 @@ public:
   IEditorDelegate* GetDelegate() { return &mDelegate; }
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
-  int WindowWidth() const { return static_cast<int>(static_cast<float>(mWidth) * GetTotalScale()); }
-  int WindowHeight() const { return static_cast<int>(static_cast<float>(mHeight) * GetTotalScale()); }
+  // The window in device pixels: the editor size times the draw scale,
+  // truncated, then times the screen scale, truncated again. The platform's
+  // window and the backend's main framebuffer both follow this rule, so they
+  // always agree (801 units at draw scale 1.25 and screen scale 2: 2002).
+  int WindowWidth() const { return ScaledPixels(mWidth); }
+  int WindowHeight() const { return ScaledPixels(mHeight); }
   int FPS() const { return mFPS; }
   float GetDrawScale() const { return mDrawScale; }
   float GetScreenScale() const { return mScreenScale; }
@@ -528,10 +532,29 @@ public:
   // --- Fonts ------------------------------------------------------------------
   bool LoadFont(const char* fontID, const char* fontName, ETextStyle style);
 
+  // --- Resources ----------------------------------------------------------------
+  // The best scale variant of a bitmap name that the resource locator finds:
+  // scales are tried in the order targetScale, 3 (unless it is the target),
+  // then downwards to 1 (the target skipped); a scale s other than 1 looks for
+  // the name with "@<s>x" before its extension (knob.png: knob@2x.png).
+  // Returns the locator's answer (file or embedded resource) with location
+  // holding its location text and sourceScale the scale found; kNotFound with
+  // sourceScale 0 when no variant exists, and kNotFound at once with
+  // sourceScale = targetScale for a targetScale of 0 or less.
+  EResourceSource SearchScaledResource(const char* name, const char* type, StringBuf& location, int targetScale,
+                                       int& sourceScale);
+
 protected:
   // Clears the path and applies a stroke or fill of the shape's colour.
   void StrokeColor(const IColor& color, float thickness, const IStrokeOptions& options, const IBlend* pBlend);
   void FillColor(const IColor& color, const IBlend* pBlend);
+
+  // (int)((int)(units x draw scale) x screen scale).
+  int ScaledPixels(int units) const
+  {
+    const int frame = static_cast<int>(static_cast<float>(units) * mDrawScale);
+    return static_cast<int>(static_cast<float>(frame) * mScreenScale);
+  }
 
   // Applies the current transform (PathTransformSetMatrix).
   void ApplyTransform() { PathTransformSetMatrix(mTransform); }

@@ -6,6 +6,7 @@
 
 #include "graphics/FontData.h"
 #include "graphics/gl/NanoVG.h"
+#include "plugkit/Trace.h"
 
 namespace plugkit {
 namespace gui {
@@ -47,6 +48,7 @@ IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int widt
   if (!mFBO)
   {
     // Nothing may be drawn into or from a framebuffer that does not exist.
+    if (mVG) Trace("plugkit::gui::IGuiNanoVG::Bitmap", __LINE__, "no framebuffer of %d x %d pixels", width, height);
     SetBitmap(0, 0, 0, scale, drawScale);
     return;
   }
@@ -109,8 +111,13 @@ void IGuiNanoVG::OnViewInitialized(void* pContext)
   if (mVG) return;
   // NanoVG's renderer calls OpenGL 2 and framebuffer functions that must be loaded from the
   // context first; without them there is no drawing context and no frame begins.
-  if (!plugkitLoadGLFunctions()) return;
+  if (!plugkitLoadGLFunctions())
+  {
+    Trace("plugkit::gui::IGuiNanoVG::OnViewInitialized", __LINE__, "OpenGL entry points missing");
+    return;
+  }
   mVG = nvgCreateGL2(NVG_ANTIALIAS);
+  if (!mVG) Trace("plugkit::gui::IGuiNanoVG::OnViewInitialized", __LINE__, "no NanoVG context");
 }
 
 void IGuiNanoVG::OnViewDestroyed()
@@ -150,12 +157,12 @@ int IGuiNanoVG::FrameHeight() const
 
 int IGuiNanoVG::WindowPixelWidth() const
 {
-  return static_cast<int>(static_cast<float>(FrameWidth()) * mScreenScale);
+  return IGui::WindowWidth();
 }
 
 int IGuiNanoVG::WindowPixelHeight() const
 {
-  return static_cast<int>(static_cast<float>(FrameHeight()) * mScreenScale);
+  return IGui::WindowHeight();
 }
 
 void IGuiNanoVG::GetMainFramebufferSize(int& width, int& height) const
@@ -178,7 +185,13 @@ void IGuiNanoVG::ResizeDrawTarget()
   const int height = WindowPixelHeight();
   if (width <= 0 || height <= 0) return;
   mMainFrameBuffer = nvgluCreateFramebuffer(mVG, width, height, 0);
-  if (!mMainFrameBuffer) return;
+  if (!mMainFrameBuffer)
+  {
+    // Frames then go straight to the window (see BeginFrame).
+    Trace("plugkit::gui::IGuiNanoVG::ResizeDrawTarget", __LINE__, "no main framebuffer of %d x %d pixels", width,
+          height);
+    return;
+  }
   // A new framebuffer starts transparent rather than with whatever the memory held.
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -220,6 +233,11 @@ void IGuiNanoVG::BeginFrame()
   IGui::BeginFrame();
 #if defined(__APPLE__)
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mInitialFBO);
+#else
+  // The clear is meant for the window. Layer work between frames (a layer made, drawn into or
+  // read back) leaves its own or the main framebuffer bound, and clearing that would wipe the
+  // editor's pixels outside the areas this frame redraws.
+  nvgluBindFramebuffer(nullptr);
 #endif
   glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
   glClearColor(0.f, 0.f, 0.f, 0.f);

@@ -162,9 +162,6 @@ private:
   // Layer stack changes for the backend's own reading and compositing of layers.
   void PushTarget(ILayer* layer);
   void PopTarget();
-  // The best scale variant of a bitmap name found by the resource locator.
-  EResourceSource FindScaledBitmap(const char* name, const char* type, StringBuf& location, int targetScale,
-                                   int& sourceScale);
 
   bool mInDraw = false;
   Mutex mMutex;                                      // guards mFBOStack

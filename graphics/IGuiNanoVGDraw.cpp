@@ -27,6 +27,16 @@ inline bool PositiveFinite(float v)
   return v > 0.f && std::isfinite(v);
 }
 
+// The most dashes a dashed line or one edge of a dashed rectangle is split into. Finer dashes lie
+// far below a device pixel on any editor; the cap keeps the path small (and the dash count a
+// valid int) whatever dash length a caller passes.
+constexpr float kMaxDashes = 65536.f;
+
+inline bool AllFinite(const IRECT& r)
+{
+  return std::isfinite(r.L) && std::isfinite(r.T) && std::isfinite(r.R) && std::isfinite(r.B);
+}
+
 } // namespace
 
 // --- Conversions ---------------------------------------------------------------
@@ -252,7 +262,9 @@ void IGuiNanoVG::DrawDottedLine(const IColor& color, float x1, float y1, float x
   const float dx = x2 - x1;
   const float dy = y2 - y1;
   const float length = std::sqrt(dx * dx + dy * dy);
-  const float n = std::roundf(length / dashLen);
+  // Coordinates that are not numbers (or infinite) give no segment to dash.
+  if (!std::isfinite(length)) return;
+  const float n = std::min(std::roundf(length / dashLen), kMaxDashes);
   const float step = n > 0.f ? 1.f / n : 0.f;
   // Dashes over [0, 1/n], [2/n, 3/n], ... of the segment.
   PathMoveTo(x1, y1);
@@ -268,7 +280,12 @@ void IGuiNanoVG::DrawDottedLine(const IColor& color, float x1, float y1, float x
 void IGuiNanoVG::DrawDottedRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend, float thickness,
                                 float dashLen)
 {
-  if (!PositiveFinite(dashLen)) return;
+  if (!PositiveFinite(dashLen) || !AllFinite(bounds)) return;
+  // A dash so short that an edge would need more than kMaxDashes of them is lengthened to the
+  // shortest that stays within the cap.
+  const float longest = std::max(std::fabs(bounds.W()), std::fabs(bounds.H()));
+  if (!std::isfinite(longest)) return;
+  if (longest / (2.f * dashLen) > kMaxDashes) dashLen = longest / (2.f * kMaxDashes);
   const int nx = static_cast<int>(std::ceil(bounds.W() / (2.f * dashLen)));
   const int ny = static_cast<int>(std::ceil(bounds.H() / (2.f * dashLen)));
   auto clampX = [&](float v) { return std::min(std::max(v, bounds.L), bounds.R); };

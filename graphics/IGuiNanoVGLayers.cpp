@@ -15,35 +15,6 @@
 namespace plugkit {
 namespace gui {
 
-EResourceSource IGuiNanoVG::FindScaledBitmap(const char* name, const char* type, StringBuf& location,
-                                             int targetScale, int& sourceScale)
-{
-  sourceScale = targetScale;
-  if (targetScale <= 0) return plugkit::kNotFound;
-  // Scales tried: the target, then 3, then downwards (the target is not tried twice).
-  int order[16];
-  int n = 0;
-  order[n++] = targetScale;
-  if (targetScale != 3) order[n++] = 3;
-  for (int s = 2; s > 0 && n < 16; --s)
-    if (s != targetScale) order[n++] = s;
-
-  const char* sep = std::max(std::strrchr(name, '/'), std::strrchr(name, '\\'));
-  const char* dot = std::strrchr(sep ? sep : name, '.');
-  const std::string base = dot ? std::string(name, static_cast<size_t>(dot - name)) : std::string(name);
-  const std::string ext = dot ? std::string(dot) : std::string();
-  for (int i = 0; i < n; ++i)
-  {
-    sourceScale = order[i];
-    const std::string variant = order[i] == 1 ? std::string(name) : base + "@" + std::to_string(order[i]) + "x" + ext;
-    const EResourceSource found = plugkit::LocateResource(variant.c_str(), type, location, GetBundleIdentifier(),
-                                                          GetWinModuleHandle(), GetResourceSubPath());
-    if (found == plugkit::kFilePath || found == plugkit::kEmbedded) return found;
-  }
-  sourceScale = 0;
-  return plugkit::kNotFound;
-}
-
 void IGuiNanoVG::PushTarget(ILayer* layer)
 {
   mLayers.push_back(layer);
@@ -149,7 +120,7 @@ IBitmap IGuiNanoVG::LoadBitmap(const char* fileNameOrResID, int nStates, bool fr
     if (!IsBitmapExtensionSupported(ext)) return IBitmap();
     StringBuf location;
     int sourceScale = 0;
-    const EResourceSource found = FindScaledBitmap(fileNameOrResID, ext, location, targetScale, sourceScale);
+    const EResourceSource found = SearchScaledResource(fileNameOrResID, ext, location, targetScale, sourceScale);
     if (found == plugkit::kNotFound) return IBitmap();
     std::unique_ptr<APIBitmap> loaded(LoadAPIBitmap(location.Get(), sourceScale, found, ext));
     // An image that cannot be decoded is an invalid bitmap, and nothing is kept of it.

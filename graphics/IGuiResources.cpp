@@ -1,8 +1,13 @@
 // Fonts, the shared bitmap cache hooks and the resource loaders' base
 // behaviour.
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "graphics/IGui.h"
 #include "graphics/IGuiCaches.h"
+#include "plugkit/Resources.h"
 
 namespace plugkit {
 namespace gui {
@@ -57,8 +62,45 @@ void IGui::ReleaseBitmap(const IBitmap& bitmap)
   cache.Remove(api);
 }
 
-// The loaders below give the invalid handle until the resource search, the
-// SVG parser and bitmap rescaling through layers are in place.
+EResourceSource IGui::SearchScaledResource(const char* name, const char* type, StringBuf& location,
+                                             int targetScale, int& sourceScale)
+{
+  sourceScale = targetScale;
+  if (targetScale <= 0) return plugkit::kNotFound;
+  if (!name || !name[0])
+  {
+    sourceScale = 0;
+    return plugkit::kNotFound;
+  }
+  // Scales tried: the target, then 3, then downwards (the target is not tried twice).
+  int order[16];
+  int n = 0;
+  order[n++] = targetScale;
+  if (targetScale != 3) order[n++] = 3;
+  for (int s = 2; s > 0 && n < 16; --s)
+    if (s != targetScale) order[n++] = s;
+
+  // Only a '.' after the last path separator starts the extension.
+  const char* slash = std::strrchr(name, '/');
+  const char* backslash = std::strrchr(name, '\\');
+  const char* sep = !slash ? backslash : (!backslash ? slash : std::max(slash, backslash));
+  const char* dot = std::strrchr(sep ? sep : name, '.');
+  const std::string base = dot ? std::string(name, static_cast<size_t>(dot - name)) : std::string(name);
+  const std::string ext = dot ? std::string(dot) : std::string();
+  for (int i = 0; i < n; ++i)
+  {
+    sourceScale = order[i];
+    const std::string variant = order[i] == 1 ? std::string(name) : base + "@" + std::to_string(order[i]) + "x" + ext;
+    const EResourceSource found = plugkit::LocateResource(variant.c_str(), type, location, GetBundleIdentifier(),
+                                                          GetWinModuleHandle(), GetResourceSubPath());
+    if (found == plugkit::kFilePath || found == plugkit::kEmbedded) return found;
+  }
+  sourceScale = 0;
+  return plugkit::kNotFound;
+}
+
+// The loaders below give the invalid handle until the process-wide bitmap
+// loaders, the SVG parser and bitmap rescaling through layers are in place.
 
 IBitmap IGui::ScaleBitmap(const IBitmap& inBitmap, const char* cacheName, int targetScale)
 {

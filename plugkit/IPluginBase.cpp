@@ -143,8 +143,7 @@ bool IPluginBase::MakePresetFromValues(const char* name, const double* values, i
     Trace("plugkit::IPluginBase::MakePreset", __LINE__, "%d values for %d parameters", count, n);
     return false;
   }
-  const int idx = FindFreePresetSlot();
-  if (idx < 0) return false;
+  if (FindFreePresetSlot() < 0) return false;
 
   IStateChunk state;
   for (int i = 0; i < n; ++i)
@@ -153,13 +152,7 @@ bool IPluginBase::MakePresetFromValues(const char* name, const double* values, i
     state.Put(&v);
   }
   if (state.Size() != 8 * n) return false;
-
-  PresetSlot* slot = mPresets.Get(idx);
-  slot->mInitialised = true;
-  slot->SetName(name);
-  slot->mChunk.Clear();
-  slot->mChunk.AppendChunk(state);
-  return true;
+  return MakePresetFromChunk(name, state);
 }
 
 bool IPluginBase::MakePresetFromNamedValues(const char* name, int nNamed, const NamedParamValue* pairs, int nPairs)
@@ -173,8 +166,7 @@ bool IPluginBase::MakePresetFromNamedValues(const char* name, int nNamed, const 
   for (int k = 0; k < nPairs; ++k)
     if (pairs[k].index < 0 || pairs[k].index >= n) return false;
 
-  const int idx = FindFreePresetSlot();
-  if (idx < 0) return false;
+  if (FindFreePresetSlot() < 0) return false;
 
   // Unnamed parameters keep their current values. A flag per parameter (not
   // a marker value) tells which were named, so any value can be named.
@@ -185,13 +177,7 @@ bool IPluginBase::MakePresetFromNamedValues(const char* name, int nNamed, const 
   IStateChunk state;
   for (int i = 0; i < n; ++i) state.Put(&values[i]);
   if (state.Size() != 8 * n) return false;
-
-  PresetSlot* slot = mPresets.Get(idx);
-  slot->mInitialised = true;
-  slot->SetName(name);
-  slot->mChunk.Clear();
-  slot->mChunk.AppendChunk(state);
-  return true;
+  return MakePresetFromChunk(name, state);
 }
 
 bool IPluginBase::MakePresetFromBlob(const char* name, const char* base64, int size)

@@ -22,6 +22,21 @@ void CopyDoubleToFloat(float* dest, const double* src, int count)
 
 namespace {
 
+// Each output takes its input's samples; outputs without an input are silent.
+void CopyInputsToOutputs(double** inputs, int nIn, double** outputs, int nOut, int nFrames)
+{
+  for (int c = 0; c < nOut; ++c)
+  {
+    if (c < nIn)
+    {
+      if (outputs[c] != inputs[c])
+        std::memmove(outputs[c], inputs[c], static_cast<size_t>(nFrames) * sizeof(double));
+    }
+    else
+      std::fill(outputs[c], outputs[c] + nFrames, 0.0);
+  }
+}
+
 bool IsBlank(char c)
 {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -99,18 +114,7 @@ void IPluginProcessor::ProcessBlock(double** inputs, double** outputs, int nFram
 {
   if (nFrames <= 0)
     return;
-  const int nIn = NChannels(kInput);
-  const int nOut = NChannels(kOutput);
-  for (int c = 0; c < nOut; ++c)
-  {
-    if (c < nIn)
-    {
-      if (outputs[c] != inputs[c])
-        std::memmove(outputs[c], inputs[c], static_cast<size_t>(nFrames) * sizeof(double));
-    }
-    else
-      std::fill(outputs[c], outputs[c] + nFrames, 0.0);
-  }
+  CopyInputsToOutputs(inputs, NChannels(kInput), outputs, NChannels(kOutput), nFrames);
 }
 
 void IPluginProcessor::ProcessMidiMsg(const IMidiMsg& msg)
@@ -542,16 +546,7 @@ void IPluginProcessor::BypassSlice(int nFrames)
     return;
   }
 
-  for (int c = 0; c < nOut; ++c)
-  {
-    if (c < nIn)
-    {
-      if (outputs[c] != inputs[c])
-        std::memmove(outputs[c], inputs[c], static_cast<size_t>(nFrames) * sizeof(double));
-    }
-    else
-      std::fill(outputs[c], outputs[c] + nFrames, 0.0);
-  }
+  CopyInputsToOutputs(inputs, nIn, outputs, nOut, nFrames);
 }
 
 void IPluginProcessor::SetBlockSize(int nFrames)

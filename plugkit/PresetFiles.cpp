@@ -87,10 +87,71 @@ int GetProgramName(const IStateChunk& in, char (&name)[IPluginBase::kProgramName
   return in.GetBytes(name, IPluginBase::kProgramNameSize, pos);
 }
 
-// Position of the state inside a chunk-form block at pos: after the marker
-// and framework version when the block starts with the marker.
-int SkipFrameworkHeader(const IStateChunk& in, int pos)
+// The seven big-endian int32 fields that open both a program and a bank.
+struct FxHeader
 {
+  int32_t magic = 0;
+  int32_t byteSize = 0; // the chunk form's size; 0 in the values form
+  int32_t fxMagic = 0;  // which form
+  int32_t formatVersion = 0;
+  int32_t id = 0;
+  int32_t pluginVersion = 0;
+  int32_t count = 0; // parameters in a program, programs in a bank
+};
+
+void PutFxHeader(IStateChunk& out, const FxHeader& header)
+{
+  PutBE32(out, header.magic);
+  PutBE32(out, header.byteSize);
+  PutBE32(out, header.fxMagic);
+  PutBE32(out, header.formatVersion);
+  PutBE32(out, header.id);
+  PutBE32(out, header.pluginVersion);
+  PutBE32(out, header.count);
+}
+
+int GetFxHeader(const IStateChunk& in, FxHeader& header, int pos)
+{
+  pos = GetBE32(in, header.magic, pos);
+  pos = GetBE32(in, header.byteSize, pos);
+  pos = GetBE32(in, header.fxMagic, pos);
+  pos = GetBE32(in, header.formatVersion, pos);
+  pos = GetBE32(in, header.id, pos);
+  pos = GetBE32(in, header.pluginVersion, pos);
+  return GetBE32(in, header.count, pos);
+}
+
+// The program header: the seven fields, then the name.
+void PutProgramHeader(IStateChunk& out, int32_t fxMagic, int32_t byteSize, int32_t uniqueId, int32_t version,
+                      int nParams, const char* name)
+{
+  PutFxHeader(out, {kChunkMagic, byteSize, fxMagic, 1, uniqueId, version, nParams});
+  PutProgramName(out, name);
+}
+
+int GetProgramHeader(const IStateChunk& in, FxHeader& header, char (&name)[IPluginBase::kProgramNameSize + 1], int pos)
+{
+  return GetProgramName(in, name, GetFxHeader(in, header, pos));
+}
+
+// The bank header: the seven fields, the current program and the reserved bytes.
+void PutBankHeader(IStateChunk& out, int32_t fxMagic, int32_t byteSize, int32_t uniqueId, int32_t version,
+                   int nPrograms, int32_t currentProgram)
+{
+  PutFxHeader(out, {kChunkMagic, byteSize, fxMagic, 2, uniqueId, version, nPrograms});
+  PutBE32(out, currentProgram);
+  const uint8_t reserved[kBankReservedSize] = {};
+  out.PutBytes(reserved, kBankReservedSize);
+}
+
+// Position of the state in a chunk-form file whose chunk size field is at
+// pos: after the size, and after the marker and framework version when the
+// block starts with the marker. -1 when the size cannot be read.
+int GetChunkFormStatePos(const IStateChunk& in, int pos)
+{
+  int32_t chunkSize = 0;
+  pos = GetBE32(in, chunkSize, pos);
+  if (pos < 0) return -1;
   int32_t marker = 0;
   if (in.Get(&marker, pos) >= 0 && marker == kFrameworkChunkMarker) return pos + 8;
   return pos;
@@ -101,19 +162,6 @@ bool PutFrameworkBlockHeader(IStateChunk& block)
   block.Put(&kFrameworkChunkMarker);
   block.Put(&kFrameworkChunkVersion);
   return block.Size() == 8;
-}
-
-// The program header of the values form for a plug-in with nParams.
-void PutValuesProgramHeader(IStateChunk& out, int32_t uniqueId, int32_t version, int nParams, const char* name)
-{
-  PutBE32(out, kChunkMagic);
-  PutBE32(out, 0);
-  PutBE32(out, kProgramValuesMagic);
-  PutBE32(out, 1);
-  PutBE32(out, uniqueId);
-  PutBE32(out, version);
-  PutBE32(out, nParams);
-  PutProgramName(out, name);
 }
 
 float NormalizedForFile(const IParam& param, double value)
@@ -153,20 +201,14 @@ bool IPluginBase::MakeFxpProgram(IStateChunk& file) const
     IStateChunk block;
     if (!PutFrameworkBlockHeader(block) || !SerializeState(block)) return false;
     const int chunkSize = block.Size();
-    PutBE32(file, kChunkMagic);
-    PutBE32(file, chunkSize + kProgramChunkStart);
-    PutBE32(file, kProgramChunkMagic);
-    PutBE32(file, 1);
-    PutBE32(file, mUniqueID);
-    PutBE32(file, version);
-    PutBE32(file, nParams);
-    PutProgramName(file, CurrentPresetNameOrEmpty());
+    PutProgramHeader(file, kProgramChunkMagic, chunkSize + kProgramChunkStart, mUniqueID, version, nParams,
+                     CurrentPresetNameOrEmpty());
     PutBE32(file, chunkSize);
     file.AppendChunk(block);
     return file.Size() == kProgramChunkStart + chunkSize;
   }
 
-  PutValuesProgramHeader(file, mUniqueID, version, nParams, CurrentPresetNameOrEmpty());
+  PutProgramHeader(file, kProgramValuesMagic, 0, mUniqueID, version, nParams, CurrentPresetNameOrEmpty());
   for (int i = 0; i < nParams; ++i)
   {
     const IParam* param = GetParam(i);
@@ -187,27 +229,17 @@ bool IPluginBase::LoadFxpProgramFromChunk(const IStateChunk& file)
 {
   if (file.Size() < kProgramHeaderSize) return false;
 
-  int32_t magic = 0, byteSize = 0, fxMagic = 0, formatVersion = 0, id = 0, pluginVersion = 0, numParams = 0;
+  FxHeader header;
   char name[kProgramNameSize + 1];
-  int pos = GetBE32(file, magic, 0);
-  pos = GetBE32(file, byteSize, pos);
-  pos = GetBE32(file, fxMagic, pos);
-  pos = GetBE32(file, formatVersion, pos);
-  pos = GetBE32(file, id, pos);
-  pos = GetBE32(file, pluginVersion, pos);
-  pos = GetBE32(file, numParams, pos);
-  pos = GetProgramName(file, name, pos);
-  if (pos < 0 || magic != kChunkMagic || formatVersion != 1 || id != mUniqueID) return false;
+  int pos = GetProgramHeader(file, header, name, 0);
+  if (pos < 0 || header.magic != kChunkMagic || header.formatVersion != 1 || header.id != mUniqueID) return false;
 
-  if (DoesStateChunks() && fxMagic == kProgramChunkMagic)
+  if (DoesStateChunks() && header.fxMagic == kProgramChunkMagic)
   {
-    int32_t chunkSize = 0;
-    pos = GetBE32(file, chunkSize, pos);
-    if (pos < 0) return false;
-    pos = SkipFrameworkHeader(file, pos);
-    if (UnserializeStateOrRestore(file, pos) < 0) return false;
+    pos = GetChunkFormStatePos(file, pos);
+    if (pos < 0 || UnserializeStateOrRestore(file, pos) < 0) return false;
   }
-  else if (fxMagic == kProgramValuesMagic)
+  else if (header.fxMagic == kProgramValuesMagic)
   {
     // Only the values the file holds are applied; all are checked first.
     const int available = (file.Size() - kProgramHeaderSize) / 4;
@@ -252,41 +284,24 @@ bool IPluginBase::MakeFxbBank(IStateChunk& file) const
   const int nParams = NParams();
   const int nPresets = NPresets();
   const int32_t version = GetPluginVersion(true);
-  const uint8_t reserved[kBankReservedSize] = {};
 
   if (DoesStateChunks())
   {
     IStateChunk block;
     if (!PutFrameworkBlockHeader(block) || !SerializePresets(block)) return false;
     const int chunkSize = block.Size();
-    PutBE32(file, kChunkMagic);
-    PutBE32(file, chunkSize + kBankChunkStart);
-    PutBE32(file, kBankChunkMagic);
-    PutBE32(file, 2);
-    PutBE32(file, mUniqueID);
-    PutBE32(file, version);
-    PutBE32(file, nPresets);
-    PutBE32(file, mCurrentPresetIdx);
-    file.PutBytes(reserved, kBankReservedSize);
+    PutBankHeader(file, kBankChunkMagic, chunkSize + kBankChunkStart, mUniqueID, version, nPresets,
+                  mCurrentPresetIdx);
     PutBE32(file, chunkSize);
     file.AppendChunk(block);
     return file.Size() == kBankChunkStart + chunkSize;
   }
 
-  PutBE32(file, kChunkMagic);
-  PutBE32(file, 0);
-  PutBE32(file, kBankValuesMagic);
-  PutBE32(file, 2);
-  PutBE32(file, mUniqueID);
-  PutBE32(file, version);
-  PutBE32(file, nPresets);
-  PutBE32(file, mCurrentPresetIdx);
-  file.PutBytes(reserved, kBankReservedSize);
-
+  PutBankHeader(file, kBankValuesMagic, 0, mUniqueID, version, nPresets, mCurrentPresetIdx);
   for (int p = 0; p < nPresets; ++p)
   {
     const PresetSlot* slot = mPresets.Get(p);
-    PutValuesProgramHeader(file, mUniqueID, version, nParams, slot->mName);
+    PutProgramHeader(file, kProgramValuesMagic, 0, mUniqueID, version, nParams, slot->mName);
     // The preset's state read as one double per parameter; 0 once it runs out.
     int pos = 0;
     for (int i = 0; i < nParams; ++i)
@@ -312,31 +327,22 @@ bool IPluginBase::LoadFxbBankFromChunk(const IStateChunk& file)
 {
   if (file.Size() < kBankHeaderSize) return false;
 
-  int32_t magic = 0, byteSize = 0, fxMagic = 0, formatVersion = 0, id = 0, pluginVersion = 0, numPrograms = 0,
-          currentProgram = 0;
-  int pos = GetBE32(file, magic, 0);
-  pos = GetBE32(file, byteSize, pos);
-  pos = GetBE32(file, fxMagic, pos);
-  pos = GetBE32(file, formatVersion, pos);
-  pos = GetBE32(file, id, pos);
-  pos = GetBE32(file, pluginVersion, pos);
-  pos = GetBE32(file, numPrograms, pos);
-  pos = GetBE32(file, currentProgram, pos);
-  if (pos < 0 || magic != kChunkMagic || id != mUniqueID) return false;
+  FxHeader header;
+  int32_t currentProgram = 0;
+  int pos = GetBE32(file, currentProgram, GetFxHeader(file, header, 0));
+  if (pos < 0 || header.magic != kChunkMagic || header.id != mUniqueID) return false;
   pos = kBankHeaderSize;
 
-  if (DoesStateChunks() && fxMagic == kBankChunkMagic)
+  if (DoesStateChunks() && header.fxMagic == kBankChunkMagic)
   {
-    int32_t chunkSize = 0;
-    pos = GetBE32(file, chunkSize, pos);
-    if (pos < 0) return false;
-    pos = SkipFrameworkHeader(file, pos);
-    if (UnserializePresets(file, pos) < 0) return false;
+    pos = GetChunkFormStatePos(file, pos);
+    if (pos < 0 || UnserializePresets(file, pos) < 0) return false;
     NotifyHostPresetsChanged();
     return true;
   }
 
-  if (fxMagic != kBankValuesMagic || numPrograms < 0) return false;
+  const int numPrograms = header.count;
+  if (header.fxMagic != kBankValuesMagic || numPrograms < 0) return false;
 
   // Programs beyond the plug-in's presets are ignored. Every program is read
   // and checked before the first one is applied.
@@ -349,17 +355,10 @@ bool IPluginBase::LoadFxbBankFromChunk(const IStateChunk& file)
 
   for (int p = 0; p < nPrograms; ++p)
   {
-    int32_t pMagic = 0, pByteSize = 0, pFxMagic = 0, pVersion = 0, pId = 0, pPluginVersion = 0, pNumParams = 0;
-    pos = GetBE32(file, pMagic, pos);
-    pos = GetBE32(file, pByteSize, pos);
-    pos = GetBE32(file, pFxMagic, pos);
-    pos = GetBE32(file, pVersion, pos);
-    pos = GetBE32(file, pId, pos);
-    pos = GetBE32(file, pPluginVersion, pos);
-    pos = GetBE32(file, pNumParams, pos);
-    pos = GetProgramName(file, names[p], pos);
-    if (pos < 0 || pMagic != kChunkMagic || pFxMagic != kProgramValuesMagic || pVersion != 1 ||
-        pNumParams != nParams)
+    FxHeader program;
+    pos = GetProgramHeader(file, program, names[p], pos);
+    if (pos < 0 || program.magic != kChunkMagic || program.fxMagic != kProgramValuesMagic ||
+        program.formatVersion != 1 || program.count != nParams)
       return false;
     float* programValues = values.get() + static_cast<size_t>(p) * static_cast<size_t>(nParams);
     for (int i = 0; i < nParams; ++i)

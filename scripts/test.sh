@@ -34,5 +34,5 @@ stop_xvfb
 echo "=== fuzz smoke"
 if bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
-echo "test groups: $passed passed, $failed failed"
+echo "groups: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

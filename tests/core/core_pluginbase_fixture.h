@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugkit/IPluginBase.h"
+#include "tests/core/core_preset_snapshot.h"
 
 namespace plugkit::test {
 
@@ -67,34 +68,7 @@ public:
   }
 
   // Everything a failed restore must leave alone.
-  struct Snapshot
-  {
-    std::vector<double> values;
-    std::vector<std::string> names;
-    std::vector<bool> initialised;
-    std::vector<std::vector<uint8_t>> states;
-    int current;
-    bool operator==(const Snapshot& o) const
-    {
-      return values == o.values && names == o.names && initialised == o.initialised && states == o.states &&
-             current == o.current;
-    }
-  };
-
-  Snapshot Take() const
-  {
-    Snapshot s;
-    s.values = Values();
-    for (int i = 0; i < NPresets(); ++i)
-    {
-      const PresetSlot* slot = GetPreset(i);
-      s.names.push_back(slot->mName);
-      s.initialised.push_back(slot->mInitialised);
-      s.states.emplace_back(slot->mChunk.GetData(), slot->mChunk.GetData() + slot->mChunk.Size());
-    }
-    s.current = GetCurrentPresetIdx();
-    return s;
-  }
+  PresetSnapshot Take() const { return TakePresetSnapshot(*this); }
 
   // The identity setters for tests.
   using IPluginBase::SetAPI;

@@ -18,6 +18,7 @@
 #include "dsp/Random.h"
 #include "dsp/SpringReverb.h"
 #include "dsp/TriodeStage.h"
+#include "tests/dsp/dsp_effect_setup.h"
 
 using namespace plugkit;
 
@@ -91,13 +92,7 @@ std::vector<Block> MakeBlocks(int rate)
   os->SetFactor(factor == 8 ? 3 : factor == 4 ? 2 : factor == 2 ? 1 : 0);
   os->Reset(512);
   auto triode = std::make_shared<TriodeStage>();
-  triode->SetCurve(1);
-  triode->SetCathodeResistance(1500.0);
-  triode->SetAnodeResistance(100000.0);
-  triode->SetBias(1.713965);
-  triode->SetOutputCorner(10);
-  triode->SetOffset(348.0);
-  triode->SetSampleRate(rate * factor);
+  test::SetUpTriodeLikeTheEffect(*triode, rate * factor);
   blocks.push_back({"oversampled triode", 2.0, false, [os, triode](double* l, double*, int n) {
                       double* ch[1] = {l};
                       const double up = std::exp(15.0 * 0.1151292546497);
@@ -108,12 +103,7 @@ std::vector<Block> MakeBlocks(int rate)
                     }});
 
   auto spring = std::make_shared<SpringReverb>();
-  spring->Seed(4);
-  spring->SetSampleRate(rate);
-  spring->SetTime(52.0);
-  spring->SetFrequency(180.0);
-  spring->SetCutoff(4200.0);
-  spring->SetDecay(0.7);
+  test::SetUpSpringLikeTheEffect(*spring, rate, 4);
   blocks.push_back({"spring", 5.0, false, [spring](double* l, double*, int n) { spring->ProcessBlock(l, n); }});
 
   auto room = std::make_shared<DWNReverb>();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/SpringReverb.h"
+#include "tests/dsp/dsp_effect_setup.h"
 
 using namespace plugkit;
 
@@ -17,12 +18,7 @@ namespace {
 std::unique_ptr<SpringReverb> MakeSpring(int rate, uint32_t seed = 1)
 {
   auto s = std::make_unique<SpringReverb>();
-  s->Seed(seed);
-  s->SetSampleRate(rate);
-  s->SetTime(52.0);
-  s->SetFrequency(180.0);
-  s->SetCutoff(4200.0);
-  s->SetDecay(0.7);
+  test::SetUpSpringLikeTheEffect(*s, rate, seed);
   return s;
 }
 

@@ -9,6 +9,7 @@
 
 #include "dsp/TriodeStage.h"
 #include "dsp/TubeCurve.h"
+#include "tests/dsp/dsp_effect_setup.h"
 
 using namespace plugkit;
 
@@ -51,18 +52,6 @@ const KnownCurve kKnown[kTubeCurveCount] = {
 const float kCurve1Every125[17] = {338.49683f, 334.30923f, 323.36194f, 303.4476f, 275.3536f,  240.84631f,
                                    201.52745f, 161.91933f, 142.27621f, 134.5185f,  130.0461f,  126.94606f,
                                    124.58502f, 122.68268f, 121.09174f, 119.725624f, 118.529236f};
-
-// The effect's configuration of a stage.
-void ConfigureLikeTheEffect(TriodeStage& t, int rate)
-{
-  t.SetCurve(1);
-  t.SetBiasResistor(1500.0);
-  t.SetGainResistor(100000.0);
-  t.SetBias(1.713965);
-  t.SetDCCorner(10);
-  t.SetOffset(348.0);
-  t.SetSampleRate(rate);
-}
 
 } // namespace
 
@@ -149,7 +138,7 @@ TEST(TriodeStage, ReadsTheCurveAtTheBiasPointAndBlocksDc)
 {
   const int rate = 4 * 44100;
   TriodeStage t;
-  ConfigureLikeTheEffect(t, rate);
+  test::SetUpTriodeLikeTheEffect(t, rate);
   // Silence reads the curve at pos = (0 - 1.713965 + 5) * 200, about 657.2; the first output
   // is that value plus the constant term, scaled by the DC blocker's b0.
   const TubeCurve& c = GetTubeCurve(1);
@@ -178,8 +167,8 @@ TEST(TriodeStage, ReadsTheCurveAtTheBiasPointAndBlocksDc)
 TEST(TriodeStage, ReconfigurationClearsHistoryAndBadInputDoesNotStick)
 {
   TriodeStage a, b;
-  ConfigureLikeTheEffect(a, 96000);
-  ConfigureLikeTheEffect(b, 96000);
+  test::SetUpTriodeLikeTheEffect(a, 96000);
+  test::SetUpTriodeLikeTheEffect(b, 96000);
   for (int k = 0; k < 100; ++k)
     a.ProcessSample(0.3 * std::sin(0.01 * k));
   a.SetSampleRate(96000);

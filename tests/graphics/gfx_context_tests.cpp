@@ -2,6 +2,7 @@
 // controls and special controls, flags and the base behaviour of the
 // platform operations.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/IGuiCaches.h"
+#include "plugkit/Resources.h"
 #include "support_recording.h"
 
 using namespace plugkit::gui;
@@ -29,6 +31,22 @@ TEST(GfxContext, SizeScalesAndFrameRate)
   g.SetScreenScaleForTest(2.f);
   EXPECT_EQ(g.GetTotalScale(), 3.f);
   EXPECT_EQ(g.GetDelegate(), &dlg);
+
+  // The window's pixels: the draw scale's product is truncated before the
+  // screen scale applies, as for the backend's main framebuffer.
+  struct
+  {
+    int units;
+    float drawScale, screenScale;
+    int pixels;
+  } windows[] = {{801, 1.25f, 2.f, 2002}, {3, 1.5f, 2.f, 8}, {800, 1.f, 1.5f, 1200}, {7, 0.5f, 3.f, 9}};
+  for (const auto& w : windows)
+  {
+    RecordingGui sized(dlg, w.units, w.units, 60, w.drawScale);
+    sized.SetScreenScaleForTest(w.screenScale);
+    EXPECT_EQ(sized.WindowWidth(), w.pixels) << w.units << " at " << w.drawScale << " x " << w.screenScale;
+    EXPECT_EQ(sized.WindowHeight(), w.pixels);
+  }
 
   RecordingGui unit(dlg, 400, 200, 30, 1.f);
   EXPECT_EQ(unit.GetMinScale(), 0.5f);
@@ -315,4 +333,57 @@ TEST(GfxContext, HostHighlightDrawsADot)
   // An unknown colour code keeps the previous colour.
   c.SetParamHighlight(true, 7);
   EXPECT_EQ(c.GetParamHighlightColor(), COLOR_BLUE);
+}
+
+// Scale variants of a bitmap name are tried in a fixed order: the target,
+// then 3, then downwards (a scale already tried is skipped).
+TEST(GfxContext, ScaledResourcesAreSearchedInTheScaleOrder)
+{
+  RecordingDelegate dlg;
+  RecordingGui g(dlg, 100, 100);
+  const std::string dir = std::string(PLUGKIT_BINARY_DIR) + "/gfx_search_";
+  auto touch = [](const std::string& path) {
+    if (FILE* f = std::fopen(path.c_str(), "wb"))
+    {
+      std::fputs("not read", f);
+      std::fclose(f);
+    }
+  };
+  // Which variants exist of each name.
+  touch(dir + "two@2x.png");
+  touch(dir + "onethree.png");
+  touch(dir + "onethree@3x.png");
+  touch(dir + "onefour.png");
+  touch(dir + "onefour@4x.png");
+  touch(dir + "plain@2x");
+  struct
+  {
+    const char* name;
+    int target;
+    int found;  // 0: none
+  } cases[] = {{"two.png", 1, 2},      {"two.png", 3, 2},      {"two.png", 4, 2},      {"two.png", 2, 2},
+               {"onethree.png", 1, 1}, {"onethree.png", 2, 3}, {"onethree.png", 5, 3}, {"onefour.png", 5, 1},
+               {"onefour.png", 4, 4},  {"plain", 1, 2},        {"missing.png", 2, 0}};
+  for (const auto& c : cases)
+  {
+    plugkit::StringBuf location;
+    int sourceScale = -7;
+    const EResourceSource result =
+      g.SearchScaledResource((dir + c.name).c_str(), "png", location, c.target, sourceScale);
+    EXPECT_EQ(sourceScale, c.found) << c.name << " at " << c.target;
+    EXPECT_EQ(result, c.found ? plugkit::kFilePath : plugkit::kNotFound) << c.name << " at " << c.target;
+    if (c.found > 1)
+    {
+      EXPECT_NE(std::string(location.Get()).find("@" + std::to_string(c.found) + "x"), std::string::npos) << c.name;
+    }
+  }
+  // No target scale: nothing is searched and the scale comes back as given.
+  plugkit::StringBuf location;
+  int sourceScale = 0;
+  EXPECT_EQ(g.SearchScaledResource((dir + "two.png").c_str(), "png", location, 0, sourceScale), plugkit::kNotFound);
+  EXPECT_EQ(sourceScale, 0);
+  EXPECT_EQ(g.SearchScaledResource((dir + "two.png").c_str(), "png", location, -1, sourceScale), plugkit::kNotFound);
+  EXPECT_EQ(sourceScale, -1);
+  EXPECT_EQ(g.SearchScaledResource(nullptr, "png", location, 1, sourceScale), plugkit::kNotFound);
+  EXPECT_EQ(sourceScale, 0);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/IGuiNanoVG.h"
+#include "graphics/gl/NanoVG.h"
 #include "tests/graphics/support_headless.h"
 
 namespace plugkit {
@@ -150,6 +151,49 @@ TEST_F(NanoVGLayers, AShadowGoesUnderTheLayerAtItsOffset)
     EXPECT_EQ(At(px, 17, 17).r, foreground ? 255 : 0) << foreground;
     EXPECT_EQ(At(px, 30, 30).a, 0) << foreground;
   }
+}
+
+} // namespace
+} // namespace test
+} // namespace gui
+} // namespace plugkit
+
+namespace plugkit {
+namespace gui {
+namespace test {
+namespace {
+
+// Layer work between frames (a layer made, drawn into and read back, as bitmap rescaling does)
+// leaves some framebuffer bound; the next frame still keeps what the window showed outside the
+// areas it redraws.
+TEST_F(NanoVGLayers, LayerWorkBetweenFramesKeepsTheEditorsPixels)
+{
+  mGui->DrawFrame([&] { mGui->FillRect(IColor(255, 255, 0, 0), IRECT(0, 0, 40, 40)); });
+
+  ILayerPtr layer = MakeLayer(IRECT(0, 0, 8, 8));
+  mGui->PushLayerForTest(layer.get());
+  mGui->FillRect(IColor(255, 0, 255, 0), IRECT(0, 0, 8, 8));
+  mGui->PopLayerForTest();
+  RawBitmapData data(4096);
+  mGui->GetLayerBitmapData(layer, data);
+  ILayerPtr fresh = MakeLayer(IRECT(0, 0, 4, 4));  // a new framebuffer stays bound
+  // A window's back buffer holds nothing of the last frame after a swap: only the main
+  // framebuffer keeps the editor's pixels. (Whatever the layer work left bound stays bound.)
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0.f, 0.f, 0.f, 0.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+
+  // Only a small area is redrawn.
+  mGui->DrawFrame([&] { mGui->FillRect(IColor(255, 0, 0, 255), IRECT(30, 30, 40, 40)); });
+  const std::vector<uint8_t> px = mGui->ReadWindow();
+  EXPECT_EQ(At(px, 10, 10).r, 255);
+  EXPECT_EQ(At(px, 10, 10).a, 255);
+  EXPECT_EQ(At(px, 35, 35).b, 255);
+  ASSERT_EQ(data.GetSize(), 8 * 8 * 4);
+  EXPECT_EQ(data.Get()[1], 255);  // the layer holds its green
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "graphics/FontData.h"
@@ -153,6 +156,64 @@ TEST_F(NanoVGBackend, LayerFramebuffersReleasedInAFrameWaitForItsEnd)
   std::unique_ptr<APIBitmap> bitmap(gui->CreateAPIBitmap(16, 16, 1.f, 1.0));
   bitmap.reset();
   EXPECT_EQ(gui->NFramebuffersToDelete(), 0);
+}
+
+// The backend's dashes are path segments it adds itself; a dash length far below a pixel must not
+// turn into tens of millions of them, and coordinates that are not numbers add none.
+class SegmentCountingGui : public HeadlessGui
+{
+public:
+  using HeadlessGui::HeadlessGui;
+  void PathMoveTo(float x, float y) override
+  {
+    ++moves;
+    HeadlessGui::PathMoveTo(x, y);
+  }
+  void PathLineTo(float x, float y) override
+  {
+    ends.push_back({x, y});
+    HeadlessGui::PathLineTo(x, y);
+  }
+  int moves = 0;
+  std::vector<std::pair<float, float>> ends;  // where each dash ends
+};
+
+TEST_F(NanoVGBackend, DashCountsStayBoundedWhateverTheDashLength)
+{
+  const IColor white(255, 255, 255, 255);
+  {
+    SegmentCountingGui gui(mDelegate, 40, 40);
+    gui.DrawDottedLine(white, 0, 6, 40, 6, nullptr, 1.f, 1e-6f);  // 40 million dash lengths
+    EXPECT_GT(gui.ends.size(), 1000u);
+    EXPECT_LE(gui.ends.size(), 32768u);
+  }
+  {
+    SegmentCountingGui gui(mDelegate, 40, 40);
+    gui.DrawDottedRect(white, IRECT(1, 1, 11, 11), nullptr, 1.f, 1e-7f);
+    EXPECT_LE(gui.ends.size(), 4u * 65537u);
+    // Each edge is still dashed up to its far corner.
+    auto reaches = [&](float x, float y) {
+      for (const auto& e : gui.ends)
+        if (std::fabs(e.first - x) < 0.1f && std::fabs(e.second - y) < 0.1f) return true;
+      return false;
+    };
+    EXPECT_TRUE(reaches(11, 1));
+    EXPECT_TRUE(reaches(11, 11));
+    EXPECT_TRUE(reaches(1, 11));
+    EXPECT_TRUE(reaches(1, 1));
+  }
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 4; ++i)
+  {
+    SegmentCountingGui gui(mDelegate, 40, 40);
+    if (i == 0) gui.DrawDottedLine(white, 0, 6, nan, 6, nullptr, 1.f, 3.f);
+    if (i == 1) gui.DrawDottedLine(white, 0, 6, inf, 6, nullptr, 1.f, 3.f);
+    if (i == 2) gui.DrawDottedRect(white, IRECT(1, 1, nan, 11), nullptr, 1.f, 3.f);
+    if (i == 3) gui.DrawDottedRect(white, IRECT(-3e38f, 1, 3e38f, 11), nullptr, 1.f, 3.f);
+    EXPECT_EQ(gui.moves, 0) << i;
+    EXPECT_TRUE(gui.ends.empty()) << i;
+  }
 }
 
 TEST_F(NanoVGBackend, TextOfAnUnknownFontCoversNothing)
