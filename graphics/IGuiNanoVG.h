@@ -159,9 +159,13 @@ private:
   // NanoVG has no font of the style's name.
   bool PrepareNanoVGText(const IText& text, const char* str, IRECT& rect, double& x, double& y) const;
   void FreeDrawingResources();
+
+protected:
   // Layer stack changes for the backend's own reading and compositing of layers.
   void PushTarget(ILayer* layer);
   void PopTarget();
+
+private:
 
   bool mInDraw = false;
   Mutex mMutex;                                      // guards mFBOStack

@@ -19,17 +19,8 @@ namespace gui {
 namespace test {
 namespace {
 
-class NanoVGBackend : public ::testing::Test
+class NanoVGBackend : public HeadlessGuiTest
 {
-protected:
-  std::unique_ptr<HeadlessGui> Open(int width, int height, float drawScale = 1.f)
-  {
-    auto gui = std::make_unique<HeadlessGui>(mDelegate, width, height, drawScale);
-    EXPECT_TRUE(gui->Open()) << "no OpenGL context: " << gui->GLError();
-    return gui;
-  }
-
-  HeadlessDelegate mDelegate;
 };
 
 TEST_F(NanoVGBackend, AnswersItsFixedQueries)

@@ -42,17 +42,8 @@ IRECT InkBounds(const std::vector<uint8_t>& rgba, int width, int height, int thr
   return IRECT(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r), static_cast<float>(b));
 }
 
-class NanoVGPixels : public ::testing::Test
+class NanoVGPixels : public HeadlessGuiTest
 {
-protected:
-  std::unique_ptr<HeadlessGui> Open(int width, int height, float drawScale = 1.f)
-  {
-    auto gui = std::make_unique<HeadlessGui>(mDelegate, width, height, drawScale);
-    EXPECT_TRUE(gui->Open()) << "no OpenGL context: " << gui->GLError();
-    return gui;
-  }
-
-  HeadlessDelegate mDelegate;
 };
 
 TEST_F(NanoVGPixels, FillRectCoversWholeDevicePixelsAtEachDrawScale)

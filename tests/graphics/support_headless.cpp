@@ -54,25 +54,9 @@ void HeadlessGui::SetScales(float drawScale, float screenScale)
   ResizeDrawTarget();
 }
 
-void HeadlessGui::PushLayerForTest(ILayer* layer)
-{
-  mLayers.push_back(layer);
-  UpdateLayer();
-  mTransform = IMatrix();
-  ApplyTransform();
-  PathClipRegion(layer->Bounds());
-  PathClear();
-}
+void HeadlessGui::PushLayerForTest(ILayer* layer) { PushTarget(layer); }
 
-void HeadlessGui::PopLayerForTest()
-{
-  if (!mLayers.empty()) mLayers.pop_back();
-  UpdateLayer();
-  mTransform = IMatrix();
-  ApplyTransform();
-  PathClipRegion();
-  PathClear();
-}
+void HeadlessGui::PopLayerForTest() { PopTarget(); }
 
 void HeadlessGui::DrawFrame(const std::function<void()>& draw)
 {

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "graphics/IGuiNanoVG.h"
 #include "plugkit/IEditorDelegate.h"
@@ -131,6 +134,21 @@ Pixel PixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y);
 
 // Writes a top-down RGBA buffer as a PNG; false when it cannot be written.
 bool WritePNG(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+
+// Fixture for tests that draw: opens headless editors on one delegate, and a
+// missing OpenGL context fails the test with the platform's reason.
+class HeadlessGuiTest : public ::testing::Test
+{
+protected:
+  std::unique_ptr<HeadlessGui> Open(int width, int height, float drawScale = 1.f)
+  {
+    auto gui = std::make_unique<HeadlessGui>(mDelegate, width, height, drawScale);
+    EXPECT_TRUE(gui->Open()) << "no OpenGL context: " << gui->GLError();
+    return gui;
+  }
+
+  HeadlessDelegate mDelegate;
+};
 
 } // namespace test
 } // namespace gui
