@@ -9,9 +9,9 @@ namespace plugkit {
 
 namespace {
 
-bool InGroup(const IParam& param, const char* group)
+bool InGroup(const IParam* param, const char* group)
 {
-  return group && std::strcmp(param.GetGroup(), group) == 0;
+  return param && group && std::strcmp(param->GetGroup(), group) == 0;
 }
 
 } // namespace
@@ -29,7 +29,7 @@ void IPluginBase::ForEachParamInGroup(const char* group, const ParamFunc& func)
   for (int i = 0; i < NParams(); ++i)
   {
     IParam* param = GetParam(i);
-    if (InGroup(*param, group)) func(i, *param);
+    if (InGroup(param, group)) func(i, *param);
   }
 }
 
@@ -76,8 +76,8 @@ void IPluginBase::CopyParamValues(const char* srcGroup, const char* destGroup)
   const int n = NParams();
   for (;;)
   {
-    while (s < n && !InGroup(*GetParam(s), srcGroup)) ++s;
-    while (d < n && (InGroup(*GetParam(d), srcGroup) || !InGroup(*GetParam(d), destGroup))) ++d;
+    while (s < n && !InGroup(GetParam(s), srcGroup)) ++s;
+    while (d < n && (InGroup(GetParam(d), srcGroup) || !InGroup(GetParam(d), destGroup))) ++d;
     if (s >= n || d >= n) return;
     GetParam(d)->Set(GetParam(s)->Value());
     ++s;
