@@ -178,9 +178,14 @@ bool RegisterWindowClass()
   return registered;
 }
 
-// A hidden window with an RGBA + stencil pixel format and its device context.
-bool MakeWindow(int width, int height, HWND& window, HDC& dc, std::string& error)
+// A hidden window of at least 1 x 1 pixels (the size is raised in place when smaller) with an
+// RGBA + stencil pixel format, and its device context.
+bool MakeWindow(int& width, int& height, HWND& window, HDC& dc, std::string& error)
 {
+  if (width < 1)
+    width = 1;
+  if (height < 1)
+    height = 1;
   window = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                            GetModuleHandleW(nullptr), nullptr);
   if (!window)
@@ -222,10 +227,6 @@ bool HeadlessGLContext::Create(int width, int height)
     mError = "RegisterClass failed";
     return false;
   }
-  if (width < 1)
-    width = 1;
-  if (height < 1)
-    height = 1;
   // Never shown: the back buffer of a hidden window is drawn into and read back.
   HWND window = nullptr;
   HDC dc = nullptr;
@@ -253,10 +254,6 @@ bool HeadlessGLContext::Resize(int width, int height)
 {
   if (!mValid)
     return false;
-  if (width < 1)
-    width = 1;
-  if (height < 1)
-    height = 1;
   // A hidden window's drawable does not follow a change of the window's size everywhere (Wine):
   // the context moves to a new window of the new size instead, keeping its objects.
   HWND window = nullptr;

@@ -71,32 +71,32 @@ void RecordingGui::PathTransformSetMatrix(const IMatrix& m)
   matrices.push_back(m);
 }
 
+void RecordingGui::RecordPaint(PaintRec rec, const IPattern& pattern, const IBlend* pBlend, bool preserve)
+{
+  rec.pattern = pattern;
+  rec.hasBlend = pBlend != nullptr;
+  if (pBlend) rec.blend = *pBlend;
+  rec.path = path;
+  paints.push_back(rec);
+  if (!preserve) path.clear();
+}
+
 void RecordingGui::DoPathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
                                 const IBlend* pBlend)
 {
   PaintRec rec;
   rec.stroke = true;
-  rec.pattern = pattern;
   rec.thickness = thickness;
   rec.strokeOptions = options;
-  rec.hasBlend = pBlend != nullptr;
-  if (pBlend) rec.blend = *pBlend;
-  rec.path = path;
-  paints.push_back(rec);
-  if (!options.mPreserve) path.clear();
+  RecordPaint(rec, pattern, pBlend, options.mPreserve);
 }
 
 void RecordingGui::DoPathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* pBlend)
 {
   PaintRec rec;
   rec.stroke = false;
-  rec.pattern = pattern;
   rec.fillOptions = options;
-  rec.hasBlend = pBlend != nullptr;
-  if (pBlend) rec.blend = *pBlend;
-  rec.path = path;
-  paints.push_back(rec);
-  if (!options.mPreserve) path.clear();
+  RecordPaint(rec, pattern, pBlend, options.mPreserve);
 }
 
 PlatformFontPtr RecordingGui::LoadPlatformFont(const char* fontID, const char* fontName, ETextStyle style)

@@ -263,6 +263,8 @@ protected:
 
 private:
   void AddOp(PathOp::Kind kind, std::vector<float> args);
+  // Logs one stroke or fill with the path it consumed; the path empties unless preserved.
+  void RecordPaint(PaintRec rec, const IPattern& pattern, const IBlend* pBlend, bool preserve);
 
   IMatrix mBackendMatrix;
 };
