@@ -22,14 +22,19 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Titillium Web comes from npm; it is fetched here, never committed.
+# Titillium Web and Oxanium come from npm; they are fetched here, never committed.
 fonts="$root/.deps/fonts"
-if [[ ! -f "$fonts/TitilliumWeb-Regular.ttf" ]]; then
+fetch_npm_font() {
+  local package="$1" file="$2" target="$3"
+  [[ -f "$fonts/$target" ]] && return
   mkdir -p "$root/.deps/npm" "$fonts"
-  (cd "$root/.deps/npm" && npm install --silent --no-audit --no-fund --prefix . @expo-google-fonts/titillium-web >/dev/null)
-  ttf="$(find "$root/.deps/npm/node_modules/@expo-google-fonts/titillium-web" -name 'TitilliumWeb_400Regular.ttf' | head -n 1)"
-  cp "$ttf" "$fonts/TitilliumWeb-Regular.ttf"
-fi
+  (cd "$root/.deps/npm" && npm install --silent --no-audit --no-fund --prefix . "$package" >/dev/null)
+  local ttf
+  ttf="$(find "$root/.deps/npm/node_modules/$package" -name "$file" | head -n 1)"
+  cp "$ttf" "$fonts/$target"
+}
+fetch_npm_font @expo-google-fonts/titillium-web TitilliumWeb_400Regular.ttf TitilliumWeb-Regular.ttf
+fetch_npm_font @expo-google-fonts/oxanium Oxanium_500Medium.ttf Oxanium-Medium.ttf
 roboto="$(find /usr/share/fonts -name 'Roboto-Regular.ttf' | head -n 1)"
 [[ -n "$roboto" ]] && cp -u "$roboto" "$fonts/Roboto-Regular.ttf"
 echo "setup: ready"

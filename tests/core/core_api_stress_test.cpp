@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "TestWrapper.h"
+#include "plugkit/testing/TestWrapper.h"
 
 namespace plugkit {
 namespace test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWrapper.h"
+#include "plugkit/testing/TestWrapper.h"
 #include "plugkit/ManualTimer.h"
 
 namespace plugkit {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWrapper.h"
+#include "plugkit/testing/TestWrapper.h"
 
 namespace plugkit {
 namespace test {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "TestWrapper.h"
+#include "plugkit/testing/TestWrapper.h"
 
 namespace plugkit {
 namespace test {

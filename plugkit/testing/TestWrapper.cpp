@@ -1,4 +1,4 @@
-#include "TestWrapper.h"
+#include "plugkit/testing/TestWrapper.h"
 
 namespace plugkit {
 namespace test {
