@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "graphics/IControl.h"
+#include "graphics/controls/IControl.h"
 #include "graphics/IGuiCaches.h"
 
 namespace plugkit {

@@ -1,7 +1,7 @@
 // The graphics context's control list: attaching, lookup by tag, iteration,
 // peers and removal.
 
-#include "graphics/IControl.h"
+#include "graphics/controls/IControl.h"
 #include "graphics/IGui.h"
 
 namespace plugkit {

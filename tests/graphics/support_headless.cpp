@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "graphics/FontData.h"
-#include "graphics/gl/GLLoader.h"
+#include "graphics/nanovg/gl/GLLoader.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/IGuiNanoVG.h"
+#include "graphics/nanovg/IGuiNanoVG.h"
 #include "plugkit/IEditorDelegate.h"
 #include "tests/graphics/support_glcontext.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/IControl.h"
+#include "graphics/controls/IControl.h"
 #include "graphics/IGui.h"
 #include "plugkit/IEditorDelegate.h"
 

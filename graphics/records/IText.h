@@ -4,9 +4,9 @@
 // style: "Roboto-Regular", size 14, black on a white text-entry background,
 // centred both ways, not rotated.
 
-#include "graphics/GuiEnums.h"
-#include "graphics/IColor.h"
-#include "graphics/Palette.h"
+#include "graphics/records/GuiEnums.h"
+#include "graphics/records/IColor.h"
+#include "graphics/records/Palette.h"
 
 namespace plugkit {
 namespace gui {

@@ -1,4 +1,4 @@
-#include "graphics/IBitmap.h"
+#include "graphics/records/IBitmap.h"
 
 #include <climits>
 #include <cmath>

@@ -4,9 +4,9 @@
 // and the default text styles. Everything here is a compile-time constant, so
 // it holds before the first control is made and any thread may read it.
 
-#include "graphics/IText.h"
-#include "graphics/Palette.h"
-#include "graphics/Patterns.h"
+#include "graphics/records/IText.h"
+#include "graphics/records/Palette.h"
+#include "graphics/records/Patterns.h"
 
 namespace plugkit {
 namespace gui {

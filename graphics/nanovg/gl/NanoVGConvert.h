@@ -1,10 +1,10 @@
 // Conversions from the drawing records to NanoVG colours, paints and composite operations.
 #pragma once
 
-#include "graphics/IColor.h"
-#include "graphics/IRECT.h"
-#include "graphics/Patterns.h"
-#include "graphics/gl/NanoVG.h"
+#include "graphics/records/IColor.h"
+#include "graphics/records/IRECT.h"
+#include "graphics/records/Patterns.h"
+#include "graphics/nanovg/gl/NanoVG.h"
 
 namespace plugkit {
 namespace gui {

@@ -1,4 +1,4 @@
-#include "graphics/IControl.h"
+#include "graphics/controls/IControl.h"
 
 #include "graphics/IGui.h"
 #include "plugkit/IEditorDelegate.h"

@@ -6,21 +6,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/IGuiNanoVG.h"
-#include "graphics/gl/NanoVG.h"
-#include "graphics/gl/NanoVGConvert.h"
+#include "graphics/nanovg/IGuiNanoVG.h"
+#include "graphics/records/Angles.h"
+#include "graphics/nanovg/gl/NanoVG.h"
+#include "graphics/nanovg/gl/NanoVGConvert.h"
 
 namespace plugkit {
 namespace gui {
 
 namespace {
-
-// Degrees (0 at twelve o'clock, clockwise) to NanoVG's radians (0 at three o'clock), in single
-// precision.
-inline float AngleToRadians(float degrees)
-{
-  return (degrees - 90.f) / 180.f * 3.1415927f;
-}
 
 inline bool PositiveFinite(float v)
 {
@@ -117,7 +111,7 @@ void IGuiNanoVG::PathClose()
 void IGuiNanoVG::PathArc(float cx, float cy, float r, float a1, float a2, EWinding winding)
 {
   if (!mVG) return;
-  nvgArc(mVG, cx, cy, r, AngleToRadians(a1), AngleToRadians(a2), winding == kWindingCW ? NVG_CW : NVG_CCW);
+  nvgArc(mVG, cx, cy, r, ClockAngleToRadians(a1), ClockAngleToRadians(a2), winding == kWindingCW ? NVG_CW : NVG_CCW);
 }
 
 void IGuiNanoVG::PathMoveTo(float x, float y)

@@ -4,7 +4,7 @@
 // them. All are compile-time constants, so they hold before any editor or
 // control is made and any thread may read them.
 
-#include "graphics/IColor.h"
+#include "graphics/records/IColor.h"
 
 namespace plugkit {
 namespace gui {

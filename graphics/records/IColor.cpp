@@ -1,4 +1,4 @@
-#include "graphics/IColor.h"
+#include "graphics/records/IColor.h"
 
 #include <algorithm>
 #include <cmath>

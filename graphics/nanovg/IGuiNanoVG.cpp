@@ -2,10 +2,10 @@
 // platform's GL context, every frame is drawn into the main framebuffer and copied to the window,
 // and every layer draws into a framebuffer of its own.
 
-#include "graphics/IGuiNanoVG.h"
+#include "graphics/nanovg/IGuiNanoVG.h"
 
 #include "graphics/FontData.h"
-#include "graphics/gl/NanoVG.h"
+#include "graphics/nanovg/gl/NanoVG.h"
 #include "plugkit/Trace.h"
 
 namespace plugkit {

@@ -4,7 +4,7 @@
 // frame. Empty rectangles may be in the list; Bounds, Find and Optimize treat
 // them as the IRECT rules say.
 
-#include "graphics/IRECT.h"
+#include "graphics/records/IRECT.h"
 #include "plugkit/HeapBuf.h"
 
 namespace plugkit {

@@ -1,7 +1,7 @@
 // The NanoVG API with its OpenGL 2 renderer and framebuffer utility, for C++ code.
 #pragma once
 
-#include "graphics/gl/GLLoader.h"
+#include "graphics/nanovg/gl/GLLoader.h"
 
 #include "nanovg.h"
 #ifndef NANOVG_GL2

@@ -6,9 +6,9 @@
 
 #include <initializer_list>
 
-#include "graphics/GuiEnums.h"
-#include "graphics/IColor.h"
-#include "graphics/IMatrix.h"
+#include "graphics/records/GuiEnums.h"
+#include "graphics/records/IColor.h"
+#include "graphics/records/IMatrix.h"
 
 namespace plugkit {
 namespace gui {

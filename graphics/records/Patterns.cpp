@@ -1,4 +1,4 @@
-#include "graphics/Patterns.h"
+#include "graphics/records/Patterns.h"
 
 #include <algorithm>
 #include <cmath>

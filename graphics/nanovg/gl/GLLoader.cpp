@@ -1,4 +1,4 @@
-#include "graphics/gl/GLLoader.h"
+#include "graphics/nanovg/gl/GLLoader.h"
 
 #include <string>
 

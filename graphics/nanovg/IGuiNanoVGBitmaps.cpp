@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "graphics/FontData.h"
-#include "graphics/IGuiNanoVG.h"
-#include "graphics/gl/NanoVG.h"
+#include "graphics/nanovg/IGuiNanoVG.h"
+#include "graphics/nanovg/gl/NanoVG.h"
 #include "plugkit/Resources.h"
 
 #ifdef _WIN32

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "graphics/IBitmap.h"
-#include "graphics/IRECT.h"
-#include "graphics/Palette.h"
-#include "graphics/Patterns.h"
+#include "graphics/records/IBitmap.h"
+#include "graphics/records/IRECT.h"
+#include "graphics/records/Palette.h"
+#include "graphics/records/Patterns.h"
 
 namespace plugkit {
 namespace gui {

@@ -1,13 +1,13 @@
-#include "graphics/IMatrix.h"
+#include "graphics/records/IMatrix.h"
 
 #include <cmath>
+
+#include "graphics/records/Angles.h"
 
 namespace plugkit {
 namespace gui {
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 bool AllFinite(const IMatrix& m)
 {
@@ -47,7 +47,7 @@ IMatrix& IMatrix::Scale(double x, double y)
 
 IMatrix& IMatrix::Rotate(float degrees)
 {
-  const float a = degrees / 180.f * kPi;
+  const float a = DegToRad(degrees);
   const double c = std::cos(static_cast<double>(a));
   const double s = std::sin(static_cast<double>(a));
   const IMatrix p = *this;
@@ -60,8 +60,8 @@ IMatrix& IMatrix::Rotate(float degrees)
 
 IMatrix& IMatrix::Skew(float xAngle, float yAngle)
 {
-  const double kx = static_cast<double>(std::tan(xAngle / 180.f * kPi));
-  const double ky = static_cast<double>(std::tan(yAngle / 180.f * kPi));
+  const double kx = static_cast<double>(std::tan(DegToRad(xAngle)));
+  const double ky = static_cast<double>(std::tan(DegToRad(yAngle)));
   const IMatrix p = *this;
   mXX = p.mXX + ky * p.mXY;
   mYX = p.mYX + ky * p.mYY;

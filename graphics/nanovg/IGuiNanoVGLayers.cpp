@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "graphics/IGuiNanoVG.h"
-#include "graphics/gl/NanoVG.h"
+#include "graphics/nanovg/IGuiNanoVG.h"
+#include "graphics/nanovg/gl/NanoVG.h"
 #include "plugkit/Resources.h"
 
 namespace plugkit {

@@ -1,4 +1,4 @@
-#include "graphics/IRECTList.h"
+#include "graphics/records/IRECTList.h"
 
 #include <cstring>
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/IRECT.h"
-#include "graphics/IText.h"
-#include "graphics/Patterns.h"
+#include "graphics/records/IRECT.h"
+#include "graphics/records/IText.h"
+#include "graphics/records/Patterns.h"
 #include "plugkit/StringBuf.h"
 
 namespace plugkit {
