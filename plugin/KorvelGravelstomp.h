@@ -100,6 +100,8 @@ public:
   /** Length of note value k (0 .. 16) in ms at the transport's tempo, truncated to whole
    * beats per minute; 0 for any other index or a tempo that is not at least 1 BPM. */
   double NoteValueToMs(int noteIdx) const;
+  /** True for a tempo of at least 1 BPM inside int's range. */
+  bool TempoUsable() const;
 
   // --- Read access for tests and the editor
   int GetOversampling() const { return mOversampling; }

@@ -86,15 +86,20 @@ void KorvelGravelstomp::SetDelayMs(int side, double ms)
   line.SetDelay(ms);
 }
 
+bool KorvelGravelstomp::TempoUsable() const
+{
+  // Below 1 BPM the whole-number tempo is 0 and every note infinitely long; beyond int's range
+  // (or not a number) the conversion to whole beats is undefined.
+  const double tempo = GetTempo();
+  return tempo >= 1.0 && tempo < 2147483648.0;
+}
+
 double KorvelGravelstomp::NoteValueToMs(int noteIdx) const
 {
-  const double tempo = GetTempo();
-  // Whole beats per minute; below 1 BPM (or not a number) no note has a length. Beyond int's
-  // range the truncation would be undefined, and such tempi make every note length 0 anyway.
-  if (!(tempo >= 1.0))
+  if (!TempoUsable())
     return 0.0;
-  const double t = tempo < 2147483647.0 ? static_cast<double>(static_cast<int>(tempo)) : std::floor(tempo);
-  const double q = 60000.0 / t;
+  // Whole beats per minute.
+  const double q = 60000.0 / static_cast<double>(static_cast<int>(GetTempo()));
   constexpr double kTriplet = 0.666; // as the product has always counted triplets
   switch (noteIdx)
   {
@@ -124,8 +129,11 @@ void KorvelGravelstomp::ApplySetting(int paramIdx)
   const double n = mParamNormalized[paramIdx].load();
   const double v = mParamValue[paramIdx].load();
   const bool synced = mParamNormalized[kParamDelaySync].load() != 0.0;
-  const auto noteMs = [this](int param) {
-    return std::trunc(NoteValueToMs(static_cast<int>(mParamValue[param].load())));
+  // A synced delay keeps its length while the host's tempo is unusable.
+  const bool tempoUsable = TempoUsable();
+  const auto setNote = [this, tempoUsable](int side, int param) {
+    if (tempoUsable)
+      SetDelayMs(side, std::trunc(NoteValueToMs(static_cast<int>(mParamValue[param].load()))));
   };
 
   switch (paramIdx)
@@ -147,17 +155,17 @@ void KorvelGravelstomp::ApplySetting(int paramIdx)
       }
       else
       {
-        SetDelayMs(0, noteMs(kParamDelayNoteLeft));
-        SetDelayMs(1, noteMs(kParamDelayNoteRight));
+        setNote(0, kParamDelayNoteLeft);
+        setNote(1, kParamDelayNoteRight);
       }
       break;
     case kParamDelayNoteLeft:
       if (synced)
-        SetDelayMs(0, noteMs(kParamDelayNoteLeft));
+        setNote(0, kParamDelayNoteLeft);
       break;
     case kParamDelayNoteRight:
       if (synced)
-        SetDelayMs(1, noteMs(kParamDelayNoteRight));
+        setNote(1, kParamDelayNoteRight);
       break;
     case kParamDelayTimeLeft:
       if (!synced)
