@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks the editor's SVG artwork: only what the editor's SVG reader draws, the right
 sizes, visible shapes inside the view box, knob drawings that stay inside their square
-at any angle, lettering whose holes come out right under the reader's hole rule, and
+at any angle, two-stop gradients (all the editor paints of one), lettering whose holes come out right
+under the reader's hole rule, and
 lettering contrast of at least 4.5:1 against the panel under it.
 
     check_artwork.py RESOURCE_DIR [-v]   (-v lists each lettering path, its panel and contrast)
@@ -40,7 +41,7 @@ def fail(msg):
 
 # -- geometry -------------------------------------------------------------------------------
 def path_contours(d):
-    """Contours of a path made of absolute M, L, C and Z (control points included)."""
+    """Contours of a path made of absolute M, L, C and Z; curves sampled finely."""
     tokens = re.findall(r"[A-Za-z]|-?\d*\.?\d+(?:e-?\d+)?", d)
     contours, i, cmd = [], 0, None
     while i < len(tokens):
@@ -58,8 +59,15 @@ def path_contours(d):
         if cmd == "M":
             contours.append([pts[0]])
             cmd = "L"
+        elif cmd == "L":
+            contours[-1].append(pts[0])
         else:
-            contours[-1].extend(pts)
+            p0 = contours[-1][-1]
+            for k in range(1, 33):
+                t = k / 32
+                a, b, c, e = (1 - t) ** 3, 3 * t * (1 - t) ** 2, 3 * t * t * (1 - t), t ** 3
+                contours[-1].append(tuple(a * p0[i] + b * pts[0][i] + c * pts[1][i] + e * pts[2][i]
+                                          for i in (0, 1)))
     return contours
 
 
@@ -80,9 +88,8 @@ def shape_points(el):
         cx, cy = num(el, "cx"), num(el, "cy")
         rx = num(el, "r") if tag == "circle" else num(el, "rx")
         ry = num(el, "r") if tag == "circle" else num(el, "ry")
-        k = 1 / math.cos(math.pi / 72)  # a 72-gon drawn around the ellipse holds it
-        return [(cx + k * rx * math.cos(a), cy + k * ry * math.sin(a)) for a in
-                (2 * math.pi * i / 72 for i in range(72))], sw
+        return [(cx + rx * math.cos(a), cy + ry * math.sin(a)) for a in
+                (2 * math.pi * i / 360 for i in range(360))], sw
     if tag == "line":
         (x1, y1), (x2, y2) = (num(el, "x1"), num(el, "y1")), (num(el, "x2"), num(el, "y2"))
         cap = el.get("stroke-linecap", "butt")
@@ -184,9 +191,12 @@ def check_file(path, name):
             if attr not in ALLOWED_ATTRS:
                 fail(f"{name}: attribute {attr} on <{tag}> is not used by the editor's reader")
         if tag in ("linearGradient", "radialGradient"):
-            stops = [rgb(s.get("stop-color")) for s in el if s.tag.replace(NS, "") == "stop"]
-            if not stops:
-                fail(f"{name}: gradient {el.get('id')} has no stops")
+            stop_els = [s for s in el if s.tag.replace(NS, "") == "stop"]
+            stops = [rgb(s.get("stop-color")) for s in stop_els]
+            # The editor paints from the first stop to the last over the whole gradient
+            # vector: more stops, or offsets other than 0 and 1, would not look as drawn here.
+            if [float(s.get("offset", -1)) for s in stop_els] != [0.0, 1.0]:
+                fail(f"{name}: gradient {el.get('id')} needs exactly two stops, at 0 and 1")
             gradients[el.get("id")] = stops or [(0, 0, 0)]
 
     visible, drawn = 0, []
@@ -210,10 +220,11 @@ def check_file(path, name):
             visible += 1
         drawn.append((el, tag, box, fill))
         if name in KNOBS:
-            cx, cy, radius = w / 2, h / 2, w / 2
+            # One unit of room for the anti-aliased edge, so no angle touches a pixel outside.
+            cx, cy, radius = w / 2, h / 2, w / 2 - 1
             far = max(math.hypot(x - cx, y - cy) for x, y in pts) + grow
             if far > radius + 0.01:
-                fail(f"{name}: <{tag}> reaches {far:.2f} from the centre, past the inscribed circle {radius}")
+                fail(f"{name}: <{tag}> reaches {far:.2f} from the centre, past the circle of radius {radius}")
     if not visible:
         fail(f"{name}: draws nothing")
     if name == "background.svg":

@@ -52,8 +52,7 @@ class Background:
 
     def screw(self, cx, cy, r=3.2):
         d = self.doc
-        d.circle(cx, cy, r, fill=d.radial(cx - r / 3, cy - r / 3, r * 1.4,
-                                          [(0, "#f4f5f6"), (0.6, "#a9aeb3"), (1, "#5d6267")]),
+        d.circle(cx, cy, r, fill=d.radial(cx - r / 3, cy - r / 3, r * 1.5, "#f4f5f6", "#6d7277"),
                  stroke="#3c3f43", width=0.6)
         k = r * 0.62
         d.line(cx - k, cy + k * 0.35, cx + k, cy - k * 0.35, stroke="#45494d", width=0.9)
@@ -89,7 +88,7 @@ class Background:
         x0, y0, x1, y1 = rect[0] - pad, rect[1] - pad, rect[2] + pad, rect[3] + pad
         d = self.doc
         d.rect(x0 - 1, y0 - 1, x1 + 1, y1 + 1, r=4, fill="#8d9399")
-        d.rect(x0, y0, x1, y1, r=3, fill=d.linear(0, y0, 0, y1, [(0, LCD[1]), (1, LCD[0])]),
+        d.rect(x0, y0, x1, y1, r=3, fill=d.linear(0, y0, 0, y1, LCD[1], LCD[0]),
                stroke="#5f6a52", width=0.8)
 
     def side_label(self, text, rect, gap=7, size=10.5):
@@ -100,22 +99,22 @@ class Background:
     # -- sections -------------------------------------------------------------
     def floor(self):
         d = self.doc
-        d.rect(0, 0, 800, 400, fill=d.linear(0, 0, 0, 400, [(0, FLOOR[0]), (1, FLOOR[1])]))
+        d.rect(0, 0, 800, 400, fill=d.linear(0, 0, 0, 400, FLOOR[0], FLOOR[1]))
 
     def pedal(self):
         d = self.doc
         x0, y0, x1, y1 = 8, 8, 184, 330
         d.rect(x0 + 2, y0 + 4, x1 + 2, y1 + 4, r=16, fill="#0b0c0d")
         d.rect(x0, y0, x1, y1, r=16, stroke=PEDAL_EDGE, width=2,
-               fill=d.linear(0, y0, 0, y1, [(0, PEDAL_GREEN[0]), (1, PEDAL_GREEN[1])]))
+               fill=d.linear(0, y0, 0, y1, PEDAL_GREEN[0], PEDAL_GREEN[1]))
         d.rect(x0 + 3, y0 + 3, x1 - 3, y1 - 3, r=13, stroke="#8fd987", width=0.8)
         for cx, cy in ((20, 20), (172, 20), (20, 318), (172, 318)):
             self.screw(cx, cy)
         # LED bezel with the unlit lens; the lit LED image covers the lens.
         cx, cy = L.centre(L.TS9_LED)
-        d.circle(cx, cy, 10, fill=d.radial(cx - 3, cy - 3, 13, [(0, "#ffffff"), (0.6, "#aeb3b8"), (1, "#555a5f")]),
+        d.circle(cx, cy, 10, fill=d.radial(cx - 3, cy - 3, 14, "#ffffff", "#62676c"),
                  stroke="#2f3336", width=0.8)
-        d.circle(cx, cy, 6.6, fill=d.radial(cx - 1, cy - 1, 7, [(0, "#6a1a14"), (1, "#2a0604")]),
+        d.circle(cx, cy, 6.6, fill=d.radial(cx - 1, cy - 1, 7, "#6a1a14", "#2a0604"),
                  stroke="#1a0302", width=0.8)
         for rect in (L.TS9_DRIVE, L.TS9_LEVEL, L.TS9_TONE):
             self.knob_shadow(rect, 1.5, "#2f7434")
@@ -127,7 +126,7 @@ class Background:
         px0, py0, px1, py1 = 20, 164, 172, 218
         d.rect(px0, py0 + 1.5, px1, py1 + 1.5, r=4, fill="#2c6b31")
         d.rect(px0, py0, px1, py1, r=4, stroke="#7d848b", width=0.8,
-               fill=d.linear(0, py0, 0, py1, [(0, PLATE[0]), (1, PLATE[1])]))
+               fill=d.linear(0, py0, 0, py1, PLATE[0], PLATE[1]))
         self.title("TS9", 96, 196, PLATE_INK, "centre", size=26, tracking=1.5)
         self.label("OVERDRIVE", 96, 211, PLATE_INK, size=9.5, tracking=3.2)
         # Footswitch well.
@@ -137,12 +136,12 @@ class Background:
 
     def amp(self):
         d = self.doc
-        x0, y0, x1, y1 = 196, 8, 562, 338
+        x0, y0, x1, y1 = 196, 8, 562, 396
         d.rect(x0 + 2, y0 + 4, x1 + 2, y1 + 4, r=12, fill="#0b0c0d")
         d.rect(x0, y0, x1, y1, r=12, fill=AMP_TOLEX, stroke="#3b3d41", width=1)
         ix0, iy0, ix1, iy1 = 206, 18, 552, 328
         d.rect(ix0 - 2, iy0 - 2, ix1 + 2, iy1 + 2, r=7, fill=AMP_PIPING)
-        d.rect(ix0, iy0, ix1, iy1, r=6, fill=d.linear(0, iy0, 0, iy1, [(0, AMP_PANEL[0]), (1, AMP_PANEL[1])]))
+        d.rect(ix0, iy0, ix1, iy1, r=6, fill=d.linear(0, iy0, 0, iy1, AMP_PANEL[0], AMP_PANEL[1]))
         knobs = [(L.AMP_DISTORTION, "DISTORTION"), (L.AMP_VOLUME, "VOLUME"), (L.AMP_REVERB, "REVERB"),
                  (L.AMP_BASS, "BASS"), (L.AMP_MIDDLE, "MIDDLE"), (L.AMP_TREBLE, "TREBLE"),
                  (L.AMP_HIGH_TREBLE, "HIGH TREBLE")]
@@ -154,19 +153,52 @@ class Background:
         # Amplifier badge, level with the last knob row and spanning the second and third columns.
         bx0, by0, bx1, by1 = L.AMP_VOLUME[0], L.AMP_HIGH_TREBLE[1] + 4, L.AMP_REVERB[2], L.AMP_HIGH_TREBLE[3] - 4
         d.rect(bx0, by0, bx1, by1, r=5, stroke="#5f656b", width=1,
-               fill=d.linear(0, by0, 0, by1, [(0, PLATE[0]), (1, PLATE[1])]))
+               fill=d.linear(0, by0, 0, by1, PLATE[0], PLATE[1]))
         cx = (bx0 + bx1) / 2
         self.title("JC-77", cx, by0 + 32, PLATE_INK, "centre", size=27, tracking=2.5)
         self.label("CLEAN AMPLIFIER", cx, by0 + 48, PLATE_INK, size=9.5, tracking=3)
         for sx in (bx0 + 7, bx1 - 7):
             self.screw(sx, (by0 + by1) / 2, 2.6)
+        self.grille(ix0, 338, ix1, 388)
 
+    def grille(self, x0, y0, x1, y1):
+        """Woven speaker cloth below the control panel; the maker's badge sits on it."""
+        d = self.doc
+        d.rect(x0 - 2, y0 - 2, x1 + 2, y1 + 2, r=6, fill=AMP_PIPING)
+        d.rect(x0, y0, x1, y1, r=5, fill="#141517")
+        step = 3.2
+        for colour, sign in (("#34363a", 1), ("#2a2c2f", -1)):
+            parts = []
+            k = -(y1 - y0)
+            while k < (x1 - x0) + (y1 - y0):
+                # Segment of the line x = x0 + k + sign * (y - y0) inside the cloth (inset 1.5).
+                pts = []
+                for y in (y0 + 1.5, y1 - 1.5):
+                    t = y - y0 if sign > 0 else (y1 - y)
+                    pts.append((x0 + k + t, y))
+                (ax, ay), (bx, by) = pts
+                lo, hi = x0 + 1.5, x1 - 1.5
+                # Clip the segment to the cloth's width.
+                def clip(px, py, qx, qy):
+                    if px < lo:
+                        py += (lo - px) * (qy - py) / (qx - px)
+                        px = lo
+                    if px > hi:
+                        py += (hi - px) * (qy - py) / (qx - px)
+                        px = hi
+                    return px, py
+                if max(ax, bx) > lo and min(ax, bx) < hi:
+                    ax, ay = clip(ax, ay, bx, by)
+                    bx, by = clip(bx, by, ax, ay)
+                    parts.append(f"M{ax:.2f} {ay:.2f}L{bx:.2f} {by:.2f}")
+                k += step
+            d.path("".join(parts), stroke=colour, width=1)
     def rack(self):
         d = self.doc
         x0, y0, x1, y1 = 572, 8, 794, 396
         d.rect(x0 + 2, y0 + 4, x1 + 2, y1 + 3, r=8, fill="#0b0c0d")
         d.rect(x0, y0, x1, y1, r=8, stroke="#7d838a", width=1,
-               fill=d.linear(0, y0, 0, y1, [(0, RACK[0]), (1, RACK[1])]))
+               fill=d.linear(0, y0, 0, y1, RACK[0], RACK[1]))
         for cx, cy in ((582, 18), (784, 18), (582, 386)):
             self.screw(cx, cy, 2.8)
         left = 584
@@ -175,7 +207,10 @@ class Background:
         d.rect(left, 21, left + 5, 31, fill=ACCENT, stroke="#a77d12", width=0.6)
         self.knob_shadow(L.MIXER_GAIN, 1, "#9aa0a6")
         self.knob_scale(L.MIXER_GAIN, 29, 32, "#4b5056", 1.1)
-        self.label("GAIN", L.centre(L.MIXER_GAIN)[0], L.MIXER_GAIN[3] + 16, RACK_INK)
+        gx, gy = L.centre(L.MIXER_GAIN)
+        self.label("\u2212", gx - 27, gy + 31, RACK_INK, size=11, tracking=0)
+        self.label("+", gx + 27, gy + 31, RACK_INK, size=11, tracking=0)
+        self.label("GAIN", gx, L.MIXER_GAIN[3] + 16, RACK_INK)
         self.window(L.MIXER_GAIN_CAPTION)
         mx0, my0, mx1, my1 = L.METER
         d.rect(mx0 - 3, my0 - 3, mx1 + 3, my1 + 3, r=3, fill="#16181a", stroke="#6b7178", width=1)
@@ -213,22 +248,25 @@ class Background:
         d.rect(left, 326, left + 5, 336, fill=ACCENT, stroke="#a77d12", width=0.6)
         for rect in (L.LOAD_BUTTON, L.SAVE_BUTTON):
             d.rect(rect[0] + 1, rect[1] + 2, rect[2] + 1, rect[3] + 2, r=8, fill="#bfc4c9")
-            d.rect(*rect, r=8, fill=d.linear(0, rect[1], 0, rect[3], [(0, "#ffffff"), (1, "#e4e7ea")]))
+            d.rect(*rect, r=8, fill=d.linear(0, rect[1], 0, rect[3], "#ffffff", "#e4e7ea"))
 
     def name_plate(self):
         d = self.doc
-        x0, y0, x1, y1 = L.ABOUT_AREA[0] + 8, L.ABOUT_AREA[1] + 2, L.ABOUT_AREA[2] - 6, L.ABOUT_AREA[3] - 2
-        d.rect(x0, y0, x1, y1, r=6, fill=d.linear(0, y0, 0, y1, [(0, "#2c2e32"), (1, "#1b1c1f")]),
+        # The plate lines up with the pedal above it; the about area's rest is under the amplifier.
+        x0, y0, x1, y1 = 8, L.ABOUT_AREA[1] + 2, 184, L.ABOUT_AREA[3] - 2
+        d.rect(x0, y0, x1, y1, r=6, fill=d.linear(0, y0, 0, y1, "#2c2e32", "#1b1c1f"),
                stroke="#43464b", width=1)
         d.rect(x0 + 10, y0 + 12, x0 + 14, y0 + 38, fill=ACCENT)
-        self.title(L.PRODUCT_NAME, x0 + 22, y0 + 30, NAME_INK, size=22, tracking=0.6)
-        self.label(f"GUITAR RIG  \u00b7  VERSION {L.VERSION}", x0 + 23, y0 + 46, NAME_SUB, "left", 9, 1.4)
+        self.title(L.PRODUCT_NAME, x0 + 21, y0 + 29, NAME_INK, size=20, tracking=0.5)
+        self.label(f"GUITAR RIG  \u00b7  VERSION {L.VERSION}", x0 + 22, y0 + 45, NAME_SUB, "left", 8.5, 1.2)
         # Credit in the link area.
-        lx0, ly0, lx1, ly1 = L.LINK_AREA
-        d.rect(lx0, ly0, lx1, ly1, r=5, fill="#1d1e21", stroke="#43464b", width=1)
+        lx0, ly0, lx1, ly1 = L.LINK_AREA[0] + 3, L.LINK_AREA[1] + 4, L.LINK_AREA[2] - 3, L.LINK_AREA[3] - 7
+        d.rect(lx0 + 1, ly0 + 2, lx1 + 1, ly1 + 2, r=4, fill="#000000")
+        d.rect(lx0, ly0, lx1, ly1, r=4, stroke="#5f656b", width=0.8,
+               fill=d.linear(0, ly0, 0, ly1, PLATE[0], PLATE[1]))
         cx = (lx0 + lx1) / 2
-        self.label("DESIGNED BY", cx, ly0 + 17, NAME_SUB, size=8, tracking=1.2)
-        self.title(L.MAKER, cx, ly0 + 35, NAME_INK, "centre", size=14, tracking=1.2)
+        self.label("DESIGNED BY", cx, ly0 + 11.5, PLATE_INK, size=7, tracking=1.2)
+        self.title(L.MAKER, cx, ly0 + 28, PLATE_INK, "centre", size=15, tracking=1)
 
     def build(self):
         self.floor()

@@ -2,7 +2,7 @@
 the two sync-button states.
 
 Knob images turn about their centre, so everything in them lies inside the circle
-inscribed in their square and is shaded only by concentric (radial) gradients: a lit
+inscribed in their square, one unit in for the edge's anti-aliasing, and is shaded only by concentric (radial) gradients: a lit
 edge would turn with the knob. Shadows under the knobs belong to the background.
 """
 import math
@@ -23,12 +23,12 @@ def ts9_knob():
     """Small black ribbed pedal knob with a white line pointer (45 x 45)."""
     size, c = 45, 22.5
     doc = Doc(size, size)
-    doc.circle(c, c, 22.2, fill=doc.radial(c, c, 22.2, [(0, "#343434"), (0.8, "#1c1c1c"), (1, "#0a0a0a")]))
-    _radial_lines(doc, c, 32, 17.5, 21.6, "#3a3a3a", 1.1)
-    doc.circle(c, c, 16, fill=doc.radial(c, c, 16, [(0, "#3e3e3e"), (0.7, "#262626"), (1, "#181818")]),
-               stroke="#060606", width=1)
-    doc.circle(c, c, 12.5, stroke="#303030", width=0.6)
-    doc.line(c, 3.2, c, 15.5, stroke="#f4f4f4", width=2.6, cap="round")
+    doc.circle(c, c, 21.5, fill="#0b0b0b")
+    doc.circle(c, c, 20.6, fill=doc.radial(c, c, 20.6, "#3a3a3a", "#141414"))
+    _radial_lines(doc, c, 32, 17.5, 20.9, "#454545", 1.1)
+    doc.circle(c, c, 16, fill=doc.radial(c, c, 16, "#404040", "#1a1a1a"), stroke="#060606", width=1)
+    doc.circle(c, c, 12.5, stroke="#2e2e2e", width=0.6)
+    doc.line(c, 4, c, 15.5, stroke="#f4f4f4", width=2.6, cap="round")
     return doc
 
 
@@ -36,13 +36,14 @@ def jc77_knob():
     """Amplifier knob: black knurled skirt with a white index, domed chrome cap (64 x 64)."""
     size, c = 64, 32
     doc = Doc(size, size)
-    doc.circle(c, c, 31.5, fill=doc.radial(c, c, 31.5, [(0, "#303134"), (0.86, "#1a1b1d"), (1, "#050506")]))
-    _radial_lines(doc, c, 48, 26.5, 31, "#34363a", 1)
-    doc.line(c, 1.4, c, 11.5, stroke="#f4f4f4", width=3.2)
-    doc.circle(c, c, 20.5, fill=doc.radial(c, c, 20.5, [(0, "#fdfdfd"), (0.5, "#dadde0"), (0.86, "#a2a7ac"),
-                                                        (1, "#6e7378")]), stroke="#2c2e31", width=1.2)
+    doc.circle(c, c, 31, fill="#050506")
+    doc.circle(c, c, 29.8, fill=doc.radial(c, c, 29.8, "#34363a", "#141517"))
+    _radial_lines(doc, c, 48, 26.5, 30.4, "#3a3c40", 1)
+    doc.line(c, 2, c, 11.5, stroke="#f4f4f4", width=3.2)
+    doc.circle(c, c, 20.5, fill="#5f6469", stroke="#222427", width=1.2)
+    doc.circle(c, c, 19, fill=doc.radial(c, c, 19, "#fdfdfd", "#a4a9ae"))
     for r in (6.5, 11, 15.5):
-        doc.circle(c, c, r, stroke="#c3c7cb", width=0.5)
+        doc.circle(c, c, r, stroke="#c8ccd0", width=0.5)
     doc.line(c, 14.5, c, 25, stroke="#1b1c1e", width=2.6, cap="round")
     return doc
 
@@ -51,38 +52,34 @@ def preamp_knob():
     """Mixer knob: dark anodised aluminium with an amber index (52 x 52)."""
     size, c = 52, 26
     doc = Doc(size, size)
-    doc.circle(c, c, 25.6, fill=doc.radial(c, c, 25.6, [(0, "#41454b"), (0.82, "#26292d"), (1, "#0e0f11")]))
+    doc.circle(c, c, 25, fill="#0e0f11")
+    doc.circle(c, c, 23.9, fill=doc.radial(c, c, 23.9, "#474b52", "#1f2226"))
     doc.path(circle_path(c, c, 22) + circle_path(c, c, 20.8), fill="#5b6067")
-    doc.circle(c, c, 18.5, fill=doc.radial(c, c, 18.5, [(0, "#60656d"), (0.75, "#3a3e44"), (1, "#24272b")]),
-               stroke="#101113", width=1)
+    doc.circle(c, c, 18.5, fill=doc.radial(c, c, 18.5, "#656a72", "#2a2d32"), stroke="#101113", width=1)
     for r in (5, 9, 13):
-        doc.circle(c, c, r, stroke="#52575e", width=0.5)
-    doc.line(c, 2.6, c, 16, stroke="#ffcd43", width=3, cap="round")
+        doc.circle(c, c, r, stroke="#555a61", width=0.5)
+    doc.line(c, 3, c, 16, stroke="#ffcd43", width=3, cap="round")
     return doc
 
 
 def _footswitch(pressed):
     """Rectangular stomp pedal in its chrome frame (128 x 82); pressed sits 6 units lower
-    and darker, the hinge gap opening at the top."""
+    and darker, the gap at its hinge open at the top."""
     doc = Doc(128, 82)
     doc.rect(0.5, 0.5, 127.5, 81.5, r=9, stroke="#2f3236", width=1,
-             fill=doc.linear(0, 0, 0, 82, [(0, "#e3e7ea"), (0.45, "#b4b9be"), (1, "#6f757b")]))
+             fill=doc.linear(0, 0, 0, 82, "#e6e9ec", "#6f757b"))
     doc.rect(6, 5, 122, 77, r=6, fill="#09090a")
     drop = 6 if pressed else 0
     top = (8, 6 + drop, 120, 66 + drop)
     lip_bottom = 75
-    doc.rect(8, top[3] - 6, 120, lip_bottom, r=4,
-             fill=doc.linear(0, top[3] - 6, 0, lip_bottom, [(0, "#2c2d30"), (1, "#101112")]))
-    colours = [(0, "#2b2d30"), (1, "#17181a")] if pressed else [(0, "#44474b"), (1, "#232427")]
-    doc.rect(*top, r=5, stroke="#5a5e63" if not pressed else "#3a3d41", width=1,
-             fill=doc.linear(0, top[1], 0, top[3], colours))
-    ridge, shine = ("#1b1c1e", "#35383c") if pressed else ("#202124", "#55595e")
-    d_ridge = "".join(f"M16 {y}L112 {y}" for y in range(top[1] + 8, top[3] - 4, 6))
-    d_shine = "".join(f"M16 {y + 1.4:.1f}L112 {y + 1.4:.1f}" for y in range(top[1] + 8, top[3] - 4, 6))
-    doc.path(d_ridge, stroke=ridge, width=2)
-    doc.path(d_shine, stroke=shine, width=0.7)
-    if pressed:
-        doc.rect(8, 5, 120, 5 + drop, fill="#000000")
+    doc.rect(8, top[3] - 6, 120, lip_bottom, r=4, fill=doc.linear(0, top[3] - 6, 0, lip_bottom, "#2c2d30", "#101112"))
+    colours = ("#2b2d30", "#161719") if pressed else ("#46494d", "#222326")
+    doc.rect(*top, r=5, stroke="#3a3d41" if pressed else "#5e6267", width=1,
+             fill=doc.linear(0, top[1], 0, top[3], *colours))
+    ridge, shine = ("#1b1c1e", "#34373b") if pressed else ("#1f2023", "#565a5f")
+    rows = range(top[1] + 8, top[3] - 4, 6)
+    doc.path("".join(f"M16 {y}L112 {y}" for y in rows), stroke=ridge, width=2)
+    doc.path("".join(f"M16 {y + 1.4:.1f}L112 {y + 1.4:.1f}" for y in rows), stroke=shine, width=0.7)
     return doc
 
 
@@ -97,8 +94,8 @@ def ts9_button_off():
 def ts9_led():
     """Lit red LED lens (16 x 16); the unlit lens and its bezel are in the background."""
     doc = Doc(16, 16)
-    doc.circle(8, 8, 6.6, stroke="#5c0703", width=0.8,
-               fill=doc.radial(7, 7, 7.2, [(0, "#ffd0c4"), (0.3, "#ff4a35"), (0.8, "#d0120a"), (1, "#8e0905")]))
+    doc.circle(8, 8, 7, fill="#6e0603")
+    doc.circle(8, 8, 6.2, fill=doc.radial(6.8, 6.6, 7.4, "#ff7a62", "#b00c06"))
     doc.ellipse(6.2, 5.6, 2.1, 1.4, fill="#ffe6e0")
     return doc
 
@@ -106,10 +103,9 @@ def ts9_led():
 def sync_button(on):
     """Round push button (18 x 18): grey when off, lit amber when on."""
     doc = Doc(18, 18)
-    stops = ([(0, "#fff2c2"), (0.45, "#ffcd43"), (1, "#b57c0c")] if on
-             else [(0, "#8c9198"), (0.6, "#4d5157"), (1, "#2a2d31")])
-    doc.circle(9, 9, 8.3, fill=doc.radial(7.6, 7.2, 9.5, stops), stroke="#16171a" if not on else "#5e4006",
-               width=1.2)
+    doc.circle(9, 9, 8.8, fill="#5e4006" if on else "#16171a")
+    centre, edge = ("#fff0b0", "#d89a12") if on else ("#8c9198", "#2e3135")
+    doc.circle(9, 9, 7.6, fill=doc.radial(7.6, 7.2, 9, centre, edge))
     doc.circle(9, 9, 5.2, stroke="#fff7dc" if on else "#767b82", width=0.6)
     return doc
 

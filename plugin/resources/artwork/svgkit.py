@@ -36,22 +36,26 @@ class Doc:
         return f"{prefix}{self._ids}"
 
     @staticmethod
-    def _stops(stops):
-        return "".join(f'<stop offset="{fmt(o)}" stop-color="{hexcol(parse_hex(c))}"/>' for o, c in stops)
+    def _stops(c0, c1):
+        return (f'<stop offset="0" stop-color="{hexcol(parse_hex(c0))}"/>'
+                f'<stop offset="1" stop-color="{hexcol(parse_hex(c1))}"/>')
 
-    def linear(self, x1, y1, x2, y2, stops):
-        """Linear gradient in document units; stops are (offset, '#rrggbb'), all opaque."""
+    # The editor paints a gradient from its first stop to its last, over the whole
+    # gradient vector: so every gradient here has exactly two stops, at 0 and 1.
+    def linear(self, x1, y1, x2, y2, c0, c1):
+        """Linear gradient in document units from colour c0 at (x1, y1) to c1 at (x2, y2)."""
         gid = self._new_id("lg")
         self.defs.append(
             f'<linearGradient id="{gid}" gradientUnits="userSpaceOnUse" x1="{fmt(x1)}" y1="{fmt(y1)}" '
-            f'x2="{fmt(x2)}" y2="{fmt(y2)}">{self._stops(stops)}</linearGradient>')
+            f'x2="{fmt(x2)}" y2="{fmt(y2)}">{self._stops(c0, c1)}</linearGradient>')
         return f"url(#{gid})"
 
-    def radial(self, cx, cy, r, stops):
+    def radial(self, cx, cy, r, c0, c1):
+        """Radial gradient from c0 at the centre to c1 at radius r."""
         gid = self._new_id("rg")
         self.defs.append(
             f'<radialGradient id="{gid}" gradientUnits="userSpaceOnUse" cx="{fmt(cx)}" cy="{fmt(cy)}" '
-            f'r="{fmt(r)}">{self._stops(stops)}</radialGradient>')
+            f'r="{fmt(r)}">{self._stops(c0, c1)}</radialGradient>')
         return f"url(#{gid})"
 
     # -- shapes ---------------------------------------------------------------
