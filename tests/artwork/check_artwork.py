@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Checks the editor's SVG artwork: only what the editor's SVG reader draws, the right
 sizes, visible shapes inside the view box, knob drawings that stay inside their square
-at any angle, two-stop gradients (all the editor paints of one), lettering whose holes come out right
-under the reader's hole rule, and
+at any angle, two-stop gradients (all the editor paints of one), filled paths (lettering above all)
+whose holes come out under the reader's hole rule as their winding draws them, and
 lettering contrast of at least 4.5:1 against the panel under it.
 
     check_artwork.py RESOURCE_DIR [-v]   (-v lists each lettering path, its panel and contrast)
@@ -219,6 +219,14 @@ def check_file(path, name):
         if fill != "none" or stroke != "none":
             visible += 1
         drawn.append((el, tag, box, fill))
+        if tag == "path" and fill != "none":
+            contours = path_contours(el.get("d"))
+            if len(contours) > 1:
+                ref = max(contours, key=lambda c: abs(signed_area(c)))
+                intended = [signed_area(c) * signed_area(ref) < 0 for c in contours]
+                if reader_holes(contours) != intended:
+                    fail(f"{name}: <path id={el.get('id')}>: the reader's hole rule fills or empties "
+                         f"other contours than the path's winding does")
         if name in KNOBS:
             # One unit of room for the anti-aliased edge, so no angle touches a pixel outside.
             cx, cy, radius = w / 2, h / 2, w / 2 - 1
@@ -251,11 +259,6 @@ def check_lettering(name, drawn, gradients):
         if fill.startswith("url("):
             fail(f"{name}: {ident} is not a flat colour")
             continue
-        contours = path_contours(el.get("d"))
-        ref = max(contours, key=lambda c: abs(signed_area(c)))
-        intended = [signed_area(c) * signed_area(ref) < 0 for c in contours]
-        if reader_holes(contours) != intended:
-            fail(f"{name}: {ident}: the reader's hole rule fills or empties the wrong contours")
         under = next(((e, t, b, f) for e, t, b, f in reversed(drawn[:k])
                       if f != "none" and not (e.get("id") or "").startswith("lettering-") and covers(e, t, b, box)),
                      None)

@@ -54,7 +54,7 @@ def preamp_knob():
     doc = Doc(size, size)
     doc.circle(c, c, 25, fill="#0e0f11")
     doc.circle(c, c, 23.9, fill=doc.radial(c, c, 23.9, "#474b52", "#1f2226"))
-    doc.path(circle_path(c, c, 22) + circle_path(c, c, 20.8), fill="#5b6067")
+    doc.path(circle_path(c, c, 22) + circle_path(c, c, 20.8, reverse=True), fill="#5b6067")
     doc.circle(c, c, 18.5, fill=doc.radial(c, c, 18.5, "#656a72", "#2a2d32"), stroke="#101113", width=1)
     for r in (5, 9, 13):
         doc.circle(c, c, r, stroke="#555a61", width=0.5)

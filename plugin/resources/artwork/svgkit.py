@@ -126,9 +126,17 @@ def rounded_rect_path(x0, y0, x1, y1, r):
             f"C{fmt(x0)} {fmt(y0 + r - k)} {fmt(x0 + r - k)} {fmt(y0)} {fmt(x0 + r)} {fmt(y0)}Z")
 
 
-def circle_path(cx, cy, r):
-    """Closed circle as four cubic arcs (used to make rings: outer and inner in one path)."""
+def circle_path(cx, cy, r, reverse=False):
+    """Closed circle as four cubic arcs. A ring is an outer circle and a reversed inner one:
+    the editor makes the enclosed contour a hole, and the reversed winding makes other
+    renderers agree."""
     k = 0.5523 * r
+    if reverse:
+        return (f"M{fmt(cx)} {fmt(cy - r)}"
+                f"C{fmt(cx - k)} {fmt(cy - r)} {fmt(cx - r)} {fmt(cy - k)} {fmt(cx - r)} {fmt(cy)}"
+                f"C{fmt(cx - r)} {fmt(cy + k)} {fmt(cx - k)} {fmt(cy + r)} {fmt(cx)} {fmt(cy + r)}"
+                f"C{fmt(cx + k)} {fmt(cy + r)} {fmt(cx + r)} {fmt(cy + k)} {fmt(cx + r)} {fmt(cy)}"
+                f"C{fmt(cx + r)} {fmt(cy - k)} {fmt(cx + k)} {fmt(cy - r)} {fmt(cx)} {fmt(cy - r)}Z")
     return (f"M{fmt(cx)} {fmt(cy - r)}"
             f"C{fmt(cx + k)} {fmt(cy - r)} {fmt(cx + r)} {fmt(cy - k)} {fmt(cx + r)} {fmt(cy)}"
             f"C{fmt(cx + r)} {fmt(cy + k)} {fmt(cx + k)} {fmt(cy + r)} {fmt(cx)} {fmt(cy + r)}"
