@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/CpuFeatures.h"
 #include "tests/dsp/dsp_reference_render.h"
 
 using namespace plugkit::test;
@@ -29,6 +30,21 @@ std::vector<float> ReadReference(const std::string& name)
   return data;
 }
 
+double MaxDifference(const std::vector<double>& out, const std::vector<float>& ref, size_t* at)
+{
+  double maxDiff = 0.0;
+  for (size_t i = 0; i < out.size(); ++i)
+  {
+    const double d = std::fabs(out[i] - static_cast<double>(ref[i]));
+    if (!(d <= maxDiff))
+    {
+      maxDiff = d;
+      *at = i;
+    }
+  }
+  return maxDiff;
+}
+
 TEST(ReferenceRender, EveryRateRoomSizeAndBlockSizeMatchesTheCommittedRender)
 {
   for (int rate : kRenderRates)
@@ -44,21 +60,27 @@ TEST(ReferenceRender, EveryRateRoomSizeAndBlockSizeMatchesTheCommittedRender)
       {
         const std::vector<double> out = RenderChain(rate, room, block);
         ASSERT_EQ(out.size(), ref.size());
-        double maxDiff = 0.0;
         size_t at = 0;
-        for (size_t i = 0; i < out.size(); ++i)
-        {
-          const double d = std::fabs(out[i] - static_cast<double>(ref[i]));
-          if (!(d <= maxDiff))
-          {
-            maxDiff = d;
-            at = i;
-          }
-        }
+        const double maxDiff = MaxDifference(out, ref, &at);
         EXPECT_LE(maxDiff, 1e-7) << "rate " << rate << ", room " << room << ", block " << block << ": frame "
                                  << at / 2 << (at % 2 ? " right" : " left");
       }
     }
+}
+
+// The base vector kernels (taken when the processor lacks the wide ones) give the same sound.
+TEST(ReferenceRender, BaseVectorKernelsMatchTheCommittedRender)
+{
+  plugkit::ForceBaseVectors(true);
+  for (int room : kRenderRoomSizes)
+  {
+    const std::vector<float> ref = ReadReference(ReferenceRenderName(48000, room));
+    const std::vector<double> out = RenderChain(48000, room, 256);
+    ASSERT_EQ(out.size(), ref.size());
+    size_t at = 0;
+    EXPECT_LE(MaxDifference(out, ref, &at), 1e-7) << "room " << room << ": frame " << at / 2;
+  }
+  plugkit::ForceBaseVectors(false);
 }
 
 } // namespace
