@@ -199,8 +199,8 @@ class Background:
         d.rect(x0 + 2, y0 + 4, x1 + 2, y1 + 3, r=8, fill="#0b0c0d")
         d.rect(x0, y0, x1, y1, r=8, stroke="#7d838a", width=1,
                fill=d.linear(0, y0, 0, y1, RACK[0], RACK[1]))
-        for cx, cy in ((582, 18), (784, 18), (582, 386)):
-            self.screw(cx, cy, 2.8)
+        for cx, cy in ((579, 15), (787, 15), (579, 389)):
+            self.screw(cx, cy, 2.6)
         left = 584
         # Mixer.
         self.title("MIXER", left + 10, 31, RACK_INK)

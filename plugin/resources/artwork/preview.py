@@ -4,6 +4,7 @@ at while drawing: knobs turned to given values, captions with sample values, the
 the meter and the LOAD/SAVE buttons roughly as the controls draw them.
 
     /usr/bin/python3 plugin/resources/artwork/preview.py OUT.svg [--pedal-off] [--sync-off] [--knobs V]
+    /usr/bin/python3 plugin/resources/artwork/preview.py OUT.svg --parts   (the control images, enlarged)
 """
 import argparse
 import os
@@ -31,13 +32,35 @@ def embed(name, rect, prefix, angle=0.0):
             f"{inner}</g>")
 
 
+def parts_sheet():
+    """Every control image at twice its size, knobs at both ends of their travel too."""
+    items = [("ts9-knob.svg", 45, (0, -135, 135)), ("jc77-knob.svg", 64, (0, -135, 135)),
+             ("preamp-knob.svg", 52, (0, -135, 135)), ("ts9-led.svg", 16, (0,)),
+             ("sync-button-off.svg", 18, (0,)), ("sync-button-on.svg", 18, (0,))]
+    out, y = [], 10
+    for i, (name, size, angles) in enumerate(items):
+        for j, a in enumerate(angles):
+            x = 10 + j * (2 * size + 10)
+            out.append(embed(name, (x, y, x + 2 * size, y + 2 * size), f"p{i}_{j}", a))
+        y += 2 * size + 10
+    for j, name in enumerate(("ts9-button.svg", "ts9-button-off.svg")):
+        out.append(embed(name, (450, 10 + j * 180, 706, 174 + j * 180), f"f{j}"))
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="720" height="{y}" viewBox="0 0 720 {y}">\n'
+            f'<rect width="720" height="{y}" fill="#4fab55"/>\n' + "\n".join(out) + "\n</svg>\n")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
     ap.add_argument("--pedal-off", action="store_true")
     ap.add_argument("--sync-off", action="store_true")
     ap.add_argument("--knobs", type=float, default=0.5, help="normalised value of every knob")
+    ap.add_argument("--parts", action="store_true", help="draw the control images instead")
     args = ap.parse_args()
+    if args.parts:
+        with open(args.out, "w", encoding="utf-8") as f:
+            f.write(parts_sheet())
+        return
     font = Font(os.path.join(ROOT, ".deps", "fonts", "TitilliumWeb-Regular.ttf"))
 
     angle = -135 + 270 * args.knobs
