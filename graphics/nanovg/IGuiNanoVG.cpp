@@ -79,7 +79,7 @@ IGuiNanoVG::Bitmap::~Bitmap()
 
 // --- Life cycle --------------------------------------------------------------------
 
-IGuiNanoVG::IGuiNanoVG(IEditorDelegate& delegate, int width, int height, int fps, float scale)
+IGuiNanoVG::IGuiNanoVG(IGuiEditorDelegate& delegate, int width, int height, int fps, float scale)
   : IGui(delegate, width, height, fps, scale)
 {
   StaticCache<FontData>& fonts = GetFontCache();

@@ -54,7 +54,7 @@ public:
     bool mShared = false;
   };
 
-  IGuiNanoVG(IEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
+  IGuiNanoVG(IGuiEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
   ~IGuiNanoVG() override;
 
   // --- Overrides, in the order of the IGui table -------------------------------

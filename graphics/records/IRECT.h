@@ -89,9 +89,13 @@ struct IRECT
   IRECT GetPixelAligned(float scale) const
   {
     if (!(scale > 0.f) || !std::isfinite(scale)) return *this;
-    const float inv = static_cast<float>(1.0 / static_cast<double>(scale));
-    return IRECT(std::floor(L * scale) * inv, std::floor(T * scale) * inv,
-                 std::ceil(R * scale) * inv, std::ceil(B * scale) * inv);
+    // In double, rounded to float once: single precision moved edges that
+    // were already on the grid (940 at 1.75 became 940.000061).
+    const double s = static_cast<double>(scale);
+    const double inv = 1.0 / s;
+    auto down = [&](float v) { return static_cast<float>(std::floor(static_cast<double>(v) * s) * inv); };
+    auto up = [&](float v) { return static_cast<float>(std::ceil(static_cast<double>(v) * s) * inv); };
+    return IRECT(down(L), down(T), up(R), up(B));
   }
   void PixelAlign(float scale) { *this = GetPixelAligned(scale); }
 

@@ -52,25 +52,38 @@ IRECT IRECTList::Shrink(const IRECT& r, const IRECT& x)
   return IRECT(r.L, x.B, r.R, r.B);                  // below x
 }
 
+bool IRECTList::IsEdgeStrip(const IRECT& r, const IRECT& x)
+{
+  // x spans r from one side to the other and touches a third side: removing
+  // it leaves one rectangle. Spanning alone is not enough: a strip through
+  // the middle leaves two.
+  const int shared = (x.L == r.L) + (x.T == r.T) + (x.R == r.R) + (x.B == r.B);
+  return shared >= 3;
+}
+
 IRECT IRECTList::Split(const IRECT& r, const IRECT& x)
 {
-  if (x.L != r.L && x.T != r.T)
+  // r without x, as up to four pieces: the full-width strips above and below
+  // x and the parts left and right of it. For an x in a corner of r this is
+  // the classic two-piece split; for an x inside r or crossing it, nothing
+  // of r is lost.
+  const IRECT pieces[4] = {IRECT(r.L, r.T, r.R, x.T), IRECT(r.L, x.T, x.L, x.B), IRECT(x.R, x.T, r.R, x.B),
+                           IRECT(r.L, x.B, r.R, r.B)};  // top, left, right, bottom
+  const bool present[4] = {x.T > r.T, x.L > r.L, x.R < r.R, x.B < r.B};
+  // The piece that replaces r: bottom, else left, else right, else top; the
+  // others are appended top to bottom.
+  int kept = 0;
+  for (int k : {3, 1, 2, 0})
   {
-    Add(IRECT(r.L, r.T, r.R, x.T));
-    return IRECT(r.L, x.T, x.L, r.B);
+    if (present[k])
+    {
+      kept = k;
+      break;
+    }
   }
-  if (x.L != r.L)
-  {
-    Add(IRECT(r.L, r.T, x.L, x.B));
-    return IRECT(r.L, x.B, r.R, r.B);
-  }
-  if (x.T != r.T)
-  {
-    Add(IRECT(r.L, r.T, r.R, x.T));
-    return IRECT(x.R, x.T, r.R, r.B);
-  }
-  Add(IRECT(x.R, r.T, r.R, x.B));
-  return IRECT(r.L, x.B, r.R, r.B);
+  for (int k = 0; k < 4; ++k)
+    if (present[k] && k != kept) Add(pieces[k]);
+  return pieces[kept];
 }
 
 void IRECTList::Optimize()
@@ -101,9 +114,9 @@ void IRECTList::Optimize()
       else if (a.Intersects(b))
       {
         const IRECT x = a.Intersect(b);
-        if (Mergeable(a, x))
+        if (IsEdgeStrip(a, x))
           Set(i, Shrink(a, x));
-        else if (Mergeable(b, x))
+        else if (IsEdgeStrip(b, x))
           Set(j, Shrink(b, x));
         else if (b.Area() > a.Area())
         {

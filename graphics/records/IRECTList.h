@@ -41,7 +41,10 @@ private:
   void Remove(int i);
   static bool Mergeable(const IRECT& a, const IRECT& b);
   static IRECT Shrink(const IRECT& r, const IRECT& x);
-  // Splits r by x: appends one rectangle and returns the one replacing r.
+  // True when x (inside r) covers a whole strip along one side of r.
+  static bool IsEdgeStrip(const IRECT& r, const IRECT& x);
+  // Splits r by x (inside r): appends all pieces of r without x but one, and
+  // returns that one, which replaces r.
   IRECT Split(const IRECT& r, const IRECT& x);
 
   TypedBuf<IRECT> mRects;
