@@ -52,6 +52,13 @@ void FractionalDelayLine::ApplyCover()
     size *= 2;
   if (size == mMask + 1)
     return;
+  if (mWalked == 0)
+  {
+    // Nothing written yet: the ring is all zero pages, any part of it will do.
+    mMask = size - 1;
+    mWritePos = 0;
+    return;
+  }
   if (size > mMask + 1)
   {
     CoverDelay(size - 2);
@@ -64,7 +71,7 @@ void FractionalDelayLine::ApplyCover()
     mWritePos = 0;
   for (int j = 0; j < size; ++j)
     keep[static_cast<size_t>(size - 1 - j)] = r[(mWritePos - 1 - j) & mMask];
-  std::fill(mRing.Data(), mRing.Data() + mMask + 1, 0.0);
+  std::fill(mRing.Data(), mRing.Data() + mWalked, 0.0);
   std::copy(keep.begin(), keep.end(), mRing.Data());
   mWritePos = 0;
   mMask = size - 1;
@@ -82,7 +89,7 @@ void FractionalDelayLine::Clear()
 {
   // Only the walked part was ever written.
   if (mRing.Data())
-    std::fill(mRing.Data(), mRing.Data() + mMask + 1, 0.0);
+    std::fill(mRing.Data(), mRing.Data() + mWalked, 0.0);
   mLastOut = 0.0;
   mAnalogLowPass1.Reset();
   mAnalogLowPass2.Reset();
@@ -109,10 +116,14 @@ void FractionalDelayLine::CoverDelay(int g)
   // The samples from the write position to the old end are the oldest; they move to the new
   // end so that every sample keeps its age, and what lies between reads as silence (it is
   // older than any delay used so far). A one-time copy when a line first needs more room.
-  double* r = mRing.Data();
-  const int tail = oldSize - mWritePos;
-  std::memmove(r + size - tail, r + mWritePos, sizeof(double) * static_cast<size_t>(tail));
-  std::fill(r + mWritePos, r + oldSize, 0.0);
+  if (mWalked > 0)
+  {
+    double* r = mRing.Data();
+    const int tail = oldSize - mWritePos;
+    std::memmove(r + size - tail, r + mWritePos, sizeof(double) * static_cast<size_t>(tail));
+    std::fill(r + mWritePos, r + oldSize, 0.0);
+    mWalked = size;
+  }
   mMask = size - 1;
 }
 
@@ -179,6 +190,8 @@ double FractionalDelayLine::ProcessSample(double x)
   fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
   const double d = ClampedDelay();
   CoverDelay(static_cast<int>(d));
+  if (mWalked < mMask + 1)
+    mWalked = mMask + 1;
   const double y = Step(x, d, fb);
   if (!std::isfinite(y))
     Clear();
@@ -205,6 +218,8 @@ void FractionalDelayLine::ProcessBlock(double* buf, int n)
   }
   const double d = ClampedDelay();
   CoverDelay(static_cast<int>(d));
+  if (mWalked < mMask + 1)
+    mWalked = mMask + 1;
   double fb = mFeedback;
   fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
   for (int i = 0; i < n; ++i)

@@ -80,6 +80,7 @@ private:
 
   ZeroPageArray mRing;
   int32_t mMask = 15;
+  int32_t mWalked = 0; // samples of the ring ever walked; the rest are untouched zero pages
   Random mRandom;
 };
 
