@@ -233,3 +233,63 @@ void FractionalDelayLine::ProcessBlock(double* buf, int n)
 }
 
 } // namespace plugkit
+
+namespace plugkit {
+
+void FractionalDelayLine::ReadAhead(const double* delays, double* out, int n)
+{
+  KeepInsideRing();
+  const double* ring = mRing.Data();
+  if (!ring)
+  {
+    for (int k = 0; k < n; ++k)
+      out[k] = 0.0;
+    return;
+  }
+  const double maxD = static_cast<double>(mLength - 1);
+  double last = mLastOut;
+  int pos = mWritePos;
+  for (int k = 0; k < n; ++k)
+  {
+    double d = delays[k];
+    if (!(d >= 1.0))
+      d = 1.0;
+    if (d > maxD)
+      d = maxD;
+    CoverDelay(static_cast<int>(d));
+    pos = (pos + 1) & mMask; // the step's write comes first
+    const int g = static_cast<int>(d);
+    const double h = 1.0 - (d - g);
+    const int i = (pos - g) & mMask;
+    double y;
+    if (h == 1.0)
+      y = ring[i];
+    else
+      y = h * ring[i] + ring[(i - 1) & mMask] - h * last;
+    out[k] = y;
+    last = y;
+  }
+}
+
+void FractionalDelayLine::WriteAhead(const double* in, const double* out, int n)
+{
+  double* ring = mRing.Data();
+  if (!ring || n <= 0)
+    return;
+  if (mWalked < mMask + 1)
+    mWalked = mMask + 1;
+  double fb = mFeedback;
+  fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
+  double prev = mLastOut;
+  for (int k = 0; k < n; ++k)
+  {
+    ring[mWritePos] = prev * fb + FiniteOrZero(in[k]) + 1e-8;
+    mWritePos = (mWritePos + 1) & mMask;
+    prev = out[k];
+  }
+  mLastOut = prev;
+  if (!std::isfinite(mLastOut))
+    Clear();
+}
+
+} // namespace plugkit

@@ -46,6 +46,20 @@ public:
   // One sample through the line (the analog low-passes run per sample here).
   double ProcessSample(double x);
 
+  // Block processing of a line inside a feedback loop, in two halves: the outputs of the next
+  // n steps for the delays d[k] (samples, one per step) first, then the inputs of those steps.
+  // Exact when each step reads only samples written before the first of them (every d[k] of
+  // at least n + 1 samples: CanReadAhead) and the line is plain (no analog mode, no noise).
+  bool CanReadAhead(double minDelay, int n) const { return !mAnalog && !mNoise && minDelay >= n + 1.0; }
+  void ReadAhead(const double* d, double* out, int n);
+  void WriteAhead(const double* in, const double* out, int n);
+  // The delay in samples SetDelay would give for base + modulation ms.
+  double DelayFor(double baseMs, double modulationMs) const
+  {
+    const double L = static_cast<double>(mLength);
+    return (baseMs + modulationMs) * L / ((L / static_cast<double>(mSampleRate)) * 1000.0);
+  }
+
   // Silences the ring, the feedback state and the analog filters.
   void Clear();
 
