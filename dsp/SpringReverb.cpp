@@ -6,6 +6,7 @@
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
+#include "dsp/filters/SectionChain.h"
 
 namespace plugkit {
 
@@ -258,8 +259,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
     s3[k] = x - g * prevS2;
     prevS2 = s2[k];
   }
-  for (int j = 0; j < E; ++j)
-    mSecondChain[j].Process(n, s3);
+  filters::ProcessSectionChain(mSecondChain, E, s3, n);
 
   // Main loop input from C's and the short chain's previous outputs.
   double prevS1 = mS1, prevS3 = mS3;
@@ -271,8 +271,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
     prevS3 = s3[k];
   }
   mInputHighPass.Process(t, n);
-  for (int j = 0; j < F; ++j)
-    mMainChain[j].Process(n, t);
+  filters::ProcessSectionChain(mMainChain, F, t, n);
 
   for (int k = 0; k < n; ++k)
     u[k] = 0.5 * t[k];
