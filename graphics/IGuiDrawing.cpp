@@ -5,13 +5,12 @@
 #include <cmath>
 
 #include "graphics/IGui.h"
+#include "graphics/records/Angles.h"
 
 namespace plugkit {
 namespace gui {
 
 namespace {
-constexpr float kPi = 3.1415927f;
-
 // Limited to 0..1; a value that is not a number counts as 0.
 inline float Clamp01(float v)
 {
@@ -285,7 +284,7 @@ void IGui::DrawDataPlot(const IColor& color, const IRECT& bounds, const float* n
 void IGui::DrawRadialLine(const IColor& color, float cx, float cy, float angle, float rMin, float rMax,
                           const IBlend* pBlend, float thickness, const IStrokeOptions& options)
 {
-  const float a = (angle - 90.f) / 180.f * kPi;
+  const float a = ClockAngleToRadians(angle);
   const float s = std::sin(a);
   const float c = std::cos(a);
   const float r1 = rMin + (rMax - rMin) * 0.f;
