@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/IInput.h"
-#include "graphics/IRECT.h"
+#include "graphics/records/IInput.h"
+#include "graphics/records/IRECT.h"
 #include "plugkit/StringBuf.h"
 
 namespace plugkit {

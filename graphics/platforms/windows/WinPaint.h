@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "graphics/IRECTList.h"
+#include "graphics/records/IRECTList.h"
 
 namespace plugkit {
 namespace gui {
