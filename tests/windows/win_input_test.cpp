@@ -7,6 +7,8 @@
 #include <shlobj.h>
 
 #include <cstring>
+
+#include "win_drop.h"
 #include <string>
 
 #include "graphics/platforms/windows/WinInput.h"
@@ -58,24 +60,9 @@ TEST(WinInput, PenSignatureAndTestedMessages)
   EXPECT_FALSE(IsTabletTestedMessage(WM_KEYDOWN));
 }
 
-// A drop handle as the shell makes it: a DROPFILES block followed by the UTF-16 paths.
-HDROP MakeDrop(const std::wstring& path, POINT at)
-{
-  const size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-  drop->pFiles = sizeof(DROPFILES);
-  drop->pt = at;
-  drop->fNC = FALSE;
-  drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  return static_cast<HDROP>(memory);
-}
-
 TEST(WinInput, DroppedPathArrivesAsUTF8AndTheHandleIsReleased)
 {
-  HDROP drop = MakeDrop(L"C:\\Presets\\Kl\u00E4nge \u00FCber \u20AC.fxp", POINT{200, 100});
+  HDROP drop = plugkit::test::MakeDrop(L"C:\\Presets\\Kl\u00E4nge \u00FCber \u20AC.fxp", POINT{200, 100});
   StringBuf path;
   POINT at = {};
   ASSERT_TRUE(ReadDroppedFile(drop, path, at));
