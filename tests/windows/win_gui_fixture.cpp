@@ -7,6 +7,7 @@ namespace gui {
 namespace test {
 
 HWND WinGuiTest::sHost = nullptr;
+std::vector<HGLRC>* RecordingControl::sDestroyedUnder = nullptr;
 std::vector<MSG> WinGuiTest::sHostKeys;
 
 namespace {

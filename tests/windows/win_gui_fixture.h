@@ -33,6 +33,13 @@ public:
     : IControl(bounds), mColor(color), mLog(log)
   {
   }
+  // Controls go while the editor's GL context is current: the destructor notes what was.
+  ~RecordingControl() override
+  {
+    if (sDestroyedUnder)
+      sDestroyedUnder->push_back(wglGetCurrentContext());
+  }
+  static std::vector<HGLRC>* sDestroyedUnder;
   void Draw(IGui& g) override { g.FillRect(mColor, GetRECT()); }
   void OnMouseDown(float x, float y, const IMouseMod& mod) override { Add("down", x, y, mod); }
   void OnMouseUp(float x, float y, const IMouseMod& mod) override { Add("up", x, y, mod); }
