@@ -19,11 +19,11 @@ public:
 
   AAX_IParameterValue* Clone() const override { return new AAX_CParameterValue(mIdentifier, mValue); }
   AAX_CParamID Identifier() const override { return mIdentifier; }
-  bool GetValueAsBool(bool* value) const override { return Read(value); }
-  bool GetValueAsInt32(int32_t* value) const override { return Read(value); }
-  bool GetValueAsFloat(float* value) const override { return Read(value); }
-  bool GetValueAsDouble(double* value) const override { return Read(value); }
-  bool GetValueAsString(AAX_IString*) const override { return false; }
+  bool ValueAsBool(bool* value) const override { return Read(value); }
+  bool ValueAsInt32(int32_t* value) const override { return Read(value); }
+  bool ValueAsFloat(float* value) const override { return Read(value); }
+  bool ValueAsDouble(double* value) const override { return Read(value); }
+  bool ValueAsText(AAX_IString*) const override { return false; }
 
   T Get() const { return mValue; }
   void Set(T value) { mValue = value; }
@@ -102,7 +102,7 @@ public:
   }
 
   void ClearShortenedNames() override { mShortNames.clear(); }
-  bool Automatable() const override { return mAutomatable; }
+  bool IsAutomatable() const override { return mAutomatable; }
 
   void SetAutomationDelegate(AAX_IAutomationDelegate* delegate) override
   {
@@ -113,23 +113,23 @@ public:
 
   void Touch() override
   {
-    if (mAutomation) mAutomation->PostTouchRequest(Identifier());
+    if (mAutomation) mAutomation->RequestTouch(Identifier());
   }
   void Release() override
   {
-    if (mAutomation) mAutomation->PostReleaseRequest(Identifier());
+    if (mAutomation) mAutomation->RequestRelease(Identifier());
   }
 
-  void SetNormalizedValue(double normalized) override { SetValue(mTaper->NormalizedToReal(normalized)); }
-  double GetNormalizedValue() const override { return mTaper->RealToNormalized(mValue.Get()); }
-  void SetNormalizedDefaultValue(double normalized) override
+  void SetNormalizedValue(double normalized) override { SetValue(mTaper->ValueFromNormalized(normalized)); }
+  double GetNormalizedValue() const override { return mTaper->NormalizedFromValue(mValue.Get()); }
+  void SetNormalizedDefault(double normalized) override
   {
-    mDefault = mTaper->ConstrainRealValue(mTaper->NormalizedToReal(normalized));
+    mDefault = mTaper->LimitValue(mTaper->ValueFromNormalized(normalized));
   }
-  double GetNormalizedDefaultValue() const override { return mTaper->RealToNormalized(mDefault); }
-  void SetToDefaultValue() override { SetValue(mDefault); }
+  double GetNormalizedDefault() const override { return mTaper->NormalizedFromValue(mDefault); }
+  void SetToDefault() override { SetValue(mDefault); }
 
-  void SetNumberOfSteps(uint32_t steps) override
+  void SetStepCount(uint32_t steps) override
   {
     if (steps == 0)
     {
@@ -138,10 +138,10 @@ public:
     }
     mSteps = steps;
   }
-  uint32_t GetNumberOfSteps() const override { return mSteps; }
-  uint32_t GetStepValue() const override { return GetStepValueFromNormalizedValue(GetNormalizedValue()); }
+  uint32_t GetStepCount() const override { return mSteps; }
+  uint32_t GetCurrentStep() const override { return StepFromNormalized(GetNormalizedValue()); }
 
-  double GetNormalizedValueFromStep(uint32_t step) const override
+  double NormalizedFromStep(uint32_t step) const override
   {
     if (mSteps < 2) return 0.0;
     double n = static_cast<double>(step) * (1.0 / static_cast<double>(mSteps - 1));
@@ -150,7 +150,7 @@ public:
     return n;
   }
 
-  uint32_t GetStepValueFromNormalizedValue(double normalized) const override
+  uint32_t StepFromNormalized(double normalized) const override
   {
     if (mSteps < 2) return 0;
     double x = normalized / (1.0 / static_cast<double>(mSteps - 1)) + 0.5;
@@ -159,76 +159,76 @@ public:
     return static_cast<uint32_t>(x);
   }
 
-  void SetStepValue(uint32_t step) override
+  void SetStep(uint32_t step) override
   {
-    if (mSteps >= 2) SetNormalizedValue(GetNormalizedValueFromStep(step));
+    if (mSteps >= 2) SetNormalizedValue(NormalizedFromStep(step));
   }
 
-  bool GetValueString(int32_t, AAX_CString* text) const override { return GetValueString(text); }
-  bool GetValueString(AAX_CString* text) const override { return text && mDisplay->ValueToString(mValue.Get(), text); }
+  bool GetValueText(int32_t, AAX_CString* text) const override { return GetValueText(text); }
+  bool GetValueText(AAX_CString* text) const override { return text && mDisplay->ValueToText(mValue.Get(), text); }
 
-  bool GetNormalizedValueFromBool(bool value, double* normalized) const override { return FromValue(value, normalized); }
-  bool GetNormalizedValueFromInt32(int32_t value, double* normalized) const override { return FromValue(value, normalized); }
-  bool GetNormalizedValueFromFloat(float value, double* normalized) const override { return FromValue(value, normalized); }
-  bool GetNormalizedValueFromDouble(double value, double* normalized) const override { return FromValue(value, normalized); }
+  bool NormalizedFromBool(bool value, double* normalized) const override { return FromValue(value, normalized); }
+  bool NormalizedFromInt32(int32_t value, double* normalized) const override { return FromValue(value, normalized); }
+  bool NormalizedFromFloat(float value, double* normalized) const override { return FromValue(value, normalized); }
+  bool NormalizedFromDouble(double value, double* normalized) const override { return FromValue(value, normalized); }
 
-  bool GetNormalizedValueFromString(const AAX_CString& text, double* normalized) const override
+  bool NormalizedFromText(const AAX_CString& text, double* normalized) const override
   {
     T v{};
-    if (!mDisplay->StringToValue(text, &v)) return false;
-    if (normalized) *normalized = mTaper->RealToNormalized(v);
+    if (!mDisplay->TextToValue(text, &v)) return false;
+    if (normalized) *normalized = mTaper->NormalizedFromValue(v);
     return true;
   }
 
-  bool GetBoolFromNormalizedValue(double normalized, bool* value) const override { return ToValue(normalized, value); }
-  bool GetInt32FromNormalizedValue(double normalized, int32_t* value) const override { return ToValue(normalized, value); }
-  bool GetFloatFromNormalizedValue(double normalized, float* value) const override { return ToValue(normalized, value); }
-  bool GetDoubleFromNormalizedValue(double normalized, double* value) const override { return ToValue(normalized, value); }
+  bool BoolFromNormalized(double normalized, bool* value) const override { return ToValue(normalized, value); }
+  bool Int32FromNormalized(double normalized, int32_t* value) const override { return ToValue(normalized, value); }
+  bool FloatFromNormalized(double normalized, float* value) const override { return ToValue(normalized, value); }
+  bool DoubleFromNormalized(double normalized, double* value) const override { return ToValue(normalized, value); }
 
-  bool GetStringFromNormalizedValue(double normalized, int32_t maxLength, AAX_CString& text) const override
+  bool TextFromNormalized(double normalized, int32_t maxLength, AAX_CString& text) const override
   {
-    const T v = mTaper->NormalizedToReal(normalized);
-    const bool ok = mDisplay->ValueToString(v, maxLength, &text);
-    return ok && mTaper->GetMinimumValue() <= v && v <= mTaper->GetMaximumValue();
+    const T v = mTaper->ValueFromNormalized(normalized);
+    const bool ok = mDisplay->ValueToText(v, maxLength, &text);
+    return ok && mTaper->GetLowerLimit() <= v && v <= mTaper->GetUpperLimit();
   }
-  bool GetStringFromNormalizedValue(double normalized, AAX_CString& text) const override
+  bool TextFromNormalized(double normalized, AAX_CString& text) const override
   {
-    const T v = mTaper->NormalizedToReal(normalized);
-    const bool ok = mDisplay->ValueToString(v, &text);
-    return ok && mTaper->GetMinimumValue() <= v && v <= mTaper->GetMaximumValue();
+    const T v = mTaper->ValueFromNormalized(normalized);
+    const bool ok = mDisplay->ValueToText(v, &text);
+    return ok && mTaper->GetLowerLimit() <= v && v <= mTaper->GetUpperLimit();
   }
 
-  bool SetValueFromString(const AAX_CString& text) override
+  bool SetValueFromText(const AAX_CString& text) override
   {
     T v{};
-    if (!mDisplay->StringToValue(text, &v)) return false;
+    if (!mDisplay->TextToValue(text, &v)) return false;
     SetValue(v);
     return true;
   }
 
-  bool GetValueAsBool(bool* value) const override { return mValue.GetValueAsBool(value); }
-  bool GetValueAsInt32(int32_t* value) const override { return mValue.GetValueAsInt32(value); }
-  bool GetValueAsFloat(float* value) const override { return mValue.GetValueAsFloat(value); }
-  bool GetValueAsDouble(double* value) const override { return mValue.GetValueAsDouble(value); }
-  bool GetValueAsString(AAX_IString* value) const override
+  bool ValueAsBool(bool* value) const override { return mValue.ValueAsBool(value); }
+  bool ValueAsInt32(int32_t* value) const override { return mValue.ValueAsInt32(value); }
+  bool ValueAsFloat(float* value) const override { return mValue.ValueAsFloat(value); }
+  bool ValueAsDouble(double* value) const override { return mValue.ValueAsDouble(value); }
+  bool ValueAsText(AAX_IString* value) const override
   {
     if (!value) return false;
     AAX_CString text;
-    const bool ok = GetValueString(&text);
+    const bool ok = GetValueText(&text);
     if (ok) *value = static_cast<const AAX_IString&>(text);
     return ok;
   }
 
-  bool SetValueWithBool(bool value) override { return SetTyped(value); }
-  bool SetValueWithInt32(int32_t value) override { return SetTyped(value); }
-  bool SetValueWithFloat(float value) override { return SetTyped(value); }
-  bool SetValueWithDouble(double value) override { return SetTyped(value); }
-  bool SetValueWithString(const AAX_IString& value) override { return SetValueFromString(AAX_CString(value)); }
+  bool SetValueBool(bool value) override { return SetTyped(value); }
+  bool SetValueInt32(int32_t value) override { return SetTyped(value); }
+  bool SetValueFloat(float value) override { return SetTyped(value); }
+  bool SetValueDouble(double value) override { return SetTyped(value); }
+  bool SetValueText(const AAX_IString& value) override { return SetValueFromText(AAX_CString(value)); }
 
-  void SetType(int32_t kind) override { mKind = kind; }
-  int32_t GetType() const override { return mKind; }
-  void SetOrientation(int32_t hint) override { mDisplayHint = hint; }
-  int32_t GetOrientation() const override { return mDisplayHint; }
+  void SetKind(int32_t kind) override { mKind = kind; }
+  int32_t GetKind() const override { return mKind; }
+  void SetDisplayHint(int32_t hint) override { mDisplayHint = hint; }
+  int32_t GetDisplayHint() const override { return mDisplayHint; }
 
   void SetTaperDelegate(AAX_ITaperDelegateBase& taper, bool keepValue) override
   {
@@ -255,7 +255,7 @@ public:
 
   void UpdateNormalizedValue(double normalized) override
   {
-    const T v = mTaper->NormalizedToReal(normalized);
+    const T v = mTaper->ValueFromNormalized(normalized);
     if (!mNeedNotify && v == mValue.Get()) return; // NaN compares unequal: it is stored
     mValue.Set(v);
     if (mAutomation) mAutomation->PostCurrentValue(Identifier(), normalized);
@@ -265,12 +265,12 @@ public:
   // Non-virtual members.
   T GetValue() const { return mValue.Get(); }
   T GetDefaultValue() const { return mDefault; }
-  void SetDefaultValue(T value) { mDefault = mTaper->ConstrainRealValue(value); }
+  void SetDefaultValue(T value) { mDefault = mTaper->LimitValue(value); }
 
   // From the plug-in side: through the host when an automation delegate is set.
   void SetValue(T value)
   {
-    const double normalized = mTaper->RealToNormalized(value);
+    const double normalized = mTaper->NormalizedFromValue(value);
     if (!mAutomation)
     {
       mNeedNotify = true;
@@ -278,7 +278,7 @@ public:
       return;
     }
     Touch();
-    mAutomation->PostSetValueRequest(Identifier(), normalized);
+    mAutomation->RequestValueChange(Identifier(), normalized);
     Release();
   }
 
@@ -291,7 +291,7 @@ private:
   {
     if constexpr (std::is_same_v<U, T>)
     {
-      if (normalized) *normalized = mTaper->RealToNormalized(value);
+      if (normalized) *normalized = mTaper->NormalizedFromValue(value);
       return true;
     }
     else
@@ -305,7 +305,7 @@ private:
   {
     if constexpr (std::is_same_v<U, T>)
     {
-      if (value) *value = mTaper->NormalizedToReal(normalized);
+      if (value) *value = mTaper->ValueFromNormalized(normalized);
       return true;
     }
     else

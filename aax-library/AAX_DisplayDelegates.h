@@ -16,23 +16,23 @@ class AAX_CNumberDisplayDelegate final : public AAX_IDisplayDelegate<T>
 public:
   AAX_CNumberDisplayDelegate* Clone() const override { return new AAX_CNumberDisplayDelegate(*this); }
 
-  bool ValueToString(T value, AAX_CString* text) const override
+  bool ValueToText(T value, AAX_CString* text) const override
   {
     text->Clear();
     text->AppendNumber(static_cast<double>(value), Precision);
     return true;
   }
 
-  bool ValueToString(T value, int32_t maxLength, AAX_CString* text) const override
+  bool ValueToText(T value, int32_t maxLength, AAX_CString* text) const override
   {
-    ValueToString(value, text);
+    ValueToText(value, text);
     const uint32_t m = static_cast<uint32_t>(std::max(maxLength, int32_t(0)));
     if (text->Length() > m) text->Erase(m, text->Length() - m);
     if (maxLength > 0 && text->Length() == m && m > 0 && (*text)[m - 1] == '.') text->Erase(m - 1, 1);
     return true;
   }
 
-  bool StringToValue(const AAX_CString& text, T* value) const override
+  bool TextToValue(const AAX_CString& text, T* value) const override
   {
     double d = 0.0;
     if (!text.ToDouble(&d))
@@ -57,8 +57,8 @@ public:
 
   AAX_CStringDisplayDelegate* Clone() const override { return new AAX_CStringDisplayDelegate(*this); }
 
-  bool ValueToString(T value, int32_t, AAX_CString* text) const override { return ValueToString(value, text); }
-  bool ValueToString(T value, AAX_CString* text) const override
+  bool ValueToText(T value, int32_t, AAX_CString* text) const override { return ValueToText(value, text); }
+  bool ValueToText(T value, AAX_CString* text) const override
   {
     auto it = mTexts.find(value);
     if (it == mTexts.end())
@@ -70,7 +70,7 @@ public:
     return true;
   }
 
-  bool StringToValue(const AAX_CString& text, T* value) const override
+  bool TextToValue(const AAX_CString& text, T* value) const override
   {
     auto it = mValues.find(text.StdString());
     if (it == mValues.end())
@@ -98,16 +98,16 @@ public:
 
   AAX_CBinaryDisplayDelegate* Clone() const override { return new AAX_CBinaryDisplayDelegate(*this); }
 
-  bool ValueToString(T value, AAX_CString* text) const override
+  bool ValueToText(T value, AAX_CString* text) const override
   {
     *text = value ? mTrue : mFalse;
     return true;
   }
 
-  bool ValueToString(T value, int32_t maxLength, AAX_CString* text) const override
+  bool ValueToText(T value, int32_t maxLength, AAX_CString* text) const override
   {
     if (mPairs.empty() || static_cast<uint32_t>(std::max(maxLength, int32_t(0))) >= mMaxLength)
-      return ValueToString(value, text);
+      return ValueToText(value, text);
     for (auto it = mPairs.rbegin(); it != mPairs.rend(); ++it)
     {
       if (it->length <= maxLength)
@@ -120,7 +120,7 @@ public:
     return true;
   }
 
-  bool StringToValue(const AAX_CString& text, T* value) const override
+  bool TextToValue(const AAX_CString& text, T* value) const override
   {
     if (text == mTrue)
     {
@@ -161,12 +161,12 @@ public:
   ~AAX_IDisplayDelegateDecorator() override { delete mInner; }
 
   AAX_IDisplayDelegateDecorator* Clone() const override { return new AAX_IDisplayDelegateDecorator(*this); }
-  bool ValueToString(T value, int32_t maxLength, AAX_CString* text) const override
+  bool ValueToText(T value, int32_t maxLength, AAX_CString* text) const override
   {
-    return mInner->ValueToString(value, maxLength, text);
+    return mInner->ValueToText(value, maxLength, text);
   }
-  bool ValueToString(T value, AAX_CString* text) const override { return mInner->ValueToString(value, text); }
-  bool StringToValue(const AAX_CString& text, T* value) const override { return mInner->StringToValue(text, value); }
+  bool ValueToText(T value, AAX_CString* text) const override { return mInner->ValueToText(value, text); }
+  bool TextToValue(const AAX_CString& text, T* value) const override { return mInner->TextToValue(text, value); }
 
 private:
   AAX_IDisplayDelegate<T>* mInner;
@@ -185,29 +185,29 @@ public:
 
   AAX_CUnitDisplayDelegateDecorator* Clone() const override { return new AAX_CUnitDisplayDelegateDecorator(*this); }
 
-  bool ValueToString(T value, AAX_CString* text) const override
+  bool ValueToText(T value, AAX_CString* text) const override
   {
-    const bool ok = Base::ValueToString(value, text);
+    const bool ok = Base::ValueToText(value, text);
     text->Append(mUnit);
     return ok;
   }
 
-  bool ValueToString(T value, int32_t maxLength, AAX_CString* text) const override
+  bool ValueToText(T value, int32_t maxLength, AAX_CString* text) const override
   {
-    const bool ok = Base::ValueToString(value, maxLength, text);
+    const bool ok = Base::ValueToText(value, maxLength, text);
     const uint32_t m = static_cast<uint32_t>(std::max(maxLength, int32_t(0)));
     if (text->Length() + mUnit.Length() <= m) text->Append(mUnit);
     return ok;
   }
 
-  bool StringToValue(const AAX_CString& text, T* value) const override
+  bool TextToValue(const AAX_CString& text, T* value) const override
   {
-    if (mUnit.Length() >= text.Length()) return Base::StringToValue(text, value);
+    if (mUnit.Length() >= text.Length()) return Base::TextToValue(text, value);
     const std::string& s = text.StdString();
     const std::string& u = mUnit.StdString();
     if (s.compare(s.size() - u.size(), u.size(), u) == 0)
-      return Base::StringToValue(AAX_CString(s.substr(0, s.size() - u.size())), value);
-    return Base::StringToValue(text, value);
+      return Base::TextToValue(AAX_CString(s.substr(0, s.size() - u.size())), value);
+    return Base::TextToValue(text, value);
   }
 
 private:

@@ -13,9 +13,9 @@ public:
   virtual ~AAX_IAutomationDelegate() = default;
   virtual AAX_Result RegisterParameter(AAX_CParamID id) = 0;
   virtual AAX_Result UnregisterParameter(AAX_CParamID id) = 0;
-  virtual AAX_Result PostSetValueRequest(AAX_CParamID id, double normalizedValue) const = 0;
+  virtual AAX_Result RequestValueChange(AAX_CParamID id, double normalizedValue) const = 0;
   virtual AAX_Result PostCurrentValue(AAX_CParamID id, double normalizedValue) const = 0;
-  virtual AAX_Result PostTouchRequest(AAX_CParamID id) = 0;
-  virtual AAX_Result PostReleaseRequest(AAX_CParamID id) = 0;
+  virtual AAX_Result RequestTouch(AAX_CParamID id) = 0;
+  virtual AAX_Result RequestRelease(AAX_CParamID id) = 0;
   virtual AAX_Result GetTouchState(AAX_CParamID id, bool* touched) = 0;
 };

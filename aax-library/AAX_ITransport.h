@@ -13,12 +13,12 @@ class AAX_ITransport
 {
 public:
   AAX_DECLARE_BOUNDARY_DESTRUCTOR(AAX_ITransport)
-  virtual AAX_Result GetCurrentTempo(double* tempo) const = 0;
-  virtual AAX_Result GetCurrentMeter(int32_t* numerator, int32_t* denominator) const = 0;
-  virtual AAX_Result IsTransportPlaying(bool* playing) const = 0;
-  virtual AAX_Result GetCurrentTickPosition(int64_t* ticks) const = 0;
-  virtual AAX_Result GetCurrentLoopPosition(bool* looping, int64_t* loopStart, int64_t* loopEnd) const = 0;
-  virtual AAX_Result GetCurrentNativeSampleLocation(int64_t* sampleLocation) const = 0;
+  virtual AAX_Result GetTempo(double* tempo) const = 0;
+  virtual AAX_Result GetMeter(int32_t* numerator, int32_t* denominator) const = 0;
+  virtual AAX_Result GetIsPlaying(bool* playing) const = 0;
+  virtual AAX_Result GetTickPosition(int64_t* ticks) const = 0;
+  virtual AAX_Result GetLoopRange(bool* looping, int64_t* loopStart, int64_t* loopEnd) const = 0;
+  virtual AAX_Result GetSamplePosition(int64_t* sampleLocation) const = 0;
   // Further queries, passed on unchanged.
   virtual AAX_Result Operation7(void* a, void* b, void* c) const = 0;
   virtual AAX_Result Operation8(void* a, void* b, void* c) const = 0;

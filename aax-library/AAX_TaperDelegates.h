@@ -14,11 +14,11 @@ class AAX_CBinaryTaperDelegate final : public AAX_ITaperDelegate<T>
 {
 public:
   AAX_CBinaryTaperDelegate* Clone() const override { return new AAX_CBinaryTaperDelegate(*this); }
-  T GetMaximumValue() const override { return true; }
-  T GetMinimumValue() const override { return false; }
-  T ConstrainRealValue(T value) const override { return value; }
-  T NormalizedToReal(double normalized) const override { return normalized > 0.0; }
-  double RealToNormalized(T value) const override { return value ? 1.0 : 0.0; }
+  T GetUpperLimit() const override { return true; }
+  T GetLowerLimit() const override { return false; }
+  T LimitValue(T value) const override { return value; }
+  T ValueFromNormalized(double normalized) const override { return normalized > 0.0; }
+  double NormalizedFromValue(T value) const override { return value ? 1.0 : 0.0; }
 };
 
 // Whole-number steps between a minimum and a maximum (Precision 1).
@@ -31,10 +31,10 @@ public:
   AAX_CLinearTaperDelegate(T minimum, T maximum) : mMinimum(minimum), mMaximum(maximum) {}
 
   AAX_CLinearTaperDelegate* Clone() const override { return new AAX_CLinearTaperDelegate(*this); }
-  T GetMaximumValue() const override { return mMaximum; }
-  T GetMinimumValue() const override { return mMinimum; }
+  T GetUpperLimit() const override { return mMaximum; }
+  T GetLowerLimit() const override { return mMinimum; }
 
-  T ConstrainRealValue(T value) const override
+  T LimitValue(T value) const override
   {
     if (mMinimum == mMaximum) return mMinimum;
     const T lo = std::min(mMinimum, mMaximum);
@@ -42,19 +42,19 @@ public:
     return std::clamp(value, lo, hi);
   }
 
-  T NormalizedToReal(double normalized) const override
+  T ValueFromNormalized(double normalized) const override
   {
     // A non-finite normalized value gives the lower limit; the rest saturates.
-    if (!std::isfinite(normalized)) return ConstrainRealValue(mMinimum);
+    if (!std::isfinite(normalized)) return LimitValue(mMinimum);
     const double x = std::floor((static_cast<double>(mMaximum) - static_cast<double>(mMinimum)) * normalized +
                                 static_cast<double>(mMinimum) + 0.5);
-    return ConstrainRealValue(AAX_SaturatingCast<T>(x));
+    return LimitValue(AAX_SaturatingCast<T>(x));
   }
 
-  double RealToNormalized(T value) const override
+  double NormalizedFromValue(T value) const override
   {
     if (mMinimum == mMaximum) return 0.5;
-    return (static_cast<double>(ConstrainRealValue(value)) - static_cast<double>(mMinimum)) /
+    return (static_cast<double>(LimitValue(value)) - static_cast<double>(mMinimum)) /
            (static_cast<double>(mMaximum) - static_cast<double>(mMinimum));
   }
 
@@ -72,15 +72,15 @@ public:
   explicit AAX_CIPluginTaperDelegate(const plugkit::IParam* param) : mParam(param) {}
 
   AAX_CIPluginTaperDelegate* Clone() const override { return new AAX_CIPluginTaperDelegate(*this); }
-  T GetMaximumValue() const override { return static_cast<T>(mParam->GetMax()); }
-  T GetMinimumValue() const override { return static_cast<T>(mParam->GetMin()); }
-  T ConstrainRealValue(T value) const override { return static_cast<T>(mParam->Constrain(value)); }
-  T NormalizedToReal(double normalized) const override
+  T GetUpperLimit() const override { return static_cast<T>(mParam->GetMax()); }
+  T GetLowerLimit() const override { return static_cast<T>(mParam->GetMin()); }
+  T LimitValue(T value) const override { return static_cast<T>(mParam->Constrain(value)); }
+  T ValueFromNormalized(double normalized) const override
   {
-    if (!std::isfinite(normalized)) return GetMinimumValue(); // never a NaN value from the host
+    if (!std::isfinite(normalized)) return GetLowerLimit(); // never a NaN value from the host
     return static_cast<T>(mParam->FromNormalized(normalized));
   }
-  double RealToNormalized(T value) const override { return mParam->ToNormalized(value); }
+  double NormalizedFromValue(T value) const override { return mParam->ToNormalized(value); }
 
 private:
   const plugkit::IParam* mParam;

@@ -17,21 +17,21 @@ AAX_Result AAX_VAutomationDelegate::UnregisterParameter(AAX_CParamID id)
 {
   return mDelegate ? mDelegate->UnregisterParameter(id) : AAX_ERROR_NULL_OBJECT;
 }
-AAX_Result AAX_VAutomationDelegate::PostSetValueRequest(AAX_CParamID id, double normalizedValue) const
+AAX_Result AAX_VAutomationDelegate::RequestValueChange(AAX_CParamID id, double normalizedValue) const
 {
-  return mDelegate ? mDelegate->PostSetValueRequest(id, normalizedValue) : AAX_ERROR_NULL_OBJECT;
+  return mDelegate ? mDelegate->RequestValueChange(id, normalizedValue) : AAX_ERROR_NULL_OBJECT;
 }
 AAX_Result AAX_VAutomationDelegate::PostCurrentValue(AAX_CParamID id, double normalizedValue) const
 {
   return mDelegate ? mDelegate->PostCurrentValue(id, normalizedValue) : AAX_ERROR_NULL_OBJECT;
 }
-AAX_Result AAX_VAutomationDelegate::PostTouchRequest(AAX_CParamID id)
+AAX_Result AAX_VAutomationDelegate::RequestTouch(AAX_CParamID id)
 {
-  return mDelegate ? mDelegate->PostTouchRequest(id) : AAX_ERROR_NULL_OBJECT;
+  return mDelegate ? mDelegate->RequestTouch(id) : AAX_ERROR_NULL_OBJECT;
 }
-AAX_Result AAX_VAutomationDelegate::PostReleaseRequest(AAX_CParamID id)
+AAX_Result AAX_VAutomationDelegate::RequestRelease(AAX_CParamID id)
 {
-  return mDelegate ? mDelegate->PostReleaseRequest(id) : AAX_ERROR_NULL_OBJECT;
+  return mDelegate ? mDelegate->RequestRelease(id) : AAX_ERROR_NULL_OBJECT;
 }
 AAX_Result AAX_VAutomationDelegate::GetTouchState(AAX_CParamID id, bool* touched)
 {
@@ -50,29 +50,29 @@ AAX_VTransport::~AAX_VTransport()
   mV1.reset();
 }
 
-AAX_Result AAX_VTransport::GetCurrentTempo(double* tempo) const
+AAX_Result AAX_VTransport::GetTempo(double* tempo) const
 {
-  return mV1 ? mV1->GetCurrentTempo(tempo) : AAX_ERROR_NULL_OBJECT;
+  return mV1 ? mV1->GetTempo(tempo) : AAX_ERROR_NULL_OBJECT;
 }
-AAX_Result AAX_VTransport::GetCurrentMeter(int32_t* numerator, int32_t* denominator) const
+AAX_Result AAX_VTransport::GetMeter(int32_t* numerator, int32_t* denominator) const
 {
-  return mV1 ? mV1->GetCurrentMeter(numerator, denominator) : AAX_ERROR_NULL_OBJECT;
+  return mV1 ? mV1->GetMeter(numerator, denominator) : AAX_ERROR_NULL_OBJECT;
 }
-AAX_Result AAX_VTransport::IsTransportPlaying(bool* playing) const
+AAX_Result AAX_VTransport::GetIsPlaying(bool* playing) const
 {
-  return mV1 ? mV1->IsTransportPlaying(playing) : AAX_ERROR_NULL_OBJECT;
+  return mV1 ? mV1->GetIsPlaying(playing) : AAX_ERROR_NULL_OBJECT;
 }
-AAX_Result AAX_VTransport::GetCurrentTickPosition(int64_t* ticks) const
+AAX_Result AAX_VTransport::GetTickPosition(int64_t* ticks) const
 {
-  return mV1 ? mV1->GetCurrentTickPosition(ticks) : AAX_ERROR_NULL_OBJECT;
+  return mV1 ? mV1->GetTickPosition(ticks) : AAX_ERROR_NULL_OBJECT;
 }
-AAX_Result AAX_VTransport::GetCurrentLoopPosition(bool* looping, int64_t* loopStart, int64_t* loopEnd) const
+AAX_Result AAX_VTransport::GetLoopRange(bool* looping, int64_t* loopStart, int64_t* loopEnd) const
 {
-  return mV1 ? mV1->GetCurrentLoopPosition(looping, loopStart, loopEnd) : AAX_ERROR_NULL_OBJECT;
+  return mV1 ? mV1->GetLoopRange(looping, loopStart, loopEnd) : AAX_ERROR_NULL_OBJECT;
 }
-AAX_Result AAX_VTransport::GetCurrentNativeSampleLocation(int64_t* sampleLocation) const
+AAX_Result AAX_VTransport::GetSamplePosition(int64_t* sampleLocation) const
 {
-  return mV1 ? mV1->GetCurrentNativeSampleLocation(sampleLocation) : AAX_ERROR_NULL_OBJECT;
+  return mV1 ? mV1->GetSamplePosition(sampleLocation) : AAX_ERROR_NULL_OBJECT;
 }
 AAX_Result AAX_VTransport::Operation7(void* a, void* b, void* c) const
 {

@@ -14,10 +14,10 @@ public:
 
   AAX_Result RegisterParameter(AAX_CParamID id) override;
   AAX_Result UnregisterParameter(AAX_CParamID id) override;
-  AAX_Result PostSetValueRequest(AAX_CParamID id, double normalizedValue) const override;
+  AAX_Result RequestValueChange(AAX_CParamID id, double normalizedValue) const override;
   AAX_Result PostCurrentValue(AAX_CParamID id, double normalizedValue) const override;
-  AAX_Result PostTouchRequest(AAX_CParamID id) override;
-  AAX_Result PostReleaseRequest(AAX_CParamID id) override;
+  AAX_Result RequestTouch(AAX_CParamID id) override;
+  AAX_Result RequestRelease(AAX_CParamID id) override;
   AAX_Result GetTouchState(AAX_CParamID id, bool* touched) override;
 
 private:
@@ -31,12 +31,12 @@ public:
   ~AAX_VTransport();
   AAX_IMPLEMENT_BOUNDARY_DESTRUCTOR(AAX_VTransport)
 
-  AAX_Result GetCurrentTempo(double* tempo) const override;
-  AAX_Result GetCurrentMeter(int32_t* numerator, int32_t* denominator) const override;
-  AAX_Result IsTransportPlaying(bool* playing) const override;
-  AAX_Result GetCurrentTickPosition(int64_t* ticks) const override;
-  AAX_Result GetCurrentLoopPosition(bool* looping, int64_t* loopStart, int64_t* loopEnd) const override;
-  AAX_Result GetCurrentNativeSampleLocation(int64_t* sampleLocation) const override;
+  AAX_Result GetTempo(double* tempo) const override;
+  AAX_Result GetMeter(int32_t* numerator, int32_t* denominator) const override;
+  AAX_Result GetIsPlaying(bool* playing) const override;
+  AAX_Result GetTickPosition(int64_t* ticks) const override;
+  AAX_Result GetLoopRange(bool* looping, int64_t* loopStart, int64_t* loopEnd) const override;
+  AAX_Result GetSamplePosition(int64_t* sampleLocation) const override;
   AAX_Result Operation7(void* a, void* b, void* c) const override;
   AAX_Result Operation8(void* a, void* b, void* c) const override;
   AAX_Result Operation9(void* a, void* b, void* c) const override;

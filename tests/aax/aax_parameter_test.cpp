@@ -23,8 +23,8 @@ using BoolParam = AAX_CParameter<bool>;
 std::string Text(const AAX_IDisplayDelegate<double>& d, double v, int32_t len)
 {
   AAX_CString s;
-  if (len < 0) d.ValueToString(v, &s);
-  else d.ValueToString(v, len, &s);
+  if (len < 0) d.ValueToText(v, &s);
+  else d.ValueToText(v, len, &s);
   return s.StdString();
 }
 
@@ -48,31 +48,31 @@ struct Automation
 TEST(AaxTaper, LinearIntegerTaper)
 {
   AAX_CLinearTaperDelegate<int32_t, 1> t(20, 2000);
-  EXPECT_EQ(t.NormalizedToReal(0.5), 1010);
-  EXPECT_DOUBLE_EQ(t.RealToNormalized(250), 230.0 / 1980.0);
-  EXPECT_EQ(t.ConstrainRealValue(2500), 2000);
-  EXPECT_EQ(t.ConstrainRealValue(5), 20);
+  EXPECT_EQ(t.ValueFromNormalized(0.5), 1010);
+  EXPECT_DOUBLE_EQ(t.NormalizedFromValue(250), 230.0 / 1980.0);
+  EXPECT_EQ(t.LimitValue(2500), 2000);
+  EXPECT_EQ(t.LimitValue(5), 20);
   // Non-finite and far out-of-range normalized values saturate instead of overflowing.
   const struct
   {
     double n;
     int32_t v;
   } edges[] = {{kNaN, 20}, {kInf, 20}, {-kInf, 20}, {1e300, 2000}, {-1e300, 20}, {0.0, 20}, {1.0, 2000}};
-  for (auto& e : edges) EXPECT_EQ(t.NormalizedToReal(e.n), e.v) << e.n;
+  for (auto& e : edges) EXPECT_EQ(t.ValueFromNormalized(e.n), e.v) << e.n;
 
   AAX_CLinearTaperDelegate<int32_t, 1> flat(3, 3);
-  for (double n : {0.0, 0.3, 1.0, kNaN}) EXPECT_EQ(flat.NormalizedToReal(n), 3);
-  for (int32_t v : {-5, 3, 100}) EXPECT_EQ(flat.RealToNormalized(v), 0.5);
+  for (double n : {0.0, 0.3, 1.0, kNaN}) EXPECT_EQ(flat.ValueFromNormalized(n), 3);
+  for (int32_t v : {-5, 3, 100}) EXPECT_EQ(flat.NormalizedFromValue(v), 0.5);
 
   AAX_CLinearTaperDelegate<int32_t, 1> wide(INT32_MIN, INT32_MAX);
-  EXPECT_EQ(wide.NormalizedToReal(1.0), INT32_MAX);
-  EXPECT_EQ(wide.NormalizedToReal(0.0), INT32_MIN);
+  EXPECT_EQ(wide.ValueFromNormalized(1.0), INT32_MAX);
+  EXPECT_EQ(wide.ValueFromNormalized(0.0), INT32_MIN);
 
   AAX_CBinaryTaperDelegate<bool> b;
-  EXPECT_TRUE(b.NormalizedToReal(0.01));
-  EXPECT_FALSE(b.NormalizedToReal(0.0));
-  EXPECT_FALSE(b.NormalizedToReal(kNaN));
-  EXPECT_EQ(b.RealToNormalized(true), 1.0);
+  EXPECT_TRUE(b.ValueFromNormalized(0.01));
+  EXPECT_FALSE(b.ValueFromNormalized(0.0));
+  EXPECT_FALSE(b.ValueFromNormalized(kNaN));
+  EXPECT_EQ(b.NormalizedFromValue(true), 1.0);
 }
 
 TEST(AaxTaper, FrameworkParameterTaperFollowsItsShape)
@@ -80,13 +80,13 @@ TEST(AaxTaper, FrameworkParameterTaperFollowsItsShape)
   plugkit::IParam p;
   p.InitDouble("Drive", 10.0, 0.0, 100.0, 0.01, "", 0, "", plugkit::IParam::ShapePowCurve(2.0));
   AAX_CIPluginTaperDelegate<double> t(&p);
-  EXPECT_DOUBLE_EQ(t.NormalizedToReal(0.5), 25.0);
-  EXPECT_DOUBLE_EQ(t.RealToNormalized(25.0), 0.5);
-  EXPECT_EQ(t.ConstrainRealValue(150.0), 100.0);
-  EXPECT_EQ(t.RealToNormalized(-10.0), 0.0);
-  EXPECT_EQ(t.GetMaximumValue(), 100.0);
-  EXPECT_EQ(t.GetMinimumValue(), 0.0);
-  EXPECT_EQ(t.NormalizedToReal(kNaN), 0.0);
+  EXPECT_DOUBLE_EQ(t.ValueFromNormalized(0.5), 25.0);
+  EXPECT_DOUBLE_EQ(t.NormalizedFromValue(25.0), 0.5);
+  EXPECT_EQ(t.LimitValue(150.0), 100.0);
+  EXPECT_EQ(t.NormalizedFromValue(-10.0), 0.0);
+  EXPECT_EQ(t.GetUpperLimit(), 100.0);
+  EXPECT_EQ(t.GetLowerLimit(), 0.0);
+  EXPECT_EQ(t.ValueFromNormalized(kNaN), 0.0);
 }
 
 TEST(AaxDisplay, NumberAndUnitTexts)
@@ -107,63 +107,63 @@ TEST(AaxDisplay, NumberAndUnitTexts)
   for (auto& c : cases) EXPECT_EQ(Text(*c.d, c.v, c.len), c.text) << c.v << " " << c.len;
 
   AAX_CString s;
-  number.ValueToString(5.0, -3, &s); // a negative length counts as 0
+  number.ValueToText(5.0, -3, &s); // a negative length counts as 0
   EXPECT_EQ(s, "");
 
   AAX_CNumberDisplayDelegate<int32_t, 0, 0> integer;
-  integer.ValueToString(250, &s);
+  integer.ValueToText(250, &s);
   EXPECT_EQ(s, "250");
   int32_t v = 1;
-  EXPECT_TRUE(integer.StringToValue(AAX_CString("250.7"), &v));
+  EXPECT_TRUE(integer.TextToValue(AAX_CString("250.7"), &v));
   EXPECT_EQ(v, 250);
-  EXPECT_TRUE(integer.StringToValue(AAX_CString("-250.7"), &v));
+  EXPECT_TRUE(integer.TextToValue(AAX_CString("-250.7"), &v));
   EXPECT_EQ(v, -250);
   // Numbers beyond the integer range saturate.
-  EXPECT_TRUE(integer.StringToValue(AAX_CString("1e12"), &v));
+  EXPECT_TRUE(integer.TextToValue(AAX_CString("1e12"), &v));
   EXPECT_EQ(v, INT32_MAX);
-  EXPECT_TRUE(integer.StringToValue(AAX_CString("-1e12"), &v));
+  EXPECT_TRUE(integer.TextToValue(AAX_CString("-1e12"), &v));
   EXPECT_EQ(v, INT32_MIN);
-  EXPECT_FALSE(integer.StringToValue(AAX_CString("abc"), &v));
+  EXPECT_FALSE(integer.TextToValue(AAX_CString("abc"), &v));
   EXPECT_EQ(v, 0);
 
   double d = 0;
-  EXPECT_TRUE(percent.StringToValue(AAX_CString("30%"), &d));
+  EXPECT_TRUE(percent.TextToValue(AAX_CString("30%"), &d));
   EXPECT_EQ(d, 30.0);
-  EXPECT_TRUE(percent.StringToValue(AAX_CString("12"), &d));
+  EXPECT_TRUE(percent.TextToValue(AAX_CString("12"), &d));
   EXPECT_EQ(d, 12.0);
-  EXPECT_FALSE(percent.StringToValue(AAX_CString("%"), &d));
+  EXPECT_FALSE(percent.TextToValue(AAX_CString("%"), &d));
 }
 
 TEST(AaxDisplay, StringAndBinaryTexts)
 {
   AAX_CStringDisplayDelegate<int32_t> onOff({{0, AAX_CString("off")}, {1, AAX_CString("on")}, {2, AAX_CString("off")}});
   AAX_CString s;
-  EXPECT_FALSE(onOff.ValueToString(3, &s));
+  EXPECT_FALSE(onOff.ValueToText(3, &s));
   EXPECT_EQ(s, "String Not Found");
-  EXPECT_TRUE(onOff.ValueToString(1, 1, &s));
+  EXPECT_TRUE(onOff.ValueToText(1, 1, &s));
   EXPECT_EQ(s, "on");
   int32_t v = 9;
-  EXPECT_TRUE(onOff.StringToValue(AAX_CString("on"), &v));
+  EXPECT_TRUE(onOff.TextToValue(AAX_CString("on"), &v));
   EXPECT_EQ(v, 1);
-  EXPECT_TRUE(onOff.StringToValue(AAX_CString("off"), &v));
+  EXPECT_TRUE(onOff.TextToValue(AAX_CString("off"), &v));
   EXPECT_EQ(v, 0); // the first value of a repeated text
-  EXPECT_FALSE(onOff.StringToValue(AAX_CString("x"), &v));
+  EXPECT_FALSE(onOff.TextToValue(AAX_CString("x"), &v));
   EXPECT_EQ(v, 0);
 
   AAX_CBinaryDisplayDelegate<bool> bypass("bypass", "on");
-  EXPECT_TRUE(bypass.ValueToString(true, &s));
+  EXPECT_TRUE(bypass.ValueToText(true, &s));
   EXPECT_EQ(s, "on");
   bool b = false;
-  EXPECT_TRUE(bypass.StringToValue(AAX_CString("on"), &b));
+  EXPECT_TRUE(bypass.TextToValue(AAX_CString("on"), &b));
   EXPECT_TRUE(b);
-  EXPECT_TRUE(bypass.StringToValue(AAX_CString("bypass"), &b));
+  EXPECT_TRUE(bypass.TextToValue(AAX_CString("bypass"), &b));
   EXPECT_FALSE(b);
   b = true;
-  EXPECT_FALSE(bypass.StringToValue(AAX_CString("other"), &b));
+  EXPECT_FALSE(bypass.TextToValue(AAX_CString("other"), &b));
   EXPECT_FALSE(b);
 
   // Without pairs every length gives the full text.
-  bypass.ValueToString(false, 2, &s);
+  bypass.ValueToText(false, 2, &s);
   EXPECT_EQ(s, "bypass");
   bypass.AddShortenedStrings("byp", "on", 3);
   bypass.AddShortenedStrings("b", "1", 1);
@@ -176,7 +176,7 @@ TEST(AaxDisplay, StringAndBinaryTexts)
                {false, 2, "b"},      {true, 1, "1"},          {false, 0, "b"},   {true, -4, "1"}};
   for (auto& c : cases)
   {
-    EXPECT_TRUE(bypass.ValueToString(c.v, c.len, &s));
+    EXPECT_TRUE(bypass.ValueToText(c.v, c.len, &s));
     EXPECT_EQ(s, c.text) << c.len;
   }
 }
@@ -186,21 +186,21 @@ TEST(AaxParameter, StepsAndShortenedNames)
   AAX_CLinearTaperDelegate<int32_t, 1> taper(0, 16);
   AAX_CNumberDisplayDelegate<int32_t, 0, 0> display;
   IntParam p("Steps", AAX_CString("A twelve chr"), 0, taper, display, true);
-  EXPECT_EQ(p.GetNumberOfSteps(), 128u); // continuous by default
-  p.SetNumberOfSteps(17);
-  EXPECT_EQ(p.GetStepValueFromNormalizedValue(0.5), 8u);
-  EXPECT_EQ(p.GetNormalizedValueFromStep(16), 1.0);
-  EXPECT_EQ(p.GetNormalizedValueFromStep(100), 1.0);
-  EXPECT_EQ(p.GetStepValueFromNormalizedValue(kNaN), 0u);
-  EXPECT_EQ(p.GetStepValueFromNormalizedValue(-kInf), 0u);
-  EXPECT_EQ(p.GetStepValueFromNormalizedValue(kInf), 16u);
-  EXPECT_EQ(p.GetStepValueFromNormalizedValue(1e300), 16u);
-  p.SetStepValue(4);
+  EXPECT_EQ(p.GetStepCount(), 128u); // continuous by default
+  p.SetStepCount(17);
+  EXPECT_EQ(p.StepFromNormalized(0.5), 8u);
+  EXPECT_EQ(p.NormalizedFromStep(16), 1.0);
+  EXPECT_EQ(p.NormalizedFromStep(100), 1.0);
+  EXPECT_EQ(p.StepFromNormalized(kNaN), 0u);
+  EXPECT_EQ(p.StepFromNormalized(-kInf), 0u);
+  EXPECT_EQ(p.StepFromNormalized(kInf), 16u);
+  EXPECT_EQ(p.StepFromNormalized(1e300), 16u);
+  p.SetStep(4);
   EXPECT_EQ(p.GetValue(), 4);
-  EXPECT_EQ(p.GetStepValue(), 4u);
-  p.SetNumberOfSteps(1);
-  for (double n : {0.0, 0.5, 1.0}) EXPECT_EQ(p.GetStepValueFromNormalizedValue(n), 0u);
-  for (uint32_t s : {0u, 1u, 5u}) EXPECT_EQ(p.GetNormalizedValueFromStep(s), 0.0);
+  EXPECT_EQ(p.GetCurrentStep(), 4u);
+  p.SetStepCount(1);
+  for (double n : {0.0, 0.5, 1.0}) EXPECT_EQ(p.StepFromNormalized(n), 0u);
+  for (uint32_t s : {0u, 1u, 5u}) EXPECT_EQ(p.NormalizedFromStep(s), 0.0);
 
   p.AddShortenedName(AAX_CString("Four"));
   p.AddShortenedName(AAX_CString("EightChr"));
@@ -248,22 +248,22 @@ TEST(AaxParameter, RegisteredValuesGoThroughTheHost)
   EXPECT_TRUE(a.Slots().empty());
 
   AAX_CString text;
-  EXPECT_TRUE(p.GetValueString(&text));
+  EXPECT_TRUE(p.GetValueText(&text));
   EXPECT_EQ(text, "5.00");
-  EXPECT_TRUE(p.GetStringFromNormalizedValue(0.25, 4, text));
+  EXPECT_TRUE(p.TextFromNormalized(0.25, 4, text));
   EXPECT_EQ(text, "2.50");
   double n = 0;
-  EXPECT_TRUE(p.GetNormalizedValueFromString(AAX_CString("7.5"), &n));
+  EXPECT_TRUE(p.NormalizedFromText(AAX_CString("7.5"), &n));
   EXPECT_DOUBLE_EQ(n, 0.75);
-  EXPECT_FALSE(p.GetNormalizedValueFromString(AAX_CString("x"), &n));
+  EXPECT_FALSE(p.NormalizedFromText(AAX_CString("x"), &n));
   int32_t i = 0;
-  EXPECT_FALSE(p.GetValueAsInt32(&i));
-  EXPECT_FALSE(p.SetValueWithInt32(1));
+  EXPECT_FALSE(p.ValueAsInt32(&i));
+  EXPECT_FALSE(p.SetValueInt32(1));
   double d = 0;
-  EXPECT_TRUE(p.GetValueAsDouble(&d));
+  EXPECT_TRUE(p.ValueAsDouble(&d));
   EXPECT_EQ(d, 5.0);
-  EXPECT_FALSE(p.GetInt32FromNormalizedValue(0.5, &i));
-  EXPECT_TRUE(p.GetDoubleFromNormalizedValue(0.5, &d));
+  EXPECT_FALSE(p.Int32FromNormalized(0.5, &i));
+  EXPECT_TRUE(p.DoubleFromNormalized(0.5, &d));
 
   // Dropping the delegate unregisters only.
   a.host.ClearCalls();
@@ -278,8 +278,8 @@ TEST(AaxParameter, AssertionsAndTaperSwap)
   AAX_CNumberDisplayDelegate<int32_t, 0, 0> display;
   IntParam p("an identifier that is much too long for the field", AAX_CString("n"), 5, taper, display, false);
   EXPECT_EQ(std::string(p.Identifier()), std::string("an identifier that is much too long for the field").substr(0, 31));
-  p.SetNumberOfSteps(0);
-  EXPECT_EQ(p.GetNumberOfSteps(), 128u);
+  p.SetStepCount(0);
+  EXPECT_EQ(p.GetStepCount(), 128u);
   ASSERT_EQ(services.host.assertions.size(), 2u);
   EXPECT_EQ(services.host.assertions[0].condition, "len < eParemeterDefaultMaxIdentifierSize");
   EXPECT_EQ(services.host.assertions[1].condition, "0 < numSteps");
@@ -294,18 +294,18 @@ TEST(AaxParameter, AssertionsAndTaperSwap)
 
   std::unique_ptr<AAX_IParameterValue> value(p.CloneValue());
   int32_t i = 0;
-  EXPECT_TRUE(value->GetValueAsInt32(&i));
+  EXPECT_TRUE(value->ValueAsInt32(&i));
   EXPECT_EQ(i, 3);
   bool b = false;
-  EXPECT_FALSE(value->GetValueAsBool(&b));
+  EXPECT_FALSE(value->ValueAsBool(&b));
   aaxhost::HostString out("x");
-  EXPECT_TRUE(p.GetValueAsString(reinterpret_cast<AAX_IString*>(&out)));
+  EXPECT_TRUE(p.ValueAsText(reinterpret_cast<AAX_IString*>(&out)));
   EXPECT_EQ(out.text, "3");
-  EXPECT_FALSE(p.GetValueAsString(nullptr));
-  EXPECT_TRUE(p.SetValueWithString(AAX_CString("7")));
+  EXPECT_FALSE(p.ValueAsText(nullptr));
+  EXPECT_TRUE(p.SetValueText(AAX_CString("7")));
   EXPECT_EQ(p.GetValue(), 7);
-  p.SetNormalizedDefaultValue(1.0);
-  p.SetToDefaultValue();
+  p.SetNormalizedDefault(1.0);
+  p.SetToDefault();
   EXPECT_EQ(p.GetValue(), 10);
 }
 
