@@ -6,7 +6,7 @@
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
-#include "dsp/filters/SectionChain.h"
+#include "dsp/filters/WaveChain.h"
 
 namespace plugkit {
 
@@ -259,7 +259,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
     s3[k] = x - g * prevS2;
     prevS2 = s2[k];
   }
-  filters::ProcessSectionChain(mSecondChain, E, s3, n);
+  filters::ProcessAllPassChain(mSecondChain, E, s3, n);
 
   // Main loop input from C's and the short chain's previous outputs.
   double prevS1 = mS1, prevS3 = mS3;
@@ -271,7 +271,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
     prevS3 = s3[k];
   }
   mInputHighPass.Process(t, n);
-  filters::ProcessSectionChain(mMainChain, F, t, n);
+  filters::ProcessAllPassChain(mMainChain, F, t, n);
 
   for (int k = 0; k < n; ++k)
     u[k] = 0.5 * t[k];
