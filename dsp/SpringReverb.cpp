@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 
 #include "dsp/Denormals.h"
@@ -279,12 +280,13 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   mLowPass.Process(n, u);
 
   // A and B in series with their modulated delays; C takes what B gives.
-  for (int k = 0; k < n; ++k)
+  for (FractionalDelayLine* line : {&mDelayA, &mDelayB})
   {
-    mDelayA.SetDelay(mDelayA.mBaseDelay, m[k] * mDelayA.mModulationDepth);
-    double v = mDelayA.ProcessSample(t[k]);
-    mDelayB.SetDelay(mDelayB.mBaseDelay, m[k] * mDelayB.mModulationDepth);
-    t[k] = mDelayB.ProcessSample(v);
+    const double base = line->mBaseDelay;
+    for (int k = 0; k < n; ++k)
+      dD[k] = line->DelayFor(base, m[k] * line->mModulationDepth);
+    line->ProcessBlockWithDelays(t, dD, mWork[8], n);
+    line->SetDelay(base, m[n - 1] * line->mModulationDepth);
   }
   mDelayC.WriteAhead(t, s1, n);
   mDelayC.SetDelay(baseC, m[n - 1] * mDelayC.mModulationDepth);
