@@ -158,12 +158,12 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   // Both loops close only through delay lines C and D. A piece shorter than either reads
   // nothing written within it from them, so it can run stage by stage over the whole piece
   // and give the same samples as running sample by sample.
-  const double fs = mSampleRate;
-  const double margin = 0.01; // ms, far beyond what the noise modulation reaches
+  // The noise modulation (filtered noise within +-2, times the depth) shortens C by less than
+  // this margin (ms).
+  const double margin = 2.5 * std::fabs(mDelayC.mModulationDepth) + 1e-6;
   const double minLoop = std::fmin(mDelayC.DelayFor(mDelayC.mBaseDelay, -margin),
                                    mDelayD.DelayFor(mDelayD.mBaseDelay, -margin));
   const int piece = std::isfinite(minLoop) && minLoop < kMaxPiece + 1.0 ? static_cast<int>(minLoop) - 1 : kMaxPiece;
-  (void)fs;
   if (piece >= 1 && mDelayC.CanReadAhead(minLoop, piece) && mDelayD.CanReadAhead(minLoop, piece) &&
       mDelayD.mModulation == 0.0)
   {
