@@ -161,11 +161,9 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   // The noise modulation (filtered noise within +-2, times the depth) shortens C by less than
   // this margin (ms).
   const double margin = 2.5 * std::fabs(mDelayC.mModulationDepth) + 1e-6;
-  const double minLoop = std::fmin(mDelayC.DelayFor(mDelayC.mBaseDelay, -margin),
-                                   mDelayD.DelayFor(mDelayD.mBaseDelay, -margin));
+  const double minLoop = std::fmin(mDelayC.DelayFor(mDelayC.mBaseDelay, -margin), mDelayD.mDelay);
   const int piece = std::isfinite(minLoop) && minLoop < kMaxPiece + 1.0 ? static_cast<int>(minLoop) - 1 : kMaxPiece;
-  if (piece >= 1 && mDelayC.CanReadAhead(minLoop, piece) && mDelayD.CanReadAhead(minLoop, piece) &&
-      mDelayD.mModulation == 0.0)
+  if (piece >= 1 && mDelayC.CanReadAhead(minLoop, piece) && mDelayD.CanReadAhead(minLoop, piece))
   {
     for (int done = 0; done < n;)
     {
