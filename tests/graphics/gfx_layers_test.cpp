@@ -154,7 +154,9 @@ TEST(ShadowBlur, MatchesTheReferenceWithRowsEitherWay)
             ASSERT_EQ(rgba[at + size_t(alphaIndex)], want[size_t(y * c.w + x)])
               << c.w << "x" << c.h << " r" << c.radius << " flipped " << flipped << " at " << x << "," << y;
             for (int ch = 0; ch < 4; ++ch)
+            {
               if (ch != alphaIndex) ASSERT_EQ(rgba[at + size_t(ch)], 0x5A);
+            }
           }
       }
     }
