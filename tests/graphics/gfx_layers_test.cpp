@@ -155,7 +155,8 @@ TEST(ShadowBlur, MatchesTheReferenceWithRowsEitherWay)
               << c.w << "x" << c.h << " r" << c.radius << " flipped " << flipped << " at " << x << "," << y;
             for (int ch = 0; ch < 4; ++ch)
             {
-              if (ch != alphaIndex) ASSERT_EQ(rgba[at + size_t(ch)], 0x5A);
+              if (ch == alphaIndex) continue;
+              ASSERT_EQ(rgba[at + size_t(ch)], 0x5A);
             }
           }
       }
