@@ -22,16 +22,25 @@ namespace {
 class FakeViewContainer : public AAX_IViewContainer
 {
 public:
-  int32_t QueryHostModifiers(uint32_t* modifiers) override
+  AAX_Result QueryHostModifiers(uint32_t* modifiers) override
   {
     *modifiers = hostModifiers;
     return 0;
   }
-  int32_t OfferParameterMouseDown(const char* parameterID, uint32_t modifiers) override
+  AAX_Result OfferParameterMouseDown(const char* parameterID, uint32_t modifiers) override
   {
     offers.push_back({parameterID, modifiers});
     return takesClicks ? 0 : 1;
   }
+  // Not called by the graphics core.
+  int32_t GetViewType() override { return 0; }
+  void* GetNativeView() override { return nullptr; }
+  AAX_Result SetViewSize(AAX_Point&) override { return 0; }
+  AAX_Result Operation6(void*, void*, void*) override { return 0; }
+  AAX_Result Operation7(void*, void*, void*) override { return 0; }
+  AAX_Result Operation8(void*, void*, void*) override { return 0; }
+  AAX_Result Operation9(void*, void*, void*) override { return 0; }
+  AAX_Result Operation10(void*, void*, void*) override { return 0; }
   struct Offer
   {
     std::string id;

@@ -14,14 +14,22 @@ PLUGKIT_GL_FUNCTIONS(PLUGKIT_GL_DEFINE)
 
 namespace {
 
+PlugkitGLLookUpFunc sLookUpOverride = nullptr;
+
 void* LookUp(const char* name)
 {
+  if (sLookUpOverride)
+    return sLookUpOverride(name);
 #ifdef _WIN32
   PROC p = wglGetProcAddress(name);
   // Some drivers answer small sentinel values instead of null for unknown names.
   const auto v = reinterpret_cast<intptr_t>(p);
   if (v == 0 || v == 1 || v == 2 || v == 3 || v == -1)
-    return nullptr;
+  {
+    // What the context does not offer may still be one of opengl32's own exports.
+    HMODULE gl = GetModuleHandleA("opengl32.dll");
+    return gl ? reinterpret_cast<void*>(GetProcAddress(gl, name)) : nullptr;
+  }
   return reinterpret_cast<void*>(p);
 #else
   return reinterpret_cast<void*>(eglGetProcAddress(name));
@@ -41,6 +49,11 @@ void* LookUpWithFallback(const char* base)
 }
 
 } // namespace
+
+extern "C" void plugkitSetGLLookUp(PlugkitGLLookUpFunc lookUp)
+{
+  sLookUpOverride = lookUp;
+}
 
 extern "C" int plugkitLoadGLFunctions(void)
 {

@@ -70,6 +70,11 @@ PLUGKIT_GL_FUNCTIONS(PLUGKIT_GL_DECLARE)
 // them were found, 0 otherwise (then nothing may draw: NanoVG would call a null pointer).
 int plugkitLoadGLFunctions(void);
 
+// Replaces how a name is looked up (tests simulate a driver without some entry point); null
+// restores the platform's own look-up.
+typedef void* (*PlugkitGLLookUpFunc)(const char* name);
+void plugkitSetGLLookUp(PlugkitGLLookUpFunc lookUp);
+
 #ifdef __cplusplus
 }
 #endif
