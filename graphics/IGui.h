@@ -54,16 +54,7 @@
 #include "graphics/IPluginAAXView_Interface.h"
 #endif
 
-// <windows.h> turns LoadBitmap and DrawText into macros for its own W (or A)
-// forms. Included before this header, the macros are undone here; included
-// after it, they rename the calls, which then reach the forwarding forms that
-// IGui declares on Windows. Either order compiles to the same operations.
-#ifdef LoadBitmap
-#undef LoadBitmap
-#endif
-#ifdef DrawText
-#undef DrawText
-#endif
+#include "graphics/UndefWindowsMacros.h"
 
 namespace plugkit {
 namespace gui {

@@ -22,6 +22,8 @@
 struct NVGcontext;
 struct NVGLUframebuffer;
 
+#include "graphics/UndefWindowsMacros.h"
+
 namespace plugkit {
 namespace gui {
 
