@@ -715,6 +715,27 @@ public:
   const IMatrix& GetTransform() const { return mTransform; }
   int NTransformStates() const { return static_cast<int>(mTransformStates.size()); }
 
+  // --- Layers -------------------------------------------------------------------
+  // A new layer over r (aligned to whole device pixels) becomes the drawing
+  // target; cacheable: the backend may keep its bitmap.
+  void StartLayer(IControl* owner, const IRECT& r, bool cacheable = false);
+  // Pops the top layer and hands it over (null for an empty stack).
+  ILayerPtr EndLayer();
+  // The layer becomes the drawing target (identity transform, clipped to it,
+  // empty path); it stays owned by whoever owns it.
+  void PushLayer(ILayer* layer);
+  // The previous target comes back; null for an empty stack.
+  ILayer* PopLayer();
+  // Takes a kept layer out of its pointer and pushes it; EndLayer hands it back.
+  void PushKeptLayer(ILayerPtr& layer);
+  // False once the owner moved or resized, or the scales changed.
+  bool IsLayerValid(ILayerPtr& layer);
+  void DrawLayer(const ILayerPtr& layer, const IBlend* pBlend = nullptr);
+  void DrawFittedLayer(const ILayerPtr& layer, const IRECT& bounds, const IBlend* pBlend = nullptr);
+  void DrawRotatedLayer(const ILayerPtr& layer, double angle);
+  // Blurs the layer's alpha and has the backend composite the shadow.
+  void ApplyLayerDropShadow(ILayerPtr& layer, const IShadow& shadow);
+
   const IRECT& GetClipRECT() const { return mClipRECT; }
   void SetClipRECT(const IRECT& r) { mClipRECT = r; }
   int NLayers() const { return static_cast<int>(mLayers.size()); }
