@@ -123,6 +123,31 @@ TEST_F(ControlPixels, KnobButtonCaptionBubbleAndResizer)
   }
 }
 
+TEST_F(ControlPixels, KnobDropShadowComesFromItsLayer)
+{
+  for (const float scale : {1.f, 2.f})
+  {
+    auto gui = Open(300, 150, scale);
+    gui->AttachPanelBackground(IPattern(COLOR_WHITE));
+    IVStyle shadowed = DEFAULT_STYLE.WithShowLabel(false).WithShowValue(false);
+    auto* knob = new IVKnobControl(IRECT(20, 20, 120, 120), nullptr, "", shadowed);
+    auto* flat = new IVKnobControl(IRECT(150, 20, 250, 120), nullptr, "", shadowed.WithDrawShadows(false));
+    gui->AttachControl(knob);
+    gui->AttachControl(flat);
+    gui->Tick();
+    const auto px = gui->ReadWindow();
+    const int w = gui->WindowWidth();
+    const auto s = [&](float v) { return static_cast<int>(v * scale); };
+    // Just below the disc (bottom at 115): the shadow, offset by 3, shows; not on the flat knob.
+    EXPECT_TRUE(Near(PixelAt(px, w, s(73), s(116.5f)), 195, 195, 195, 20)) << scale;
+    EXPECT_TRUE(Near(PixelAt(px, w, s(203), s(116.5f)), 255, 255, 255, 6)) << scale;
+    // The disc itself is drawn over its shadow.
+    EXPECT_TRUE(Near(PixelAt(px, w, s(70), s(100)), 200, 200, 200, 6)) << scale;
+    const std::string name = std::string("controls_shadows_x") + (scale == 1.f ? "1" : "2") + ".png";
+    EXPECT_TRUE(WritePNG(OutputPath(name.c_str()), px, w, gui->WindowHeight()));
+  }
+}
+
 } // namespace
 } // namespace test
 } // namespace gui
