@@ -62,6 +62,8 @@ namespace gui {
 class IControl;
 struct IGestureInfo;
 struct IVStyle;
+class IBubbleControl;
+class ICornerResizerControl;
 
 // What a corner-resizer drag changes.
 enum EUIResizerMode : int32_t
@@ -484,13 +486,13 @@ public:
   void AttachSVGBackground(const ISVG& svg);
   void AttachPanelBackground(const IPattern& pattern);
   // Takes ownership; a second resizer is deleted on arrival.
-  void AttachCornerResizer(IControl* control, EUIResizerMode mode = kScale, bool layoutOnResize = false);
+  void AttachCornerResizer(ICornerResizerControl* control, EUIResizerMode mode = kScale, bool layoutOnResize = false);
   void AttachCornerResizer(EUIResizerMode mode = kScale, bool layoutOnResize = false,
                            const IColor& color = IColor(255, 70, 70, 70),
                            const IColor& mouseOverColor = IColor(255, 0, 0, 0),
                            const IColor& dragColor = IColor(255, 0, 0, 0), float size = 20.f);
   void AttachBubbleControl(const IText& text);
-  void AttachBubbleControl(IControl* bubble);
+  void AttachBubbleControl(IBubbleControl* bubble);
   // Creates (10, 10, 210, 60) "Frame Time" or deletes the frame-rate display.
   void ShowFPSDisplay(bool enable);
   // Every ordinary vector control takes the style.
