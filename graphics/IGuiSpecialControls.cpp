@@ -1,6 +1,7 @@
 // Backgrounds, the corner resizer, value bubbles, the frame-rate display and
 // styling every vector control.
 
+#include "graphics/controls/IBitmapControls.h"
 #include "graphics/controls/IBubbleControl.h"
 #include "graphics/controls/ICornerResizerControl.h"
 #include "graphics/controls/IFPSDisplayControl.h"
@@ -27,6 +28,12 @@ void IGui::InsertBackground(IControl* control)
   mControls.Insert(0, control);
   // The mouse-over index counts controls: it moved with the insertion.
   if (mMouseOverIdx >= 0) ++mMouseOverIdx;
+}
+
+void IGui::AttachBackground(const char* fileName)
+{
+  const IBitmap bitmap = LoadBitmap(fileName, 1, false, 0);
+  InsertBackground(new IBitmapControl(0.f, 0.f, bitmap, -1, kBlendDefault));
 }
 
 void IGui::AttachSVGBackground(const char* fileName)
