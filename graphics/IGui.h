@@ -592,6 +592,9 @@ public:
   void RemoveControls(int fromIdx);
   // Deletes every control (ordinary, special and bubbles) and forgets them.
   void RemoveAllControls();
+  // The in-window popup menu (no parameter, an empty collapsed rectangle,
+  // bounds as the expanded one); nothing when one exists.
+  void AttachPopupMenuControl(const IText& text = IText(), const IRECT& bounds = IRECT());
   void RemovePopupMenuControl();
   void RemoveTextEntryControl();
   void EnableTooltips(bool enable);

@@ -11,6 +11,7 @@
 
 #include "graphics/controls/IBubbleControl.h"
 #include "graphics/controls/IControl.h"
+#include "graphics/controls/IPopupMenuControl.h"
 #include "graphics/IGui.h"
 #include "plugkit/IParam.h"
 
@@ -65,7 +66,13 @@ void OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds,
   popupValIdx = valIdx;
   isContextMenu = isContext;
   inPopupMenu = &control;
-  (void)popupControl;
+  if (auto* popup = dynamic_cast<IPopupMenuControl*>(popupControl))
+  {
+    // The choice arrives when the control closes. A request it ignores (a
+    // menu still open or closing) leaves nothing waiting for an answer.
+    if (!popup->CreatePopupMenu(menu, bounds)) inPopupMenu = nullptr;
+    return;
+  }
   bool isAsync = false;
   IPopupMenu* result = g.CreatePlatformPopupMenu(menu, bounds, isAsync);
   if (!isAsync && inPopupMenu) g.SetControlValueAfterPopupMenu(result);
@@ -74,8 +81,6 @@ void OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds,
 
 void IGui::CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx)
 {
-  // The in-window popup menu control arrives with its own control; until then
-  // every menu is the platform's.
   OpenMenu(*this, control, menu, bounds, valIdx, false, mInPopupMenu, mPopupMenuValIdx, mIsContextMenu,
            mPopupControl.get());
   EndGestures(ParamsOf(control));

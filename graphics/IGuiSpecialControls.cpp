@@ -6,6 +6,7 @@
 #include "graphics/controls/ICornerResizerControl.h"
 #include "graphics/controls/IFPSDisplayControl.h"
 #include "graphics/controls/IPanelControl.h"
+#include "graphics/controls/IPopupMenuControl.h"
 #include "graphics/controls/ISVGControls.h"
 #include "graphics/controls/IVectorBase.h"
 #include "graphics/IGui.h"
@@ -84,6 +85,13 @@ void IGui::AttachBubbleControl(IControl* bubble)
   if (!bubble) return;
   InitSpecialControl(bubble);
   mBubbleControls.Add(bubble);
+}
+
+void IGui::AttachPopupMenuControl(const IText& text, const IRECT& bounds)
+{
+  if (mPopupControl) return;
+  mPopupControl.reset(new IPopupMenuControl(-1, text, IRECT(), bounds));
+  InitSpecialControl(mPopupControl.get());
 }
 
 void IGui::ShowFPSDisplay(bool enable)
