@@ -595,6 +595,8 @@ public:
   // The in-window popup menu (no parameter, an empty collapsed rectangle,
   // bounds as the expanded one); nothing when one exists.
   void AttachPopupMenuControl(const IText& text = IText(), const IRECT& bounds = IRECT());
+  // The in-window text entry; nothing when one exists.
+  void AttachTextEntryControl();
   void RemovePopupMenuControl();
   void RemoveTextEntryControl();
   void EnableTooltips(bool enable);

@@ -12,6 +12,7 @@
 #include "graphics/controls/IBubbleControl.h"
 #include "graphics/controls/IControl.h"
 #include "graphics/controls/IPopupMenuControl.h"
+#include "graphics/controls/ITextEntryControl.h"
 #include "graphics/IGui.h"
 #include "plugkit/IParam.h"
 
@@ -159,9 +160,10 @@ void IGui::CreateTextEntry(IControl& control, const IText& text, const IRECT& bo
   mInTextEntry = &control;
   mTextEntryValIdx = valIdx;
   const int paramIdx = valIdx >= 0 ? control.GetParamIdx(valIdx) : -1;
-  // The in-window text entry control arrives with its own control; until then
-  // every entry is the platform's edit box.
-  CreatePlatformTextEntry(paramIdx, text, bounds, control.GetTextEntryLength(), str);
+  if (auto* entry = dynamic_cast<ITextEntryControl*>(mTextEntryControl.get()))
+    entry->CreateTextEntry(paramIdx, text, bounds, control.GetTextEntryLength(), str);
+  else
+    CreatePlatformTextEntry(paramIdx, text, bounds, control.GetTextEntryLength(), str);
   control.SetDirty(false, -1);
 }
 

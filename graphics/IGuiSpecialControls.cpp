@@ -8,6 +8,7 @@
 #include "graphics/controls/IPanelControl.h"
 #include "graphics/controls/IPopupMenuControl.h"
 #include "graphics/controls/ISVGControls.h"
+#include "graphics/controls/ITextEntryControl.h"
 #include "graphics/controls/IVectorBase.h"
 #include "graphics/IGui.h"
 
@@ -92,6 +93,13 @@ void IGui::AttachPopupMenuControl(const IText& text, const IRECT& bounds)
   if (mPopupControl) return;
   mPopupControl.reset(new IPopupMenuControl(-1, text, IRECT(), bounds));
   InitSpecialControl(mPopupControl.get());
+}
+
+void IGui::AttachTextEntryControl()
+{
+  if (mTextEntryControl) return;
+  mTextEntryControl.reset(new ITextEntryControl());
+  InitSpecialControl(mTextEntryControl.get());
 }
 
 void IGui::ShowFPSDisplay(bool enable)
