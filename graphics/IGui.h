@@ -353,6 +353,9 @@ public:
                              bool framesAreHorizontal = false, int targetScale = 0);
   virtual IBitmap LoadBitmap(const char* fileNameOrResID, int nStates = 1, bool framesAreHorizontal = false,
                              int targetScale = 0);
+  // The same bitmap loaded again by its resource name, frame count and frame
+  // direction for the screen scale rounded up (invalid when that fails).
+  IBitmap GetScaledBitmap(const IBitmap& source);
   virtual ISVG LoadSVG(const char* name, const void* pData, int dataSize, const char* units = "px",
                        float dpi = 72.f);
   virtual ISVG LoadSVG(const char* fileNameOrResID, const char* units = "px", float dpi = 72.f);
@@ -482,6 +485,8 @@ public:
 
   // --- Special controls and backgrounds (IGuiSpecialControls.cpp) -------------------
   // Inserted at index 0 of the control list, over the whole editor.
+  // A one-frame bitmap loaded by name at the screen scale, drawn at (0, 0).
+  void AttachBackground(const char* fileName);
   void AttachSVGBackground(const char* fileName);
   void AttachSVGBackground(const ISVG& svg);
   void AttachPanelBackground(const IPattern& pattern);
@@ -580,6 +585,11 @@ public:
   void RemoveControls(int fromIdx);
   // Deletes every control (ordinary, special and bubbles) and forgets them.
   void RemoveAllControls();
+  // The in-window popup menu (no parameter, an empty collapsed rectangle,
+  // bounds as the expanded one); nothing when one exists.
+  void AttachPopupMenuControl(const IText& text = IText(), const IRECT& bounds = IRECT());
+  // The in-window text entry; nothing when one exists.
+  void AttachTextEntryControl();
   void RemovePopupMenuControl();
   void RemoveTextEntryControl();
   void EnableTooltips(bool enable);

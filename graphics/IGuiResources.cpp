@@ -2,6 +2,7 @@
 // behaviour.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -129,6 +130,13 @@ IBitmap IGui::LoadBitmap(const char* fileNameOrResID, int nStates, bool framesAr
   (void)framesAreHorizontal;
   (void)targetScale;
   return IBitmap();
+}
+
+IBitmap IGui::GetScaledBitmap(const IBitmap& source)
+{
+  const char* name = source.GetResourceName();
+  return LoadBitmap(name ? name : "", source.N(), source.GetFramesAreHorizontal(),
+                    static_cast<int>(std::ceil(mScreenScale)));
 }
 
 ISVG IGui::LoadSVG(const char* name, const void* pData, int dataSize, const char* units, float dpi)

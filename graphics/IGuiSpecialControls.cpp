@@ -1,11 +1,14 @@
 // Backgrounds, the corner resizer, value bubbles, the frame-rate display and
 // styling every vector control.
 
+#include "graphics/controls/IBitmapControls.h"
 #include "graphics/controls/IBubbleControl.h"
 #include "graphics/controls/ICornerResizerControl.h"
 #include "graphics/controls/IFPSDisplayControl.h"
 #include "graphics/controls/IPanelControl.h"
+#include "graphics/controls/IPopupMenuControl.h"
 #include "graphics/controls/ISVGControls.h"
+#include "graphics/controls/ITextEntryControl.h"
 #include "graphics/controls/IVectorBase.h"
 #include "graphics/IGui.h"
 
@@ -27,6 +30,12 @@ void IGui::InsertBackground(IControl* control)
   mControls.Insert(0, control);
   // The mouse-over index counts controls: it moved with the insertion.
   if (mMouseOverIdx >= 0) ++mMouseOverIdx;
+}
+
+void IGui::AttachBackground(const char* fileName)
+{
+  const IBitmap bitmap = LoadBitmap(fileName, 1, false, 0);
+  InsertBackground(new IBitmapControl(0.f, 0.f, bitmap, -1, kBlendDefault));
 }
 
 void IGui::AttachSVGBackground(const char* fileName)
@@ -77,6 +86,20 @@ void IGui::AttachBubbleControl(IBubbleControl* bubble)
   if (!bubble) return;
   InitSpecialControl(bubble);
   mBubbleControls.Add(static_cast<IControl*>(bubble));
+}
+
+void IGui::AttachPopupMenuControl(const IText& text, const IRECT& bounds)
+{
+  if (mPopupControl) return;
+  mPopupControl.reset(new IPopupMenuControl(-1, text, IRECT(), bounds));
+  InitSpecialControl(mPopupControl.get());
+}
+
+void IGui::AttachTextEntryControl()
+{
+  if (mTextEntryControl) return;
+  mTextEntryControl.reset(new ITextEntryControl());
+  InitSpecialControl(mTextEntryControl.get());
 }
 
 void IGui::ShowFPSDisplay(bool enable)
