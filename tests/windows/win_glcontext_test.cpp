@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "graphics/gl/GLLoader.h"
+#include "graphics/nanovg/gl/GLLoader.h"
 #include "graphics/platforms/windows/WinGLContext.h"
 #include "win_test_window.h"
 

@@ -1,6 +1,6 @@
 #include "graphics/platforms/windows/WinGLContext.h"
 
-#include "graphics/gl/GLLoader.h"
+#include "graphics/nanovg/gl/GLLoader.h"
 
 namespace plugkit {
 namespace gui {
