@@ -305,11 +305,38 @@ RawBitmapData IGui::LoadResource(const char* fileNameOrResID, const char* resTyp
 
 IBitmap IGui::ScaleBitmap(const IBitmap& inBitmap, const char* cacheName, int targetScale)
 {
-  // Rendering through a layer comes with the layer stack.
-  (void)inBitmap;
-  (void)cacheName;
-  (void)targetScale;
-  return IBitmap();
+  APIBitmap* source = inBitmap.GetAPIBitmap();
+  if (!BitmapIsDrawable(inBitmap) || targetScale <= 0) return IBitmap();
+  // The exact scales are put back afterwards (a fractional screen scale is not rounded up).
+  const float screenScale = mScreenScale;
+  const float drawScale = mDrawScale;
+  mScreenScale = static_cast<float>(targetScale);
+  mDrawScale = source->GetDrawScale();
+
+  // The source drawn once into a layer made at the target scale.
+  const IRECT bounds(0.f, 0.f, static_cast<float>(inBitmap.W()) / source->GetDrawScale(),
+                     static_cast<float>(inBitmap.H()) / source->GetDrawScale());
+  ActivateGLContext();
+  StartLayer(nullptr, bounds, true);
+  DrawBitmap(inBitmap, bounds, 0, 0, nullptr);
+  ILayerPtr layer = EndLayer();
+  DeactivateGLContext();
+
+  // The layer gives up its image, which the cache keeps.
+  APIBitmap* scaled = layer ? layer->mBitmap.release() : nullptr;
+  IBitmap result;
+  if (scaled && scaled->GetWidth() > 0 && scaled->GetHeight() > 0)
+  {
+    result = IBitmap(scaled, inBitmap.N(), inBitmap.GetFramesAreHorizontal(), cacheName);
+    RetainBitmap(result, cacheName);
+  }
+  else
+  {
+    delete scaled;  // no framebuffer could be made: nothing to keep
+  }
+  mScreenScale = screenScale;
+  mDrawScale = drawScale;
+  return result;
 }
 
 } // namespace gui

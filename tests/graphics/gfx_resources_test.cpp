@@ -222,6 +222,41 @@ TEST_F(GfxResources, GetScaledBitmapLoadsTheSameNameForTheScreenScale)
   EXPECT_EQ(three.W(), 30);
 }
 
+TEST_F(GfxResources, OnlyThe1xImagePresentIsRescaledThroughALayer)
+{
+  AddTestResource("knob.png", "png", Image(30, 20));
+  ResourceGui g(mDelegate);
+  g.SetScreenScaleForTest(1.5f);
+  const IBitmap b = g.LoadBitmap("knob.png", 2, true, 2);
+  ASSERT_TRUE(b.IsValid());
+  EXPECT_EQ(b.GetScale(), 2.f);
+  EXPECT_EQ(b.GetAPIBitmap()->GetWidth(), 60);  // rendered at twice the pixels
+  EXPECT_EQ(b.W(), 30);
+  EXPECT_EQ(b.N(), 2);
+  // The 1x image was decoded once, drawn into the layer at its full size, and not kept.
+  ASSERT_EQ(g.decoded.size(), 1u);
+  ASSERT_EQ(g.bitmaps.size(), 1u);
+  EXPECT_EQ(g.bitmaps[0].dest, IRECT(0, 0, 30, 20));
+  EXPECT_EQ(GetStaticBitmapCache().Find("knob.png", 2.0), b.GetAPIBitmap());
+  EXPECT_EQ(GetStaticBitmapCache().Find("knob.png", 1.0), nullptr);
+  EXPECT_EQ(GetStaticBitmapCache().Size(), 1);
+  // The exact screen scale comes back, not its whole number.
+  EXPECT_EQ(g.GetScreenScale(), 1.5f);
+  EXPECT_EQ(g.GetDrawScale(), 1.f);
+  EXPECT_EQ(g.NLayers(), 0);
+  // Asked again: the rescaled copy, nothing decoded.
+  EXPECT_EQ(g.LoadBitmap("knob.png", 2, true, 2).GetAPIBitmap(), b.GetAPIBitmap());
+  EXPECT_EQ(g.decoded.size(), 1u);
+  // Nothing found any more, but a scale of it is cached: that copy is rendered at the target.
+  ClearTestResources();
+  const IBitmap fromCache = g.LoadBitmap("knob.png", 1, false, 1);
+  ASSERT_TRUE(fromCache.IsValid());
+  EXPECT_EQ(fromCache.GetScale(), 1.f);
+  EXPECT_EQ(fromCache.W(), 30);
+  EXPECT_EQ(g.decoded.size(), 1u);
+  EXPECT_EQ(GetStaticBitmapCache().Find("knob.png", 1.0), fromCache.GetAPIBitmap());
+}
+
 TEST_F(GfxResources, LoadSVGParsesOncePerNameAndRetriesAMiss)
 {
   ResourceGui g(mDelegate);
