@@ -171,6 +171,28 @@ TEST_F(WinGuiPaint, OpensAtWholeScaleAndTheFirstTickFollowsTheExactOneUnlessCapt
   SetDpiForWindowForTests(nullptr);
 }
 
+TEST_F(WinGuiPaint, OpeningAgainReplacesTheWindowAtItsPlaceAndSize)
+{
+  auto gui = OpenEditor(mDelegate);
+  HWND first = static_cast<HWND>(gui->GetWindow());
+  SetWindowPos(first, nullptr, 10, 20, 640, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int open = IGuiWin::OpenWindowCount();
+  HWND second = static_cast<HWND>(gui->OpenWindow(sHost));
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(IGuiWin::OpenWindowCount(), open);
+  EXPECT_EQ(mDelegate.layouts, 2);
+  RECT r = {};
+  GetWindowRect(second, &r);
+  POINT origin = {r.left, r.top};
+  ScreenToClient(sHost, &origin);
+  EXPECT_EQ(origin.x, 10);
+  EXPECT_EQ(origin.y, 20);
+  // The scale step then sizes it to the editor again.
+  EXPECT_EQ(r.right - r.left, 800);
+  EXPECT_EQ(r.bottom - r.top, 400);
+}
+
 TEST_F(WinGuiPaint, AWindowThatCannotBeMadeGivesNullAndTheClassCountBack)
 {
   const int before = IGuiWin::OpenWindowCount();
