@@ -62,12 +62,12 @@ public:
 class IACFTransportV1 : public IACFUnknown
 {
 public:
-  virtual AAX_Result GetCurrentTempo(double* tempo) = 0;
-  virtual AAX_Result GetCurrentMeter(int32_t* numerator, int32_t* denominator) = 0;
-  virtual AAX_Result IsTransportPlaying(bool* playing) = 0;
-  virtual AAX_Result GetCurrentTickPosition(int64_t* ticks) = 0;
-  virtual AAX_Result GetCurrentLoopPosition(bool* looping, int64_t* loopStart, int64_t* loopEnd) = 0;
-  virtual AAX_Result GetCurrentNativeSampleLocation(int64_t* sampleLocation) = 0;
+  virtual AAX_Result GetTempo(double* tempo) = 0;
+  virtual AAX_Result GetMeter(int32_t* numerator, int32_t* denominator) = 0;
+  virtual AAX_Result GetIsPlaying(bool* playing) = 0;
+  virtual AAX_Result GetTickPosition(int64_t* ticks) = 0;
+  virtual AAX_Result GetLoopRange(bool* looping, int64_t* loopStart, int64_t* loopEnd) = 0;
+  virtual AAX_Result GetSamplePosition(int64_t* sampleLocation) = 0;
   AAX_HOST_GENERIC_SLOT(Slot9)
   AAX_HOST_GENERIC_SLOT(Slot10)
   AAX_HOST_GENERIC_SLOT(Slot11)
@@ -87,10 +87,10 @@ class IACFAutomationDelegate : public IACFUnknown
 public:
   virtual AAX_Result RegisterParameter(const char* id) = 0;
   virtual AAX_Result UnregisterParameter(const char* id) = 0;
-  virtual AAX_Result PostSetValueRequest(const char* id, double normalizedValue) = 0;
+  virtual AAX_Result RequestValueChange(const char* id, double normalizedValue) = 0;
   virtual AAX_Result PostCurrentValue(const char* id, double normalizedValue) = 0;
-  virtual AAX_Result PostTouchRequest(const char* id) = 0;
-  virtual AAX_Result PostReleaseRequest(const char* id) = 0;
+  virtual AAX_Result RequestTouch(const char* id) = 0;
+  virtual AAX_Result RequestRelease(const char* id) = 0;
   virtual AAX_Result GetTouchState(const char* id, bool* touched) = 0;
 };
 

@@ -9,7 +9,7 @@ namespace plugkit {
 namespace room {
 
 constexpr int kMaxLanes = 144; // 140 lines, padded to whole vectors
-constexpr int kMaxRun = 32;    // frames per run (also limited by the shortest cycle)
+constexpr int kMaxRun = 64;    // frames per run (also limited by the shortest cycle)
 
 // Per-lane one-pole sections: the damping low-pass, then the low-cut high-pass.
 struct LaneFilters

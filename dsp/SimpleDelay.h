@@ -71,6 +71,11 @@ public:
     }
     mPosition = p;
     mCountdown = c;
+    // The next run reads on from here: ask for those cache lines now, so that they arrive
+    // while the other lines run instead of stalling the next read.
+    const int ahead = c + 1 < 64 ? c + 1 : 64;
+    for (int j = 0; j < ahead; j += 8)
+      __builtin_prefetch(st + p + j, 1, 2);
   }
 
   // Samples of one cycle of the walk.

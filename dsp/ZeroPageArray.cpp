@@ -119,7 +119,7 @@ void ZeroPageArray::Commit(size_t n)
   if (n <= mCommitted)
     return;
   // Whole pages at a time, so that small growth does not call the system every time.
-  const size_t perPage = kPage / sizeof(double);
+  const size_t perPage = 4096 / sizeof(double);
   const size_t target = std::min(mSize, (n + perPage - 1) / perPage * perPage);
   if (CommitRange(mData - mSkew, target))
     mCommitted = target;

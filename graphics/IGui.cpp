@@ -2,6 +2,7 @@
 // behaviour of the platform operations and the frame hooks.
 
 #include "graphics/IGui.h"
+#include "graphics/controls/IFPSDisplayControl.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -77,9 +78,10 @@ void IGui::BeginFrame()
   // Frame timing feeds only the frame-rate display, and no frame has a time
   // without a drawing context.
   if (!mPerfDisplay || !HasDrawContext()) return;
-  // The frame-rate display's ring receives now - mPrevTimestamp once the
-  // display control exists.
-  mPrevTimestamp = GuiClockMilliseconds() / 1000.0;
+  const double now = GuiClockMilliseconds() / 1000.0;
+  if (auto* display = dynamic_cast<IFPSDisplayControl*>(mPerfDisplay.get()))
+    display->AddFrameTime(static_cast<float>(now - mPrevTimestamp));
+  mPrevTimestamp = now;
 }
 
 void IGui::OnViewInitialized(void* pContext)

@@ -70,6 +70,7 @@ namespace gui {
 
 class IControl;
 struct IGestureInfo;
+struct IVStyle;
 
 // What a corner-resizer drag changes.
 enum EUIResizerMode : int32_t
@@ -459,11 +460,52 @@ public:
   float GetMouseDownX() const { return mMouseDownX; }
   float GetMouseDownY() const { return mMouseDownY; }
 
-  // The right-button menu of a control bound to a parameter, and the value
-  // prompt of a control's value. The menus and prompts arrive with the popup
-  // menu and text entry controls; until then nothing opens.
+  // --- Value prompts, menus, text entry and bubbles (IGuiPrompts.cpp) -------------
+  // The right-button menu of a control: cleared, filled by the control and
+  // shown when it has items.
   void ShowControlContextMenu(IControl* control, float x, float y);
+  void ShowControlContextMenu(int controlIdx, float x, float y);
+  // A menu of display texts (enumerations, booleans with texts) or a text
+  // entry holding the formatted value for the parameter of value valIdx.
   void PromptControlValue(IControl& control, const IRECT& bounds, int valIdx);
+  void CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx = 0);
+  void CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str,
+                       int valIdx = 0);
+  // The finished menu (null: nothing chosen) goes to the control that asked.
+  void SetControlValueAfterPopupMenu(IPopupMenu* menu);
+  // The committed text goes to the control that asked.
+  void SetControlValueAfterTextEdit(const char* str);
+  // A cancelled text entry: the asking control is forgotten without a value.
+  void CancelTextEntry() { mInTextEntry = nullptr; }
+  // Shows str in a bubble beside (horizontal) or above (vertical) the point
+  // for the caller. Nothing without an attached bubble.
+  void ShowBubbleControl(IControl* caller, float x, float y, const char* str, EDirection dir = kHorizontal,
+                         IRECT minimumContentBounds = IRECT());
+  IControl* GetInTextEntry() const { return mInTextEntry; }
+  IControl* GetInPopupMenu() const { return mInPopupMenu; }
+  int GetTextEntryValIdx() const { return mTextEntryValIdx; }
+  int GetPopupMenuValIdx() const { return mPopupMenuValIdx; }
+  bool IsContextMenu() const { return mIsContextMenu; }
+
+  // --- Special controls and backgrounds (IGuiSpecialControls.cpp) -------------------
+  // Inserted at index 0 of the control list, over the whole editor.
+  void AttachSVGBackground(const char* fileName);
+  void AttachSVGBackground(const ISVG& svg);
+  void AttachPanelBackground(const IPattern& pattern);
+  // Takes ownership; a second resizer is deleted on arrival.
+  void AttachCornerResizer(IControl* control, EUIResizerMode mode = kScale, bool layoutOnResize = false);
+  void AttachCornerResizer(EUIResizerMode mode = kScale, bool layoutOnResize = false,
+                           const IColor& color = IColor(255, 70, 70, 70),
+                           const IColor& mouseOverColor = IColor(255, 0, 0, 0),
+                           const IColor& dragColor = IColor(255, 0, 0, 0), float size = 20.f);
+  void AttachBubbleControl(const IText& text);
+  void AttachBubbleControl(IControl* bubble);
+  // Creates (10, 10, 210, 60) "Frame Time" or deletes the frame-rate display.
+  void ShowFPSDisplay(bool enable);
+  // Every ordinary vector control takes the style.
+  void StyleAllVectorControls(const IVStyle& style);
+  // Gestures begun with the host and not yet ended, by parameter.
+  int NOpenGestures(int paramIdx) const;
 #if defined(PLUGKIT_VST3_API)
   // The host's context menu for the parameter, extended by the control's own
   // items; the VST3 wrapper supplies it.
@@ -673,6 +715,27 @@ public:
   const IMatrix& GetTransform() const { return mTransform; }
   int NTransformStates() const { return static_cast<int>(mTransformStates.size()); }
 
+  // --- Layers -------------------------------------------------------------------
+  // A new layer over r (aligned to whole device pixels) becomes the drawing
+  // target; cacheable: the backend may keep its bitmap.
+  void StartLayer(IControl* owner, const IRECT& r, bool cacheable = false);
+  // Pops the top layer and hands it over (null for an empty stack).
+  ILayerPtr EndLayer();
+  // The layer becomes the drawing target (identity transform, clipped to it,
+  // empty path); it stays owned by whoever owns it.
+  void PushLayer(ILayer* layer);
+  // The previous target comes back; null for an empty stack.
+  ILayer* PopLayer();
+  // Takes a kept layer out of its pointer and pushes it; EndLayer hands it back.
+  void PushKeptLayer(ILayerPtr& layer);
+  // False once the owner moved or resized, or the scales changed.
+  bool IsLayerValid(ILayerPtr& layer);
+  void DrawLayer(const ILayerPtr& layer, const IBlend* pBlend = nullptr);
+  void DrawFittedLayer(const ILayerPtr& layer, const IRECT& bounds, const IBlend* pBlend = nullptr);
+  void DrawRotatedLayer(const ILayerPtr& layer, double angle);
+  // Blurs the layer's alpha and has the backend composite the shadow.
+  void ApplyLayerDropShadow(ILayerPtr& layer, const IShadow& shadow);
+
   const IRECT& GetClipRECT() const { return mClipRECT; }
   void SetClipRECT(const IRECT& r) { mClipRECT = r; }
   int NLayers() const { return static_cast<int>(mLayers.size()); }
@@ -764,7 +827,19 @@ protected:
   IMatrix mTransform;
   std::vector<IMatrix> mTransformStates;  // top is back()
 
+  // Opens a host gesture for the parameter; EndGesture closes one that is
+  // open and does nothing otherwise, so begin and end always pair.
+  void BeginGesture(int paramIdx);
+  void EndGesture(int paramIdx);
+  void EndGestures(const std::vector<int>& params);
+  // Hooks up a control made by the graphics itself (pointers, OnInit,
+  // OnBoundsChanged, OnScaleChanged).
+  void InitSpecialControl(IControl* control);
+  // Inserts at index 0 after InitSpecialControl.
+  void InsertBackground(IControl* control);
+
 private:
+  std::unordered_map<int, int> mOpenGestures;
   // Drops the references that the input state holds to a control about to go.
   void ForgetControl(IControl* control);
   // The bound parameters of a control's values, in value order.

@@ -182,7 +182,7 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
       return;
     }
 
-    for (int p : BoundParams(control)) mDelegate.BeginParamEditFromUI(p);
+    for (int p : BoundParams(control)) BeginGesture(p);
     control->OnMouseDown(point.x, point.y, point.ms);
   }
 }
@@ -200,7 +200,7 @@ void IGui::OnMouseUp(const std::vector<IMouseInfo>& points)
       // still needs its end edits.
       const std::vector<int> params = BoundParams(control);
       control->OnMouseUp(point.x, point.y, point.ms);
-      for (int p : params) mDelegate.EndParamEditFromUI(p);
+      EndGestures(params);
       mCapturedMap.erase(point.ms.touchID);
     }
   }
@@ -377,20 +377,6 @@ void IGui::SetQwertyMidiKeyHandlerFunc(IMidiKeyFunc func)
     }
     return true;
   };
-}
-
-void IGui::ShowControlContextMenu(IControl* control, float x, float y)
-{
-  (void)control;
-  (void)x;
-  (void)y;
-}
-
-void IGui::PromptControlValue(IControl& control, const IRECT& bounds, int valIdx)
-{
-  (void)control;
-  (void)bounds;
-  (void)valIdx;
 }
 
 } // namespace gui

@@ -45,6 +45,8 @@ void IGui::OnDragResize(float x, float y)
     Resize(static_cast<int>(x), static_cast<int>(y), mDrawScale, true);
     return;
   }
+  // A drag that began at or left of (above) the origin has no ratio to scale by.
+  if (!(mMouseDownX > 0.f) || !(mMouseDownY > 0.f)) return;
   const float byX = mDrawScale * x / mMouseDownX;
   const float byY = mDrawScale * y / mMouseDownY;
   Resize(mWidth, mHeight, std::min(byX, byY), true);

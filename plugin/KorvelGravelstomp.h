@@ -8,7 +8,8 @@
 // arrays and marks the parameter's setting as pending; whoever owns the DSP objects applies the
 // pending settings: the audio thread at the start of each block, or the changing thread at once
 // when no block is running. So filter coefficients and delay lengths are never rewritten under
-// a running block.
+// a running block. A block that starts while another thread applies settings waits a bounded
+// few microseconds for it, and is silent in the rare case that is not enough.
 
 #include <atomic>
 #include <cstdint>
@@ -139,6 +140,7 @@ private:
   void ApplySetting(int paramIdx);
   void SetDelayMs(int side, double ms);
   bool TryOwnDsp();
+  bool OwnDspForBlock();
   void OwnDspWaiting();
   void ReleaseDsp();
 
@@ -197,6 +199,7 @@ private:
     kDspOther
   };
   std::atomic<int> mDspOwner{kDspFree};
+  static constexpr int kBlockOwnAttempts = 20000;
 };
 
 /** Creates one plug-in under the process-wide creation lock. */

@@ -139,11 +139,10 @@ void KorvelGravelstomp::ProcessBlock(double** inputs, double** outputs, int nFra
   if (GetBlockSize() != mPrevBlockSize)
     mPrevBlockSize = GetBlockSize();
 
-  int expected = kDspFree;
-  if (!mDspOwner.compare_exchange_strong(expected, kDspAudio, std::memory_order_acquire))
+  if (!OwnDspForBlock())
   {
-    // Another thread is applying settings at this very moment; rather than wait on the audio
-    // thread, this block is silent and the settings apply at the next one.
+    // Another thread has been applying settings for longer than a block may wait; rather
+    // than block the audio thread, this block is silent and the settings apply at the next.
     for (int c = 0; c < 2; ++c)
       std::memset(outputs[c], 0, sizeof(double) * static_cast<size_t>(nFrames));
     return;
@@ -171,6 +170,19 @@ void KorvelGravelstomp::ProcessBlock(double** inputs, double** outputs, int nFra
   mPeak.store(peak, std::memory_order_relaxed);
 
   mDspOwner.store(kDspFree, std::memory_order_release);
+}
+
+bool KorvelGravelstomp::OwnDspForBlock()
+{
+  // Another thread holds the DSP objects only while it applies a few settings (microseconds,
+  // no allocation), so a short bounded spin almost always ends with the block running.
+  for (int attempt = 0; attempt < kBlockOwnAttempts; ++attempt)
+  {
+    int expected = kDspFree;
+    if (mDspOwner.compare_exchange_weak(expected, kDspAudio, std::memory_order_acquire))
+      return true;
+  }
+  return false;
 }
 
 void KorvelGravelstomp::ProcessSlice(double** inputs, double** outputs, int n, bool stereoOut)

@@ -160,11 +160,6 @@ private:
   bool PrepareNanoVGText(const IText& text, const char* str, IRECT& rect, double& x, double& y) const;
   void FreeDrawingResources();
 
-protected:
-  // Layer stack changes for the backend's own reading and compositing of layers.
-  void PushTarget(ILayer* layer);
-  void PopTarget();
-
 private:
 
   bool mInDraw = false;

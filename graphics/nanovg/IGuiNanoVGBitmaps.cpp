@@ -12,6 +12,7 @@
 #include "graphics/nanovg/IGuiNanoVG.h"
 #include "graphics/nanovg/gl/NanoVG.h"
 #include "plugkit/Resources.h"
+#include "plugkit/Trace.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -151,7 +152,14 @@ bool IGuiNanoVG::LoadAPIFont(const char* fontID, const PlatformFont& font)
     return nvgCreateFontMemAtIndex(mVG, fontID, cached->GetBytes(), cached->GetSize(), 0, cached->GetFaceIdx()) != -1;
 
   std::unique_ptr<FontData> data = font.GetFontData();
-  if (!data || data->GetSize() <= 0 || data->GetFaceIdx() < 0 || !data->GetInfo().IsValid()) return false;
+  if (!data) return false;
+  // The rasteriser trusts every offset in the file: a font that fails the
+  // check never reaches it.
+  if (!data->IsRasterisable())
+  {
+    Trace("IGuiNanoVG::LoadAPIFont", __LINE__, "font %s refused: %s", fontID, data->GetInfo().GetRasterFault());
+    return false;
+  }
   if (nvgCreateFontMemAtIndex(mVG, fontID, data->GetBytes(), data->GetSize(), 0, data->GetFaceIdx()) == -1)
     return false;
   cache.Add(data.release(), fontID, 1.0);

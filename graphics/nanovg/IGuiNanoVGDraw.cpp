@@ -16,6 +16,9 @@ namespace gui {
 
 namespace {
 
+constexpr float kMinDrawableTextSize = 0.5f;
+constexpr float kMaxDrawableTextSize = 2000.f;
+
 inline bool PositiveFinite(float v)
 {
   return v > 0.f && std::isfinite(v);
@@ -402,6 +405,11 @@ float IGuiNanoVG::DoMeasureText(const IText& text, const char* str, IRECT& bound
 void IGuiNanoVG::DoDrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend)
 {
   if (!mVG || !str || !PositiveFinite(text.mSize)) return;
+  // NanoVG's font stash makes no glyphs below about half a device pixel and
+  // none it can hold from about 2000 up (it then copies from a null bitmap):
+  // such text is measured but not drawn.
+  const float deviceSize = text.mSize * GetTotalScale();
+  if (!(deviceSize >= kMinDrawableTextSize && deviceSize < kMaxDrawableTextSize)) return;
   IRECT r = bounds;
   double x = 0.0, y = 0.0;
   if (!PrepareNanoVGText(text, str, r, x, y)) return;

@@ -15,26 +15,6 @@
 namespace plugkit {
 namespace gui {
 
-void IGuiNanoVG::PushTarget(ILayer* layer)
-{
-  mLayers.push_back(layer);
-  UpdateLayer();
-  mTransform = IMatrix();
-  ApplyTransform();
-  PathClipRegion(layer->Bounds());
-  PathClear();
-}
-
-void IGuiNanoVG::PopTarget()
-{
-  if (!mLayers.empty()) mLayers.pop_back();
-  UpdateLayer();
-  mTransform = IMatrix();
-  ApplyTransform();
-  PathClipRegion();
-  PathClear();
-}
-
 void IGuiNanoVG::GetLayerBitmapData(const ILayerPtr& layer, RawBitmapData& data)
 {
   const Bitmap* bitmap = layer ? dynamic_cast<const Bitmap*>(layer->GetAPIBitmap()) : nullptr;
@@ -49,10 +29,10 @@ void IGuiNanoVG::GetLayerBitmapData(const ILayerPtr& layer, RawBitmapData& data)
   const int size = width * height * 4;
   data.Resize(size);
   if (size <= 0 || data.GetSize() != size) return;
-  PushTarget(layer.get());
+  PushLayer(layer.get());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data.Get());
-  PopTarget();
+  PopLayer();
 }
 
 void IGuiNanoVG::ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IShadow& shadow)
@@ -70,7 +50,7 @@ void IGuiNanoVG::ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IS
   {
     // Empty the layer: a fill whose factors are zero for source and destination. (The fill is
     // made here because a fill through PathFill would put source over back first.)
-    PushTarget(layer.get());
+    PushLayer(layer.get());
     nvgBeginPath(mVG);
     nvgRect(mVG, bounds.L, bounds.T, bounds.W(), bounds.H());
     nvgFillColor(mVG, nvgRGBAf(0.f, 0.f, 0.f, 0.f));
@@ -78,7 +58,7 @@ void IGuiNanoVG::ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IS
     nvgFill(mVG);
     nvgGlobalCompositeOperation(mVG, NVG_SOURCE_OVER);
     nvgBeginPath(mVG);
-    PopTarget();
+    PopLayer();
   }
 
   // The blurred alpha (rows top-down) as an image, and a layer for the shadow.
@@ -88,21 +68,21 @@ void IGuiNanoVG::ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IS
   const IBitmap shadowBitmap(shadowLayer.mBitmap.get(), 1, false, "");
 
   PathTransformSave();
-  PushTarget(layer.get());
-  PushTarget(&shadowLayer);
+  PushLayer(layer.get());
+  PushLayer(&shadowLayer);
   DrawBitmap(maskBitmap, bounds, 0, 0, nullptr);
   // The pattern takes the mask's alpha; shifted back so that it lines up once the shadow moves.
   PathRect(bounds);
   PathTransformTranslate(-shadow.mXOffset, -shadow.mYOffset);
   const IBlend sourceIn(kBlendSourceIn, 1.f);
   PathFill(shadow.mPattern, IFillOptions(kFillWinding, false), &sourceIn);
-  PopTarget();
+  PopLayer();
   const IBlend destOver(kBlendDestOver, std::min(std::max(shadow.mOpacity, 0.f), 1.f));
   DrawBitmap(shadowBitmap,
              IRECT(bounds.L + shadow.mXOffset, bounds.T + shadow.mYOffset, bounds.R + shadow.mXOffset,
                    bounds.B + shadow.mYOffset),
              0, 0, &destOver);
-  PopTarget();
+  PopLayer();
   PathTransformRestore();
 }
 

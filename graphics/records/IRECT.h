@@ -89,12 +89,24 @@ struct IRECT
   IRECT GetPixelAligned(float scale) const
   {
     if (!(scale > 0.f) || !std::isfinite(scale)) return *this;
-    // In double, rounded to float once: single precision moved edges that
-    // were already on the grid (940 at 1.75 became 940.000061).
+    // In double, rounded to float once (single precision moved edges that
+    // were already on the grid: 940 at 1.75 became 940.000061), and nudged by
+    // one float step where the rounding would leave the edge off its pixel,
+    // so that aligning an aligned rectangle changes nothing.
     const double s = static_cast<double>(scale);
     const double inv = 1.0 / s;
-    auto down = [&](float v) { return static_cast<float>(std::floor(static_cast<double>(v) * s) * inv); };
-    auto up = [&](float v) { return static_cast<float>(std::ceil(static_cast<double>(v) * s) * inv); };
+    auto down = [&](float v) {
+      const double k = std::floor(static_cast<double>(v) * s);
+      float f = static_cast<float>(k * inv);
+      if (static_cast<double>(f) * s < k) f = std::nextafter(f, HUGE_VALF);
+      return f;
+    };
+    auto up = [&](float v) {
+      const double k = std::ceil(static_cast<double>(v) * s);
+      float f = static_cast<float>(k * inv);
+      if (static_cast<double>(f) * s > k) f = std::nextafter(f, -HUGE_VALF);
+      return f;
+    };
     return IRECT(down(L), down(T), up(R), up(B));
   }
   void PixelAlign(float scale) { *this = GetPixelAligned(scale); }

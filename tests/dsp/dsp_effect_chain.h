@@ -45,7 +45,16 @@ public:
 
   EffectChain(int rate, int maxBlock, const ChainSettings& s, uint32_t seed)
     : mSettings(s)
+    , mSeed(seed)
   {
+    Configure(rate, maxBlock);
+  }
+
+  // The product's reset for a sample rate and block size: every block set up for the rate.
+  void Configure(int rate, int maxBlock)
+  {
+    const ChainSettings& s = mSettings;
+    const uint32_t seed = mSeed;
     // The oversampling factor the product picks for the rate.
     const int k = static_cast<int>(std::floor(192000.0 / rate));
     const int stages = k == 2 ? 1 : k == 4 ? 2 : k == 8 ? 3 : 0;
@@ -89,7 +98,7 @@ public:
       d->mNoise = false;
       d->mFeedback = s.delayFeedback;
     }
-    SetDelayMs(250.0, 250.0);
+    SetDelayMs(mDelayMsL, mDelayMsR);
 
     mRoom.SetSampleRate(rate);
     mRoom.mGain = 1.0;
@@ -112,6 +121,8 @@ public:
 
   void SetDelayMs(double left, double right)
   {
+    mDelayMsL = left;
+    mDelayMsR = right;
     mDelayL.SetDelay(left, 0.0);
     mDelayR.SetDelay(right, 0.0);
   }
@@ -190,6 +201,7 @@ public:
 
 private:
   ChainSettings mSettings;
+  uint32_t mSeed;
   int mFactor = 1;
   std::unique_ptr<HalfBandOversampler> mPedalOs, mAmpOs;
   OverdriveStage mOverdrive;
@@ -201,6 +213,7 @@ private:
   FractionalDelayLine mDelayL, mDelayR;
   DWNReverb mRoom;
   double mGainUp = 1.0, mGainDown = 1.0;
+  double mDelayMsL = 250.0, mDelayMsR = 250.0;
   std::vector<double> mScratch;
 };
 

@@ -89,9 +89,9 @@ void HeadlessGui::SetScales(float drawScale, float screenScale)
   SetScreenScale(screenScale);
 }
 
-void HeadlessGui::PushLayerForTest(ILayer* layer) { PushTarget(layer); }
+void HeadlessGui::PushLayerForTest(ILayer* layer) { PushLayer(layer); }
 
-void HeadlessGui::PopLayerForTest() { PopTarget(); }
+void HeadlessGui::PopLayerForTest() { PopLayer(); }
 
 void HeadlessGui::DrawFrame(const std::function<void()>& draw)
 {

@@ -128,7 +128,9 @@ TEST_P(ProductGolden, PhraseMatchesAndDiesAway)
   auto plug = MakeProduct();
   plug->HostReset(rate, kBlock);
   if (setting.preset >= 0)
+  {
     ASSERT_TRUE(plug->LoadPreset(setting.preset));
+  }
   plug->SeedRandomSources(11);
 
   const std::vector<double> phrase = GuitarPhrase(rate, kPhraseSeconds);

@@ -252,7 +252,9 @@ TEST(ProductProcess, EchoLags)
     const Stereo d = RunThrough(*dry, input, 256, c.nOut);
     const Stereo w = RunThrough(*wet, input, 256, c.nOut);
     if (c.nOut == 2)
+    {
       EXPECT_EQ(d.l, d.r); // no delay, no reverb: both channels alike
+    }
     const auto within = [](const std::vector<double>& got, const std::vector<double>& want) {
       ASSERT_EQ(got.size(), want.size());
       for (size_t i = 0; i < got.size(); ++i)
@@ -260,7 +262,9 @@ TEST(ProductProcess, EchoLags)
     };
     within(EchoLagsMs(Minus(w.l, d.l), d.l, kRate, static_cast<int>(c.leftMs.size())), c.leftMs);
     if (!c.rightMs.empty())
+    {
       within(EchoLagsMs(Minus(w.r, d.r), d.r, kRate, 1), c.rightMs);
+    }
   }
 }
 

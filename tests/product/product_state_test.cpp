@@ -94,6 +94,17 @@ TEST(ProductState, PresetSlotsRecallTheirValuesExactly)
   // The raw chunk: all 168 bytes consumed.
   EXPECT_EQ(plug->UnserializeState(plug->GetPreset(5)->mChunk, 0), 168);
 
+  // Every factory slot gives back exactly the 21 values it holds.
+  for (int slot = 1; slot < 19; ++slot)
+  {
+    SCOPED_TRACE(slot);
+    std::vector<double> stored(21);
+    std::memcpy(stored.data(), plug->GetPreset(slot)->mChunk.GetData(), 168);
+    ASSERT_TRUE(plug->LoadPreset(slot));
+    EXPECT_EQ(ParamValues(*plug), stored);
+    EXPECT_EQ(plug->GetParamValueMirror(kParamMixerGain), stored[kParamMixerGain]);
+  }
+
   ASSERT_TRUE(plug->LoadPreset(12));
   EXPECT_EQ(plug->GetParam(kParamDelaySync)->Value(), 0.0);
   EXPECT_EQ(plug->GetDelayMs(0), 20.0);

@@ -81,3 +81,15 @@ TEST(ProductThreadStress, IdleTimerStopsBeforeThePlugInGoes)
     plug.reset();
   }
 }
+
+TEST(ProductThreadStress, InstancesCreatedFromTwoThreads)
+{
+  std::unique_ptr<KorvelGravelstomp> made[2];
+  std::thread a([&] { made[0] = MakeProduct(); });
+  std::thread b([&] { made[1] = MakeProduct(); });
+  a.join();
+  b.join();
+  ASSERT_TRUE(made[0] && made[1]);
+  SetValue(*made[0], kParamPedalDrive, 7.0);
+  EXPECT_EQ(made[1]->GetParam(kParamPedalDrive)->Value(), 0.0);
+}
