@@ -1,7 +1,8 @@
+// Knob, slider, switch and button behaviour.
+
 #include "graphics/controls/IBehaviourBases.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "graphics/IGui.h"
 #include "plugkit/IParam.h"
@@ -11,70 +12,54 @@ namespace gui {
 
 namespace {
 
-bool IsFine(const IMouseMod& mod)
+bool IsFine(const IMouseMod& mod) { return mod.C || mod.S; }
+
+// Stepped with a step above 0: the values that snap.
+bool SnapsToStep(const IControl& control)
 {
-  return mod.C || mod.S;
+  const IParam* p = control.GetParam(0);
+  return p && p->GetStepped() && p->GetStep() > 0.0;
 }
 
-// Bound to an existing parameter flagged stepped (whatever its step).
 bool IsStepped(const IControl& control)
 {
-  const IParam* param = control.GetParam(0);
-  return param && param->GetStepped();
+  const IParam* p = control.GetParam(0);
+  return p && p->GetStepped();
 }
 
-// The parameter to snap to: stepped with a positive step.
-const IParam* SnapParam(const IControl& control)
+// One wheel notch for knobs and sliders.
+double WheelValue(const IControl& control, const IMouseMod& mod, float d)
 {
-  const IParam* param = control.GetParam(0);
-  return (param && param->GetStepped() && param->GetStep() > 0.0) ? param : nullptr;
-}
-
-// Knob and slider drags: the unsnapped drag value moves by the drag over the
-// extent of r; the stored value is it, snapped when the parameter steps.
-void DragValue(IControl& control, double& dragValue, const IRECT& r, EDirection direction, double gearing, float dX,
-               float dY, const IMouseMod& mod)
-{
-  const double g = IsFine(mod) ? gearing * 10.0 : gearing;
-  if (direction == kVertical)
-    dragValue += static_cast<double>(dY) / static_cast<double>(r.T - r.B) / g;
-  else
-    dragValue += static_cast<double>(dX) / static_cast<double>(r.R - r.L) / g;
-  // A zero extent gives no number: the value stays where it was.
-  if (std::isnan(dragValue)) dragValue = control.GetValue(0);
-  dragValue = std::clamp(dragValue, 0.0, 1.0);
-  const IParam* snap = SnapParam(control);
-  control.SetValue(snap ? snap->ConstrainNormalized(dragValue) : dragValue, 0);
-  control.SetDirty(true, 0);
-}
-
-void WheelValue(IControl& control, const IMouseMod& mod, float d)
-{
-  double v = control.GetValue(0);
-  const IParam* param = control.GetParam(0);
-  if (param && param->GetStepped())
+  const double v = control.GetValue(0);
+  if (SnapsToStep(control))
   {
-    if (d != 0.f)
-    {
-      double plain = param->Constrain(param->FromNormalized(v));
-      plain += d > 0.f ? param->GetStep() : -param->GetStep();
-      v = std::clamp(param->ToNormalized(param->Constrain(plain)), 0.0, 1.0);
-    }
+    if (d == 0.f) return v;
+    const IParam* p = control.GetParam(0);
+    double plain = p->Constrain(p->FromNormalized(v));
+    plain += d > 0.f ? p->GetStep() : -p->GetStep();
+    return std::clamp(p->ToNormalized(p->Constrain(plain)), 0.0, 1.0);
   }
-  else
-  {
-    v += static_cast<double>(d) * (IsFine(mod) ? 0.001 : 0.01);
-  }
-  control.SetValue(v, 0);
-  control.SetDirty(true, 0);
+  return v + static_cast<double>(d) * (IsFine(mod) ? 0.001 : 0.01);
 }
 
 } // namespace
 
-// --- Knob ------------------------------------------------------------------------
+double SnapToParam(const IControl& control, double normalized)
+{
+  if (!SnapsToStep(control)) return normalized;
+  return std::clamp(control.GetParam(0)->ConstrainNormalized(normalized), 0.0, 1.0);
+}
+
+// --- Knob -----------------------------------------------------------------------
 
 IKnobControlBase::IKnobControlBase(const IRECT& bounds, int paramIdx, EDirection direction, double gearing)
   : IControl(bounds, paramIdx), mDirection(direction), mGearing(gearing)
+{
+}
+
+IKnobControlBase::IKnobControlBase(const IRECT& bounds, ControlActionFunc action, EDirection direction,
+                                   double gearing)
+  : IControl(bounds, std::move(action)), mDirection(direction), mGearing(gearing)
 {
 }
 
@@ -95,15 +80,25 @@ void IKnobControlBase::OnMouseUp(float, float, const IMouseMod&)
 
 void IKnobControlBase::OnMouseDrag(float, float, float dX, float dY, const IMouseMod& mod)
 {
-  DragValue(*this, mMouseDragValue, GetKnobDragBounds(), mDirection, mGearing, dX, dY, mod);
+  double g = mGearing;
+  if (IsFine(mod)) g *= 10.0;
+  const IRECT r = GetKnobDragBounds();
+  if (mDirection == kVertical)
+    mMouseDragValue += static_cast<double>(dY) / static_cast<double>(r.T - r.B) / g;
+  else
+    mMouseDragValue += static_cast<double>(dX) / static_cast<double>(r.R - r.L) / g;
+  mMouseDragValue = std::clamp(mMouseDragValue, 0.0, 1.0);
+  SetValue(SnapToParam(*this, mMouseDragValue), 0);
+  SetDirty(true);
 }
 
 void IKnobControlBase::OnMouseWheel(float, float, const IMouseMod& mod, float d)
 {
-  WheelValue(*this, mod, d);
+  SetValue(WheelValue(*this, mod, d), 0);
+  SetDirty(true);
 }
 
-// --- Slider ------------------------------------------------------------------------
+// --- Slider -----------------------------------------------------------------------
 
 ISliderControlBase::ISliderControlBase(const IRECT& bounds, int paramIdx, EDirection direction, double gearing,
                                        float handleSize)
@@ -143,37 +138,48 @@ void ISliderControlBase::OnMouseUp(float, float, const IMouseMod&)
 
 void ISliderControlBase::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod)
 {
-  const bool relative = (!mod.IsTouch() && mHideCursorOnDrag) || IsStepped(*this);
+  const bool relative = (mod.touchID == 0 && mHideCursorOnDrag) || IsStepped(*this);
   if (!relative)
   {
     SetValueFromPosition(x, y, mDirection, mTrackBounds, -1, 0.0, 1.0);
     return;
   }
-  DragValue(*this, mMouseDragValue, mTrackBounds, mDirection, mGearing, dX, dY, mod);
+  double g = mGearing;
+  if (IsFine(mod)) g *= 10.0;
+  const IRECT& t = mTrackBounds;
+  if (mDirection == kVertical)
+    mMouseDragValue += static_cast<double>(dY) / static_cast<double>(t.T - t.B) / g;
+  else
+    mMouseDragValue += static_cast<double>(dX) / static_cast<double>(t.R - t.L) / g;
+  mMouseDragValue = std::clamp(mMouseDragValue, 0.0, 1.0);
+  SetValue(SnapToParam(*this, mMouseDragValue), 0);
+  SetDirty(true);
 }
 
 void ISliderControlBase::OnMouseWheel(float, float, const IMouseMod& mod, float d)
 {
-  WheelValue(*this, mod, d);
+  SetValue(WheelValue(*this, mod, d), 0);
+  SetDirty(true);
 }
 
-// --- Switch ----------------------------------------------------------------------
+// --- Switch -----------------------------------------------------------------------
 
 ISwitchControlBase::ISwitchControlBase(const IRECT& bounds, int paramIdx, ControlActionFunc action, int numStates)
-  : IControl(bounds, paramIdx, std::move(action)), mNumStates(numStates)
+  : IControl(bounds, paramIdx, std::move(action)), mNumStates(std::max(1, numStates))
 {
-  mDisabledState.assign(static_cast<size_t>(std::max(numStates, 0)), false);
-  mDblAsSingleClick = true;  // fast clicks keep stepping
+  mDisabledState.assign(static_cast<size_t>(mNumStates), false);
   SetDirty(false);
+  SetDblAsSingleClick(true);
 }
 
 void ISwitchControlBase::OnInit()
 {
-  if (const IParam* param = GetParam(0))
+  if (const IParam* p = GetParam(0))
   {
-    mNumStates = static_cast<int>(param->GetMax() - param->GetMin()) + 1;
-    // Every state has its flag, however many the parameter's range gives.
-    mDisabledState.resize(static_cast<size_t>(std::max(mNumStates, 0)), false);
+    // A parameter whose range gives fewer than one state still has one.
+    mNumStates = std::max(1, static_cast<int>(p->GetMax() - p->GetMin()) + 1);
+    // The disabled-state flags follow the new count.
+    mDisabledState.resize(static_cast<size_t>(mNumStates), false);
   }
 }
 
@@ -181,18 +187,17 @@ void ISwitchControlBase::OnMouseDown(float, float, const IMouseMod&)
 {
   double v = GetValue(0);
   if (mNumStates == 2)
-  {
     v = v == 0.0 ? 1.0 : 0.0;
-  }
+  else if (mNumStates < 2)
+    v = 0.0;  // a single state has nowhere to go (and no division by zero)
   else
   {
     v += 1.0 / static_cast<double>(mNumStates - 1);
-    // A rounding error above 1 still counts as the last state.
     if (v > 1.0000000000000002) v = 0.0;
   }
   SetValue(v, 0);
   mMouseDown = true;
-  SetDirty(true, 0);
+  SetDirty(true);
 }
 
 void ISwitchControlBase::OnMouseUp(float, float, const IMouseMod&)
@@ -201,10 +206,11 @@ void ISwitchControlBase::OnMouseUp(float, float, const IMouseMod&)
   SetDirty(false);
 }
 
-void ISwitchControlBase::DisableState(int state, bool disable)
+void ISwitchControlBase::DisableState(int index, bool disable)
 {
-  if (state >= 0 && state < mNumStates && state < static_cast<int>(mDisabledState.size()))
-    mDisabledState[static_cast<size_t>(state)] = disable;
+  if (index >= 0 && index < mNumStates && !mDisabledState.empty() &&
+      static_cast<size_t>(index) < mDisabledState.size())
+    mDisabledState[static_cast<size_t>(index)] = disable;
   SetDirty(false);
 }
 
@@ -214,24 +220,24 @@ void ISwitchControlBase::DisableAllStates(bool disable)
   SetDirty(false);
 }
 
-bool ISwitchControlBase::IsStateDisabled(int state) const
+bool ISwitchControlBase::IsStateDisabled(int index) const
 {
-  return state >= 0 && state < mNumStates && state < static_cast<int>(mDisabledState.size()) &&
-         mDisabledState[static_cast<size_t>(state)];
+  if (index < 0 || index >= mNumStates || static_cast<size_t>(index) >= mDisabledState.size()) return false;
+  return mDisabledState[static_cast<size_t>(index)];
 }
 
-// --- Button ----------------------------------------------------------------------
+// --- Button -----------------------------------------------------------------------
 
 IButtonControlBase::IButtonControlBase(const IRECT& bounds, ControlActionFunc action)
   : IControl(bounds, std::move(action))
 {
-  mDblAsSingleClick = true;
+  SetDblAsSingleClick(true);
 }
 
 void IButtonControlBase::OnMouseDown(float, float, const IMouseMod&)
 {
   SetValue(1.0, 0);
-  SetDirty(true, 0);
+  SetDirty(true);
 }
 
 void IButtonControlBase::EndAnimation()

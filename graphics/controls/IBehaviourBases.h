@@ -1,9 +1,8 @@
 #pragma once
 
-// The behaviour bases that turn pointer input into a control's first value:
-// knob (relative drag), slider (jump and drag along a track), switch (step
-// through states) and momentary button. Drawing families derive from them
-// and add only Draw.
+// Behaviour bases that turn pointer input into a control's first value: a
+// rotary knob, a linear slider, a switch of n states and a momentary button.
+// The drawing families derive from them and add only their look.
 
 #include <vector>
 
@@ -12,18 +11,24 @@
 namespace plugkit {
 namespace gui {
 
+// Snaps a normalised value of the control's first parameter when it is
+// stepped with a positive step; otherwise returns it unchanged.
+double SnapToParam(const IControl& control, double normalized);
+
 class IKnobControlBase : public IControl
 {
 public:
-  // gearing: the drag distance, in multiples of the drag bounds' extent, that
-  // sweeps the whole range.
-  IKnobControlBase(const IRECT& bounds, int paramIdx = -1, EDirection direction = kVertical, double gearing = 4.0);
+  IKnobControlBase(const IRECT& bounds, int paramIdx = -1, EDirection direction = kVertical,
+                   double gearing = 4.0);
+  IKnobControlBase(const IRECT& bounds, ControlActionFunc action, EDirection direction = kVertical,
+                   double gearing = 4.0);
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float d) override;
-  // What one gearing unit of drag corresponds to: the target rectangle here.
+  // The rectangle whose height (vertical) or width (horizontal) one gearing
+  // unit of drag corresponds to.
   virtual IRECT GetKnobDragBounds() { return mTargetRECT; }
 
   EDirection GetDirection() const { return mDirection; }
@@ -38,7 +43,7 @@ protected:
   EDirection mDirection;
   double mGearing;
   bool mMouseDown = false;
-  double mMouseDragValue = 0.0;  // unsnapped, so slow drags still cross steps
+  double mMouseDragValue = 0.0;
 };
 
 class ISliderControlBase : public IControl
@@ -53,12 +58,11 @@ public:
   void OnMouseUp(float x, float y, const IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float d) override;
-  // The track follows the draw rectangle; drawing subclasses compute their own.
   void OnBoundsChanged() override;
 
   EDirection GetDirection() const { return mDirection; }
   double GetGearing() const { return mGearing; }
-  const IRECT& GetTrackBounds() const { return mTrackBounds; }
+  const IRECT& GetTrackRect() const { return mTrackBounds; }
   bool GetHideCursorOnDrag() const { return mHideCursorOnDrag; }
   void SetHideCursorOnDrag(bool hide) { mHideCursorOnDrag = hide; }
   bool GetMouseDown() const { return mMouseDown; }
@@ -76,17 +80,16 @@ protected:
 class ISwitchControlBase : public IControl
 {
 public:
+  // Fewer than one state counts as one.
   ISwitchControlBase(const IRECT& bounds, int paramIdx = -1, ControlActionFunc action = nullptr, int numStates = 2);
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const IMouseMod& mod) override;
-  // A bound switch takes its state count from the parameter's range; the
-  // disabled-state flags follow the count.
   void OnInit() override;
 
-  void DisableState(int state, bool disable);
+  void DisableState(int index, bool disable);
   void DisableAllStates(bool disable);
-  bool IsStateDisabled(int state) const;
+  bool IsStateDisabled(int index) const;
   int GetNumStates() const { return mNumStates; }
   bool GetMouseDown() const { return mMouseDown; }
 
@@ -101,7 +104,6 @@ class IButtonControlBase : public IControl
 public:
   IButtonControlBase(const IRECT& bounds, ControlActionFunc action);
 
-  // Value 1 and the action; the action's animation brings it back to 0.
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void EndAnimation() override;
 };

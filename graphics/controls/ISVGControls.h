@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "graphics/controls/IControlBases.h"
+#include "graphics/controls/IBehaviourBases.h"
 #include "graphics/records/ILayer.h"
 #include "graphics/records/ISVG.h"
 

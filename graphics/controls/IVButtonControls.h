@@ -3,7 +3,7 @@
 // Vector click and decorative controls: push button, n-state switch, off/on
 // toggle, slide switch, label and group frame.
 
-#include "graphics/controls/IControlBases.h"
+#include "graphics/controls/IBehaviourBases.h"
 #include "graphics/controls/ITextControls.h"
 #include "graphics/controls/IVectorBase.h"
 

@@ -3,7 +3,7 @@
 // The vector knob (track arc, value arc, needle, editable value text) and the
 // vector slider (filled track and a pressable handle).
 
-#include "graphics/controls/IControlBases.h"
+#include "graphics/controls/IBehaviourBases.h"
 #include "graphics/controls/IVectorBase.h"
 
 namespace plugkit {
