@@ -193,6 +193,37 @@ TEST_F(WinGuiPaint, OpeningAgainReplacesTheWindowAtItsPlaceAndSize)
   EXPECT_EQ(r.bottom - r.top, 400);
 }
 
+// The host's view holds the editor: a resize from the editor moves the edges of the view and
+// of the window above it by the same amounts when the host has not resized them itself.
+TEST_F(WinGuiPaint, ResizeCarriesTheHostsViewAlong)
+{
+  HWND view = plugkit::test::MakeTestWindow(L"PlugkitHostView", sHost, 820, 430);
+  ASSERT_NE(view, nullptr);
+  RECT topBefore = {};
+  GetWindowRect(sHost, &topBefore);
+  auto gui = std::make_unique<IGuiWin>(mDelegate, 800, 400, 60, 1.f);
+  gui->SetWinModuleHandle(GetModuleHandleW(nullptr));
+  ASSERT_NE(gui->OpenWindow(view), nullptr);
+  HWND w = static_cast<HWND>(gui->GetWindow());
+
+  gui->Resize(600, 300, 1.f);
+  RECT r = {};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 600);
+  EXPECT_EQ(r.bottom - r.top, 300);
+  GetWindowRect(view, &r);
+  EXPECT_EQ(r.right - r.left, 620);
+  EXPECT_EQ(r.bottom - r.top, 330);
+  RECT topAfter = {};
+  GetWindowRect(sHost, &topAfter);
+  EXPECT_EQ(topAfter.right - topAfter.left, topBefore.right - topBefore.left - 200);
+  EXPECT_EQ(topAfter.bottom - topAfter.top, topBefore.bottom - topBefore.top - 100);
+  gui->CloseWindow();
+  DestroyWindow(view);
+  SetWindowPos(sHost, nullptr, 0, 0, topBefore.right - topBefore.left, topBefore.bottom - topBefore.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 TEST_F(WinGuiPaint, AWindowThatCannotBeMadeGivesNullAndTheClassCountBack)
 {
   const int before = IGuiWin::OpenWindowCount();
