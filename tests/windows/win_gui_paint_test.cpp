@@ -2,6 +2,7 @@
 // drawing (GDI cannot see GL there), the host's GL context handed back, two editors, the
 // vertical-blank thread, the scale followed at the first tick, and the window's life.
 
+#include <cstring>
 #include <memory>
 
 #include "graphics/nanovg/gl/GLLoader.h"
@@ -67,10 +68,12 @@ TEST_F(WinGuiPaint, HostContextIsCurrentAgainAfterAPaint)
   ASSERT_TRUE(hostGL.Create(hostGLWindow));
   HDC hostDC = GetDC(hostGLWindow);
 
+  // Opening hands the host's context back.
+  ASSERT_TRUE(wglMakeCurrent(hostDC, hostGL.Get()));
   auto gui = OpenEditor(mDelegate);
+  EXPECT_EQ(wglGetCurrentContext(), hostGL.Get());
   PixelProbe probe;
   ProbeAt(*gui, probe, 10, 10);
-  // Opening leaves the host's context current too.
   ASSERT_TRUE(wglMakeCurrent(hostDC, hostGL.Get()));
   HWND w = static_cast<HWND>(gui->GetWindow());
   InvalidateRect(w, nullptr, FALSE);
@@ -222,6 +225,36 @@ TEST_F(WinGuiPaint, ResizeCarriesTheHostsViewAlong)
   DestroyWindow(view);
   SetWindowPos(sHost, nullptr, 0, 0, topBefore.right - topBefore.left, topBefore.bottom - topBefore.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void* LookUpWithoutFramebuffers(const char* name)
+{
+  if (std::strstr(name, "Framebuffer"))
+    return nullptr;
+  return reinterpret_cast<void*>(wglGetProcAddress(name));
+}
+
+// A driver without an entry point the backend needs: the editor opens and takes input, but it
+// has no drawing context and never paints (no call through a missing pointer).
+TEST_F(WinGuiPaint, MissingEntryPointsLeaveTheEditorWithoutDrawing)
+{
+  plugkitSetGLLookUp(&LookUpWithoutFramebuffers);
+  auto gui = OpenEditor(mDelegate);
+  plugkitSetGLLookUp(nullptr);
+  ASSERT_TRUE(gui->WindowIsOpen());
+  EXPECT_FALSE(gui->GetGLContext().IsUsable());
+  EXPECT_EQ(gui->GetDrawContext(), nullptr);
+  PixelProbe probe;
+  ProbeAt(*gui, probe, 10, 10);
+  HWND w = static_cast<HWND>(gui->GetWindow());
+  InvalidateRect(w, nullptr, FALSE);
+  UpdateWindow(w);
+  Send(*gui, WM_TIMER, RedrawClock::kTimerID, 0);
+  EXPECT_EQ(probe.reads, 0);
+  Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
+  Send(*gui, WM_LBUTTONUP, 0, MAKELPARAM(300, 30));
+  EXPECT_EQ(mDelegate.log.size(), 2u);
+  gui->CloseWindow();
 }
 
 TEST_F(WinGuiPaint, AWindowThatCannotBeMadeGivesNullAndTheClassCountBack)
