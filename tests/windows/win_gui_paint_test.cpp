@@ -257,6 +257,40 @@ TEST_F(WinGuiPaint, MissingEntryPointsLeaveTheEditorWithoutDrawing)
   gui->CloseWindow();
 }
 
+// The cursor's display counter (shown at 0 and above), read without changing it.
+int CursorDisplayCount()
+{
+  const int count = ShowCursor(TRUE) - 1;
+  ShowCursor(FALSE);
+  return count;
+}
+
+TEST_F(WinGuiPaint, ClosingMidDragShowsAHiddenCursorAgain)
+{
+  auto gui = OpenEditor(mDelegate);
+  mDelegate.right->hideCursorWhileDown = true;
+  const int shown = CursorDisplayCount();
+  Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
+  EXPECT_EQ(CursorDisplayCount(), shown - 1);
+  gui->CloseWindow();
+  EXPECT_EQ(CursorDisplayCount(), shown);
+}
+
+TEST_F(WinGuiPaint, OpenAndCloseManyTimes)
+{
+  const int before = IGuiWin::OpenWindowCount();
+  IGuiWin::SetVBlankThreadOverrideForTests(1);
+  for (int i = 0; i < 20; ++i)
+  {
+    TestDelegate delegate;
+    auto gui = OpenEditor(delegate);
+    ASSERT_TRUE(gui->GetRedrawClock().ThreadRunning());
+    Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
+    gui.reset();  // the destructor closes
+    EXPECT_EQ(IGuiWin::OpenWindowCount(), before);
+  }
+}
+
 TEST_F(WinGuiPaint, AWindowThatCannotBeMadeGivesNullAndTheClassCountBack)
 {
   const int before = IGuiWin::OpenWindowCount();

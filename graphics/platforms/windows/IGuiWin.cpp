@@ -136,6 +136,8 @@ void IGuiWin::CloseWindow()
   if (!mWindow)
     return;
   mClock.Stop(mWindow);
+  // An editor closed mid-drag must not leave the host with a hidden system cursor.
+  ReleaseMouseCapture();
 
   ActivateGLContext();
   // Controls may own GL objects (layers, images): they go while the context is current.
