@@ -85,6 +85,38 @@ void TestPlug::OnParamChange(int paramIdx, EParamSource source, int sampleOffset
   IPluginVST3::OnParamChange(paramIdx, source, sampleOffset);
 }
 
+void TestPlug::SendParameterValueToUI(int paramIdx, double value, bool normalized)
+{
+  mUIValues.push_back({paramIdx, value, normalized});
+  IPluginVST3::SendParameterValueToUI(paramIdx, value, normalized);
+}
+
+void TestPlug::ProcessMidiMsg(const IMidiMsg& msg)
+{
+  mMidiIn.push_back(msg);
+  IPluginVST3::ProcessMidiMsg(msg);
+}
+
+void* TestPlug::OpenWindow(void* parent)
+{
+  mOpenedIn.push_back(parent);
+  return IPluginVST3::OpenWindow(parent);
+}
+
+void TestPlug::CloseWindow()
+{
+  ++mCloses;
+  IPluginVST3::CloseWindow();
+}
+
+void TestPlug::SetScreenScale(float scale) { mScreenScale = scale; }
+
+bool TestPlug::OnKeyDown(const IKeyPress& key)
+{
+  mKeys.push_back(key);
+  return key.VK == 13;  // the editor takes return, nothing else
+}
+
 const VST3ModuleDescription& TestPlugDescription()
 {
   static const VST3ModuleDescription d = [] {

@@ -6,6 +6,8 @@
 // input 0 (as the product's chain does). Its state is the framework's: one double per
 // parameter.
 
+#include <vector>
+
 #include "plugkit/VST3/IPluginVST3.h"
 #include "plugkit/VST3/IPluginVST3Factory.h"
 
@@ -37,6 +39,27 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnParamChange(int paramIdx, EParamSource source, int sampleOffset) override;
   using IPluginVST3::OnParamChange;
+
+  // Editor-side and MIDI hooks, recorded for tests in the same process.
+  void SendParameterValueToUI(int paramIdx, double value, bool normalized) override;
+  void ProcessMidiMsg(const IMidiMsg& msg) override;
+  void* OpenWindow(void* parent) override;
+  void CloseWindow() override;
+  void SetScreenScale(float scale) override;
+  bool OnKeyDown(const IKeyPress& key) override;
+
+  struct UIValue
+  {
+    int paramIdx;
+    double value;
+    bool normalized;
+  };
+  std::vector<UIValue> mUIValues;
+  std::vector<IMidiMsg> mMidiIn;
+  std::vector<void*> mOpenedIn;
+  int mCloses = 0;
+  float mScreenScale = 1.0f;
+  std::vector<IKeyPress> mKeys;
 
   // What the last parameter change brought, for tests in the same process.
   int mLastChangeIdx = -1;

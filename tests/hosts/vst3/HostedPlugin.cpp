@@ -39,8 +39,8 @@ HostedPlugin::HostedPlugin(FUnknown* hostContext, ComponentHandler* handler, boo
     return;
   if (!hostContext)
   {
-    mDefaultHost = new HostApplication();
-    hostContext = mDefaultHost;
+    mDefaultHost = std::make_unique<HostApplication>();
+    hostContext = mDefaultHost.get();
   }
   mComponent->initialize(hostContext);
   if (handler && mController)
@@ -57,8 +57,6 @@ HostedPlugin::~HostedPlugin()
     mProcessor->release();
   if (mComponent)
     mComponent->release();
-  if (mDefaultHost)
-    mDefaultHost->release();
 }
 
 tresult HostedPlugin::Setup(double rate, int32 maxBlock, int32 sampleSize, int32 mode)

@@ -9,6 +9,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "tests/hosts/vst3/HostObjects.h"
 
 namespace vst3host {
@@ -45,7 +46,8 @@ public:
   int32 mSampleSize = kSample32;
 
 private:
-  FUnknown* mDefaultHost = nullptr;
+  /** The subset's HostApplication never deletes itself on release: it is deleted here. */
+  std::unique_ptr<HostApplication> mDefaultHost;
 };
 
 template <typename Sample>
