@@ -1,6 +1,10 @@
 #include "tests/vst3_plugin/TestPlug.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "plugkit/ModuleHandle.h"
 
 namespace plugkit {
 namespace test {
@@ -75,6 +79,9 @@ void TestPlug::ProcessBlock(double** inputs, double** outputs, int nFrames)
   for (int c = 0; c < NChannels(kOutput); ++c)
     for (int i = 0; i < nFrames; ++i)
       outputs[c][i] = inputs[0][i];
+  // And then uses input 0 as scratch, as a chain working in place may.
+  for (int i = 0; i < nFrames; ++i)
+    inputs[0][i] = -1.0;
 }
 
 void TestPlug::OnParamChange(int paramIdx, EParamSource source, int sampleOffset)
@@ -83,6 +90,18 @@ void TestPlug::OnParamChange(int paramIdx, EParamSource source, int sampleOffset
   mLastChangeSource = source;
   mLastChangeOffset = sampleOffset;
   IPluginVST3::OnParamChange(paramIdx, source, sampleOffset);
+}
+
+Steinberg::tresult PLUGIN_API TestPlug::notify(Steinberg::Vst::IMessage* message)
+{
+  if (message && message->getMessageID() && std::strcmp(message->getMessageID(), "module handle") == 0)
+  {
+    Steinberg::Vst::IAttributeList* attributes = message->getAttributes();
+    if (!attributes)
+      return Steinberg::kResultFalse;
+    return attributes->setInt("handle", static_cast<Steinberg::int64>(reinterpret_cast<intptr_t>(GetPluginModuleHandle())));
+  }
+  return IPluginVST3::notify(message);
 }
 
 void TestPlug::SendParameterValueToUI(int paramIdx, double value, bool normalized)

@@ -40,6 +40,10 @@ public:
   void OnParamChange(int paramIdx, EParamSource source, int sampleOffset) override;
   using IPluginVST3::OnParamChange;
 
+  /** Answers the message "module handle" with the attribute "handle": the module handle the
+   * framework recorded (so a host can check what the module entry did). */
+  Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+
   // Editor-side and MIDI hooks, recorded for tests in the same process.
   void SendParameterValueToUI(int paramIdx, double value, bool normalized) override;
   void ProcessMidiMsg(const IMidiMsg& msg) override;

@@ -9,6 +9,7 @@
 
 #include "plugkit/IOrderedMidiQueue.h"
 #include "plugkit/VST3/IPluginVST3View.h"
+#include "plugkit/VST3/VST3HostParamMenu.h"
 #include "plugkit/VST3/sdk/KeyCodes.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "tests/hosts/vst3/HostObjects.h"
@@ -352,4 +353,67 @@ TEST(VST3View, SizesKeysScaleAndResizeRequests)
   EXPECT_EQ(p.GetView(), nullptr);
   EXPECT_TRUE(p.ResizeEditor(900, 450));
   EXPECT_EQ(frame.mResizes.size(), 1u);
+}
+
+namespace {
+
+// A control's side of the host menu: counts references and records the chosen items.
+class MenuTarget : public Steinberg::Vst::IContextMenuTarget
+{
+public:
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+  {
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+  }
+  Steinberg::uint32 PLUGIN_API addRef() override { return static_cast<Steinberg::uint32>(++refs); }
+  Steinberg::uint32 PLUGIN_API release() override { return static_cast<Steinberg::uint32>(--refs); }
+  Steinberg::tresult PLUGIN_API executeMenuItem(Steinberg::int32 tag) override
+  {
+    chosen.push_back(tag);
+    return Steinberg::kResultOk;
+  }
+  int refs = 1;
+  std::vector<int> chosen;
+};
+
+} // namespace
+
+TEST(VST3View, HostParameterMenu)
+{
+  const plugkit::HostMenuItem items[] = {{"Reset", false}, {nullptr, false}, {"Learn", true}};
+  for (bool offer3 : {true, false})
+  {
+    ComponentHandler handler(true, offer3);
+    Instance in(&handler);
+    MenuTarget target;
+    // No view yet: nothing.
+    EXPECT_FALSE(plugkit::OpenVST3HostParamMenu(*in.plug, &target, items, 3, 2, 100.0f, 50.0f, 3.0f));
+    Steinberg::IPlugView* view = in.plug->createView("editor");
+    const bool shown = plugkit::OpenVST3HostParamMenu(*in.plug, &target, items, 3, 2, 100.0f, 50.0f, 1.5f * 2.0f);
+    EXPECT_EQ(shown, offer3);
+    if (offer3)
+    {
+      EXPECT_EQ(handler.mMenuParam, 2u);
+      EXPECT_EQ(handler.mMenuView, view);
+      ASSERT_EQ(handler.mMenu.mItems.size(), 3u);
+      EXPECT_EQ(handler.mMenu.mItems[0].first.name[0], 'R');
+      EXPECT_EQ(handler.mMenu.mItems[1].first.name[0], 0);
+      EXPECT_EQ(handler.mMenu.mItems[2].first.tag, 2);
+      EXPECT_EQ(handler.mMenu.mItems[2].first.flags, Steinberg::Vst::IContextMenuItem::kIsDisabled);
+      EXPECT_EQ(handler.mMenu.mItems[0].first.flags, 0);
+      ASSERT_EQ(handler.mMenu.mPopups.size(), 1u);
+      EXPECT_EQ(handler.mMenu.mPopups[0].first, 300);
+      EXPECT_EQ(handler.mMenu.mPopups[0].second, 150);
+      // The host carries out a choice of ours by handing the tag back.
+      handler.mMenu.mItems[0].second->executeMenuItem(handler.mMenu.mItems[0].first.tag);
+      EXPECT_EQ(target.chosen, std::vector<int>{0});
+      EXPECT_GE(target.refs, 1);  // the host's references never end the control's life
+    }
+    else
+    {
+      EXPECT_EQ(handler.Count("menu"), 0);
+    }
+    view->release();
+  }
 }
