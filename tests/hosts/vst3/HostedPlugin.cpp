@@ -18,9 +18,9 @@ bool FirstClassId(TUID out)
   return ok;
 }
 
-HostedPlugin::HostedPlugin(FUnknown* hostContext, ComponentHandler* handler, bool initialise)
+HostedPlugin::HostedPlugin(FUnknown* hostContext, ComponentHandler* handler, bool initialise, PluginModule* module)
 {
-  IPluginFactory* factory = PluginModule::Default().GetFactory();
+  IPluginFactory* factory = (module ? *module : PluginModule::Default()).GetFactory();
   if (!factory)
     return;
   TUID cid;

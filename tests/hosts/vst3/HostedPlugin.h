@@ -14,6 +14,8 @@
 
 namespace vst3host {
 
+class PluginModule;
+
 /** The first class's id, read from the module's factory. */
 bool FirstClassId(TUID out);
 
@@ -22,7 +24,8 @@ class HostedPlugin
 public:
   /** Creates and (unless told otherwise) initialises an instance with hostContext (the
    * subset's HostApplication when null) and the handler. */
-  explicit HostedPlugin(FUnknown* hostContext = nullptr, ComponentHandler* handler = nullptr, bool initialise = true);
+  explicit HostedPlugin(FUnknown* hostContext = nullptr, ComponentHandler* handler = nullptr, bool initialise = true,
+                        PluginModule* module = nullptr);
   ~HostedPlugin();
 
   bool Valid() const { return mComponent && mProcessor && mController; }

@@ -12,15 +12,22 @@ namespace vst3host {
 
 PluginModule& PluginModule::Default()
 {
-  static PluginModule module;
+  const char* env = std::getenv("PLUGKIT_VST3_BUNDLE");
+  static PluginModule module(env && env[0] ? env : PLUGKIT_VST3_TEST_BUNDLE, true);
   return module;
 }
 
-PluginModule::PluginModule()
+PluginModule& PluginModule::Product()
+{
+  static PluginModule module(PLUGKIT_VST3_PRODUCT_BUNDLE, false);
+  return module;
+}
+
+PluginModule::PluginModule(const char* bundlePath, bool linkedIn)
 {
 #ifdef _WIN32
-  const char* env = std::getenv("PLUGKIT_VST3_BUNDLE");
-  mPath = env && env[0] ? env : PLUGKIT_VST3_TEST_BUNDLE;
+  (void)linkedIn;
+  mPath = bundlePath;
   // The bundle folder's inner binary, as hosts find it.
   std::string bundle = mPath;
   std::string name = bundle;
@@ -41,6 +48,12 @@ PluginModule::PluginModule()
   if (!mFactoryFunc)
     mError = "no GetPluginFactory in " + dll;
 #else
+  (void)bundlePath;
+  if (!linkedIn)
+  {
+    mError = "bundles are only loaded under Windows";
+    return;
+  }
   mPath = "(linked in)";
   mFactoryFunc = &GetPluginFactory;
   mInitDllResult = true;
