@@ -20,7 +20,8 @@ IPluginVST3::IPluginVST3(const InstanceInfo& /*info*/, const PluginConfig& confi
 , IPluginVST3ProcessorBase(config, *this)
 , IPluginVST3ControllerBase(parameters)
 {
-  StartIdleTimer();
+  // The idle timer starts at initialize, not here: where the timer ticks on a thread of its
+  // own, a tick would otherwise reach the object while the product's constructor still runs.
 }
 
 IPluginVST3::~IPluginVST3()
@@ -38,6 +39,8 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context)
   if (SingleComponentEffect::initialize(context) != kResultOk)
     return kResultFalse;
 
+  if (!GetIdleTimer())
+    StartIdleTimer();
   SetupBuses(*this);
   SetupParameters(*this, *this, mParamGroups, IsInstrument(), DoesMidiIn());
 

@@ -26,6 +26,8 @@ class IPluginVST3 : public IPluginAPIBase,
 {
 public:
   IPluginVST3(const InstanceInfo& info, const PluginConfig& config);
+  /** A product whose idle hook touches its own members stops the idle timer first thing in
+   * its destructor (StopIdleTimer); this one stops it again, harmlessly. */
   ~IPluginVST3() override;
 
   // --- Framework operations
@@ -44,6 +46,7 @@ public:
   void SetLatency(int samples) override;
 
   // --- IPluginBase
+  /** Also starts the 20 ms idle timer (once per object). */
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) SMTG_OVERRIDE;
   /** Parameters, units and buses go; the bypass parameter and the group list with them, so a
    * new initialize makes the same parameters and units again. */

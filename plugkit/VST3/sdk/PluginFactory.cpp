@@ -47,11 +47,11 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj)
   return kNoInterface;
 }
 
-uint32 PLUGIN_API CPluginFactory::addRef() { return FUnknownPrivate::atomicAdd(refCount, 1); }
+uint32 PLUGIN_API CPluginFactory::addRef() { return static_cast<uint32>(refCount.fetch_add(1) + 1); }
 
 uint32 PLUGIN_API CPluginFactory::release()
 {
-  const int32 left = FUnknownPrivate::atomicAdd(refCount, -1);
+  const int32 left = refCount.fetch_sub(1) - 1;
   if (left == 0)
   {
     delete this;

@@ -3,6 +3,7 @@
 // and creates their instances. One class record per registered class, kept in all three forms
 // the factory interfaces ask for (8-bit, with sub-categories, UTF-16).
 
+#include <atomic>
 #include <vector>
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -57,7 +58,8 @@ private:
 
   const ClassEntry* findClass(const TUID cid) const;
 
-  int32 refCount;
+  /** Hosts may take and drop references from several threads at once. */
+  std::atomic<int32> refCount;
   PFactoryInfo factoryInfo;
   std::vector<ClassEntry> classes;
 };
