@@ -15,7 +15,7 @@ namespace sv = Steinberg::Vst;
 
 namespace plugkit {
 
-IPluginVST3::IPluginVST3(const InstanceInfo& /*info*/, const PluginConfig& config)
+IPluginVST3::IPluginVST3(const InstanceInfo& /*info*/, const PluginConfig& config, EPluginApi /*api*/)
 : IPluginAPIBase(config, kAPIVST3)
 , IPluginVST3ProcessorBase(config, *this)
 , IPluginVST3ControllerBase(parameters)

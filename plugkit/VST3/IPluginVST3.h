@@ -25,7 +25,8 @@ class IPluginVST3 : public IPluginAPIBase,
                     public Steinberg::Vst::ChannelContext::IInfoListener
 {
 public:
-  IPluginVST3(const InstanceInfo& info, const PluginConfig& config);
+  /** api is accepted for the products' common constructor form; this wrapper is always VST3. */
+  IPluginVST3(const InstanceInfo& info, const PluginConfig& config, EPluginApi api = kAPIVST3);
   /** A product whose idle hook touches its own members stops the idle timer first thing in
    * its destructor (StopIdleTimer); this one stops it again, harmlessly. */
   ~IPluginVST3() override;

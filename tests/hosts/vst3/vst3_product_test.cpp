@@ -310,7 +310,7 @@ TEST(VST3Product, StateLayoutRoundTripAndRefusals)
     ASSERT_EQ(c.GetState(), before) << cut;
   }
   std::string broken = text;
-  broken[broken.size() / 2] = '}';
+  broken.back() = ',';  // the object never closes
   EXPECT_EQ(c.SetState(StateFromText(broken)), kResultFalse);
   std::string wrongType = text;
   wrongType.replace(wrongType.find("\"value\":1.0"), 11, "\"value\":\"1\"");
