@@ -31,6 +31,20 @@ HostedPlugin::HostedPlugin(FUnknown* hostContext, ComponentHandler* handler, boo
     factory->createInstance(cid, IComponent::iid, reinterpret_cast<void**>(&mComponent));
   }
   factory->release();
+  Adopt(hostContext, handler, initialise);
+}
+
+HostedPlugin::HostedPlugin(FUnknown* instance, FUnknown* hostContext, ComponentHandler* handler)
+{
+  if (!instance)
+    return;
+  instance->queryInterface(IComponent::iid, reinterpret_cast<void**>(&mComponent));
+  instance->release();
+  Adopt(hostContext, handler, true);
+}
+
+void HostedPlugin::Adopt(FUnknown* hostContext, ComponentHandler* handler, bool initialise)
+{
   if (!mComponent)
     return;
   mComponent->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&mProcessor));

@@ -26,6 +26,8 @@ public:
    * subset's HostApplication when null) and the handler. */
   explicit HostedPlugin(FUnknown* hostContext = nullptr, ComponentHandler* handler = nullptr, bool initialise = true,
                         PluginModule* module = nullptr);
+  /** Adopts an instance made in this process (its one reference), as a host would use it. */
+  HostedPlugin(FUnknown* instance, FUnknown* hostContext, ComponentHandler* handler);
   ~HostedPlugin();
 
   bool Valid() const { return mComponent && mProcessor && mController; }
@@ -49,6 +51,8 @@ public:
   int32 mSampleSize = kSample32;
 
 private:
+  void Adopt(FUnknown* hostContext, ComponentHandler* handler, bool initialise);
+
   /** The subset's HostApplication never deletes itself on release: it is deleted here. */
   std::unique_ptr<HostApplication> mDefaultHost;
 };

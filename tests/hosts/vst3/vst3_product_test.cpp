@@ -12,13 +12,25 @@
 #include "tests/hosts/vst3/HostedPlugin.h"
 #include "tests/hosts/vst3/PluginModule.h"
 
+#ifndef _WIN32
+#include "plugin/KorvelGravelstomp.h"
+#endif
+
 using namespace vst3host;
 
 namespace {
 
+// Under Windows the product's bundle, loaded as a host loads it; natively the product linked
+// into this program and created directly (its factory needs a module of its own).
+#ifdef _WIN32
 #define REQUIRE_PRODUCT()                                                                                            \
   if (!PluginModule::Product().Loaded())                                                                             \
   GTEST_SKIP() << "product bundle not built here: " << PluginModule::Product().Error()
+#define REQUIRE_PRODUCT_MODULE() REQUIRE_PRODUCT()
+#else
+#define REQUIRE_PRODUCT()
+#define REQUIRE_PRODUCT_MODULE() GTEST_SKIP() << "the product's module is only loaded under Windows"
+#endif
 
 std::string Narrow(const char16* text)
 {
@@ -30,10 +42,24 @@ std::string Narrow(const char16* text)
 
 struct Product : HostedPlugin
 {
+#ifdef _WIN32
   explicit Product(FUnknown* host = nullptr, ComponentHandler* handler = nullptr)
   : HostedPlugin(host, handler, true, &PluginModule::Product())
   {
   }
+#else
+  explicit Product(FUnknown* host = nullptr, ComponentHandler* handler = nullptr)
+  : HostedPlugin(static_cast<IAudioProcessor*>(korvel::MakePlug(plugkit::InstanceInfo())), host ? host : &Host(),
+                 handler)
+  {
+  }
+  // Made on first use: the SDK's interface ids are static objects of their own.
+  static HostApplication& Host()
+  {
+    static HostApplication host;
+    return host;
+  }
+#endif
 };
 
 std::vector<uint8> StateFromText(const std::string& text, int32 bypass = 0)
@@ -59,7 +85,7 @@ std::string TextOfState(const std::vector<uint8>& state)
 
 TEST(VST3Product, FactoryAndClassRecord)
 {
-  REQUIRE_PRODUCT();
+  REQUIRE_PRODUCT_MODULE();
   IPluginFactory* factory = PluginModule::Product().GetFactory();
   ASSERT_NE(factory, nullptr);
   PFactoryInfo finfo;
