@@ -420,3 +420,11 @@ TEST(AaxEffectParameters, ShortenedNameLines)
   EXPECT_EQ(CallSlot<int32_t>(f.iface, kShortName, "1", AsString(s), 4), 0);
   EXPECT_EQ(s.text, "unchanged");
 }
+
+TEST(AaxEffectParameters, ReleasedWithoutUninitializeFreesItsWrappers)
+{
+  // The sanitizer build's leak check sees the wrappers if they stay behind.
+  Fixture f;
+  ASSERT_EQ(f.Init(), 0);
+  EXPECT_NE(f.effect->AutomationDelegate(), nullptr);
+}
