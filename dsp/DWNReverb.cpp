@@ -15,6 +15,43 @@ constexpr double kDiffuserQ = 0.5;
 constexpr double kHalfSpeedOfSound = 171.0;
 constexpr double kMaxDelayMs = 2000.0;
 
+// Runs interleaved stereo frames through a bank of two-channel one-section all-passes, every
+// section per frame (so successive frames overlap in the processor instead of each section
+// waiting for its own previous output), both channels side by side.
+void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double* buf, int n)
+{
+  filters::BiquadCoeffs k[DWNReverb::kDiffusers];
+  filters::BiquadState l[DWNReverb::kDiffusers], r[DWNReverb::kDiffusers];
+  int stages = 0;
+  for (auto& d : bank)
+    if (d.GetNumStages() > 0)
+    {
+      k[stages] = d.GetStage(0);
+      l[stages] = d.GetState(0, 0);
+      r[stages] = d.GetState(1, 0);
+      ++stages;
+    }
+  for (int i = 0; i < n; ++i)
+  {
+    double x = buf[2 * i], y = buf[2 * i + 1];
+    for (int s = 0; s < stages; ++s)
+    {
+      x = l[s].Step(k[s], x);
+      y = r[s].Step(k[s], y);
+    }
+    buf[2 * i] = x;
+    buf[2 * i + 1] = y;
+  }
+  stages = 0;
+  for (auto& d : bank)
+    if (d.GetNumStages() > 0)
+    {
+      d.GetState(0, 0) = l[stages];
+      d.GetState(1, 0) = r[stages];
+      ++stages;
+    }
+}
+
 // Period of a mode in seconds; a mode that does not exist (a dimension not set yet) gives 0.
 double ModePeriod(double f)
 {
@@ -94,8 +131,7 @@ void DWNReverb::UpdateRoomModes()
     mOblique[k].SetDelay(to * 1001.0);
     mOblique[k + kLinesPerGroup].SetDelay(to * 1003.0);
   }
-  std::fill(std::begin(mMemL), std::end(mMemL), 0.0);
-  std::fill(std::begin(mMemR), std::end(mMemR), 0.0);
+  std::fill(std::begin(mRun.mem), std::end(mRun.mem), 0.0);
   mSumL = mSumR = 0.0;
 }
 
@@ -148,8 +184,7 @@ void DWNReverb::ClearNetwork()
     mInputDiffusers[i].Reset();
     mOutputDiffusers[i].Reset();
   }
-  std::fill(std::begin(mMemL), std::end(mMemL), 0.0);
-  std::fill(std::begin(mMemR), std::end(mMemR), 0.0);
+  std::fill(std::begin(mRun.mem), std::end(mRun.mem), 0.0);
   mSumL = mSumR = 0.0;
 }
 
@@ -169,8 +204,7 @@ void DWNReverb::ProcessSamples(double* interleaved, int nFrames)
 void DWNReverb::ProcessPiece(double* buf, int nFrames)
 {
   ZeroNonFinite(buf, nFrames * 2);
-  for (int d = 0; d < kDiffusers; ++d)
-    mInputDiffusers[d].ProcessInterleaved(nFrames, buf);
+  RunDiffusers(mInputDiffusers, buf, nFrames);
 
   double* L = mLeft.data();
   double* R = mRight.data();
@@ -179,59 +213,13 @@ void DWNReverb::ProcessPiece(double* buf, int nFrames)
     L[i] = buf[2 * i];
     R[i] = buf[2 * i + 1];
   }
-
-  const int N = std::clamp<int32_t>(mLinesPerGroup, 1, kLinesPerGroup);
-  const int lines = 7 * N;
-  // Settings are plain fields; a non-finite one must not reach the network.
-  const double g = std::isfinite(mDecay) ? mDecay : 0.0;
-  const double gain = std::isfinite(mGain) ? mGain : 0.0;
-  const double norm = 1.0 / lines;
-
-  for (int i = 0; i < nFrames; ++i)
-  {
-    double s = 0.0;
-    for (int j = 0; j < lines; ++j)
-    {
-      mMemL[j] *= g;
-      mMemR[j] *= g;
-      s += mMemL[j] + mMemR[j];
-    }
-    const double c = 2.0 / (lines * 2.0) * s * gain;
-
-    mSumL = mSumR = 0.0;
-    mLineIndex = 0;
-    const double inL = L[i];
-    const double inR = R[i];
-    auto runPair = [&](SimpleDelay& left, SimpleDelay& right) {
-      const int idx = mLineIndex++;
-      const double outL = left.Process(inL - mMemL[idx] + c);
-      const double outR = right.Process(inR - mMemR[idx] + c);
-      mMemL[idx] = outL;
-      mMemR[idx] = outR;
-      mSumL += outL;
-      mSumR += outR;
-    };
-    for (int d = 0; d < 3; ++d)
-      for (int k = 0; k < N; ++k)
-        runPair(mAxial[d * kLinesPerGroup + k], mAxial[d * kLinesPerGroup + k + 3 * kLinesPerGroup]);
-    for (int d = 0; d < 3; ++d)
-      for (int k = 0; k < N; ++k)
-        runPair(mTangential[d * kLinesPerGroup + k],
-                mTangential[d * kLinesPerGroup + k + 3 * kLinesPerGroup]);
-    for (int k = 0; k < N; ++k)
-      runPair(mOblique[k], mOblique[k + kLinesPerGroup]);
-
-    L[i] = mSumL * norm;
-    R[i] = mSumR * norm;
-  }
-
+  RunNetwork(L, R, nFrames);
   for (int i = 0; i < nFrames; ++i)
   {
     buf[2 * i] = L[i];
     buf[2 * i + 1] = R[i];
   }
-  for (int d = 0; d < kDiffusers; ++d)
-    mOutputDiffusers[d].ProcessInterleaved(nFrames, buf);
+  RunDiffusers(mOutputDiffusers, buf, nFrames);
 
   const double w = std::isfinite(mWidth) ? mWidth : 1.0;
   for (int i = 0; i < nFrames; ++i)
@@ -255,6 +243,94 @@ void DWNReverb::ProcessPiece(double* buf, int nFrames)
     // Only reachable through overflow or non-finite settings: start again from silence.
     ClearNetwork();
     ZeroNonFinite(buf, nFrames * 2);
+  }
+}
+
+void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
+{
+  const int N = std::clamp<int32_t>(mLinesPerGroup, 1, kLinesPerGroup);
+  const int lines = 7 * N;
+  const int lanes = 2 * lines;
+  const int padded = (lanes + 7) & ~7;
+
+  // Lanes in the order the pairs run: axial groups X, Y, Z (N lines each), tangential groups,
+  // oblique lines; the left line of a pair, then its right partner.
+  SimpleDelay* laneLine[room::kMaxLanes];
+  int idx = 0;
+  auto addPair = [&](SimpleDelay& left, SimpleDelay& right) {
+    laneLine[2 * idx] = &left;
+    laneLine[2 * idx + 1] = &right;
+    ++idx;
+  };
+  for (int d = 0; d < 3; ++d)
+    for (int k = 0; k < N; ++k)
+      addPair(mAxial[d * kLinesPerGroup + k], mAxial[d * kLinesPerGroup + k + 3 * kLinesPerGroup]);
+  for (int d = 0; d < 3; ++d)
+    for (int k = 0; k < N; ++k)
+      addPair(mTangential[d * kLinesPerGroup + k], mTangential[d * kLinesPerGroup + k + 3 * kLinesPerGroup]);
+  for (int k = 0; k < N; ++k)
+    addPair(mOblique[k], mOblique[k + kLinesPerGroup]);
+
+  room::LaneFilters& f = mLanes;
+  int minCycle = room::kMaxRun;
+  for (int l = 0; l < lanes; ++l)
+  {
+    const SimpleDelay& line = *laneLine[l];
+    f.lb0[l] = line.mDamping.b0;
+    f.lb1[l] = line.mDamping.b1;
+    f.la1[l] = line.mDamping.a1;
+    f.lx1[l] = line.mDamping.x1;
+    f.ly1[l] = line.mDamping.y1;
+    f.hb0[l] = line.mLowCut.b0;
+    f.hb1[l] = line.mLowCut.b1;
+    f.ha1[l] = line.mLowCut.a1;
+    f.hx1[l] = line.mLowCut.x1;
+    f.hy1[l] = line.mLowCut.y1;
+    minCycle = std::min(minCycle, line.GetCycle());
+  }
+  for (int l = lanes; l < padded; ++l)
+  {
+    f.lb0[l] = f.lb1[l] = f.la1[l] = f.lx1[l] = f.ly1[l] = 0.0;
+    f.hb0[l] = f.hb1[l] = f.ha1[l] = f.hx1[l] = f.hy1[l] = 0.0;
+    mRun.mem[l] = 0.0;
+  }
+  if (minCycle < 1)
+    minCycle = 1;
+
+  // Settings are plain fields; a non-finite one must not reach the network.
+  const double g = std::isfinite(mDecay) ? mDecay : 0.0;
+  const double gain = std::isfinite(mGain) ? mGain : 0.0;
+  const double norm = 1.0 / lines;
+  const double cScale = 2.0 / (lines * 2.0);
+
+  int n = 0;
+  for (int start = 0; start < nFrames; start += n)
+  {
+    n = std::min(minCycle, nFrames - start);
+    for (int l = 0; l < lanes; ++l)
+      laneLine[l]->ReadRun(&mRun.work[0][l], room::kMaxLanes, n);
+    for (int k = 0; k < n; ++k)
+      for (int l = lanes; l < padded; ++l)
+        mRun.work[k][l] = 0.0;
+    room::FilterLanes(f, mRun, padded, n);
+    room::MixLanes(mRun, padded, n, L + start, R + start, g, cScale, gain, norm);
+    for (int l = 0; l < lanes; ++l)
+      laneLine[l]->WriteRun(&mRun.work[0][l], room::kMaxLanes, n);
+  }
+  if (n > 0)
+  {
+    mSumL = mRun.sumL[n - 1];
+    mSumR = mRun.sumR[n - 1];
+  }
+  mLineIndex = lines;
+
+  for (int l = 0; l < lanes; ++l)
+  {
+    SimpleDelay& line = *laneLine[l];
+    line.mDamping.x1 = f.lx1[l];
+    line.mDamping.y1 = f.ly1[l];
+    line.mLowCut.x1 = f.hx1[l];
+    line.mLowCut.y1 = f.hy1[l];
   }
 }
 

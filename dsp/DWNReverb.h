@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dsp/AudioProcessor.h"
+#include "dsp/RoomLanes.h"
 #include "dsp/SimpleDelay.h"
 #include "dsp/filters/Rbj.h"
 
@@ -50,6 +51,8 @@ public:
 
 private:
   void ProcessPiece(double* interleaved, int nFrames);
+  // Runs the network on the split channels, in runs no longer than the shortest line cycle.
+  void RunNetwork(double* L, double* R, int nFrames);
   void ClearNetwork();
   void DesignDamping();
   void DesignLowCut();
@@ -60,8 +63,8 @@ private:
   filters::RbjAllPass<2> mOutputDiffusers[kDiffusers];
   filters::RbjAllPass<2> mInputDiffusers[kDiffusers];
   int32_t mLineIndex = 0;
-  double mMemL[7 * kLinesPerGroup] = {};
-  double mMemR[7 * kLinesPerGroup] = {};
+  // Line memory (each line's previous output) lives in mRun.mem, left and right of each line
+  // pair side by side, in the order the pairs run.
   double mSumL = 0.0;
   double mSumR = 0.0;
 
@@ -70,6 +73,8 @@ private:
   bool mModesSet = false;
   std::vector<double> mLeft;
   std::vector<double> mRight;
+  room::LaneFilters mLanes;
+  room::Run mRun;
 };
 
 } // namespace plugkit

@@ -74,10 +74,30 @@ struct FirstOrderFilter
     return y;
   }
 
+  // In place. The history lives in locals while the block runs (stores into buf could alias
+  // the record, which would make the compiler reload it every sample). A non-finite input
+  // sample enters as silence, so it can never stick in the history.
   void Process(double* buf, int n)
   {
+    if (n <= 0)
+      return;
+    const double k0 = b0, k1 = b1, p = a1;
+    double xp = x1, xpp = x2, yp = y1, ypp = y2;
     for (int i = 0; i < n; ++i)
-      buf[i] = Process(buf[i]);
+    {
+      const double x = std::isfinite(buf[i]) ? buf[i] : 0.0;
+      const double y = k0 * x + k1 * xp + p * yp;
+      xpp = xp;
+      xp = x;
+      ypp = yp;
+      yp = y;
+      buf[i] = y;
+    }
+    x1 = xp;
+    x2 = xpp;
+    y1 = yp;
+    y2 = ypp;
+    ClearIfNotFinite();
   }
 
   // A non-finite state would stay non-finite forever; blocks call this once per block.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
@@ -18,8 +20,9 @@ constexpr double kLowPass2Q = 0.790569415042;
 } // namespace
 
 FractionalDelayLine::FractionalDelayLine()
-  : mRing(static_cast<size_t>(kDefaultLength), 0.0)
 {
+  if (mRing.Resize(kRingCapacity))
+    mRing.Commit(kRingCapacity);
   SetSampleRate(44100);
   SetDelay(mBaseDelay, 0.0);
 }
@@ -31,6 +34,47 @@ void FractionalDelayLine::SetSampleRate(int rate)
   mSampleRate = rate;
   mAnalogLowPass1.Setup(kLowPass1Hz / rate, kLowPass1Q);
   mAnalogLowPass2.Setup(kLowPass2Hz / rate, kLowPass2Q);
+  ApplyCover();
+}
+
+void FractionalDelayLine::ApplyCover()
+{
+  if (!mRing.Data())
+    return;
+  double samples = mCoverMs * static_cast<double>(mSampleRate) / 1000.0;
+  if (!(samples >= 1.0))
+    samples = 1.0;
+  if (samples > kDefaultLength - 1)
+    samples = kDefaultLength - 1;
+  const int g = static_cast<int>(samples);
+  int size = 16;
+  while (size <= g + 1 && size < kRingCapacity)
+    size *= 2;
+  if (size == mMask + 1)
+    return;
+  if (mWalked == 0)
+  {
+    // Nothing written yet: the ring is all zero pages, any part of it will do.
+    mMask = size - 1;
+    mWritePos = 0;
+    return;
+  }
+  if (size > mMask + 1)
+  {
+    CoverDelay(size - 2);
+    return;
+  }
+  // Narrower: the newest samples stay, each at its age, the write position starting at 0.
+  std::vector<double> keep(static_cast<size_t>(size));
+  const double* r = mRing.Data();
+  if (mWritePos < 0 || mWritePos > mMask)
+    mWritePos = 0;
+  for (int j = 0; j < size; ++j)
+    keep[static_cast<size_t>(size - 1 - j)] = r[(mWritePos - 1 - j) & mMask];
+  std::fill(mRing.Data(), mRing.Data() + mWalked, 0.0);
+  std::copy(keep.begin(), keep.end(), mRing.Data());
+  mWritePos = 0;
+  mMask = size - 1;
 }
 
 void FractionalDelayLine::SetDelay(double baseMs, double modulationMs)
@@ -43,7 +87,9 @@ void FractionalDelayLine::SetDelay(double baseMs, double modulationMs)
 
 void FractionalDelayLine::Clear()
 {
-  std::fill(mRing.begin(), mRing.end(), 0.0);
+  // Only the walked part was ever written.
+  if (mRing.Data())
+    std::fill(mRing.Data(), mRing.Data() + mWalked, 0.0);
   mLastOut = 0.0;
   mAnalogLowPass1.Reset();
   mAnalogLowPass2.Reset();
@@ -51,12 +97,34 @@ void FractionalDelayLine::Clear()
 
 void FractionalDelayLine::KeepInsideRing()
 {
-  // The ring is allocated once; fields written from outside must still describe it.
-  const int32_t size = static_cast<int32_t>(mRing.size());
-  if (mLength != size)
-    mLength = size;
-  if (mWritePos < 0 || mWritePos >= mLength)
+  // The length is fixed; fields written from outside must still describe the ring.
+  if (mLength != kDefaultLength)
+    mLength = kDefaultLength;
+  if (mWritePos < 0 || mWritePos > mMask)
     mWritePos = 0;
+}
+
+void FractionalDelayLine::CoverDelay(int g)
+{
+  // Reading g back touches the sample written g steps before the current one.
+  if (g <= mMask - 1)
+    return;
+  const int oldSize = mMask + 1;
+  int size = oldSize;
+  while (size <= g + 1 && size < kRingCapacity)
+    size *= 2;
+  // The samples from the write position to the old end are the oldest; they move to the new
+  // end so that every sample keeps its age, and what lies between reads as silence (it is
+  // older than any delay used so far). A one-time copy when a line first needs more room.
+  if (mWalked > 0)
+  {
+    double* r = mRing.Data();
+    const int tail = oldSize - mWritePos;
+    std::memmove(r + size - tail, r + mWritePos, sizeof(double) * static_cast<size_t>(tail));
+    std::fill(r + mWritePos, r + oldSize, 0.0);
+    mWalked = size;
+  }
+  mMask = size - 1;
 }
 
 double FractionalDelayLine::ClampedDelay() const
@@ -77,16 +145,13 @@ inline double FractionalDelayLine::Step(double x, double d, double feedback)
   if (mAnalog)
     v = SoftClip(v * 0.251189) * 3.98107;
 
-  double* ring = mRing.data();
+  double* ring = mRing.Data();
   ring[mWritePos] = v;
-  if (++mWritePos >= mLength)
-    mWritePos = 0;
+  mWritePos = (mWritePos + 1) & mMask;
 
   const int g = static_cast<int>(d); // d >= 1, so truncation is floor
   const double h = 1.0 - (d - g);
-  int i = mWritePos - g;
-  if (i < 0)
-    i += mLength;
+  const int i = (mWritePos - g) & mMask;
   double y;
   if (h == 1.0)
   {
@@ -97,7 +162,7 @@ inline double FractionalDelayLine::Step(double x, double d, double feedback)
   }
   else
   {
-    const int prev = (i == 0) ? mLength - 1 : i - 1;
+    const int prev = (i - 1) & mMask;
     y = h * ring[i] + ring[prev] - h * mLastOut;
   }
 
@@ -112,6 +177,8 @@ inline double FractionalDelayLine::Step(double x, double d, double feedback)
 
 double FractionalDelayLine::ProcessSample(double x)
 {
+  if (!mRing.Data())
+    return 0.0; // no memory for the ring: silent
   KeepInsideRing();
   x = FiniteOrZero(x);
   if (mAnalog)
@@ -121,7 +188,11 @@ double FractionalDelayLine::ProcessSample(double x)
   }
   double fb = mFeedback;
   fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
-  const double y = Step(x, ClampedDelay(), fb);
+  const double d = ClampedDelay();
+  CoverDelay(static_cast<int>(d));
+  if (mWalked < mMask + 1)
+    mWalked = mMask + 1;
+  const double y = Step(x, d, fb);
   if (!std::isfinite(y))
     Clear();
   return mLastOut;
@@ -131,6 +202,12 @@ void FractionalDelayLine::ProcessBlock(double* buf, int n)
 {
   if (n <= 0)
     return;
+  if (!mRing.Data())
+  {
+    for (int i = 0; i < n; ++i)
+      buf[i] = 0.0; // no memory for the ring: silent
+    return;
+  }
   ScopedFlushDenormals ftz;
   KeepInsideRing();
   ZeroNonFinite(buf, n);
@@ -140,6 +217,9 @@ void FractionalDelayLine::ProcessBlock(double* buf, int n)
     mAnalogLowPass2.Process(n, buf);
   }
   const double d = ClampedDelay();
+  CoverDelay(static_cast<int>(d));
+  if (mWalked < mMask + 1)
+    mWalked = mMask + 1;
   double fb = mFeedback;
   fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
   for (int i = 0; i < n; ++i)
@@ -150,6 +230,66 @@ void FractionalDelayLine::ProcessBlock(double* buf, int n)
     Clear();
     ZeroNonFinite(buf, n);
   }
+}
+
+} // namespace plugkit
+
+namespace plugkit {
+
+void FractionalDelayLine::ReadAhead(const double* delays, double* out, int n)
+{
+  KeepInsideRing();
+  const double* ring = mRing.Data();
+  if (!ring)
+  {
+    for (int k = 0; k < n; ++k)
+      out[k] = 0.0;
+    return;
+  }
+  const double maxD = static_cast<double>(mLength - 1);
+  double last = mLastOut;
+  int pos = mWritePos;
+  for (int k = 0; k < n; ++k)
+  {
+    double d = delays[k];
+    if (!(d >= 1.0))
+      d = 1.0;
+    if (d > maxD)
+      d = maxD;
+    CoverDelay(static_cast<int>(d));
+    pos = (pos + 1) & mMask; // the step's write comes first
+    const int g = static_cast<int>(d);
+    const double h = 1.0 - (d - g);
+    const int i = (pos - g) & mMask;
+    double y;
+    if (h == 1.0)
+      y = ring[i];
+    else
+      y = h * ring[i] + ring[(i - 1) & mMask] - h * last;
+    out[k] = y;
+    last = y;
+  }
+}
+
+void FractionalDelayLine::WriteAhead(const double* in, const double* out, int n)
+{
+  double* ring = mRing.Data();
+  if (!ring || n <= 0)
+    return;
+  if (mWalked < mMask + 1)
+    mWalked = mMask + 1;
+  double fb = mFeedback;
+  fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
+  double prev = mLastOut;
+  for (int k = 0; k < n; ++k)
+  {
+    ring[mWritePos] = prev * fb + FiniteOrZero(in[k]) + 1e-8;
+    mWritePos = (mWritePos + 1) & mMask;
+    prev = out[k];
+  }
+  mLastOut = prev;
+  if (!std::isfinite(mLastOut))
+    Clear();
 }
 
 } // namespace plugkit

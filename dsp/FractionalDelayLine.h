@@ -2,9 +2,9 @@
 // Long delay line with feedback, a fractional delay time read through a first-order all-pass
 // interpolator, an optional saturating, band-limited analog mode and an optional noise floor.
 #include <cstdint>
-#include <vector>
 
 #include "dsp/Random.h"
+#include "dsp/ZeroPageArray.h"
 #include "dsp/filters/Rbj.h"
 
 namespace plugkit {
@@ -13,12 +13,18 @@ class FractionalDelayLine
 {
 public:
   static constexpr int kDefaultLength = 441000; // 10 s at 44.1 kHz
+  // The ring is a power of two at least this long, in lazily committed zero pages; only the
+  // part that the longest delay used so far needs (a power of two) is walked, so a short
+  // line costs only a few pages.
+  static constexpr int kRingCapacity = 524288;
 
-  // Allocates the ring (zeroed); the noise source is seeded from the clock.
+  // Reserves the ring (zero pages, nothing touched yet); the noise source is seeded from the
+  // clock.
   FractionalDelayLine();
 
   // Stores the rate and designs the analog-mode low-passes for it; the delay in samples is
-  // not changed. Rates below 1 are ignored.
+  // not changed. Rates below 1 are ignored. The walked part of the ring is sized to cover
+  // mCoverMs at the rate (configuration only: it may copy the ring).
   void SetSampleRate(int rate);
 
   // Stores base and modulation (ms) and sets the delay in samples, numerically
@@ -27,7 +33,10 @@ public:
 
   // The longest delay the ring supports, in samples. Longer (or non-finite) delays are
   // clamped to it when read, shorter than one sample to one sample.
-  double GetMaxDelaySamples() const { return static_cast<double>(mLength - 1); }
+  double GetMaxDelaySamples() const { return static_cast<double>(kDefaultLength - 1); }
+
+  // Samples of the ring in use: the power of two that covers the longest delay read so far.
+  int GetRingInUse() const { return mMask + 1; }
 
   void Seed(uint32_t seed) { mRandom.Seed(seed); }
 
@@ -36,6 +45,20 @@ public:
 
   // One sample through the line (the analog low-passes run per sample here).
   double ProcessSample(double x);
+
+  // Block processing of a line inside a feedback loop, in two halves: the outputs of the next
+  // n steps for the delays d[k] (samples, one per step) first, then the inputs of those steps.
+  // Exact when each step reads only samples written before the first of them (every d[k] of
+  // at least n + 1 samples: CanReadAhead) and the line is plain (no analog mode, no noise).
+  bool CanReadAhead(double minDelay, int n) const { return !mAnalog && !mNoise && minDelay >= n + 1.0; }
+  void ReadAhead(const double* d, double* out, int n);
+  void WriteAhead(const double* in, const double* out, int n);
+  // The delay in samples SetDelay would give for base + modulation ms.
+  double DelayFor(double baseMs, double modulationMs) const
+  {
+    const double L = static_cast<double>(mLength);
+    return (baseMs + modulationMs) * L / ((L / static_cast<double>(mSampleRate)) * 1000.0);
+  }
 
   // Silences the ring, the feedback state and the analog filters.
   void Clear();
@@ -51,15 +74,27 @@ public:
   double mBaseDelay = 3.2813306;    // ms
   double mModulationDepth = 1.5;
   double mFeedback = 0.0;           // 0..1 (held to -1..1 while processing)
+  // Longest delay (ms) the walked part of the ring covers from the start: the longest the
+  // effect's millisecond controls set. Longer delays widen it when first read, and hear
+  // silence for what is older than any delay used before.
+  double mCoverMs = 2000.0;
   filters::RbjLowPass<1> mAnalogLowPass1;
   filters::RbjLowPass<1> mAnalogLowPass2;
 
 private:
   void KeepInsideRing();
   double ClampedDelay() const;
+  // Widens the walked part of the ring to cover a delay of g whole samples, keeping the age of
+  // every stored sample. Allocation-free: the pages are reserved (and on Windows committed)
+  // up front and arrive zeroed.
+  void CoverDelay(int g);
   double Step(double x, double d, double feedback);
+  // Sizes the walked part for mCoverMs at the rate, keeping the newest samples in place.
+  void ApplyCover();
 
-  std::vector<double> mRing;
+  ZeroPageArray mRing;
+  int32_t mMask = 15;
+  int32_t mWalked = 0; // samples of the ring ever walked; the rest are untouched zero pages
   Random mRandom;
 };
 

@@ -45,6 +45,45 @@ public:
   const double* GetCoefficients() const { return mCoeffs; }
 
 protected:
+  // The sections' state copied into locals for a block (stores into the output buffer could
+  // alias the members, which would make the compiler reload them every sample).
+  struct Local
+  {
+    double c[N], x[N], y[N];
+
+    explicit Local(const HalfBandAllPassChains& h)
+    {
+      for (int k = 0; k < N; ++k)
+      {
+        c[k] = h.mCoeffs[k];
+        x[k] = h.mX[k];
+        y[k] = h.mY[k];
+      }
+    }
+
+    void StoreTo(HalfBandAllPassChains& h) const
+    {
+      for (int k = 0; k < N; ++k)
+      {
+        h.mX[k] = x[k];
+        h.mY[k] = y[k];
+      }
+    }
+
+    // Same steps as Branch.
+    double Branch(int first, double v)
+    {
+      for (int k = first; k < N; k += 2)
+      {
+        const double out = (v - y[k]) * c[k] + x[k];
+        x[k] = v;
+        y[k] = out;
+        v = out;
+      }
+      return v;
+    }
+  };
+
   // Runs v through the branch starting at section first. Section k:
   // out = (v - y[k]) * c[k] + x[k]; x[k] = v; y[k] = out.
   double Branch(int first, double v)
@@ -75,13 +114,15 @@ public:
   // in and out must not overlap.
   void Process(const double* in, double* out, int n)
   {
+    typename HalfBandAllPassChains<N>::Local st(*this);
     for (int i = 0; i < n; ++i)
     {
       // A non-finite sample would stay in the all-pass states for good: it enters as silence.
       const double s = std::isfinite(in[i]) ? in[i] : 0.0;
-      out[2 * i] = this->Branch(0, s);
-      out[2 * i + 1] = this->Branch(1, s);
+      out[2 * i] = st.Branch(0, s);
+      out[2 * i + 1] = st.Branch(1, s);
     }
+    st.StoreTo(*this);
   }
 };
 
@@ -95,14 +136,16 @@ public:
   // in holds 2n samples; out may be the same memory as in (it is written behind the reads).
   void Process(const double* in, double* out, int n)
   {
+    typename HalfBandAllPassChains<N>::Local st(*this);
     for (int i = 0; i < n; ++i)
     {
       const double early = std::isfinite(in[2 * i]) ? in[2 * i] : 0.0;
       const double late = std::isfinite(in[2 * i + 1]) ? in[2 * i + 1] : 0.0;
-      const double a = this->Branch(0, late);
-      const double b = this->Branch(1, early);
+      const double a = st.Branch(0, late);
+      const double b = st.Branch(1, early);
       out[i] = (a + b) * 0.5;
     }
+    st.StoreTo(*this);
   }
 };
 

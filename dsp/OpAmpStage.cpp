@@ -79,8 +79,38 @@ void OpAmpStage::Update()
 
 void OpAmpStage::ProcessBlock(double* buffer, int n)
 {
+  // Same steps as ProcessSample, with the filter history in locals for the block.
+  if (n <= 0)
+    return;
+  const bool filter = mFilterActive;
+  const double pre = mPreGain, gain = mGain, post = mAppliedPostGain;
+  const bool clip = mTolerance;
+  const double b0 = mFilter.b0, b1 = mFilter.b1, a1 = mFilter.a1;
+  double x1 = mFilter.x1, x2 = mFilter.x2, y1 = mFilter.y1, y2 = mFilter.y2;
   for (int i = 0; i < n; ++i)
-    buffer[i] = ProcessSample(buffer[i]);
+  {
+    double x = buffer[i];
+    if (filter)
+    {
+      const double y = b0 * x + b1 * x1 + a1 * y1;
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+      x = y;
+    }
+    x = x * pre * gain;
+    if (clip)
+      x = SoftClip(x);
+    buffer[i] = x * post;
+  }
+  if (filter)
+  {
+    mFilter.x1 = x1;
+    mFilter.x2 = x2;
+    mFilter.y1 = y1;
+    mFilter.y2 = y2;
+  }
 }
 
 } // namespace plugkit

@@ -25,7 +25,6 @@ const double kOutputPreGain = std::exp(2.40620142217873); // about 11.09
 } // namespace
 
 OverdriveStage::OverdriveStage()
-  : mScratch{}
 {
   mFilterB.SetLowPass(20000.0, 44100.0);
   SetSampleRate(44100);
@@ -70,55 +69,39 @@ void OverdriveStage::ProcessBlock(double* buffer, int n)
 
 void OverdriveStage::ProcessChunk(double* buf, int n)
 {
-  ZeroNonFinite(buf, n);
-  double* clean = mScratch;
-  for (int i = 0; i < n; ++i)
-    clean[i] = buf[i];
-
+  // Every step of the pedal for one sample before the next, with all filter histories in
+  // locals: the same operations in the same order as running each step over the whole block.
+  FirstOrderFilter fa = mFilterA, fb = mFilterB, fc = mFilterC, fd = mFilterD;
+  const bool shelf = mToneShelf.GetNumStages() > 0;
+  const filters::BiquadCoeffs k = mToneShelf.GetStage(0);
+  filters::BiquadState st = mToneShelf.GetState(0, 0);
   const double drive = mDriveGain * 0.8;
-  for (int i = 0; i < n; ++i)
-    buf[i] *= drive;
-  mFilterA.Process(buf, n);
-
-  if (mSoftSaturation)
-  {
-    for (int i = 0; i < n; ++i)
-    {
-      const double x = buf[i];
-      buf[i] = x > 0.0 ? 1.0 - std::exp(-x) : -(1.0 - std::exp(-std::fabs(x)));
-    }
-  }
-  else
-  {
-    for (int i = 0; i < n; ++i)
-      buf[i] = buf[i] > 0.7 ? 0.7 : (buf[i] < -0.7 ? -0.7 : buf[i]);
-  }
-
-  mFilterB.Process(buf, n);
-  for (int i = 0; i < n; ++i)
-    buf[i] += clean[i];
-
-  if (mSoftSaturation)
-    for (int i = 0; i < n; ++i)
-      buf[i] = Saturate(buf[i]);
-  mFilterC.Process(buf, n);
-
-  // Dull branch into the scratch (the clean copy is no longer needed), bright branch in place.
-  double* dull = mScratch;
-  for (int i = 0; i < n; ++i)
-    dull[i] = buf[i] - mFilterD.Process(0.822172 * buf[i]);
-  mToneShelf.Process(n, buf);
-
+  const bool soft = mSoftSaturation;
+  const bool noise = mNoise;
   const double tone = mTone;
   const double level = mLevel;
   const double taper = mLevelTaper ? (1.0 - 0.7 * mDriveCurve) : 1.0;
   for (int i = 0; i < n; ++i)
   {
-    double out = (1.0 - tone) * dull[i] + tone * buf[i];
+    const double clean = std::isfinite(buf[i]) ? buf[i] : 0.0;
+    double x = fa.Process(clean * drive);
+    if (soft)
+      x = x > 0.0 ? 1.0 - std::exp(-x) : -(1.0 - std::exp(-std::fabs(x)));
+    else
+      x = x > 0.7 ? 0.7 : (x < -0.7 ? -0.7 : x);
+    x = fb.Process(x);
+    x += clean;
+    if (soft)
+      x = Saturate(x);
+    x = fc.Process(x);
+
+    const double dull = x - fd.Process(0.822172 * x);
+    const double bright = shelf ? st.Step(k, x) : x;
+    double out = (1.0 - tone) * dull + tone * bright;
     out = out * level * taper;
-    if (mSoftSaturation)
+    if (soft)
       out = Saturate(kOutputPreGain * out);
-    if (mNoise)
+    if (noise)
     {
       const float q = static_cast<float>(mRandom.Next()) / 16383.5f;
       const float d = q - 1.0f;
@@ -126,6 +109,12 @@ void OverdriveStage::ProcessChunk(double* buf, int n)
     }
     buf[i] = out;
   }
+  mFilterA = fa;
+  mFilterB = fb;
+  mFilterC = fc;
+  mFilterD = fd;
+  if (shelf)
+    mToneShelf.GetState(0, 0) = st;
 
   ResetStateIfNotFinite(buf[n - 1]);
 }

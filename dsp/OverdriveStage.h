@@ -52,7 +52,6 @@ private:
   void ResetStateIfNotFinite(double lastOut);
 
   Random mRandom;
-  double mScratch[kMaxBlock];
 };
 
 } // namespace plugkit

@@ -14,7 +14,8 @@ void CircularBuffer::Resize(int size)
 {
   if (size < 0)
     size = 0;
-  mStorage.resize(static_cast<size_t>(size), 0.0);
+  if (!mStorage.Resize(static_cast<size_t>(size)))
+    size = 0; // no memory: the line stays inert (silent) rather than write through nothing
   mSize = size;
   if (mPosition >= mSize)
     mPosition = mSize > 0 ? mSize - 1 : 0;
@@ -28,11 +29,18 @@ void CircularBuffer::SetPeriod(int period)
     period = 0;
   if (period > maxPeriod)
     period = maxPeriod;
+  // Everything the walk can reach from now on must be usable storage.
+  mStorage.Commit(static_cast<size_t>(period) + 1);
+  int position = mPosition;
+  if (position < 0)
+    position = 0;
+  position %= period + 1;
   mPeriod = period;
-  mCountdown = period;
+  mPosition = position;
+  mCountdown = period - position;
 }
 
-void CircularBuffer::ClearStorage() { std::fill(mStorage.begin(), mStorage.end(), 0.0); }
+void CircularBuffer::ClearStorage() { mStorage.Clear(); }
 
 void SimpleDelay::Configure(int sampleRate, double maxDelayMs)
 {

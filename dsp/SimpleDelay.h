@@ -2,10 +2,11 @@
 // Fixed-period delay lines of the room reverb. CircularBuffer walks positions 0..period of its
 // storage (a cycle of period + 1 samples); SimpleDelay adds a damping low-pass and a low-cut
 // high-pass on the delayed signal.
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "dsp/FirstOrderFilter.h"
+#include "dsp/ZeroPageArray.h"
 
 namespace plugkit {
 
@@ -21,10 +22,64 @@ public:
   void Resize(int size);
 
   // Period and countdown; limited to size - 1 so that every position read lies in the storage.
+  // The position is brought inside the new cycle (position modulo period + 1) and the
+  // countdown continues that cycle, so a line never walks beyond its longest period and
+  // never replays audio stored there on an earlier, longer pass.
   void SetPeriod(int period);
 
-  // Zeroes the stored samples (the walk is kept).
+  // Zeroes the stored samples (the walk is kept). Only the part a period ever reached holds
+  // anything, so only that part is written.
   void ClearStorage();
+
+  // The n samples the next n steps read, to out[k * stride], without moving. Steps of one
+  // run read distinct positions when n <= period + 1 (a run never meets its own writes).
+  void ReadRun(double* out, ptrdiff_t stride, int n) const
+  {
+    if (mSize <= 0)
+    {
+      for (int k = 0; k < n; ++k)
+        out[k * stride] = 0.0;
+      return;
+    }
+    const double* st = mStorage.Data();
+    int p = mPosition, c = mCountdown;
+    for (int k = 0; k < n;)
+    {
+      const int len = Segment(p, c, n - k);
+      for (int j = 0; j < len; ++j)
+        out[(k + j) * stride] = st[p + j];
+      k += len;
+      SkipSegment(p, c, len);
+    }
+  }
+
+  // Stores in[k * stride] at the positions of the next n steps and moves along them.
+  void WriteRun(const double* in, ptrdiff_t stride, int n)
+  {
+    if (mSize <= 0)
+      return;
+    double* st = mStorage.Data();
+    int p = mPosition, c = mCountdown;
+    for (int k = 0; k < n;)
+    {
+      const int len = Segment(p, c, n - k);
+      for (int j = 0; j < len; ++j)
+        st[p + j] = in[(k + j) * stride];
+      k += len;
+      if (SkipSegment(p, c, len))
+        OnWrap();
+    }
+    mPosition = p;
+    mCountdown = c;
+    // The next run reads on from here: ask for those cache lines now, so that they arrive
+    // while the other lines run instead of stalling the next read.
+    const int ahead = c + 1 < 64 ? c + 1 : 64;
+    for (int j = 0; j < ahead; j += 8)
+      __builtin_prefetch(st + p + j, 1, 2);
+  }
+
+  // Samples of one cycle of the walk.
+  int GetCycle() const { return mPeriod + 1; }
 
   int GetSize() const { return mSize; }
   int GetPeriod() const { return mPeriod; }
@@ -34,27 +89,51 @@ protected:
   // Called when the position wraps at the storage size.
   virtual void OnWrap() {}
 
-  void Advance()
+  // One step of the walk; true when the position wrapped at the storage size.
+  bool Step(int& p, int& c) const
   {
     // "> 0" rather than "!= 0": a countdown that a concurrent period change left negative
     // reloads at once instead of walking the whole storage.
-    if (mCountdown > 0)
+    if (c > 0)
     {
-      --mCountdown;
-      if (++mPosition >= mSize)
+      --c;
+      if (++p >= mSize)
       {
-        mPosition = 0;
-        OnWrap();
+        p = 0;
+        return true;
       }
+      return false;
     }
-    else
-    {
-      mCountdown = mPeriod;
-      mPosition = 0;
-    }
+    c = mPeriod;
+    p = 0;
+    return false;
   }
 
-  std::vector<double> mStorage;
+  // Steps (at most n) that read consecutive positions from p on: up to the end of the cycle
+  // or of the storage, whichever comes first.
+  int Segment(int p, int c, int n) const
+  {
+    int len = (c > 0 ? c : 0) + 1;
+    if (len > mSize - p)
+      len = mSize - p;
+    return len < n ? len : n;
+  }
+
+  // Takes len steps that Segment allowed; true when the position wrapped at the storage size.
+  bool SkipSegment(int& p, int& c, int len) const
+  {
+    p += len - 1;
+    c -= len - 1;
+    return Step(p, c);
+  }
+
+  void Advance()
+  {
+    if (Step(mPosition, mCountdown))
+      OnWrap();
+  }
+
+  ZeroPageArray mStorage;
   int32_t mSize = 0;
   int32_t mPosition = 0;
   int32_t mPeriod = 0;
@@ -77,8 +156,9 @@ public:
   {
     if (mSize <= 0)
       return 0.0;
-    double d = mStorage[static_cast<size_t>(mPosition)];
-    mStorage[static_cast<size_t>(mPosition)] = x;
+    double* st = mStorage.Data();
+    double d = st[mPosition];
+    st[mPosition] = x;
     Advance();
     d = mDamping.Process(d);
     return mLowCut.Process(d);

@@ -1,10 +1,12 @@
 #include "dsp/SpringReverb.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
+#include "dsp/filters/SectionChain.h"
 
 namespace plugkit {
 
@@ -20,6 +22,8 @@ double ClampDensity(double d)
 
 void ConfigureLine(FractionalDelayLine& line, int rate, double baseMs)
 {
+  // The spring's lines never run longer than their base delay plus a hair of modulation.
+  line.mCoverMs = (std::isfinite(baseMs) && baseMs > 0.0 ? baseMs : 0.0) + 1.0;
   line.SetSampleRate(rate);
   line.mAnalog = false;
   line.mNoise = false;
@@ -143,8 +147,6 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   ScopedFlushDenormals ftz;
   ZeroNonFinite(buf, n);
 
-  const int E = GetSecondChainSections();
-  const int F = GetMainChainSections();
   // A loop gain of 1 or more would let the loops grow without bound.
   double g = 0.8 + 0.1 * mDecay;
   if (!(g > -0.99))
@@ -152,38 +154,29 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   if (g > 0.99)
     g = 0.99;
 
-  FractionalDelayLine* modulated[3] = {&mDelayA, &mDelayB, &mDelayC};
-  for (int i = 0; i < n; ++i)
+  // Both loops close only through delay lines C and D. A piece shorter than either reads
+  // nothing written within it from them, so it can run stage by stage over the whole piece
+  // and give the same samples as running sample by sample.
+  const double fs = mSampleRate;
+  const double margin = 0.01; // ms, far beyond what the noise modulation reaches
+  const double minLoop = std::fmin(mDelayC.DelayFor(mDelayC.mBaseDelay, -margin),
+                                   mDelayD.DelayFor(mDelayD.mBaseDelay, -margin));
+  const int piece = std::isfinite(minLoop) && minLoop < kMaxPiece + 1.0 ? static_cast<int>(minLoop) - 1 : kMaxPiece;
+  (void)fs;
+  if (piece >= 1 && mDelayC.CanReadAhead(minLoop, piece) && mDelayD.CanReadAhead(minLoop, piece) &&
+      mDelayD.mModulation == 0.0)
   {
-    const double x = buf[i] + 1e-8;
-    const double a = x - g * mS1 + 0.1 * mS3;
-    const double b = x - g * mS2;
-
-    double t = mInputHighPass.Process(a);
-    for (int j = 0; j < F; ++j)
-      t = mMainChain[j].ProcessSample(0, t);
-
-    double u = 0.5 * t;
-    u = mPeak.ProcessSample(0, u);
-    u = mLowPass.ProcessSample(0, u);
-
-    const double v = static_cast<double>(static_cast<float>(mRandom.Next()) / 16383.5f) - 1.0;
-    const double m = mNoiseHighPass.Process(mNoiseLowPass.Process(v));
-
-    for (FractionalDelayLine* line : modulated)
+    for (int done = 0; done < n;)
     {
-      line->SetDelay(line->mBaseDelay, m * line->mModulationDepth);
-      t = line->ProcessSample(t);
+      const int len = std::min(piece, n - done);
+      ProcessStaged(buf + done, len, g);
+      done += len;
     }
-
-    mS1 = t;
-    double s3 = b;
-    for (int j = 0; j < E; ++j)
-      s3 = mSecondChain[j].ProcessSample(0, s3);
-    mS3 = s3;
-    mS2 = mDelayD.ProcessSample(mS3);
-
-    buf[i] = 0.001 * mS2 + u;
+  }
+  else
+  {
+    for (int i = 0; i < n; ++i)
+      buf[i] = ProcessOne(buf[i], g);
   }
 
   if (!std::isfinite(mS1) || !std::isfinite(mS2) || !std::isfinite(mS3) || !std::isfinite(buf[n - 1]))
@@ -192,6 +185,116 @@ void SpringReverb::ProcessBlock(double* buf, int n)
     ClearAll();
     ZeroNonFinite(buf, n);
   }
+}
+
+double SpringReverb::ProcessOne(double in, double g)
+{
+  const int E = GetSecondChainSections();
+  const int F = GetMainChainSections();
+  const double x = in + 1e-8;
+  const double a = x - g * mS1 + 0.1 * mS3;
+  const double b = x - g * mS2;
+
+  double t = mInputHighPass.Process(a);
+  for (int j = 0; j < F; ++j)
+    t = mMainChain[j].ProcessSample(0, t);
+
+  double u = 0.5 * t;
+  u = mPeak.ProcessSample(0, u);
+  u = mLowPass.ProcessSample(0, u);
+
+  const double v = static_cast<double>(static_cast<float>(mRandom.Next()) / 16383.5f) - 1.0;
+  const double m = mNoiseHighPass.Process(mNoiseLowPass.Process(v));
+
+  FractionalDelayLine* modulated[3] = {&mDelayA, &mDelayB, &mDelayC};
+  for (FractionalDelayLine* line : modulated)
+  {
+    line->SetDelay(line->mBaseDelay, m * line->mModulationDepth);
+    t = line->ProcessSample(t);
+  }
+
+  mS1 = t;
+  double s3 = b;
+  for (int j = 0; j < E; ++j)
+    s3 = mSecondChain[j].ProcessSample(0, s3);
+  mS3 = s3;
+  mS2 = mDelayD.ProcessSample(mS3);
+  return 0.001 * mS2 + u;
+}
+
+void SpringReverb::ProcessStaged(double* buf, int n, double g)
+{
+  const int E = GetSecondChainSections();
+  const int F = GetMainChainSections();
+  double* m = mWork[0];
+  double* dC = mWork[1];
+  double* s1 = mWork[2];
+  double* s2 = mWork[3];
+  double* s3 = mWork[4];
+  double* t = mWork[5];
+  double* u = mWork[6];
+  double* dD = mWork[7];
+
+  // Noise modulation: independent of the signal.
+  for (int k = 0; k < n; ++k)
+  {
+    const double v = static_cast<double>(static_cast<float>(mRandom.Next()) / 16383.5f) - 1.0;
+    m[k] = mNoiseHighPass.Process(mNoiseLowPass.Process(v));
+  }
+
+  // What C and D give over the piece was written before it.
+  const double baseC = mDelayC.mBaseDelay;
+  for (int k = 0; k < n; ++k)
+    dC[k] = mDelayC.DelayFor(baseC, m[k] * mDelayC.mModulationDepth);
+  mDelayC.ReadAhead(dC, s1, n);
+  for (int k = 0; k < n; ++k)
+    dD[k] = mDelayD.mDelay;
+  mDelayD.ReadAhead(dD, s2, n);
+
+  // Second loop: b from the input and D's previous output, through the short chain.
+  double prevS2 = mS2;
+  for (int k = 0; k < n; ++k)
+  {
+    const double x = buf[k] + 1e-8;
+    s3[k] = x - g * prevS2;
+    prevS2 = s2[k];
+  }
+  filters::ProcessSectionChain(mSecondChain, E, s3, n);
+
+  // Main loop input from C's and the short chain's previous outputs.
+  double prevS1 = mS1, prevS3 = mS3;
+  for (int k = 0; k < n; ++k)
+  {
+    const double x = buf[k] + 1e-8;
+    t[k] = x - g * prevS1 + 0.1 * prevS3;
+    prevS1 = s1[k];
+    prevS3 = s3[k];
+  }
+  mInputHighPass.Process(t, n);
+  filters::ProcessSectionChain(mMainChain, F, t, n);
+
+  for (int k = 0; k < n; ++k)
+    u[k] = 0.5 * t[k];
+  mPeak.Process(n, u);
+  mLowPass.Process(n, u);
+
+  // A and B in series with their modulated delays; C takes what B gives.
+  for (int k = 0; k < n; ++k)
+  {
+    mDelayA.SetDelay(mDelayA.mBaseDelay, m[k] * mDelayA.mModulationDepth);
+    double v = mDelayA.ProcessSample(t[k]);
+    mDelayB.SetDelay(mDelayB.mBaseDelay, m[k] * mDelayB.mModulationDepth);
+    t[k] = mDelayB.ProcessSample(v);
+  }
+  mDelayC.WriteAhead(t, s1, n);
+  mDelayC.SetDelay(baseC, m[n - 1] * mDelayC.mModulationDepth);
+  mDelayD.WriteAhead(s3, s2, n);
+
+  for (int k = 0; k < n; ++k)
+    buf[k] = 0.001 * s2[k] + u[k];
+  mS1 = s1[n - 1];
+  mS2 = s2[n - 1];
+  mS3 = s3[n - 1];
 }
 
 } // namespace plugkit

@@ -61,7 +61,12 @@ public:
   int32_t mSampleRate = 44100;
 
 private:
+  static constexpr int kMaxPiece = 256;
   void ClearAll();
+  // One sample through both loops.
+  double ProcessOne(double x, double loopGain);
+  // A piece shorter than delay lines C and D, stage by stage.
+  void ProcessStaged(double* buf, int n, double loopGain);
 
   filters::RbjAllPass<1> mSecondChain[kSecondChain];
   filters::RbjAllPass<1> mMainChain[kMainChain];
@@ -72,6 +77,7 @@ private:
   FirstOrderFilter mNoiseHighPass;
   FirstOrderFilter mInputHighPass;
   Random mRandom;
+  double mWork[8][kMaxPiece];
 };
 
 } // namespace plugkit

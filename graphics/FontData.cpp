@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "graphics/FontCheck.h"
+
 
 namespace plugkit {
 namespace gui {
@@ -90,6 +92,8 @@ FontFileInfo::FontFileInfo(const unsigned char* data, int size, int faceIdx)
   if (mHead && !InRange(mHead, 46)) mHead = 0;
   if (mHhea && !InRange(mHhea, 10)) mHhea = 0;
   if (mName && !InRange(mName, 6)) mName = 0;
+
+  mRasterFault = CheckFontForRasteriser(mData, mSize, mDirectory);
 
   if (mHead && mName && mHhea)
   {

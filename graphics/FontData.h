@@ -27,6 +27,11 @@ public:
 
   // True when the face was found and its "head", "name" and "hhea" tables too.
   bool IsValid() const { return mData && mHead && mName && mHhea; }
+  // True when, in addition, every table lies inside the bytes and the tables
+  // the rasteriser reads are present and consistent (FontCheck.h).
+  bool IsRasterisable() const { return IsValid() && !mRasterFault; }
+  // Why the face cannot be rasterised; null when it can.
+  const char* GetRasterFault() const { return IsValid() ? mRasterFault : "no face with head, name and hhea tables"; }
 
   // Offset of a table of this face ("head", "name", ...), 0 when absent.
   uint32_t FindTable(const char* tag) const;
@@ -57,6 +62,7 @@ private:
   uint32_t mName = 0;
   uint32_t mHhea = 0;
   uint32_t mFdsc = 0;
+  const char* mRasterFault = "not checked";
   StringBuf mFamily{nullptr, 0, 128};
   StringBuf mStyle{nullptr, 0, 128};
   uint16_t mMacStyle = 0;
@@ -88,6 +94,8 @@ struct FontData
 
   // Bytes present, a face chosen and that face valid.
   bool IsValid() const { return GetSize() > 0 && mFaceIdx >= 0 && mInfo.IsValid(); }
+  // Valid and safe to hand to the drawing backend's rasteriser.
+  bool IsRasterisable() const { return IsValid() && mInfo.IsRasterisable(); }
 
   FontFileInfo mInfo;
   TypedBuf<unsigned char> mBytes{4096};

@@ -2,20 +2,37 @@
 // behaviour of the platform operations and the frame hooks.
 
 #include "graphics/IGui.h"
+#include "graphics/controls/IFPSDisplayControl.h"
 
-#include <chrono>
+#include <cmath>
+#include <stdexcept>
 
-#include "graphics/IControl.h"
+#include "graphics/controls/IControl.h"
+#include "graphics/GuiClock.h"
 #include "graphics/IGuiCaches.h"
 
 namespace plugkit {
 namespace gui {
 
-IGui::IGui(IEditorDelegate& delegate, int width, int height, int fps, float scale)
-  : mWidth(width),
-    mHeight(height),
+namespace {
+int ValidSize(int units)
+{
+  if (units <= 0) throw std::invalid_argument("editor size must be positive");
+  return units;
+}
+
+float ValidScale(float scale)
+{
+  if (!(scale > 0.f) || !std::isfinite(scale)) throw std::invalid_argument("draw scale must be positive and finite");
+  return scale;
+}
+} // namespace
+
+IGui::IGui(IGuiEditorDelegate& delegate, int width, int height, int fps, float scale)
+  : mWidth(ValidSize(width)),
+    mHeight(ValidSize(height)),
     mFPS(fps),
-    mDrawScale(scale),
+    mDrawScale(ValidScale(scale)),
     mMinScale(scale / 2.f),
     mMaxScale(scale * 2.f),
     mDelegate(delegate)
@@ -56,23 +73,15 @@ void IGui::SetParamHighlight(int paramIdx, bool highlighted, int colour)
 
 // --- Frames --------------------------------------------------------------------
 
-namespace {
-double SecondsSinceStart()
-{
-  using Clock = std::chrono::steady_clock;
-  static const Clock::time_point start = Clock::now();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-} // namespace
-
 void IGui::BeginFrame()
 {
   // Frame timing feeds only the frame-rate display, and no frame has a time
   // without a drawing context.
   if (!mPerfDisplay || !HasDrawContext()) return;
-  // The frame-rate display's ring receives now - mPrevTimestamp once the
-  // display control exists.
-  mPrevTimestamp = SecondsSinceStart();
+  const double now = GuiClockMilliseconds() / 1000.0;
+  if (auto* display = dynamic_cast<IFPSDisplayControl*>(mPerfDisplay.get()))
+    display->AddFrameTime(static_cast<float>(now - mPrevTimestamp));
+  mPrevTimestamp = now;
 }
 
 void IGui::OnViewInitialized(void* pContext)

@@ -31,20 +31,22 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/GuiEnums.h"
-#include "graphics/IBitmap.h"
-#include "graphics/IColor.h"
-#include "graphics/IInput.h"
-#include "graphics/ILayer.h"
-#include "graphics/IMatrix.h"
+#include "graphics/records/GuiEnums.h"
+#include "graphics/records/IBitmap.h"
+#include "graphics/records/IColor.h"
+#include "graphics/records/IInput.h"
+#include "graphics/records/ILayer.h"
+#include "graphics/records/IMatrix.h"
 #include "graphics/IPopupMenu.h"
-#include "graphics/IRECT.h"
-#include "graphics/IRECTList.h"
-#include "graphics/ISVG.h"
-#include "graphics/IText.h"
-#include "graphics/Patterns.h"
+#include "graphics/records/IRECT.h"
+#include "graphics/records/IRECTList.h"
+#include "graphics/records/ISVG.h"
+#include "graphics/records/IText.h"
+#include "graphics/records/Patterns.h"
 #include "graphics/PlatformFont.h"
 #include "plugkit/HeapBuf.h"
+#include "plugkit/IEditorView.h"
+#include "plugkit/IGuiEditorDelegate.h"
 #include "plugkit/PtrArray.h"
 #include "plugkit/StringBuf.h"
 
@@ -52,10 +54,10 @@
 #include "graphics/IPluginAAXView_Interface.h"
 #endif
 
-// <windows.h> turns LoadBitmap and DrawText into macros for its own W forms.
-// The graphics context's operations keep their names: a source that includes
-// <windows.h> before this header is covered here; one that includes it later
-// must undo the two macros itself right after it.
+// <windows.h> turns LoadBitmap and DrawText into macros for its own W (or A)
+// forms. Included before this header, the macros are undone here; included
+// after it, they rename the calls, which then reach the forwarding forms that
+// IGui declares on Windows. Either order compiles to the same operations.
 #ifdef LoadBitmap
 #undef LoadBitmap
 #endif
@@ -64,14 +66,11 @@
 #endif
 
 namespace plugkit {
-class IEditorDelegate;
-} // namespace plugkit
-
-namespace plugkit {
 namespace gui {
 
 class IControl;
 struct IGestureInfo;
+struct IVStyle;
 
 // What a corner-resizer drag changes.
 enum EUIResizerMode : int32_t
@@ -118,6 +117,8 @@ using IDisplayTickFunc = std::function<void()>;
 // Called with 1 when the system appearance turns dark, 0 when light.
 using IAppearanceChangedFunc = std::function<void(int dark)>;
 using IGestureFunc = std::function<void(IControl*, const IGestureInfo&)>;
+// Receives the messages of the computer-keyboard MIDI keyboard; may be empty.
+using IMidiKeyFunc = std::function<void(const IMidiMsg& msg)>;
 using IMsgBoxCompletionHandlerFunc = std::function<void(EMsgBoxResult result)>;
 using IFileDialogCompletionHandlerFunc = std::function<void(const StringBuf& fileName, const StringBuf& path)>;
 using IColorPickerHandlerFunc = std::function<void(const IColor& color)>;
@@ -127,16 +128,19 @@ using IColorPickerHandlerFunc = std::function<void(const IColor& color)>;
 // pairs. Parallel lines (|denominator| < 1e-8) give NaN.
 float IntersectLines(const float* p1, const float* p2, const float* p3, const float* p4);
 
-class IGui
+class IGui :
 #if defined(PLUGKIT_AAX_API)
-  : public IPluginAAXView_Interface
+  public IPluginAAXView_Interface,
 #endif
+  public IEditorView
 {
 public:
   // delegate: the editor delegate that owns this object; width, height: the
   // editor size in logical pixels; fps: the frame rate the platform draws at;
-  // scale: the initial draw scale.
-  IGui(IEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
+  // scale: the initial draw scale. Sizes must be positive and the scale
+  // positive and finite: anything else would be undefined pixel arithmetic
+  // (or a GL error every frame), so it throws std::invalid_argument.
+  IGui(IGuiEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
 
   IGui(const IGui&) = delete;
   IGui& operator=(const IGui&) = delete;
@@ -301,14 +305,17 @@ public:
   // --- Platform -------------------------------------------------------------
   virtual void AttachPlatformView(const IRECT& r, void* pView);
   virtual void RemovePlatformView(void* pView);
-  virtual void GetMouseLocation(float& x, float& y) const = 0;
+  void GetMouseLocation(float& x, float& y) const override = 0;
   virtual void HideMouseCursor(bool hide = true, bool lock = true) = 0;
   virtual void MoveMouseCursor(float x, float y) = 0;
   // Stores the cursor shape code and returns the one it replaces.
   virtual ECursor SetMouseCursor(ECursor cursorType = kCursorArrow);
   virtual void ForceEndTextEntry() = 0;
-  virtual void* OpenWindow(void* pParentWnd) = 0;
-  virtual void CloseWindow() = 0;
+  // The platform layer makes its window, sets the screen scale
+  // (SetScreenScale), lays the editor out (the delegate's LayoutUI) and calls
+  // the delegate's OnEditorOpened last; closing removes all controls.
+  void* OpenWindow(void* pParentWnd) override = 0;
+  void CloseWindow() override = 0;
   virtual void* GetWindow() = 0;
   virtual bool WindowIsOpen();
   virtual bool GetTextFromClipboard(StringBuf& str) = 0;
@@ -340,7 +347,7 @@ public:
                                        const char* str) = 0;
   virtual IPopupMenu* CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync) = 0;
 
-  virtual ~IGui();
+  ~IGui() override;
 
   virtual bool PlatformSupportsMultiTouch() const;
   virtual float GetPlatformWindowScale() const;
@@ -379,8 +386,134 @@ public:
   // Non-virtual operations.
   // ===========================================================================
 
+  // --- The editor delegate's view of this object ----------------------------------
+  IGui* AsGui() override { return this; }
+  int EditorWidth() const override { return mWidth; }
+  int EditorHeight() const override { return mHeight; }
+  float EditorDrawScale() const override { return mDrawScale; }
+  void DeliverControlValue(int ctrlTag, double normalizedValue) override;
+  void DeliverControlMsg(int ctrlTag, int msgTag, int dataSize, const void* data) override;
+  void DeliverMidiMsg(const IMidiMsg& msg) override;
+  void DeliverParamValue(int paramIdx, double normalizedValue) override;
+
+  // --- Resize and screen scale ---------------------------------------------------
+  // Clamps the size to the delegate's limits and the scale to the object's
+  // scale range; an unchanged result, or a scale that is not a number, does
+  // nothing. Otherwise the platform window, the controls and the draw target
+  // follow, and the layout runs again when asked to.
+  void Resize(int width, int height, float scale, bool needsPlatformResize = true) override;
+  // One step of a corner-resizer drag at (x, y).
+  void OnDragResize(float x, float y);
+  // Ends a corner-resizer drag (the mouse-up).
+  void EndDragResize();
+  // Stores the display's scale and resizes window, controls and draw target.
+  void SetScreenScale(float scale) override;
+  void SetRelayoutOnResize(bool relayout) { mLayoutOnResize = relayout; }
+  void SetResizingInProcess(bool on) { mResizingInProcess = on; }
+  void SetResizerMode(EUIResizerMode mode) { mResizerMode = mode; }
+  // By index in the control list; an index outside it does nothing.
+  void SetControlBounds(int idx, const IRECT& bounds);
+  void SetControlPosition(int idx, float x, float y);
+  void SetControlSize(int idx, float width, float height);
+
+  // --- Frame loop -----------------------------------------------------------------
+  // Runs the display tick and the animations, then appends the rectangle
+  // (grown by 0.75) of every dirty control; true when there is any.
+  bool IsDirty(IRECTList& rects);
+  // Draws the controls over the rectangles (aligned to device pixels and
+  // merged, or their union) between BeginFrame and EndFrame; nothing for an
+  // empty list.
+  void DrawDirtyRects(IRECTList& rects);
+  // Every control that meets the area, clipped to it.
+  void Draw(const IRECT& area, float scale);
+  void DrawControl(IControl* control, const IRECT& area, float scale);
+  void SetDrawDirtyUnion(bool drawUnion);
+
+  // --- Input dispatch ---------------------------------------------------------------
+  // The control that takes a pointer at (x, y); with capture the pointer
+  // holds it until released. See the dispatch rules in IGuiInput.cpp.
+  IControl* GetMouseControl(float x, float y, bool capture, bool mouseOver = false, uint64_t touchID = 0);
+  int GetControlIndexAt(float x, float y, bool mouseOver = false);
+  int RecordClickedParam(float x, float y);
+  int TakeLastClickedParam();
+  void ReleaseMouseCapture();
+  // True while some pointer holds the control.
+  bool IsCaptured(const IControl* control) const;
+  int NCaptured() const { return static_cast<int>(mCapturedMap.size()); }
+  void OnMouseDown(const std::vector<IMouseInfo>& points);
+  void OnMouseUp(const std::vector<IMouseInfo>& points);
+  void OnMouseDrag(const std::vector<IMouseInfo>& points);
+  void OnTouchCancelled(const std::vector<IMouseInfo>& points);
+  bool OnMouseDblClick(float x, float y, const IMouseMod& mod);
+  bool OnMouseOver(float x, float y, const IMouseMod& mod);
+  void OnMouseOut();
+  void OnMouseWheel(float x, float y, const IMouseMod& mod, float delta);
+  bool OnKeyDown(float x, float y, const IKeyPress& key) override;
+  bool OnKeyUp(float x, float y, const IKeyPress& key) override;
+  void OnDrop(const char* path, float x, float y);
+  void OnGestureRecognized(const IGestureInfo& info);
+  bool RespondsToGesture(float x, float y);
+  void AddGestureRegion(const IRECT& bounds, int type, IGestureFunc func);
+  void ClearGestureRegions();
+  // Installs the computer-keyboard MIDI keyboard as the key handler.
+  void SetQwertyMidiKeyHandlerFunc(IMidiKeyFunc func = nullptr);
+  float GetMouseDownX() const { return mMouseDownX; }
+  float GetMouseDownY() const { return mMouseDownY; }
+
+  // --- Value prompts, menus, text entry and bubbles (IGuiPrompts.cpp) -------------
+  // The right-button menu of a control: cleared, filled by the control and
+  // shown when it has items.
+  void ShowControlContextMenu(IControl* control, float x, float y);
+  void ShowControlContextMenu(int controlIdx, float x, float y);
+  // A menu of display texts (enumerations, booleans with texts) or a text
+  // entry holding the formatted value for the parameter of value valIdx.
+  void PromptControlValue(IControl& control, const IRECT& bounds, int valIdx);
+  void CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx = 0);
+  void CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str,
+                       int valIdx = 0);
+  // The finished menu (null: nothing chosen) goes to the control that asked.
+  void SetControlValueAfterPopupMenu(IPopupMenu* menu);
+  // The committed text goes to the control that asked.
+  void SetControlValueAfterTextEdit(const char* str);
+  // A cancelled text entry: the asking control is forgotten without a value.
+  void CancelTextEntry() { mInTextEntry = nullptr; }
+  // Shows str in a bubble beside (horizontal) or above (vertical) the point
+  // for the caller. Nothing without an attached bubble.
+  void ShowBubbleControl(IControl* caller, float x, float y, const char* str, EDirection dir = kHorizontal,
+                         IRECT minimumContentBounds = IRECT());
+  IControl* GetInTextEntry() const { return mInTextEntry; }
+  IControl* GetInPopupMenu() const { return mInPopupMenu; }
+  int GetTextEntryValIdx() const { return mTextEntryValIdx; }
+  int GetPopupMenuValIdx() const { return mPopupMenuValIdx; }
+  bool IsContextMenu() const { return mIsContextMenu; }
+
+  // --- Special controls and backgrounds (IGuiSpecialControls.cpp) -------------------
+  // Inserted at index 0 of the control list, over the whole editor.
+  void AttachSVGBackground(const char* fileName);
+  void AttachSVGBackground(const ISVG& svg);
+  void AttachPanelBackground(const IPattern& pattern);
+  // Takes ownership; a second resizer is deleted on arrival.
+  void AttachCornerResizer(IControl* control, EUIResizerMode mode = kScale, bool layoutOnResize = false);
+  void AttachCornerResizer(EUIResizerMode mode = kScale, bool layoutOnResize = false,
+                           const IColor& color = IColor(255, 70, 70, 70),
+                           const IColor& mouseOverColor = IColor(255, 0, 0, 0),
+                           const IColor& dragColor = IColor(255, 0, 0, 0), float size = 20.f);
+  void AttachBubbleControl(const IText& text);
+  void AttachBubbleControl(IControl* bubble);
+  // Creates (10, 10, 210, 60) "Frame Time" or deletes the frame-rate display.
+  void ShowFPSDisplay(bool enable);
+  // Every ordinary vector control takes the style.
+  void StyleAllVectorControls(const IVStyle& style);
+  // Gestures begun with the host and not yet ended, by parameter.
+  int NOpenGestures(int paramIdx) const;
+#if defined(PLUGKIT_VST3_API)
+  // The host's context menu for the parameter, extended by the control's own
+  // items; the VST3 wrapper supplies it.
+  void OpenHostParamMenu(IControl* control, int paramIdx, float x, float y);
+#endif
+
   // --- State ------------------------------------------------------------------
-  IEditorDelegate* GetDelegate() { return &mDelegate; }
+  IGuiEditorDelegate* GetDelegate() { return &mDelegate; }
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
   // The window in device pixels: the editor size times the draw scale,
@@ -438,10 +571,27 @@ public:
   void ForMatchingControls(int paramIdx, const std::function<void(IControl*)>& func);
   void SetAllControlsDirty();
   void SetAllControlsClean();
+  // Controls whose group name is non-empty and equal to group.
+  void ForControlsInGroup(const char* group, const std::function<void(IControl*)>& func);
+  void HideControl(int paramIdx, bool hide);
+  void DisableControl(int paramIdx, bool disable);
+  void BroadcastIdle();
   // Every other control of the caller's parameter receives the caller's value.
   void UpdatePeers(IControl* caller, int valIdx);
+  // Removes and deletes one ordinary control, dropping every reference to it;
+  // a control or index that is not in the list, or an unknown tag, does nothing.
+  void RemoveControl(IControl* control);
+  void RemoveControl(int idx);
+  void RemoveControlWithTag(int ctrlTag);
+  // Every ordinary control from index fromIdx on.
+  void RemoveControls(int fromIdx);
   // Deletes every control (ordinary, special and bubbles) and forgets them.
   void RemoveAllControls();
+  void RemovePopupMenuControl();
+  void RemoveTextEntryControl();
+  void EnableTooltips(bool enable);
+  // Each control whose value 0 is bound gets the parameter's name as tooltip.
+  void AssignParamNameToolTips();
 
   // The special controls (null while not attached) and the bubbles.
   IControl* GetCornerResizer() const { return mCornerResizer.get(); }
@@ -487,6 +637,46 @@ public:
   void DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend = nullptr);
   void DrawText(const IText& text, const char* str, float x, float y, const IBlend* pBlend = nullptr);
 
+#if defined(_WIN32)
+  // Reached where <windows.h>, included after this header, renamed the calls.
+  void DrawTextW(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend = nullptr)
+  {
+    DrawText(text, str, bounds, pBlend);
+  }
+  void DrawTextW(const IText& text, const char* str, float x, float y, const IBlend* pBlend = nullptr)
+  {
+    DrawText(text, str, x, y, pBlend);
+  }
+  void DrawTextA(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend = nullptr)
+  {
+    DrawText(text, str, bounds, pBlend);
+  }
+  void DrawTextA(const IText& text, const char* str, float x, float y, const IBlend* pBlend = nullptr)
+  {
+    DrawText(text, str, x, y, pBlend);
+  }
+  IBitmap LoadBitmapW(const char* name, const void* pData, int dataSize, int nStates = 1,
+                      bool framesAreHorizontal = false, int targetScale = 0)
+  {
+    return LoadBitmap(name, pData, dataSize, nStates, framesAreHorizontal, targetScale);
+  }
+  IBitmap LoadBitmapW(const char* fileNameOrResID, int nStates = 1, bool framesAreHorizontal = false,
+                      int targetScale = 0)
+  {
+    return LoadBitmap(fileNameOrResID, nStates, framesAreHorizontal, targetScale);
+  }
+  IBitmap LoadBitmapA(const char* name, const void* pData, int dataSize, int nStates = 1,
+                      bool framesAreHorizontal = false, int targetScale = 0)
+  {
+    return LoadBitmap(name, pData, dataSize, nStates, framesAreHorizontal, targetScale);
+  }
+  IBitmap LoadBitmapA(const char* fileNameOrResID, int nStates = 1, bool framesAreHorizontal = false,
+                      int targetScale = 0)
+  {
+    return LoadBitmap(fileNameOrResID, nStates, framesAreHorizontal, targetScale);
+  }
+#endif
+
   // Where a rotated text's unrotated rectangle must move (tx, ty) so that
   // its rotated bounding box sits in bounds as the alignment asks; rect
   // becomes that bounding box. Nothing for angle 0.
@@ -524,6 +714,27 @@ public:
   void PathTransformMatrix(const IMatrix& matrix);
   const IMatrix& GetTransform() const { return mTransform; }
   int NTransformStates() const { return static_cast<int>(mTransformStates.size()); }
+
+  // --- Layers -------------------------------------------------------------------
+  // A new layer over r (aligned to whole device pixels) becomes the drawing
+  // target; cacheable: the backend may keep its bitmap.
+  void StartLayer(IControl* owner, const IRECT& r, bool cacheable = false);
+  // Pops the top layer and hands it over (null for an empty stack).
+  ILayerPtr EndLayer();
+  // The layer becomes the drawing target (identity transform, clipped to it,
+  // empty path); it stays owned by whoever owns it.
+  void PushLayer(ILayer* layer);
+  // The previous target comes back; null for an empty stack.
+  ILayer* PopLayer();
+  // Takes a kept layer out of its pointer and pushes it; EndLayer hands it back.
+  void PushKeptLayer(ILayerPtr& layer);
+  // False once the owner moved or resized, or the scales changed.
+  bool IsLayerValid(ILayerPtr& layer);
+  void DrawLayer(const ILayerPtr& layer, const IBlend* pBlend = nullptr);
+  void DrawFittedLayer(const ILayerPtr& layer, const IRECT& bounds, const IBlend* pBlend = nullptr);
+  void DrawRotatedLayer(const ILayerPtr& layer, double angle);
+  // Blurs the layer's alpha and has the backend composite the shadow.
+  void ApplyLayerDropShadow(ILayerPtr& layer, const IShadow& shadow);
 
   const IRECT& GetClipRECT() const { return mClipRECT; }
   void SetClipRECT(const IRECT& r) { mClipRECT = r; }
@@ -603,7 +814,7 @@ protected:
   IKeyHandlerFunc mKeyHandlerFunc;
   IDisplayTickFunc mDisplayTickFunc;
   IAppearanceChangedFunc mAppearanceChangedFunc;
-  IEditorDelegate& mDelegate;
+  IGuiEditorDelegate& mDelegate;
   bool mCursorHidden = false;
   bool mCursorLock = false;
   bool mTabletInput = false;
@@ -615,6 +826,24 @@ protected:
   IRECT mClipRECT;
   IMatrix mTransform;
   std::vector<IMatrix> mTransformStates;  // top is back()
+
+  // Opens a host gesture for the parameter; EndGesture closes one that is
+  // open and does nothing otherwise, so begin and end always pair.
+  void BeginGesture(int paramIdx);
+  void EndGesture(int paramIdx);
+  void EndGestures(const std::vector<int>& params);
+  // Hooks up a control made by the graphics itself (pointers, OnInit,
+  // OnBoundsChanged, OnScaleChanged).
+  void InitSpecialControl(IControl* control);
+  // Inserts at index 0 after InitSpecialControl.
+  void InsertBackground(IControl* control);
+
+private:
+  std::unordered_map<int, int> mOpenGestures;
+  // Drops the references that the input state holds to a control about to go.
+  void ForgetControl(IControl* control);
+  // The bound parameters of a control's values, in value order.
+  static std::vector<int> BoundParams(const IControl* control);
 };
 
 } // namespace gui

@@ -5,7 +5,7 @@
 // graphics context retains both while it lives; the last one to go empties
 // them.
 
-#include "graphics/IBitmap.h"
+#include "graphics/records/IBitmap.h"
 #include "graphics/StaticCache.h"
 
 struct NSVGimage;

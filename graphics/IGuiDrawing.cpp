@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "graphics/IGui.h"
+#include "graphics/records/Angles.h"
 
 namespace plugkit {
 namespace gui {
 
 namespace {
-constexpr float kPi = 3.1415927f;
+constexpr int kMaxGridLines = 8192;
 
 // Limited to 0..1; a value that is not a number counts as 0.
 inline float Clamp01(float v)
@@ -232,9 +233,12 @@ void IGui::DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, f
   PathClear();
   const bool finite = std::isfinite(bounds.L) && std::isfinite(bounds.T) && std::isfinite(bounds.R) &&
                       std::isfinite(bounds.B);
+  // More lines than any window has pixels only cost time (a step of 1.01 over
+  // 3e6 units took seconds); each direction stops after kMaxGridLines.
+  int lines = 0;
   if (finite && gridSizeH > 1.f && bounds.L + gridSizeH < bounds.R)
   {
-    for (float x = bounds.L + gridSizeH; x < bounds.R;)
+    for (float x = bounds.L + gridSizeH; x < bounds.R && lines < kMaxGridLines; ++lines)
     {
       PathMoveTo(x, bounds.T);
       PathLineTo(x, bounds.B);
@@ -243,9 +247,10 @@ void IGui::DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, f
       x = next;
     }
   }
+  lines = 0;
   if (finite && gridSizeV > 1.f && bounds.T + gridSizeV < bounds.B)
   {
-    for (float y = bounds.T + gridSizeV; y < bounds.B;)
+    for (float y = bounds.T + gridSizeV; y < bounds.B && lines < kMaxGridLines; ++lines)
     {
       PathMoveTo(bounds.L, y);
       PathLineTo(bounds.R, y);
@@ -285,7 +290,7 @@ void IGui::DrawDataPlot(const IColor& color, const IRECT& bounds, const float* n
 void IGui::DrawRadialLine(const IColor& color, float cx, float cy, float angle, float rMin, float rMax,
                           const IBlend* pBlend, float thickness, const IStrokeOptions& options)
 {
-  const float a = (angle - 90.f) / 180.f * kPi;
+  const float a = ClockAngleToRadians(angle);
   const float s = std::sin(a);
   const float c = std::cos(a);
   const float r1 = rMin + (rMax - rMin) * 0.f;

@@ -6,19 +6,10 @@
 #include <limits>
 
 #include "graphics/IGui.h"
+#include "graphics/records/Angles.h"
 
 namespace plugkit {
 namespace gui {
-
-namespace {
-constexpr float kPi = 3.1415927f;
-
-// Degrees with 0 at twelve o'clock, clockwise, to the backend's radians.
-inline float ClockAngleToRadians(float degrees)
-{
-  return (degrees - 90.f) / 180.f * kPi;
-}
-} // namespace
 
 float IntersectLines(const float* p1, const float* p2, const float* p3, const float* p4)
 {

@@ -28,7 +28,7 @@ bool IsIntegerType(EParamType type)
 } // namespace
 
 IPluginBase::IPluginBase(int nParams, int nPresets)
-: IEditorDelegate(nParams)
+: IGuiEditorDelegate(nParams)
 , mRandomState(InitialRandomSeed(this))
 {
   for (int i = 0; i < nPresets; ++i)

@@ -11,7 +11,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "plugkit/IEditorDelegate.h"
+#include "plugkit/IGuiEditorDelegate.h"
 #include "plugkit/IParam.h"
 #include "plugkit/IStateChunk.h"
 #include "plugkit/PresetSlot.h"
@@ -38,7 +38,7 @@ enum EPluginApi : int32_t
 constexpr int32_t kFrameworkChunkMarker = 0x70666674;
 constexpr int32_t kFrameworkChunkVersion = 0x00010000;
 
-class IPluginBase : public IEditorDelegate
+class IPluginBase : public IGuiEditorDelegate
 {
 public:
   static constexpr int kMaxNameLength = 128;   // plug-in, product and maker names

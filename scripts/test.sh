@@ -20,9 +20,11 @@ build_tree build/asan -DPLUGKIT_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest sanitizers --test-dir build/asan
 
-BUILD_TARGETS=core_tests build_tree build/tsan -DPLUGKIT_TSAN=ON
+BUILD_TARGETS="core_tests product_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON
 echo "=== threads (TSan)"
 if TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/core_tests --gtest_filter='*ThreadStress*'; then
+  passed=$((passed + 1)); else failed=$((failed + 1)); fi
+if TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/product_tests --gtest_filter='*ThreadStress*'; then
   passed=$((passed + 1)); else failed=$((failed + 1)); fi
 BUILD_TARGETS=aax_tests build_tree build/tsan -DPLUGKIT_TSAN=ON
 echo "=== AAX owner mutex and packet sender (TSan)"

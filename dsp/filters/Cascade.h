@@ -22,6 +22,8 @@ public:
 
   int GetNumStages() const { return mNumStages; }
   const BiquadCoeffs& GetStage(int i) const { return mStages[i]; }
+  // History of section i on a channel, for code that runs several cascades side by side.
+  BiquadState& GetState(int channel, int i) { return mState[channel][i]; }
 
   // Installs new coefficients. The history of every section is kept, so a redesign while
   // audio runs does not click; sections beyond the new count keep theirs for later reuse.

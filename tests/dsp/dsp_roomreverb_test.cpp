@@ -2,6 +2,7 @@
 // that must not break the network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -169,4 +170,66 @@ TEST(DspRoomReverb, OddSettingsStayFinite)
   bare.UpdateRoomModes();
   EXPECT_EQ(bare.GetAxial(0).GetPeriod(), 141); // round(8000 x 1.008 x 3 / 171)
   EXPECT_EQ(bare.GetAxial(10).GetPeriod(), 0);
+}
+
+namespace {
+
+void SetRoomSize(DWNReverb& r, double plain)
+{
+  const double f = 3.0 * (plain - 1.0) / 9.0 + 3.0;
+  r.mX = f;
+  r.UpdateRoomModes();
+  r.mY = 1.6 * f;
+  r.UpdateRoomModes();
+  r.mZ = 2.33 * f;
+  r.UpdateRoomModes();
+}
+
+double Peak(const std::vector<double>& v)
+{
+  double p = 0.0;
+  for (double x : v)
+    p = std::fmax(p, std::fabs(x));
+  return p;
+}
+
+} // namespace
+
+// A room-size change must bring each line's position inside its new cycle. Otherwise, while
+// the size moves, the position climbs through storage that an earlier, larger room filled,
+// and audio seconds old comes back as room echoes. Without the shared feedback (decay 0) each
+// line is a plain delay, so once the current cycle has been flushed with silence nothing may
+// come out, however the size moves.
+TEST(DspRoomReverb, SizeSweepReplaysNoAudioOlderThanTheLongestPeriod)
+{
+  constexpr int kRate = 48000;
+  auto r = MakeReverb(kRate);
+  r->mDecay = 0.0;
+  std::vector<double> buf;
+
+  SetRoomSize(*r, 10.0); // the largest room fills the longest cycles with noise
+  buf = StereoNoise(kRate / 4, 5);
+  r->ProcessBlock(buf.data(), kRate / 4);
+  ASSERT_GT(Peak(buf), 0.01);
+
+  SetRoomSize(*r, 5.0); // a smaller room, flushed with silence for far longer than any period
+  int longest = 0;
+  for (int i = 0; i < 60; ++i)
+    longest = std::max({longest, r->GetAxial(i).GetPeriod(), r->GetTangential(i).GetPeriod()});
+  buf.assign(static_cast<size_t>(2 * kRate / 4), 0.0);
+  r->ProcessBlock(buf.data(), kRate / 4);
+  ASSERT_GT(kRate / 4, 3 * longest);
+
+  // The size moves down every 64 frames in silence: only silence may come out.
+  double peak = 0.0;
+  for (int step = 0; step < 400; ++step)
+  {
+    SetRoomSize(*r, 5.0 - 4.0 * step / 399.0);
+    buf.assign(128, 0.0);
+    r->ProcessBlock(buf.data(), 64);
+    peak = std::fmax(peak, Peak(buf));
+    for (int i = 0; i < 60; ++i)
+      ASSERT_LE(r->GetAxial(i).GetPosition(), r->GetAxial(i).GetPeriod()) << "step " << step << ", line " << i;
+  }
+  EXPECT_LT(peak, 1e-9);
 }

@@ -12,6 +12,7 @@
 #include "dsp/AmpModel.h"
 #include "dsp/CabinetEQ.h"
 #include "dsp/DWNReverb.h"
+#include "dsp/FirstOrderFilter.h"
 #include "dsp/FractionalDelayLine.h"
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/OverdriveStage.h"
@@ -100,6 +101,18 @@ std::vector<Block> MakeBlocks(int rate)
                         for (int k = 0; k < m; ++k)
                           out[0][k] = triode->ProcessSample(in[0][k] * up * 5.0) / 348.0 / up;
                       });
+                    }});
+
+  // The effect's 10 Hz DC blocker, and the triode fed directly (the oversampler in front of
+  // it above already turns non-finite samples into silence).
+  auto dc = std::make_shared<FirstOrderFilter>();
+  dc->SetHighPass(10.0, rate);
+  blocks.push_back({"dc blocker", 2.0, false, [dc](double* l, double*, int n) { dc->Process(l, n); }});
+  auto bareTriode = std::make_shared<TriodeStage>();
+  test::SetUpTriodeLikeTheEffect(*bareTriode, rate);
+  blocks.push_back({"triode", 2.0, false, [bareTriode](double* l, double*, int n) {
+                      for (int k = 0; k < n; ++k)
+                        l[k] = bareTriode->ProcessSample(l[k] * 5.0) / 348.0;
                     }});
 
   auto spring = std::make_shared<SpringReverb>();

@@ -28,7 +28,7 @@ TEST(GfxContext, SizeScalesAndFrameRate)
   EXPECT_EQ(g.GetScreenScale(), 1.f);
   EXPECT_EQ(g.GetMinScale(), 0.75f);
   EXPECT_EQ(g.GetMaxScale(), 3.f);
-  g.SetScreenScaleForTest(2.f);
+  g.SetScreenScale(2.f);
   EXPECT_EQ(g.GetTotalScale(), 3.f);
   EXPECT_EQ(g.GetDelegate(), &dlg);
 
@@ -43,7 +43,7 @@ TEST(GfxContext, SizeScalesAndFrameRate)
   for (const auto& w : windows)
   {
     RecordingGui sized(dlg, w.units, w.units, 60, w.drawScale);
-    sized.SetScreenScaleForTest(w.screenScale);
+    sized.SetScreenScale(w.screenScale);
     EXPECT_EQ(sized.WindowWidth(), w.pixels) << w.units << " at " << w.drawScale << " x " << w.screenScale;
     EXPECT_EQ(sized.WindowHeight(), w.pixels);
   }

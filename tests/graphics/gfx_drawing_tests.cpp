@@ -229,6 +229,14 @@ TEST_F(DrawingTest, GridWithUnusableGeometryEnds)
   EXPECT_TRUE(g.paints[0].path.empty());
 }
 
+TEST_F(DrawingTest, GridLineCountIsCapped)
+{
+  // A step of 1.01 over 3e6 units asks for about three million lines a side.
+  g.DrawGrid(kRed, IRECT(0.f, 0.f, 3e6f, 3e6f), 1.01f, 1.01f);
+  ASSERT_EQ(g.paints.size(), 1u);
+  EXPECT_EQ(g.paints[0].path.size(), 2u * 2u * 8192u);
+}
+
 TEST_F(DrawingTest, DataPlotPoints)
 {
   const IRECT r(10.f, 0.f, 110.f, 50.f);

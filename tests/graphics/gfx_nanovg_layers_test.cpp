@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/IGuiNanoVG.h"
-#include "graphics/gl/NanoVG.h"
+#include "graphics/nanovg/IGuiNanoVG.h"
+#include "graphics/nanovg/gl/NanoVG.h"
 #include "tests/graphics/support_headless.h"
 
 namespace plugkit {

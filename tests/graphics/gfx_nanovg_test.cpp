@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "graphics/FontData.h"
-#include "graphics/IGuiNanoVG.h"
-#include "graphics/gl/NanoVG.h"
+#include "graphics/nanovg/IGuiNanoVG.h"
+#include "graphics/nanovg/gl/NanoVG.h"
 #include "tests/graphics/support_headless.h"
 
 namespace plugkit {

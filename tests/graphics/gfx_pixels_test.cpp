@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/IGuiNanoVG.h"
-#include "graphics/Palette.h"
+#include "graphics/nanovg/IGuiNanoVG.h"
+#include "graphics/records/Palette.h"
 #include "tests/graphics/support_headless.h"
 
 namespace plugkit {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "graphics/IRECT.h"
-#include "graphics/IRECTList.h"
+#include "graphics/records/IRECT.h"
+#include "graphics/records/IRECTList.h"
 
 using namespace plugkit::gui;
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "graphics/IBitmap.h"
-#include "graphics/IColor.h"
-#include "graphics/IInput.h"
-#include "graphics/ILayer.h"
-#include "graphics/IMatrix.h"
-#include "graphics/Patterns.h"
+#include "graphics/records/IBitmap.h"
+#include "graphics/records/IColor.h"
+#include "graphics/records/IInput.h"
+#include "graphics/records/ILayer.h"
+#include "graphics/records/IMatrix.h"
+#include "graphics/records/Patterns.h"
 
 using namespace plugkit::gui;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/StyleConstants.h"
+#include "graphics/records/StyleConstants.h"
 
 using namespace plugkit::gui;
 

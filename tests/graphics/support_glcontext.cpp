@@ -1,6 +1,6 @@
 #include "tests/graphics/support_glcontext.h"
 
-#include "graphics/gl/GLLoader.h"
+#include "graphics/nanovg/gl/GLLoader.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "graphics/FontData.h"
-#include "graphics/gl/GLLoader.h"
+#include "graphics/nanovg/gl/GLLoader.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -47,16 +47,51 @@ void HeadlessGui::Close()
   mViewOpen = false;
 }
 
-void HeadlessGui::SetScales(float drawScale, float screenScale)
+void* HeadlessGui::OpenWindow(void* parent)
 {
-  mDrawScale = drawScale;
-  mScreenScale = screenScale;
-  ResizeDrawTarget();
+  (void)parent;
+  if (!Open()) return nullptr;
+  SetScreenScale(mWindowScale);
+  mDelegate.LayoutUI(this);
+  SetAllControlsDirty();
+  mDelegate.OnEditorOpened();
+  SetPlatformContext(this);
+  return GetWindow();
 }
 
-void HeadlessGui::PushLayerForTest(ILayer* layer) { PushTarget(layer); }
+void HeadlessGui::CloseWindow()
+{
+  if (!mViewOpen) return;
+  mGL.MakeCurrent();
+  RemoveAllControls();
+  Close();
+  SetPlatformContext(nullptr);
+}
 
-void HeadlessGui::PopLayerForTest() { PopTarget(); }
+bool HeadlessGui::Tick(IRECTList* drawn)
+{
+  IRECTList rects;
+  if (!IsDirty(rects)) return false;
+  SetAllControlsClean();
+  mGL.MakeCurrent();
+  DrawDirtyRects(rects);
+  if (drawn)
+  {
+    drawn->Clear();
+    for (int i = 0; i < rects.Size(); ++i) drawn->Add(rects.Get(i));
+  }
+  return true;
+}
+
+void HeadlessGui::SetScales(float drawScale, float screenScale)
+{
+  Resize(mWidth, mHeight, drawScale, true);
+  SetScreenScale(screenScale);
+}
+
+void HeadlessGui::PushLayerForTest(ILayer* layer) { PushLayer(layer); }
+
+void HeadlessGui::PopLayerForTest() { PopLayer(); }
 
 void HeadlessGui::DrawFrame(const std::function<void()>& draw)
 {

@@ -13,18 +13,18 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/IGuiNanoVG.h"
-#include "plugkit/IEditorDelegate.h"
+#include "graphics/nanovg/IGuiNanoVG.h"
+#include "plugkit/IGuiEditorDelegate.h"
 #include "tests/graphics/support_glcontext.h"
 
 namespace plugkit {
 namespace gui {
 namespace test {
 
-class HeadlessDelegate : public IEditorDelegate
+class HeadlessDelegate : public IGuiEditorDelegate
 {
 public:
-  HeadlessDelegate() : IEditorDelegate(0) {}
+  HeadlessDelegate() : IGuiEditorDelegate(0) {}
   void BeginParamEditFromUI(int) override {}
   void EndParamEditFromUI(int) override {}
 };
@@ -47,7 +47,7 @@ private:
 class HeadlessGui : public IGuiNanoVG
 {
 public:
-  HeadlessGui(IEditorDelegate& delegate, int width, int height, float drawScale = 1.f)
+  HeadlessGui(IGuiEditorDelegate& delegate, int width, int height, float drawScale = 1.f)
     : IGuiNanoVG(delegate, width, height, 60, drawScale)
   {
   }
@@ -71,6 +71,10 @@ public:
   // One frame: BeginFrame, identity transform, the whole editor as clip, the drawing, EndFrame.
   void DrawFrame(const std::function<void()>& draw);
 
+  // One display tick as the platform layer runs it: IsDirty, SetAllControlsClean,
+  // DrawDirtyRects. True when something was drawn; drawn receives the areas.
+  bool Tick(IRECTList* drawn = nullptr);
+
   // The window's pixels as RGBA, rows top-down, in device pixels.
   std::vector<uint8_t> ReadWindow() const { return mGL.ReadPixels(); }
   int WindowWidth() const { return mGL.Width(); }
@@ -78,6 +82,8 @@ public:
 
   // Set before Open: the main framebuffer is never made, as if the driver refused it.
   bool mRefuseMainFramebuffer = false;
+  // The scale the platform reports for the window (its DPI scale).
+  float mWindowScale = 1.f;
   int mActivations = 0;
   int mDeactivations = 0;
   int mFontDataRequests = 0;
@@ -91,9 +97,14 @@ public:
   void HideMouseCursor(bool hide, bool lock) override { mCursorHidden = hide; mCursorLock = hide && lock; }
   void MoveMouseCursor(float x, float y) override { mCursorX = x; mCursorY = y; }
   void ForceEndTextEntry() override {}
-  void* OpenWindow(void*) override { return nullptr; }
-  void CloseWindow() override {}
-  void* GetWindow() override { return nullptr; }
+  // In the platform layer's order: the drawing context, the window's screen
+  // scale (mWindowScale), the layout, all controls dirty, OnEditorOpened last.
+  // Null when no OpenGL context can be had.
+  void* OpenWindow(void* parent) override;
+  // All controls removed with the context current, then the view ends.
+  void CloseWindow() override;
+  void* GetWindow() override { return mViewOpen ? this : nullptr; }
+  float GetPlatformWindowScale() const override { return mWindowScale; }
   bool GetTextFromClipboard(StringBuf& str) override { str.Set(""); return false; }
   bool SetTextInClipboard(const char*) override { return false; }
   void UpdateTooltips() override {}

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "graphics/IControl.h"
+#include "graphics/controls/IControl.h"
 #include "graphics/IGui.h"
-#include "plugkit/IEditorDelegate.h"
+#include "plugkit/IGuiEditorDelegate.h"
 
 namespace plugkit {
 namespace gui {
 namespace test {
 
 // An editor delegate with a few parameters that remembers what the UI sent.
-class RecordingDelegate : public IEditorDelegate
+class RecordingDelegate : public IGuiEditorDelegate
 {
 public:
-  explicit RecordingDelegate(int nParams = 4) : IEditorDelegate(nParams) {}
+  explicit RecordingDelegate(int nParams = 4) : IGuiEditorDelegate(nParams) {}
   void BeginParamEditFromUI(int paramIdx) override { begun.push_back(paramIdx); }
   void EndParamEditFromUI(int paramIdx) override { ended.push_back(paramIdx); }
   void SetParamValueFromUI(int paramIdx, double value) override
@@ -119,7 +119,7 @@ public:
 class RecordingGui : public IGui
 {
 public:
-  explicit RecordingGui(IEditorDelegate& delegate, int width = 800, int height = 400, int fps = 60,
+  explicit RecordingGui(IGuiEditorDelegate& delegate, int width = 800, int height = 400, int fps = 60,
                         float scale = 1.f)
     : IGui(delegate, width, height, fps, scale)
   {
@@ -158,7 +158,6 @@ public:
   }
 
   // Test access to protected state.
-  void SetScreenScaleForTest(float s) { mScreenScale = s; }
   void PushLayerForTest(ILayer* layer) { mLayers.push_back(layer); }
   void PopLayerForTest() { mLayers.pop_back(); }
   void SetSpecialControlsForTest(IControl* perf, IControl* resizer, IControl* textEntry, IControl* popup)

@@ -1,0 +1,31 @@
+#include "dsp/CpuFeatures.h"
+
+#include <atomic>
+
+namespace plugkit {
+
+namespace {
+
+bool DetectWide()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+#else
+  return false;
+#endif
+}
+
+std::atomic<bool> gForceBase{false};
+
+} // namespace
+
+bool UseWideVectors()
+{
+  static const bool wide = DetectWide();
+  return wide && !gForceBase.load(std::memory_order_relaxed);
+}
+
+void ForceBaseVectors(bool force) { gForceBase.store(force, std::memory_order_relaxed); }
+
+} // namespace plugkit

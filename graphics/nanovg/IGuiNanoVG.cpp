@@ -1,0 +1,362 @@
+// The NanoVG backend's context, frames and framebuffers: the NanoVG context follows the
+// platform's GL context, every frame is drawn into the main framebuffer and copied to the window,
+// and every layer draws into a framebuffer of its own.
+
+#include "graphics/nanovg/IGuiNanoVG.h"
+
+#include "graphics/FontData.h"
+#include "graphics/nanovg/gl/NanoVG.h"
+#include "plugkit/Trace.h"
+
+namespace plugkit {
+namespace gui {
+
+StaticCache<FontData>& IGuiNanoVG::GetFontCache()
+{
+  static StaticCache<FontData> cache;
+  return cache;
+}
+
+// --- Bitmap ----------------------------------------------------------------------
+
+IGuiNanoVG::Bitmap::Bitmap(NVGcontext* pContext, int width, int height, const unsigned char* pRGBA, float scale,
+                           float drawScale)
+  : mVG(pContext)
+{
+  int image = 0;
+  if (mVG && width > 0 && height > 0) image = nvgCreateImageRGBA(mVG, width, height, 0, pRGBA);
+  if (image > 0)
+    SetBitmap(image, width, height, scale, drawScale);
+  else
+    SetBitmap(0, 0, 0, scale, drawScale);
+}
+
+IGuiNanoVG::Bitmap::Bitmap(NVGcontext* pContext, const char* name, double scale, int imageID, bool shared)
+  : mVG(pContext), mShared(shared)
+{
+  (void)name;
+  int width = 0, height = 0;
+  if (mVG && imageID > 0) nvgImageSize(mVG, imageID, &width, &height);
+  SetBitmap(imageID > 0 ? imageID : 0, width, height, static_cast<float>(scale), 1.f);
+}
+
+IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int width, int height, float scale,
+                           float drawScale)
+  : mGraphics(pGraphics), mVG(pContext)
+{
+  if (mVG && width > 0 && height > 0) mFBO = nvgluCreateFramebuffer(mVG, width, height, 0);
+  if (!mFBO)
+  {
+    // Nothing may be drawn into or from a framebuffer that does not exist.
+    if (mVG) Trace("plugkit::gui::IGuiNanoVG::Bitmap", __LINE__, "no framebuffer of %d x %d pixels", width, height);
+    SetBitmap(0, 0, 0, scale, drawScale);
+    return;
+  }
+  nvgluBindFramebuffer(mFBO);
+  glViewport(0, 0, width, height);
+  glClearColor(0.f, 0.f, 0.f, 0.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  nvgBeginFrame(mVG, static_cast<float>(width), static_cast<float>(height), 1.f);
+  nvgEndFrame(mVG);
+  SetBitmap(mFBO->image, width, height, scale, drawScale);
+}
+
+IGuiNanoVG::Bitmap::~Bitmap()
+{
+  if (mShared) return;
+  if (mFBO)
+  {
+    if (mGraphics)
+      mGraphics->DeleteFramebuffer(mFBO);
+    else
+      nvgluDeleteFramebuffer(mFBO);
+  }
+  else if (mVG && GetBitmap() > 0)
+  {
+    nvgDeleteImage(mVG, GetBitmap());
+  }
+}
+
+// --- Life cycle --------------------------------------------------------------------
+
+IGuiNanoVG::IGuiNanoVG(IGuiEditorDelegate& delegate, int width, int height, int fps, float scale)
+  : IGui(delegate, width, height, fps, scale)
+{
+  StaticCache<FontData>& fonts = GetFontCache();
+  ScopedLock lock(fonts.GetMutex());
+  fonts.Retain();
+}
+
+IGuiNanoVG::~IGuiNanoVG()
+{
+  // Controls may own layers whose framebuffers belong to this object and to the NanoVG context:
+  // they go first, while both exist (the window is gone: the cursor is not touched).
+  mCursorHidden = false;
+  mCapturedMap.clear();
+  RemoveAllControls();
+  // A platform that never reported the view's end still gets the context's resources freed.
+  FreeDrawingResources();
+  {
+    StaticCache<FontData>& fonts = GetFontCache();
+    ScopedLock lock(fonts.GetMutex());
+    fonts.Release();
+    FlushDeletedFramebuffers();
+  }
+  mBitmapCache.Clear();
+}
+
+void IGuiNanoVG::OnViewInitialized(void* pContext)
+{
+  IGui::OnViewInitialized(pContext);
+  if (mVG) return;
+  // NanoVG's renderer calls OpenGL 2 and framebuffer functions that must be loaded from the
+  // context first; without them there is no drawing context and no frame begins.
+  if (!plugkitLoadGLFunctions())
+  {
+    Trace("plugkit::gui::IGuiNanoVG::OnViewInitialized", __LINE__, "OpenGL entry points missing");
+    return;
+  }
+  mVG = nvgCreateGL2(NVG_ANTIALIAS);
+  if (!mVG) Trace("plugkit::gui::IGuiNanoVG::OnViewInitialized", __LINE__, "no NanoVG context");
+}
+
+void IGuiNanoVG::OnViewDestroyed()
+{
+  RemoveAllControls();
+  FreeDrawingResources();
+}
+
+void IGuiNanoVG::FreeDrawingResources()
+{
+  ScopedLock lock(mBitmapCache.GetMutex());
+  mBitmapCache.Clear();
+  if (!mVG) return;
+  mInDraw = false;
+  mDiscardingFrame = false;
+  FlushDeletedFramebuffers();
+  if (mMainFrameBuffer)
+  {
+    nvgluDeleteFramebuffer(mMainFrameBuffer);
+    mMainFrameBuffer = nullptr;
+  }
+  nvgDeleteGL2(mVG);
+  mVG = nullptr;
+}
+
+// --- Sizes -------------------------------------------------------------------------
+
+int IGuiNanoVG::FrameWidth() const
+{
+  return static_cast<int>(static_cast<float>(mWidth) * mDrawScale);
+}
+
+int IGuiNanoVG::FrameHeight() const
+{
+  return static_cast<int>(static_cast<float>(mHeight) * mDrawScale);
+}
+
+int IGuiNanoVG::WindowPixelWidth() const
+{
+  return IGui::WindowWidth();
+}
+
+int IGuiNanoVG::WindowPixelHeight() const
+{
+  return IGui::WindowHeight();
+}
+
+void IGuiNanoVG::GetMainFramebufferSize(int& width, int& height) const
+{
+  width = height = 0;
+  if (mVG && mMainFrameBuffer) nvgImageSize(mVG, mMainFrameBuffer->image, &width, &height);
+}
+
+// --- Main framebuffer and frames -------------------------------------------------------
+
+void IGuiNanoVG::ResizeDrawTarget()
+{
+  if (mMainFrameBuffer)
+  {
+    DeleteFramebuffer(mMainFrameBuffer);
+    mMainFrameBuffer = nullptr;
+  }
+  if (!mVG) return;
+  const int width = WindowPixelWidth();
+  const int height = WindowPixelHeight();
+  if (width <= 0 || height <= 0) return;
+  mMainFrameBuffer = nvgluCreateFramebuffer(mVG, width, height, 0);
+  if (!mMainFrameBuffer)
+  {
+    // Frames then go straight to the window (see BeginFrame).
+    Trace("plugkit::gui::IGuiNanoVG::ResizeDrawTarget", __LINE__, "no main framebuffer of %d x %d pixels", width,
+          height);
+    return;
+  }
+  // A new framebuffer starts transparent rather than with whatever the memory held.
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, mMainFrameBuffer->fbo);
+  glViewport(0, 0, width, height);
+  glClearColor(0.f, 0.f, 0.f, 0.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void IGuiNanoVG::BeginMainNanoVGFrame()
+{
+  // Without a main framebuffer the frame goes straight to the window.
+  nvgluBindFramebuffer(mMainFrameBuffer);
+  nvgBeginFrame(mVG, static_cast<float>(FrameWidth()), static_cast<float>(FrameHeight()), mScreenScale);
+}
+
+void IGuiNanoVG::FinishNanoVGFrame()
+{
+  if (mDiscardingFrame)
+  {
+    nvgCancelFrame(mVG);
+    mDiscardingFrame = false;
+  }
+  else
+  {
+    nvgEndFrame(mVG);
+  }
+}
+
+void IGuiNanoVG::BeginFrame()
+{
+  // No frame begins without a drawing context.
+  if (!mVG) return;
+  // A platform that resized before the context existed has no main framebuffer yet.
+  if (!mMainFrameBuffer) ResizeDrawTarget();
+  mInDraw = true;
+  mDiscardingFrame = false;
+  IGui::BeginFrame();
+#if defined(__APPLE__)
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mInitialFBO);
+#else
+  // The clear is meant for the window. Layer work between frames (a layer made, drawn into or
+  // read back) leaves its own or the main framebuffer bound, and clearing that would wipe the
+  // editor's pixels outside the areas this frame redraws.
+  nvgluBindFramebuffer(nullptr);
+#endif
+  glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
+  glClearColor(0.f, 0.f, 0.f, 0.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  BeginMainNanoVGFrame();
+}
+
+void IGuiNanoVG::EndFrame()
+{
+  if (!mVG || !mInDraw) return;
+  FinishNanoVGFrame();
+  if (mMainFrameBuffer)
+  {
+    nvgluBindFramebuffer(nullptr);
+    const float width = static_cast<float>(FrameWidth());
+    const float height = static_cast<float>(FrameHeight());
+    nvgBeginFrame(mVG, width, height, mScreenScale);
+    const NVGpaint paint = nvgImagePattern(mVG, 0.f, 0.f, width, height, 0.f, mMainFrameBuffer->image, 1.f);
+    nvgSave(mVG);
+    nvgResetTransform(mVG);
+    nvgTranslate(mVG, mDrawOffsetX, mDrawOffsetY);
+    nvgBeginPath(mVG);
+    nvgRect(mVG, 0.f, 0.f, width, height);
+    nvgFillPaint(mVG, paint);
+    nvgFill(mVG);
+    nvgRestore(mVG);
+#if defined(__APPLE__)
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mInitialFBO));
+#endif
+    nvgEndFrame(mVG);
+  }
+  else
+  {
+    // Drawn straight into a window that was cleared: only the dirty areas are there, so the
+    // next frame draws everything again.
+    SetAllControlsDirty();
+  }
+  mInDraw = false;
+  FlushDeletedFramebuffers();
+}
+
+// --- Framebuffer deletion -------------------------------------------------------------
+
+void IGuiNanoVG::DeleteFramebuffer(NVGLUframebuffer* pBuffer)
+{
+  if (!pBuffer) return;
+  if (mInDraw)
+  {
+    // The frame being built may still draw from or into it.
+    ScopedLock lock(mMutex);
+    mFBOStack.push_back(pBuffer);
+  }
+  else
+  {
+    nvgluDeleteFramebuffer(pBuffer);
+  }
+}
+
+void IGuiNanoVG::FlushDeletedFramebuffers()
+{
+  ScopedLock lock(mMutex);
+  while (!mFBOStack.empty())
+  {
+    NVGLUframebuffer* pBuffer = mFBOStack.back();
+    mFBOStack.pop_back();
+    nvgluDeleteFramebuffer(pBuffer);
+  }
+}
+
+int IGuiNanoVG::NFramebuffersToDelete()
+{
+  ScopedLock lock(mMutex);
+  return static_cast<int>(mFBOStack.size());
+}
+
+// --- Layers ---------------------------------------------------------------------------
+
+void IGuiNanoVG::UpdateLayer()
+{
+  if (!mVG) return;
+  FinishNanoVGFrame();
+  if (mLayers.empty())
+  {
+    glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
+    BeginMainNanoVGFrame();
+    return;
+  }
+  const ILayer* top = mLayers.back();
+  const IRECT& r = top->Bounds();
+  const double s = GetTotalScale();
+  const Bitmap* bitmap = dynamic_cast<const Bitmap*>(top->GetAPIBitmap());
+  const float frameWidth = r.W() * mDrawScale;
+  const float frameHeight = r.H() * mDrawScale;
+  if (!bitmap || !bitmap->GetFBO())
+  {
+    // A layer without a framebuffer: what is drawn into it is thrown away at the next switch,
+    // rather than landing in whatever framebuffer happens to be bound.
+    nvgBeginFrame(mVG, frameWidth, frameHeight, mScreenScale);
+    mDiscardingFrame = true;
+    return;
+  }
+  glViewport(0, 0, static_cast<int>(r.W() * s), static_cast<int>(r.H() * s));
+  nvgluBindFramebuffer(bitmap->GetFBO());
+  nvgBeginFrame(mVG, frameWidth, frameHeight, mScreenScale);
+}
+
+APIBitmap* IGuiNanoVG::CreateAPIBitmap(int width, int height, float scale, double drawScale, bool cacheable)
+{
+  (void)cacheable;
+  if (mVG && mInDraw) FinishNanoVGFrame();
+  Bitmap* bitmap = new Bitmap(this, mVG, width, height, scale, static_cast<float>(drawScale));
+  if (mVG && mInDraw)
+  {
+    // Drawing goes on where it was.
+    glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
+    BeginMainNanoVGFrame();
+  }
+  return bitmap;
+}
+
+} // namespace gui
+} // namespace plugkit

@@ -1,0 +1,176 @@
+#pragma once
+
+// IGuiNanoVG: the drawing backend of the editor, on NanoVG with its OpenGL 2 renderer.
+//
+// The platform class derives from it, owns the window and its OpenGL context, and drives it:
+// OnViewInitialized once the context exists and is current, ResizeDrawTarget whenever the
+// window's pixel size changes, BeginFrame ... EndFrame around every redraw, OnViewDestroyed
+// before the context goes away. Every call into NanoVG and OpenGL happens with that context
+// current on the user-interface thread.
+//
+// The editor is drawn into an offscreen main framebuffer the size of the window; EndFrame copies
+// it to the window. Layers are framebuffers too. A framebuffer that cannot be made is never
+// drawn into or from: a layer whose bitmap failed discards what is drawn into it, and without a
+// main framebuffer frames are drawn straight into the window.
+
+#include <vector>
+
+#include "graphics/IGui.h"
+#include "graphics/StaticCache.h"
+#include "plugkit/Mutex.h"
+
+struct NVGcontext;
+struct NVGLUframebuffer;
+
+namespace plugkit {
+namespace gui {
+
+struct FontData;
+
+class IGuiNanoVG : public IGui
+{
+public:
+  // A NanoVG image: loaded from a file or memory, made from pixels, or the colour image of an
+  // offscreen framebuffer (a layer).
+  class Bitmap : public APIBitmap
+  {
+  public:
+    // An RGBA image from width x height pixels (straight alpha, rows top-down).
+    Bitmap(NVGcontext* pContext, int width, int height, const unsigned char* pRGBA, float scale, float drawScale);
+    // Adopts a NanoVG image (0: no image); its size is asked of NanoVG. A shared image is
+    // never deleted here.
+    Bitmap(NVGcontext* pContext, const char* name, double scale, int imageID, bool shared = false);
+    // A cleared framebuffer of width x height pixels, left bound. When the framebuffer cannot
+    // be made the bitmap is invalid: image 0, size 0 x 0, no framebuffer.
+    Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int width, int height, float scale, float drawScale);
+    ~Bitmap() override;
+
+    NVGLUframebuffer* GetFBO() const { return mFBO; }
+
+  private:
+    IGuiNanoVG* mGraphics = nullptr;
+    NVGcontext* mVG = nullptr;
+    NVGLUframebuffer* mFBO = nullptr;
+    bool mShared = false;
+  };
+
+  IGuiNanoVG(IGuiEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
+  ~IGuiNanoVG() override;
+
+  // --- Overrides, in the order of the IGui table -------------------------------
+  void BeginFrame() override;
+  void OnViewInitialized(void* pContext) override;
+  void OnViewDestroyed() override;
+  void EndFrame() override;
+
+  void DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int srcX, int srcY,
+                  const IBlend* pBlend = nullptr) override;
+  void DrawDottedLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* pBlend = nullptr,
+                      float thickness = 1.f, float dashLen = 2.f) override;
+  void DrawDottedRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr,
+                      float thickness = 1.f, float dashLen = 2.f) override;
+
+  IColor GetPixelColor(int x, int y) override;
+  void* GetDrawContext() override { return mVG; }
+  const char* GetBackendName() const override { return "NanoVG | GL2"; }
+
+  // Bitmaps live in this editor's own store, never in the process-wide cache.
+  void RetainBitmap(const IBitmap& bitmap, const char* cacheName) override;
+  void ReleaseBitmap(const IBitmap& bitmap) override;
+  bool IsBitmapExtensionSupported(const char* ext) override;
+
+  void DrawBoxShadow(const IRECT& bounds, const IRECT& outerBounds, float xyDrop = 5.f, float roundness = 0.f,
+                     float blur = 10.f, const IBlend* pBlend = nullptr) override;
+
+  void GetLayerBitmapData(const ILayerPtr& layer, RawBitmapData& data) override;
+  void ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IShadow& shadow) override;
+  void UpdateLayer() override;
+
+  void PathClear() override;
+  void PathClose() override;
+  void PathArc(float cx, float cy, float r, float a1, float a2, EWinding winding = kWindingCW) override;
+  void PathMoveTo(float x, float y) override;
+  void PathLineTo(float x, float y) override;
+  void PathSetWinding(bool clockwise) override;
+  void PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2) override;
+  void PathQuadraticBezierTo(float cx, float cy, float x2, float y2) override;
+
+protected:
+  void DoPathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
+                    const IBlend* pBlend) override;
+  void DoPathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* pBlend) override;
+
+public:
+  void PathTransformSetMatrix(const IMatrix& m) override;
+  void SetClipRegion(const IRECT& r) override;
+
+  // Recreates the main framebuffer at the window's pixel size (GL context current).
+  void ResizeDrawTarget() override;
+
+  IBitmap LoadBitmap(const char* fileNameOrResID, int nStates = 1, bool framesAreHorizontal = false,
+                     int targetScale = 0) override;
+  using IGui::LoadBitmap;
+
+  APIBitmap* LoadAPIBitmap(const char* name, const void* pData, int dataSize, int scale) override;
+  APIBitmap* LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceSource location,
+                           const char* ext) override;
+  APIBitmap* CreateAPIBitmap(int width, int height, float scale, double drawScale, bool cacheable = false) override;
+  bool LoadAPIFont(const char* fontID, const PlatformFont& font) override;
+  int GetAlphaChannelIndex() const override { return 3; }
+  bool BitmapRowsFlipped() const override { return true; }
+  float DoMeasureText(const IText& text, const char* str, IRECT& bounds) const override;
+  void DoDrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend = nullptr) override;
+
+  // --- Framebuffers ------------------------------------------------------------
+  // Deletes a framebuffer, or queues it while a frame is being drawn (NanoVG may still refer to
+  // it); the queue is emptied at the end of the frame.
+  void DeleteFramebuffer(NVGLUframebuffer* pBuffer);
+  void FlushDeletedFramebuffers();
+
+  // --- Sizes -------------------------------------------------------------------
+  // The NanoVG frame: the editor size times the draw scale, truncated.
+  int FrameWidth() const;
+  int FrameHeight() const;
+  // The window in device pixels: the frame size times the screen scale, truncated.
+  int WindowPixelWidth() const;
+  int WindowPixelHeight() const;
+
+  bool IsInDraw() const { return mInDraw; }
+  // True once ResizeDrawTarget has made the main framebuffer.
+  bool HasMainFramebuffer() const { return mMainFrameBuffer != nullptr; }
+  // Pixel size of the main framebuffer's image (0 x 0 without one).
+  void GetMainFramebufferSize(int& width, int& height) const;
+  int NFramebuffersToDelete();
+  int NCachedBitmaps() { return mBitmapCache.Size(); }
+
+  // The process-wide cache of font data that NanoVG's fonts read from (its reference count is
+  // the number of live IGuiNanoVG objects).
+  static StaticCache<FontData>& GetFontCache();
+
+private:
+  // Ends the NanoVG frame in progress: flushed normally, thrown away when it drew into a layer
+  // whose framebuffer could not be made.
+  void FinishNanoVGFrame();
+  // Binds the main framebuffer (the window when there is none) and begins a NanoVG frame the
+  // size of the editor.
+  void BeginMainNanoVGFrame();
+  // Sets NanoVG's text state for the style, finds the anchor point (x, y) in rect for the
+  // alignment and replaces rect by the box the text covers there. False (rect all zero) when
+  // NanoVG has no font of the style's name.
+  bool PrepareNanoVGText(const IText& text, const char* str, IRECT& rect, double& x, double& y) const;
+  void FreeDrawingResources();
+
+private:
+
+  bool mInDraw = false;
+  Mutex mMutex;                                      // guards mFBOStack
+  std::vector<NVGLUframebuffer*> mFBOStack;          // framebuffers whose deletion waits for the frame end
+  StaticCache<APIBitmap> mBitmapCache;               // this editor's images (by name and scale)
+  NVGcontext* mVG = nullptr;
+  NVGLUframebuffer* mMainFrameBuffer = nullptr;
+  int mInitialFBO = 0;
+  bool mDiscardingFrame = false;                     // the NanoVG frame draws into a failed layer
+};
+
+} // namespace gui
+} // namespace plugkit

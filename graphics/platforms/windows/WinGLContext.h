@@ -1,0 +1,45 @@
+#pragma once
+// The editor window's own WGL context, made current around every piece of GL work and handed
+// back afterwards, so a host's own GL work on the same thread is not disturbed.
+
+#include <windows.h>
+
+namespace plugkit {
+namespace gui {
+
+class WinGLContext
+{
+public:
+  WinGLContext() = default;
+  ~WinGLContext() { Destroy(); }
+  WinGLContext(const WinGLContext&) = delete;
+  WinGLContext& operator=(const WinGLContext&) = delete;
+
+  /** On the window's device context: the nearest pixel format to a double-buffered RGBA
+   * 32-bit one with 24 depth and 8 stencil bits, a new context made current, the GL entry
+   * points loaded, a pending GL error discarded. True only when all of it worked, so the
+   * caller may create the drawing backend; the context stays current either way. Nothing at
+   * all happens without a window. */
+  bool Create(HWND window);
+
+  /** Remembers the thread's current device and GL contexts, then makes this context current on
+   * the window's device context. */
+  bool Activate(HWND window);
+  /** Releases the window's device context and makes the remembered ones current again. */
+  bool Deactivate(HWND window, HDC windowDC);
+
+  /** No context current, the context deleted. */
+  void Destroy();
+
+  HGLRC Get() const { return mContext; }
+  bool IsUsable() const { return mUsable; }
+
+private:
+  HGLRC mContext = nullptr;
+  HGLRC mPrevContext = nullptr;
+  HDC mPrevDC = nullptr;
+  bool mUsable = false;
+};
+
+} // namespace gui
+} // namespace plugkit

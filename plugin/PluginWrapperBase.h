@@ -1,0 +1,19 @@
+#pragma once
+// The format wrapper the product derives from. Every deliverable compiles the same product
+// sources; its build names the wrapper with one compile definition:
+//   KORVEL_WRAPPER_TEST  the test wrapper that plays the host (tests, fuzzing, benchmarks)
+// The VST3, VST2, AAX and standalone wrappers join this list as they are built.
+
+#include "plugkit/PluginConfig.h"
+
+#if defined(KORVEL_WRAPPER_TEST)
+#include "plugkit/testing/TestWrapper.h"
+namespace korvel {
+using PluginWrapperBase = plugkit::test::TestWrapper;
+// The test wrapper stands in for a plug-in format; it reports itself as the standalone kind.
+constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAPP;
+constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+} // namespace korvel
+#else
+#error "No format wrapper chosen: define KORVEL_WRAPPER_TEST (or another wrapper's switch)"
+#endif

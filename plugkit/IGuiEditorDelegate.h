@@ -1,0 +1,74 @@
+#pragma once
+
+// The editor delegate of a plug-in whose editor the graphics core draws. It
+// owns the editor's graphics object while the editor is open, creates it
+// through a function the product supplies, has the product lay out the
+// controls through a second function, remembers the editor's size and draw
+// scale between openings (and saves them as editor state), and routes the
+// plug-in-to-editor traffic into the graphics object and its controls.
+//
+// The graphics object is reached through IEditorView only, so the plug-in base
+// links without the graphics library.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "plugkit/IEditorDelegate.h"
+#include "plugkit/IEditorView.h"
+
+namespace plugkit {
+
+class IGuiEditorDelegate : public IEditorDelegate
+{
+public:
+  // Creates the graphics object; an IGui pointer converts to IEditorView where the
+  // product assigns the function.
+  using MakeGraphicsFunc = std::function<IEditorView*()>;
+  using LayoutFunc = std::function<void(gui::IGui*)>;
+
+  explicit IGuiEditorDelegate(int nParams);
+  ~IGuiEditorDelegate() override;
+
+  // The graphics object, null while the editor is closed.
+  gui::IGui* GetUI() const { return mGraphics ? mGraphics->AsGui() : nullptr; }
+  IEditorView* GetView() const { return mGraphics.get(); }
+
+  void* OpenWindow(void* parent) override;
+  void CloseWindow() override;
+  bool OnKeyDown(const IKeyPress& key) override;
+  bool OnKeyUp(const IKeyPress& key) override;
+  void SendControlValueToUI(int ctrlTag, double normalizedValue) override;
+  void SendControlMsgToUI(int ctrlTag, int msgTag, int dataSize = 0, const void* data = nullptr) override;
+  void SendMidiMsgToUI(const IMidiMsg& msg) override;
+  void SendParameterValueToUI(int paramIdx, double value, bool normalized) override;
+  bool SerializeEditorState(IStateChunk& chunk) const override;
+  int UnserializeEditorState(const IStateChunk& chunk, int startPos) override;
+  void SetScreenScale(float scale) override;
+
+  // The new graphics object made by mMakeGraphicsFunc; null when it is empty.
+  virtual IEditorView* CreateGraphics();
+  // Calls mLayoutFunc with the graphics object when it is set.
+  virtual void LayoutUI(gui::IGui* pGraphics);
+
+  // The remembered size and draw scale (all zero until an editor closed or
+  // editor state was restored).
+  int GetLastWidth() const { return mLastWidth; }
+  int GetLastHeight() const { return mLastHeight; }
+  float GetLastScale() const { return mLastScale; }
+
+protected:
+  MakeGraphicsFunc mMakeGraphicsFunc;
+  LayoutFunc mLayoutFunc;
+
+private:
+  bool RememberedSizeIsSet() const { return mLastWidth != 0 && mLastHeight != 0 && mLastScale != 0.f; }
+
+  std::unique_ptr<IEditorView> mGraphics;
+  int32_t mLastWidth = 0;
+  int32_t mLastHeight = 0;
+  float mLastScale = 0.f;
+  bool mClosing = false;
+};
+
+} // namespace plugkit

@@ -1,0 +1,126 @@
+#pragma once
+
+// Scripted platform services for tests, over any test platform (the recording
+// backend or the headless NanoVG one): native menus that "choose" the item a
+// test set (or are dismissed), an edit box that records what it was opened
+// with and that the test commits or cancels, and a record of every cursor
+// shape asked for. Product editor tests reuse it over their own platforms.
+
+#include <string>
+#include <vector>
+
+#include "graphics/IGui.h"
+
+namespace plugkit {
+namespace gui {
+namespace test {
+
+template <class Base>
+class Scripted : public Base
+{
+public:
+  using Base::Base;
+
+  // --- Native menus ------------------------------------------------------------------
+  // The item the next menus choose; -1 dismisses them (the platform returns null).
+  int menuChoice = -1;
+  // When set, menus report that they complete later; the test then calls
+  // FinishAsyncMenu.
+  bool menusAsync = false;
+  int menusShown = 0;
+  std::string lastMenuTitle;
+  std::vector<std::string> lastMenuItems;
+  std::vector<bool> lastMenuChecked;
+  IRECT lastMenuBounds;
+  IPopupMenu* pendingMenu = nullptr;
+
+  IPopupMenu* CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync) override
+  {
+    ++menusShown;
+    lastMenuTitle = menu.GetTitle();
+    lastMenuItems.clear();
+    lastMenuChecked.clear();
+    for (int i = 0; i < menu.NItems(); ++i)
+    {
+      lastMenuItems.emplace_back(menu.GetItemText(i));
+      lastMenuChecked.push_back(menu.IsItemChecked(i));
+    }
+    lastMenuBounds = bounds;
+    isAsync = menusAsync;
+    if (menusAsync)
+    {
+      pendingMenu = &menu;
+      return nullptr;
+    }
+    if (menuChoice < 0 || menuChoice >= menu.NItems()) return nullptr;
+    menu.SetChosenItemIdx(menuChoice);
+    return &menu;
+  }
+
+  // Completes an asynchronous menu with the current menuChoice.
+  void FinishAsyncMenu()
+  {
+    IPopupMenu* menu = pendingMenu;
+    pendingMenu = nullptr;
+    if (menu && menuChoice >= 0 && menuChoice < menu->NItems())
+    {
+      menu->SetChosenItemIdx(menuChoice);
+      this->SetControlValueAfterPopupMenu(menu);
+    }
+    else
+      this->SetControlValueAfterPopupMenu(nullptr);
+  }
+
+  // --- The edit box ----------------------------------------------------------------------
+  struct EditBox
+  {
+    bool open = false;
+    int paramIdx = -1;
+    IText text;
+    IRECT bounds;
+    int length = 0;
+    std::string str;
+  };
+  EditBox editBox;
+  int editBoxesShown = 0;
+
+  void CreatePlatformTextEntry(int paramIdx, const IText& text, const IRECT& bounds, int length,
+                               const char* str) override
+  {
+    ++editBoxesShown;
+    editBox = EditBox{true, paramIdx, text, bounds, length, str ? str : ""};
+  }
+
+  // The user pressed return with this text.
+  void CommitEditBox(const char* str)
+  {
+    editBox.open = false;
+    this->SetControlValueAfterTextEdit(str);
+  }
+  // The user pressed escape or clicked away.
+  void CancelEditBox()
+  {
+    editBox.open = false;
+    this->CancelTextEntry();
+  }
+
+  // Where the last mouse-down happened, as the dispatch stores it.
+  void SetMouseDownForTest(float x, float y)
+  {
+    this->mMouseDownX = x;
+    this->mMouseDownY = y;
+  }
+
+  // --- Cursor shapes -----------------------------------------------------------------------
+  std::vector<ECursor> cursors;
+
+  ECursor SetMouseCursor(ECursor cursorType) override
+  {
+    cursors.push_back(cursorType);
+    return Base::SetMouseCursor(cursorType);
+  }
+};
+
+} // namespace test
+} // namespace gui
+} // namespace plugkit
