@@ -55,15 +55,15 @@ void IGui::AttachPanelBackground(const IPattern& pattern)
   InsertBackground(panel);
 }
 
-void IGui::AttachCornerResizer(IControl* control, EUIResizerMode mode, bool layoutOnResize)
+void IGui::AttachCornerResizer(ICornerResizerControl* control, EUIResizerMode mode, bool layoutOnResize)
 {
   if (!control) return;
   if (mCornerResizer)
   {
-    delete control;
+    delete static_cast<IControl*>(control);
     return;
   }
-  mCornerResizer.reset(control);
+  mCornerResizer.reset(static_cast<IControl*>(control));
   mResizerMode = mode;
   mLayoutOnResize = layoutOnResize;
   InitSpecialControl(control);
@@ -81,11 +81,11 @@ void IGui::AttachBubbleControl(const IText& text)
   AttachBubbleControl(new IBubbleControl(text, COLOR_WHITE, COLOR_BLACK, 5.f));
 }
 
-void IGui::AttachBubbleControl(IControl* bubble)
+void IGui::AttachBubbleControl(IBubbleControl* bubble)
 {
   if (!bubble) return;
   InitSpecialControl(bubble);
-  mBubbleControls.Add(bubble);
+  mBubbleControls.Add(static_cast<IControl*>(bubble));
 }
 
 void IGui::AttachPopupMenuControl(const IText& text, const IRECT& bounds)
