@@ -110,6 +110,25 @@ void HCaptionControl::OnPopupMenuChoice(IPopupMenu* menu, int valIdx)
   mMenuOpen = false;
 }
 
+void HCaptionControl::FillContextMenu(IPopupMenu& menu)
+{
+  BuildContextMenu();
+  for (int i = 0; i < mMenu.NItems(); ++i) menu.AddItem(mMenu.GetItemText(i), mMenu.GetItem(i)->GetFlags());
+}
+
+void HCaptionControl::OnContextMenuChoice(int itemIdx)
+{
+  if (!mMenuOpen) return;
+  if (itemIdx >= 0 && itemIdx < mMenu.NItems())
+  {
+    mMenu.SetChosenItemIdx(itemIdx);
+    OnSharedMenuChoice(&mMenu, -1, *this);
+  }
+  else
+    OnSharedMenuChoice(nullptr, -1, *this);
+  mMenuOpen = false;
+}
+
 void HCaptionControl::OnMouseDrag(float, float, float, float dY, const IMouseMod& mod)
 {
   const IParam* p = GetParam(0);

@@ -29,6 +29,10 @@ public:
   void OnMouseOut() override;
   void OnBoundsChanged() override;
   void OnPopupMenuChoice(plugkit::gui::IPopupMenu* menu, int valIdx) override;
+  // The graphics object answers a right click on a parameter's control with the control's
+  // context menu rather than a mouse-down: the shared menu is offered there too.
+  void FillContextMenu(plugkit::gui::IPopupMenu& menu) override;
+  void OnContextMenuChoice(int itemIdx) override;
   void OnTextEntryDone(const char* str, int valIdx) override;
   void Draw(plugkit::gui::IGui& g) override;
 

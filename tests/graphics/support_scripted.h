@@ -53,7 +53,8 @@ public:
       return nullptr;
     }
     if (menuChoice < 0 || menuChoice >= menu.NItems()) return nullptr;
-    menu.SetChosenItemIdx(menuChoice);
+    // As a native menu does: choosing runs the menu's own completion function.
+    if (!menu.ChooseItem(menuChoice)) menu.SetChosenItemIdx(menuChoice);
     return &menu;
   }
 
@@ -64,7 +65,7 @@ public:
     pendingMenu = nullptr;
     if (menu && menuChoice >= 0 && menuChoice < menu->NItems())
     {
-      menu->SetChosenItemIdx(menuChoice);
+      if (!menu->ChooseItem(menuChoice)) menu->SetChosenItemIdx(menuChoice);
       this->SetControlValueAfterPopupMenu(menu);
     }
     else
