@@ -32,7 +32,13 @@ AAX_CEffectParameters::AAX_CEffectParameters() = default;
 AAX_CEffectParameters::~AAX_CEffectParameters()
 {
   mExcludedFromChunk.clear();
+  // Parameters unregister through the automation wrapper, so they go first.
   mParameterRegistry.DeleteAll();
+  // A host that releases the object without uninitialising it would otherwise
+  // leave the three wrappers behind.
+  delete mController;
+  delete mAutomationDelegate;
+  AAX_DeleteBoundaryObject(mTransport);
 }
 
 ACFRESULT AAX_CEffectParameters::PrivateQueryInterface(const acfIID& iid, void** out)

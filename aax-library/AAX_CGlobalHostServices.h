@@ -31,10 +31,3 @@ public:
 #endif
     ;
 };
-
-// An assertion that reports itself to the host when it fails and lets the code go on.
-#define AAX_ASSERT(condition)                                                                  \
-  do                                                                                            \
-  {                                                                                             \
-    if (!(condition)) AAX_CGlobalHostServices::ReportFailedAssertion(__FILE__, __LINE__, #condition, 1); \
-  } while (0)

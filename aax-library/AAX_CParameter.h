@@ -60,7 +60,7 @@ private:
 };
 
 template <class T>
-class AAX_CParameter final : public AAX_IParameter
+class AAX_CParameter : public AAX_IParameter
 {
 public:
   AAX_CParameter(AAX_CParamID identifier, const AAX_CString& name, T defaultValue,

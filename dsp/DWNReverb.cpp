@@ -308,14 +308,13 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   {
     n = std::min(minCycle, nFrames - start);
     for (int l = 0; l < lanes; ++l)
-      laneLine[l]->ReadRun(&mRun.work[0][l], room::kMaxLanes, n);
-    for (int k = 0; k < n; ++k)
-      for (int l = lanes; l < padded; ++l)
-        mRun.work[k][l] = 0.0;
+      laneLine[l]->ReadRun(mRun.work[l], n);
+    for (int l = lanes; l < padded; ++l)
+      std::fill(mRun.work[l], mRun.work[l] + n, 0.0);
     room::FilterLanes(f, mRun, padded, n);
     room::MixLanes(mRun, padded, n, L + start, R + start, g, cScale, gain, norm);
     for (int l = 0; l < lanes; ++l)
-      laneLine[l]->WriteRun(&mRun.work[0][l], room::kMaxLanes, n);
+      laneLine[l]->WriteRun(mRun.work[l], n);
   }
   if (n > 0)
   {

@@ -76,7 +76,7 @@ struct FirstOrderFilter
 
   // In place. The history lives in locals while the block runs (stores into buf could alias
   // the record, which would make the compiler reload it every sample). A non-finite input
-  // sample enters as silence, so it can never stick in the history.
+  // spoils the rest of its block at most: the history is cleared at the end of the block.
   void Process(double* buf, int n)
   {
     if (n <= 0)
@@ -85,7 +85,7 @@ struct FirstOrderFilter
     double xp = x1, xpp = x2, yp = y1, ypp = y2;
     for (int i = 0; i < n; ++i)
     {
-      const double x = std::isfinite(buf[i]) ? buf[i] : 0.0;
+      const double x = buf[i];
       const double y = k0 * x + k1 * xp + p * yp;
       xpp = xp;
       xp = x;

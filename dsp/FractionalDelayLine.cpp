@@ -175,6 +175,89 @@ inline double FractionalDelayLine::Step(double x, double d, double feedback)
   return y;
 }
 
+// The steps of a block with the line's state in locals (stores into the buffer could alias
+// the members, which would make the compiler reload them every sample). delayAt(k) gives the
+// clamped delay of step k; the ring already covers every one of them.
+template <class DelayAt>
+void FractionalDelayLine::RunSteps(double* buf, int n, double feedback, DelayAt delayAt)
+{
+  double* ring = mRing.Data();
+  const int mask = mMask;
+  int w = mWritePos;
+  double last = mLastOut;
+  const bool analog = mAnalog, noise = mNoise;
+  Random rng = mRandom;
+  for (int k = 0; k < n; ++k)
+  {
+    double v = last * feedback + buf[k] + 1e-8;
+    if (analog)
+      v = SoftClip(v * 0.251189) * 3.98107;
+    ring[w] = v;
+    w = (w + 1) & mask;
+    const double d = delayAt(k);
+    const int g = static_cast<int>(d);
+    const double h = 1.0 - (d - g);
+    const int i = (w - g) & mask;
+    double y;
+    if (h == 1.0)
+      y = ring[i]; // see Step
+    else
+      y = h * ring[i] + ring[(i - 1) & mask] - h * last;
+    if (noise)
+    {
+      const float r = static_cast<float>(static_cast<double>(rng.Next()) / 16383.5 - 1.0);
+      y += kNoiseLevel * static_cast<double>(r);
+    }
+    last = y;
+    buf[k] = y;
+  }
+  mWritePos = w;
+  mLastOut = last;
+  mRandom = rng;
+}
+
+void FractionalDelayLine::ProcessBlockWithDelays(double* buf, const double* delays, double* clamped, int n)
+{
+  if (n <= 0)
+    return;
+  if (!mRing.Data())
+  {
+    for (int i = 0; i < n; ++i)
+      buf[i] = 0.0;
+    return;
+  }
+  KeepInsideRing();
+  ZeroNonFinite(buf, n);
+  if (mAnalog)
+  {
+    mAnalogLowPass1.Process(n, buf);
+    mAnalogLowPass2.Process(n, buf);
+  }
+  const double maxD = static_cast<double>(mLength - 1);
+  double longest = 1.0;
+  for (int k = 0; k < n; ++k)
+  {
+    double d = delays[k];
+    if (!(d >= 1.0))
+      d = 1.0;
+    if (d > maxD)
+      d = maxD;
+    clamped[k] = d;
+    longest = d > longest ? d : longest;
+  }
+  CoverDelay(static_cast<int>(longest));
+  if (mWalked < mMask + 1)
+    mWalked = mMask + 1;
+  double fb = mFeedback;
+  fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
+  RunSteps(buf, n, fb, [clamped](int k) { return clamped[k]; });
+  if (!std::isfinite(mLastOut))
+  {
+    Clear();
+    ZeroNonFinite(buf, n);
+  }
+}
+
 double FractionalDelayLine::ProcessSample(double x)
 {
   if (!mRing.Data())
@@ -222,8 +305,7 @@ void FractionalDelayLine::ProcessBlock(double* buf, int n)
     mWalked = mMask + 1;
   double fb = mFeedback;
   fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
-  for (int i = 0; i < n; ++i)
-    buf[i] = Step(buf[i], d, fb);
+  RunSteps(buf, n, fb, [d](int) { return d; });
   if (!std::isfinite(mLastOut))
   {
     // Only reachable through overflow; start again from silence rather than stay stuck.

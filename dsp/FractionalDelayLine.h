@@ -43,6 +43,10 @@ public:
   // In place.
   void ProcessBlock(double* buffer, int n);
 
+  // In place, with a delay in samples for every step (clamped as for SetDelay's delay;
+  // clamped receives the values used). The same steps as setting the delay before each sample.
+  void ProcessBlockWithDelays(double* buffer, const double* delays, double* clamped, int n);
+
   // One sample through the line (the analog low-passes run per sample here).
   double ProcessSample(double x);
 
@@ -89,6 +93,8 @@ private:
   // up front and arrive zeroed.
   void CoverDelay(int g);
   double Step(double x, double d, double feedback);
+  template <class DelayAt>
+  void RunSteps(double* buf, int n, double feedback, DelayAt delayAt);
   // Sizes the walked part for mCoverMs at the rate, keeping the newest samples in place.
   void ApplyCover();
 

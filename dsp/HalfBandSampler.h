@@ -70,6 +70,28 @@ protected:
       }
     }
 
+    // Both branches at once, one per vector lane (sections 2p and 2p + 1 side by side), for
+    // an even section count: lane 0 starts as a, lane 1 as b. Same steps as Branch per lane.
+    typedef double v2 __attribute__((vector_size(16)));
+    void Branches(double a, double b, double& outA, double& outB)
+    {
+      v2 v = {a, b};
+      for (int k = 0; k + 1 < N; k += 2)
+      {
+        const v2 c2 = {c[k], c[k + 1]};
+        const v2 x2 = {x[k], x[k + 1]};
+        const v2 y2 = {y[k], y[k + 1]};
+        const v2 out = (v - y2) * c2 + x2;
+        x[k] = v[0];
+        x[k + 1] = v[1];
+        y[k] = out[0];
+        y[k + 1] = out[1];
+        v = out;
+      }
+      outA = v[0];
+      outB = v[1];
+    }
+
     // Same steps as Branch.
     double Branch(int first, double v)
     {
@@ -119,8 +141,13 @@ public:
     {
       // A non-finite sample would stay in the all-pass states for good: it enters as silence.
       const double s = std::isfinite(in[i]) ? in[i] : 0.0;
-      out[2 * i] = st.Branch(0, s);
-      out[2 * i + 1] = st.Branch(1, s);
+      if (N % 2 == 0)
+        st.Branches(s, s, out[2 * i], out[2 * i + 1]);
+      else
+      {
+        out[2 * i] = st.Branch(0, s);
+        out[2 * i + 1] = st.Branch(1, s);
+      }
     }
     st.StoreTo(*this);
   }
@@ -141,8 +168,14 @@ public:
     {
       const double early = std::isfinite(in[2 * i]) ? in[2 * i] : 0.0;
       const double late = std::isfinite(in[2 * i + 1]) ? in[2 * i + 1] : 0.0;
-      const double a = st.Branch(0, late);
-      const double b = st.Branch(1, early);
+      double a, b;
+      if (N % 2 == 0)
+        st.Branches(late, early, a, b);
+      else
+      {
+        a = st.Branch(0, late);
+        b = st.Branch(1, early);
+      }
       out[i] = (a + b) * 0.5;
     }
     st.StoreTo(*this);

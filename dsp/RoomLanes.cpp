@@ -1,5 +1,7 @@
 #include "dsp/RoomLanes.h"
 
+#include <initializer_list>
+
 #include "dsp/CpuFeatures.h"
 
 namespace plugkit {
@@ -16,51 +18,128 @@ typedef double v4 __attribute__((vector_size(32), __may_alias__));
 
 #define ROOM_INLINE inline __attribute__((always_inline))
 
+} // namespace
+
+// Aligned four-lane load and store (namespace-level so the helpers below can name them).
 ROOM_INLINE v4 Load(const double* p) { return *reinterpret_cast<const v4*>(p); }
 ROOM_INLINE void Store(double* p, v4 v) { *reinterpret_cast<v4*>(p) = v; }
 
-// Same expression order as FirstOrderFilter::Process: (b0 x + b1 x1) + a1 y1.
+namespace {
+
+typedef long long v4i __attribute__((vector_size(32)));
+
+ROOM_INLINE v4 LoadU(const double* p)
+{
+  v4 v;
+  __builtin_memcpy(&v, p, sizeof(v));
+  return v;
+}
+
+// 4 x 4 transpose: rows of four frames of four lanes become one vector per frame (and back).
+ROOM_INLINE void Transpose(v4& a, v4& b, v4& c, v4& d)
+{
+  const v4 t0 = __builtin_shuffle(a, b, v4i{0, 4, 2, 6});
+  const v4 t1 = __builtin_shuffle(a, b, v4i{1, 5, 3, 7});
+  const v4 t2 = __builtin_shuffle(c, d, v4i{0, 4, 2, 6});
+  const v4 t3 = __builtin_shuffle(c, d, v4i{1, 5, 3, 7});
+  a = __builtin_shuffle(t0, t2, v4i{0, 1, 4, 5});
+  b = __builtin_shuffle(t1, t3, v4i{0, 1, 4, 5});
+  c = __builtin_shuffle(t0, t2, v4i{2, 3, 6, 7});
+  d = __builtin_shuffle(t1, t3, v4i{2, 3, 6, 7});
+}
+
+struct LaneGroup
+{
+  v4 lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1;
+
+  ROOM_INLINE void Load(const LaneFilters& f, int l)
+  {
+    lb0 = room::Load(f.lb0 + l);
+    lb1 = room::Load(f.lb1 + l);
+    la1 = room::Load(f.la1 + l);
+    lx1 = room::Load(f.lx1 + l);
+    ly1 = room::Load(f.ly1 + l);
+    hb0 = room::Load(f.hb0 + l);
+    hb1 = room::Load(f.hb1 + l);
+    ha1 = room::Load(f.ha1 + l);
+    hx1 = room::Load(f.hx1 + l);
+    hy1 = room::Load(f.hy1 + l);
+  }
+  ROOM_INLINE void Store(LaneFilters& f, int l) const
+  {
+    room::Store(f.lx1 + l, lx1);
+    room::Store(f.ly1 + l, ly1);
+    room::Store(f.hx1 + l, hx1);
+    room::Store(f.hy1 + l, hy1);
+  }
+  // Same expression order as FirstOrderFilter::Process: (b0 x + b1 x1) + a1 y1.
+  ROOM_INLINE v4 Step(v4 x)
+  {
+    const v4 y = lb0 * x + lb1 * lx1 + la1 * ly1;
+    lx1 = x;
+    ly1 = y;
+    const v4 z = hb0 * y + hb1 * hx1 + ha1 * hy1;
+    hx1 = y;
+    hy1 = z;
+    return z;
+  }
+};
+
+// Four frames of four lanes through the group's filters, rows in place.
+ROOM_INLINE void FilterQuad(LaneGroup& g, double* r0, double* r1, double* r2, double* r3, int k)
+{
+  v4 a = room::Load(r0 + k), b = room::Load(r1 + k), c = room::Load(r2 + k), d = room::Load(r3 + k);
+  Transpose(a, b, c, d);
+  a = g.Step(a);
+  b = g.Step(b);
+  c = g.Step(c);
+  d = g.Step(d);
+  Transpose(a, b, c, d);
+  room::Store(r0 + k, a);
+  room::Store(r1 + k, b);
+  room::Store(r2 + k, c);
+  room::Store(r3 + k, d);
+}
+
+ROOM_INLINE void FilterTail(LaneGroup& g, double* r0, double* r1, double* r2, double* r3, int k)
+{
+  const v4 z = g.Step(v4{r0[k], r1[k], r2[k], r3[k]});
+  r0[k] = z[0];
+  r1[k] = z[1];
+  r2[k] = z[2];
+  r3[k] = z[3];
+}
+
 ROOM_INLINE void FilterBody(LaneFilters& f, Run& run, int lanes, int n)
 {
+  // Two groups of four lanes at a time: their recursions are independent, so one fills the
+  // other's latency.
   for (int l = 0; l < lanes; l += 8)
   {
-    v4 lx1a = Load(f.lx1 + l), lx1b = Load(f.lx1 + l + 4);
-    v4 ly1a = Load(f.ly1 + l), ly1b = Load(f.ly1 + l + 4);
-    v4 hx1a = Load(f.hx1 + l), hx1b = Load(f.hx1 + l + 4);
-    v4 hy1a = Load(f.hy1 + l), hy1b = Load(f.hy1 + l + 4);
-    const v4 lb0a = Load(f.lb0 + l), lb0b = Load(f.lb0 + l + 4);
-    const v4 lb1a = Load(f.lb1 + l), lb1b = Load(f.lb1 + l + 4);
-    const v4 la1a = Load(f.la1 + l), la1b = Load(f.la1 + l + 4);
-    const v4 hb0a = Load(f.hb0 + l), hb0b = Load(f.hb0 + l + 4);
-    const v4 hb1a = Load(f.hb1 + l), hb1b = Load(f.hb1 + l + 4);
-    const v4 ha1a = Load(f.ha1 + l), ha1b = Load(f.ha1 + l + 4);
-    for (int k = 0; k < n; ++k)
+    LaneGroup g, h;
+    g.Load(f, l);
+    h.Load(f, l + 4);
+    double* a0 = run.work[l];
+    double* a1 = run.work[l + 1];
+    double* a2 = run.work[l + 2];
+    double* a3 = run.work[l + 3];
+    double* b0 = run.work[l + 4];
+    double* b1 = run.work[l + 5];
+    double* b2 = run.work[l + 6];
+    double* b3 = run.work[l + 7];
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
     {
-      double* w = run.work[k] + l;
-      const v4 xa = Load(w), xb = Load(w + 4);
-      const v4 ya = lb0a * xa + lb1a * lx1a + la1a * ly1a;
-      const v4 yb = lb0b * xb + lb1b * lx1b + la1b * ly1b;
-      lx1a = xa;
-      lx1b = xb;
-      ly1a = ya;
-      ly1b = yb;
-      const v4 za = hb0a * ya + hb1a * hx1a + ha1a * hy1a;
-      const v4 zb = hb0b * yb + hb1b * hx1b + ha1b * hy1b;
-      hx1a = ya;
-      hx1b = yb;
-      hy1a = za;
-      hy1b = zb;
-      Store(w, za);
-      Store(w + 4, zb);
+      FilterQuad(g, a0, a1, a2, a3, k);
+      FilterQuad(h, b0, b1, b2, b3, k);
     }
-    Store(f.lx1 + l, lx1a);
-    Store(f.lx1 + l + 4, lx1b);
-    Store(f.ly1 + l, ly1a);
-    Store(f.ly1 + l + 4, ly1b);
-    Store(f.hx1 + l, hx1a);
-    Store(f.hx1 + l + 4, hx1b);
-    Store(f.hy1 + l, hy1a);
-    Store(f.hy1 + l + 4, hy1b);
+    for (; k < n; ++k)
+    {
+      FilterTail(g, a0, a1, a2, a3, k);
+      FilterTail(h, b0, b1, b2, b3, k);
+    }
+    g.Store(f, l);
+    h.Store(f, l + 4);
   }
 }
 
@@ -68,42 +147,50 @@ ROOM_INLINE void MixBody(Run& run, int lanes, int n, double* L, double* R, doubl
                          double norm)
 {
   const v4 gv = {g, g, g, g};
-  // Pass 1: per frame, the decayed memory sum and the channel sums of the outputs.
+  const v4 zero = {0, 0, 0, 0};
+  const int chunks = (n + 3) / 4;
+  for (int k = 0; k < 4 * chunks; k += 4)
+  {
+    room::Store(run.sumG + k, zero);
+    room::Store(run.sumL + k, zero);
+    room::Store(run.sumR + k, zero);
+  }
+  // Pass 1: per frame, the sum of the decayed outputs (the next frame's feedback) and the sum
+  // of each channel's outputs; frames side by side in the vectors.
+  double memG = 0.0;
+  for (int l = 0; l < lanes; l += 2)
+  {
+    const double* a = run.work[l];
+    const double* b = run.work[l + 1];
+    memG += run.mem[l] * g + run.mem[l + 1] * g;
+    for (int k = 0; k < 4 * chunks; k += 4)
+    {
+      const v4 x = room::Load(a + k), y = room::Load(b + k);
+      room::Store(run.sumL + k, room::Load(run.sumL + k) + x);
+      room::Store(run.sumR + k, room::Load(run.sumR + k) + y);
+      room::Store(run.sumG + k, room::Load(run.sumG + k) + (x * gv + y * gv));
+    }
+  }
   for (int k = 0; k < n; ++k)
   {
-    const double* prev = k ? run.work[k - 1] : run.mem;
-    const double* cur = run.work[k];
-    v4 s0 = {0, 0, 0, 0}, s1 = s0, o0 = s0, o1 = s0;
-    for (int l = 0; l < lanes; l += 8)
-    {
-      s0 += Load(prev + l) * gv;
-      s1 += Load(prev + l + 4) * gv;
-      o0 += Load(cur + l);
-      o1 += Load(cur + l + 4);
-    }
-    const v4 s = s0 + s1;
-    const v4 o = o0 + o1;
-    run.sumS[k] = (s[0] + s[1]) + (s[2] + s[3]);
-    run.sumL[k] = o[0] + o[2];
-    run.sumR[k] = o[1] + o[3];
+    run.c[k] = cScale * (k ? run.sumG[k - 1] : memG) * gain;
+    run.inL[k] = L[k];
+    run.inR[k] = R[k];
   }
-  // The outputs of the last frame become the memory; pass 2 overwrites them.
-  double last[kMaxLanes] __attribute__((aligned(32)));
-  for (int l = 0; l < lanes; l += 4)
-    Store(last + l, Load(run.work[n - 1] + l));
-  // Pass 2, last frame first so that each frame still finds its predecessor's outputs.
-  for (int k = n - 1; k >= 0; --k)
+  // Pass 2: each lane's input, (channel input - decayed previous output) + c, last frames
+  // first so that every frame still finds its predecessor's output.
+  for (int l = 0; l < lanes; ++l)
   {
-    const double c = cScale * run.sumS[k] * gain;
-    const v4 cv = {c, c, c, c};
-    const v4 in = {L[k], R[k], L[k], R[k]};
-    const double* prev = k ? run.work[k - 1] : run.mem;
-    double* cur = run.work[k];
-    for (int l = 0; l < lanes; l += 4)
-      Store(cur + l, (in - Load(prev + l) * gv) + cv);
+    double* w = run.work[l];
+    const double* in = (l & 1) ? run.inR : run.inL;
+    const double last = w[n - 1];
+    for (int k = 4 * (chunks - 1); k >= 0; k -= 4)
+    {
+      const v4 prev = k ? LoadU(w + k - 1) : v4{run.mem[l], w[0], w[1], w[2]};
+      room::Store(w + k, (room::Load(in + k) - prev * gv) + room::Load(run.c + k));
+    }
+    run.mem[l] = last;
   }
-  for (int l = 0; l < lanes; l += 4)
-    Store(run.mem + l, Load(last + l));
   for (int k = 0; k < n; ++k)
   {
     L[k] = run.sumL[k] * norm;
@@ -133,6 +220,18 @@ __attribute__((target("avx2"))) void MixWide(Run& run, int lanes, int n, double*
 #endif
 
 } // namespace
+
+Run::Run()
+{
+  for (auto& row : work)
+    for (double& v : row)
+      v = 0.0;
+  for (double& v : mem)
+    v = 0.0;
+  for (double* a : {sumG, sumL, sumR, c, inL, inR})
+    for (int k = 0; k < kRow; ++k)
+      a[k] = 0.0;
+}
 
 void FilterLanes(LaneFilters& f, Run& run, int lanes, int n)
 {

@@ -18,14 +18,17 @@ struct LaneFilters
   alignas(32) double hb0[kMaxLanes], hb1[kMaxLanes], ha1[kMaxLanes], hx1[kMaxLanes], hy1[kMaxLanes];
 };
 
+constexpr int kRow = kMaxRun + 4; // one lane's frames, with room for a whole last vector
+
 struct Run
 {
-  alignas(32) double work[kMaxRun][kMaxLanes]; // lane values of each frame
-  alignas(32) double mem[kMaxLanes];           // each lane's previous output
-  double sumS[kMaxRun], sumL[kMaxRun], sumR[kMaxRun];
+  alignas(32) double work[kMaxLanes][kRow]; // each lane's values, frame after frame
+  alignas(32) double mem[kMaxLanes];        // each lane's previous output
+  alignas(32) double sumG[kRow], sumL[kRow], sumR[kRow], c[kRow], inL[kRow], inR[kRow];
+  Run();
 };
 
-// work[k][lane] for k < n: the delayed samples in, the filtered line outputs out.
+// work[lane][k] for k < n: the delayed samples in, the filtered line outputs out.
 // lanes is a multiple of 8.
 void FilterLanes(LaneFilters& f, Run& run, int lanes, int n);
 

@@ -4,6 +4,7 @@
 // high-pass on the delayed signal.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "dsp/FirstOrderFilter.h"
 #include "dsp/ZeroPageArray.h"
@@ -31,14 +32,13 @@ public:
   // anything, so only that part is written.
   void ClearStorage();
 
-  // The n samples the next n steps read, to out[k * stride], without moving. Steps of one
-  // run read distinct positions when n <= period + 1 (a run never meets its own writes).
-  void ReadRun(double* out, ptrdiff_t stride, int n) const
+  // The n samples the next n steps read, to out[0..n), without moving. Steps of one run read
+  // distinct positions when n <= period + 1 (a run never meets its own writes).
+  void ReadRun(double* out, int n) const
   {
     if (mSize <= 0)
     {
-      for (int k = 0; k < n; ++k)
-        out[k * stride] = 0.0;
+      std::memset(out, 0, sizeof(double) * static_cast<size_t>(n));
       return;
     }
     const double* st = mStorage.Data();
@@ -46,15 +46,14 @@ public:
     for (int k = 0; k < n;)
     {
       const int len = Segment(p, c, n - k);
-      for (int j = 0; j < len; ++j)
-        out[(k + j) * stride] = st[p + j];
+      std::memcpy(out + k, st + p, sizeof(double) * static_cast<size_t>(len));
       k += len;
       SkipSegment(p, c, len);
     }
   }
 
-  // Stores in[k * stride] at the positions of the next n steps and moves along them.
-  void WriteRun(const double* in, ptrdiff_t stride, int n)
+  // Stores in[0..n) at the positions of the next n steps and moves along them.
+  void WriteRun(const double* in, int n)
   {
     if (mSize <= 0)
       return;
@@ -63,8 +62,7 @@ public:
     for (int k = 0; k < n;)
     {
       const int len = Segment(p, c, n - k);
-      for (int j = 0; j < len; ++j)
-        st[p + j] = in[(k + j) * stride];
+      std::memcpy(st + p, in + k, sizeof(double) * static_cast<size_t>(len));
       k += len;
       if (SkipSegment(p, c, len))
         OnWrap();

@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
-#include "dsp/filters/SectionChain.h"
+#include "dsp/filters/WaveChain.h"
 
 namespace plugkit {
 
@@ -157,14 +158,12 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   // Both loops close only through delay lines C and D. A piece shorter than either reads
   // nothing written within it from them, so it can run stage by stage over the whole piece
   // and give the same samples as running sample by sample.
-  const double fs = mSampleRate;
-  const double margin = 0.01; // ms, far beyond what the noise modulation reaches
-  const double minLoop = std::fmin(mDelayC.DelayFor(mDelayC.mBaseDelay, -margin),
-                                   mDelayD.DelayFor(mDelayD.mBaseDelay, -margin));
+  // The noise modulation (filtered noise within +-2, times the depth) shortens C by less than
+  // this margin (ms).
+  const double margin = 2.5 * std::fabs(mDelayC.mModulationDepth) + 1e-6;
+  const double minLoop = std::fmin(mDelayC.DelayFor(mDelayC.mBaseDelay, -margin), mDelayD.mDelay);
   const int piece = std::isfinite(minLoop) && minLoop < kMaxPiece + 1.0 ? static_cast<int>(minLoop) - 1 : kMaxPiece;
-  (void)fs;
-  if (piece >= 1 && mDelayC.CanReadAhead(minLoop, piece) && mDelayD.CanReadAhead(minLoop, piece) &&
-      mDelayD.mModulation == 0.0)
+  if (piece >= 1 && mDelayC.CanReadAhead(minLoop, piece) && mDelayD.CanReadAhead(minLoop, piece))
   {
     for (int done = 0; done < n;)
     {
@@ -259,7 +258,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
     s3[k] = x - g * prevS2;
     prevS2 = s2[k];
   }
-  filters::ProcessSectionChain(mSecondChain, E, s3, n);
+  filters::ProcessAllPassChain(mSecondChain, E, s3, n);
 
   // Main loop input from C's and the short chain's previous outputs.
   double prevS1 = mS1, prevS3 = mS3;
@@ -271,7 +270,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
     prevS3 = s3[k];
   }
   mInputHighPass.Process(t, n);
-  filters::ProcessSectionChain(mMainChain, F, t, n);
+  filters::ProcessAllPassChain(mMainChain, F, t, n);
 
   for (int k = 0; k < n; ++k)
     u[k] = 0.5 * t[k];
@@ -279,12 +278,13 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   mLowPass.Process(n, u);
 
   // A and B in series with their modulated delays; C takes what B gives.
-  for (int k = 0; k < n; ++k)
+  for (FractionalDelayLine* line : {&mDelayA, &mDelayB})
   {
-    mDelayA.SetDelay(mDelayA.mBaseDelay, m[k] * mDelayA.mModulationDepth);
-    double v = mDelayA.ProcessSample(t[k]);
-    mDelayB.SetDelay(mDelayB.mBaseDelay, m[k] * mDelayB.mModulationDepth);
-    t[k] = mDelayB.ProcessSample(v);
+    const double base = line->mBaseDelay;
+    for (int k = 0; k < n; ++k)
+      dD[k] = line->DelayFor(base, m[k] * line->mModulationDepth);
+    line->ProcessBlockWithDelays(t, dD, mWork[8], n);
+    line->SetDelay(base, m[n - 1] * line->mModulationDepth);
   }
   mDelayC.WriteAhead(t, s1, n);
   mDelayC.SetDelay(baseC, m[n - 1] * mDelayC.mModulationDepth);

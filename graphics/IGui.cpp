@@ -41,6 +41,7 @@ IGui::IGui(IGuiEditorDelegate& delegate, int width, int height, int fps, float s
   // released in reverse order.
   StaticCache<APIBitmap>& bitmaps = GetStaticBitmapCache();
   StaticCache<SVGHolder>& svgs = GetStaticSVGCache();
+  mBitmapStore = &bitmaps;
   ScopedLock bitmapLock(bitmaps.GetMutex());
   bitmaps.Retain();
   ScopedLock svgLock(svgs.GetMutex());

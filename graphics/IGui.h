@@ -44,6 +44,7 @@
 #include "graphics/records/IText.h"
 #include "graphics/records/Patterns.h"
 #include "graphics/PlatformFont.h"
+#include "graphics/StaticCache.h"
 #include "plugkit/HeapBuf.h"
 #include "plugkit/IEditorView.h"
 #include "plugkit/IGuiEditorDelegate.h"
@@ -54,16 +55,10 @@
 #include "graphics/IPluginAAXView_Interface.h"
 #endif
 
-// <windows.h> turns LoadBitmap and DrawText into macros for its own W (or A)
-// forms. Included before this header, the macros are undone here; included
-// after it, they rename the calls, which then reach the forwarding forms that
-// IGui declares on Windows. Either order compiles to the same operations.
-#ifdef LoadBitmap
-#undef LoadBitmap
-#endif
-#ifdef DrawText
-#undef DrawText
-#endif
+#include "graphics/UndefWindowsMacros.h"
+
+// A paint of the SVG parser's record (graphics/svg/SVGImage.h).
+struct NSVGpaint;
 
 namespace plugkit {
 namespace gui {
@@ -71,6 +66,8 @@ namespace gui {
 class IControl;
 struct IGestureInfo;
 struct IVStyle;
+class IBubbleControl;
+class ICornerResizerControl;
 
 // What a corner-resizer drag changes.
 enum EUIResizerMode : int32_t
@@ -360,6 +357,9 @@ public:
                              bool framesAreHorizontal = false, int targetScale = 0);
   virtual IBitmap LoadBitmap(const char* fileNameOrResID, int nStates = 1, bool framesAreHorizontal = false,
                              int targetScale = 0);
+  // The same bitmap loaded again by its resource name, frame count and frame
+  // direction for the screen scale rounded up (invalid when that fails).
+  IBitmap GetScaledBitmap(const IBitmap& source);
   virtual ISVG LoadSVG(const char* name, const void* pData, int dataSize, const char* units = "px",
                        float dpi = 72.f);
   virtual ISVG LoadSVG(const char* fileNameOrResID, const char* units = "px", float dpi = 72.f);
@@ -489,17 +489,19 @@ public:
 
   // --- Special controls and backgrounds (IGuiSpecialControls.cpp) -------------------
   // Inserted at index 0 of the control list, over the whole editor.
+  // A one-frame bitmap loaded by name at the screen scale, drawn at (0, 0).
+  void AttachBackground(const char* fileName);
   void AttachSVGBackground(const char* fileName);
   void AttachSVGBackground(const ISVG& svg);
   void AttachPanelBackground(const IPattern& pattern);
   // Takes ownership; a second resizer is deleted on arrival.
-  void AttachCornerResizer(IControl* control, EUIResizerMode mode = kScale, bool layoutOnResize = false);
+  void AttachCornerResizer(ICornerResizerControl* control, EUIResizerMode mode = kScale, bool layoutOnResize = false);
   void AttachCornerResizer(EUIResizerMode mode = kScale, bool layoutOnResize = false,
                            const IColor& color = IColor(255, 70, 70, 70),
                            const IColor& mouseOverColor = IColor(255, 0, 0, 0),
                            const IColor& dragColor = IColor(255, 0, 0, 0), float size = 20.f);
   void AttachBubbleControl(const IText& text);
-  void AttachBubbleControl(IControl* bubble);
+  void AttachBubbleControl(IBubbleControl* bubble);
   // Creates (10, 10, 210, 60) "Frame Time" or deletes the frame-rate display.
   void ShowFPSDisplay(bool enable);
   // Every ordinary vector control takes the style.
@@ -587,6 +589,11 @@ public:
   void RemoveControls(int fromIdx);
   // Deletes every control (ordinary, special and bubbles) and forgets them.
   void RemoveAllControls();
+  // The in-window popup menu (no parameter, an empty collapsed rectangle,
+  // bounds as the expanded one); nothing when one exists.
+  void AttachPopupMenuControl(const IText& text = IText(), const IRECT& bounds = IRECT());
+  // The in-window text entry; nothing when one exists.
+  void AttachTextEntryControl();
   void RemovePopupMenuControl();
   void RemoveTextEntryControl();
   void EnableTooltips(bool enable);
@@ -754,8 +761,28 @@ public:
   // sourceScale = targetScale for a targetScale of 0 or less.
   EResourceSource SearchScaledResource(const char* name, const char* type, StringBuf& location, int targetScale,
                                        int& sourceScale);
+  // The best cached scale of a bitmap name, tried in the same order; null with
+  // sourceScale 0 when no scale of it is cached.
+  APIBitmap* SearchBitmapInCache(const char* name, int targetScale, int& sourceScale);
+  // The same bitmap loaded again by its resource name, frame count and frame
+  // direction, for the screen scale rounded up.
+  IBitmap GetScaledBitmap(IBitmap& source);
+
+  // --- SVG ----------------------------------------------------------------------
+  // Every visible shape of the document in document coordinates under the
+  // current transform: each sub-path a hole when the shape's other sub-paths
+  // enclose it an odd number of times, then fill and stroke.
+  void DrawSVGShapes(const ISVG& svg, const IBlend* pBlend = nullptr);
+  // The pattern of an SVG paint: a flat colour with the shape's opacity as
+  // alpha, or a gradient (first 16 stops, opaque) in pattern space.
+  static IPattern GetSVGPattern(const NSVGpaint& paint, float opacity);
 
 protected:
+  // Where the loaders keep bitmaps and search for them: the process-wide bitmap
+  // cache, unless a backend keeps its images in a store of its own.
+  StaticCache<APIBitmap>& BitmapStore() { return *mBitmapStore; }
+  void SetBitmapStore(StaticCache<APIBitmap>& store) { mBitmapStore = &store; }
+
   // Clears the path and applies a stroke or fill of the shape's colour.
   void StrokeColor(const IColor& color, float thickness, const IStrokeOptions& options, const IBlend* pBlend);
   void FillColor(const IColor& color, const IBlend* pBlend);
@@ -780,6 +807,7 @@ protected:
   std::unique_ptr<IControl> mTextEntryControl;
   IPopupMenu mPromptPopupMenu;
   StringBuf mResourceSubPath{nullptr, 0, 128};
+  StaticCache<APIBitmap>* mBitmapStore = nullptr;  // see BitmapStore()
   int mCursorType = kCursorArrow;
   int32_t mWidth;
   int32_t mHeight;
@@ -839,6 +867,11 @@ protected:
   void InsertBackground(IControl* control);
 
 private:
+  // The last steps of both bitmap loaders: a bitmap loaded here that decoded
+  // nothing is dropped; at the target scale it is retained, at another scale
+  // only its copy rendered at the target scale is kept.
+  IBitmap FinishLoadedBitmap(APIBitmap* api, bool loadedHere, const char* name, int nStates, bool framesAreHorizontal,
+                             int targetScale);
   std::unordered_map<int, int> mOpenGestures;
   // Drops the references that the input state holds to a control about to go.
   void ForgetControl(IControl* control);

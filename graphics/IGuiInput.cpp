@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "graphics/controls/IControl.h"
+#include "graphics/controls/IPopupMenuControl.h"
 #include "graphics/IGui.h"
 #include "plugkit/Trace.h"
 
@@ -83,9 +84,11 @@ IControl* IGui::GetMouseControl(float x, float y, bool capture, bool mouseOver, 
 
   IControl* control = nullptr;
   int idx = -1;
-  // The in-window popup menu and text entry take every pointer while open.
-  if (mPopupControl && mInPopupMenu)
-    control = mPopupControl.get();
+  // The in-window popup menu takes every pointer while it is fully open (not
+  // while it fades in or out); the text entry while it edits.
+  auto* popup = dynamic_cast<IPopupMenuControl*>(mPopupControl.get());
+  if (popup && popup->GetState() == IPopupMenuControl::kExpanded)
+    control = popup;
   else if (mTextEntryControl && mInTextEntry)
     control = mTextEntryControl.get();
   else if (mCornerResizer && mCornerResizer->GetRECT().Contains(x, y))

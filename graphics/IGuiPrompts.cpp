@@ -11,6 +11,8 @@
 
 #include "graphics/controls/IBubbleControl.h"
 #include "graphics/controls/IControl.h"
+#include "graphics/controls/IPopupMenuControl.h"
+#include "graphics/controls/ITextEntryControl.h"
 #include "graphics/IGui.h"
 #include "plugkit/IParam.h"
 
@@ -65,7 +67,13 @@ void OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds,
   popupValIdx = valIdx;
   isContextMenu = isContext;
   inPopupMenu = &control;
-  (void)popupControl;
+  if (auto* popup = dynamic_cast<IPopupMenuControl*>(popupControl))
+  {
+    // The choice arrives when the control closes. A request it ignores (a
+    // menu still open or closing) leaves nothing waiting for an answer.
+    if (!popup->CreatePopupMenu(menu, bounds)) inPopupMenu = nullptr;
+    return;
+  }
   bool isAsync = false;
   IPopupMenu* result = g.CreatePlatformPopupMenu(menu, bounds, isAsync);
   if (!isAsync && inPopupMenu) g.SetControlValueAfterPopupMenu(result);
@@ -74,8 +82,6 @@ void OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds,
 
 void IGui::CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx)
 {
-  // The in-window popup menu control arrives with its own control; until then
-  // every menu is the platform's.
   OpenMenu(*this, control, menu, bounds, valIdx, false, mInPopupMenu, mPopupMenuValIdx, mIsContextMenu,
            mPopupControl.get());
   EndGestures(ParamsOf(control));
@@ -154,9 +160,10 @@ void IGui::CreateTextEntry(IControl& control, const IText& text, const IRECT& bo
   mInTextEntry = &control;
   mTextEntryValIdx = valIdx;
   const int paramIdx = valIdx >= 0 ? control.GetParamIdx(valIdx) : -1;
-  // The in-window text entry control arrives with its own control; until then
-  // every entry is the platform's edit box.
-  CreatePlatformTextEntry(paramIdx, text, bounds, control.GetTextEntryLength(), str);
+  if (auto* entry = dynamic_cast<ITextEntryControl*>(mTextEntryControl.get()))
+    entry->CreateTextEntry(paramIdx, text, bounds, control.GetTextEntryLength(), str);
+  else
+    CreatePlatformTextEntry(paramIdx, text, bounds, control.GetTextEntryLength(), str);
   control.SetDirty(false, -1);
 }
 

@@ -1,11 +1,14 @@
 // Backgrounds, the corner resizer, value bubbles, the frame-rate display and
 // styling every vector control.
 
+#include "graphics/controls/IBitmapControls.h"
 #include "graphics/controls/IBubbleControl.h"
 #include "graphics/controls/ICornerResizerControl.h"
 #include "graphics/controls/IFPSDisplayControl.h"
 #include "graphics/controls/IPanelControl.h"
+#include "graphics/controls/IPopupMenuControl.h"
 #include "graphics/controls/ISVGControls.h"
+#include "graphics/controls/ITextEntryControl.h"
 #include "graphics/controls/IVectorBase.h"
 #include "graphics/IGui.h"
 
@@ -29,6 +32,12 @@ void IGui::InsertBackground(IControl* control)
   if (mMouseOverIdx >= 0) ++mMouseOverIdx;
 }
 
+void IGui::AttachBackground(const char* fileName)
+{
+  const IBitmap bitmap = LoadBitmap(fileName, 1, false, 0);
+  InsertBackground(new IBitmapControl(0.f, 0.f, bitmap, -1, kBlendDefault));
+}
+
 void IGui::AttachSVGBackground(const char* fileName)
 {
   AttachSVGBackground(LoadSVG(fileName, "px", 72.f));
@@ -46,15 +55,15 @@ void IGui::AttachPanelBackground(const IPattern& pattern)
   InsertBackground(panel);
 }
 
-void IGui::AttachCornerResizer(IControl* control, EUIResizerMode mode, bool layoutOnResize)
+void IGui::AttachCornerResizer(ICornerResizerControl* control, EUIResizerMode mode, bool layoutOnResize)
 {
   if (!control) return;
   if (mCornerResizer)
   {
-    delete control;
+    delete static_cast<IControl*>(control);
     return;
   }
-  mCornerResizer.reset(control);
+  mCornerResizer.reset(static_cast<IControl*>(control));
   mResizerMode = mode;
   mLayoutOnResize = layoutOnResize;
   InitSpecialControl(control);
@@ -72,11 +81,25 @@ void IGui::AttachBubbleControl(const IText& text)
   AttachBubbleControl(new IBubbleControl(text, COLOR_WHITE, COLOR_BLACK, 5.f));
 }
 
-void IGui::AttachBubbleControl(IControl* bubble)
+void IGui::AttachBubbleControl(IBubbleControl* bubble)
 {
   if (!bubble) return;
   InitSpecialControl(bubble);
-  mBubbleControls.Add(bubble);
+  mBubbleControls.Add(static_cast<IControl*>(bubble));
+}
+
+void IGui::AttachPopupMenuControl(const IText& text, const IRECT& bounds)
+{
+  if (mPopupControl) return;
+  mPopupControl.reset(new IPopupMenuControl(-1, text, IRECT(), bounds));
+  InitSpecialControl(mPopupControl.get());
+}
+
+void IGui::AttachTextEntryControl()
+{
+  if (mTextEntryControl) return;
+  mTextEntryControl.reset(new ITextEntryControl());
+  InitSpecialControl(mTextEntryControl.get());
 }
 
 void IGui::ShowFPSDisplay(bool enable)

@@ -34,8 +34,30 @@ void BlurPass(uint8_t* out, const uint8_t* in, const BlurKernel& kernel, int wid
   for (int i = 0; i < height; ++i)
   {
     const uint8_t* row = in + static_cast<std::ptrdiff_t>(i) * inStride;
+    // Length of the run of equal samples ending at the window's right end: a
+    // window of one value blurs to that value, so it needs no sum (shadows
+    // are mostly flat).
+    int run = 0;
+    int last = -1;
+    auto feed = [&](int idx) {
+      const int v = row[4 * idx];
+      run = v == last ? run + 1 : 1;
+      last = v;
+    };
+    for (int t = 0; t < std::min(k - 1, width); ++t) feed(t);
     for (int j = 0; j < width; ++j)
     {
+      const int rightEnd = j + k - 1;
+      if (rightEnd < width)
+      {
+        feed(rightEnd);
+        if (j >= k - 1 && run >= 2 * k - 1)
+        {
+          out[static_cast<std::ptrdiff_t>(j) * outStride + static_cast<std::ptrdiff_t>(i) * 4] =
+            static_cast<uint8_t>(last);
+          continue;
+        }
+      }
       // The taps that lie inside the row.
       const int lo = std::min(k - 1, j);
       const int hi = std::min(k - 1, width - 1 - j);

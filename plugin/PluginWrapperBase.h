@@ -2,6 +2,7 @@
 // The format wrapper the product derives from. Every deliverable compiles the same product
 // sources; its build names the wrapper with one compile definition:
 //   KORVEL_WRAPPER_TEST  the test wrapper that plays the host (tests, fuzzing, benchmarks)
+//   KORVEL_WRAPPER_VST3  the VST3 wrapper (the KorvelGravelstomp.vst3 bundle)
 // The VST3, VST2, AAX and standalone wrappers join this list as they are built.
 
 #include "plugkit/PluginConfig.h"
@@ -12,6 +13,13 @@ namespace korvel {
 using PluginWrapperBase = plugkit::test::TestWrapper;
 // The test wrapper stands in for a plug-in format; it reports itself as the standalone kind.
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAPP;
+constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+} // namespace korvel
+#elif defined(KORVEL_WRAPPER_VST3)
+#include "plugkit/VST3/IPluginVST3.h"
+namespace korvel {
+using PluginWrapperBase = plugkit::IPluginVST3;
+constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIVST3;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
 } // namespace korvel
 #else

@@ -1,6 +1,6 @@
 #pragma once
-// Timer running on a thread of its own: the implementation for native builds, tests and,
-// until the platform layers bring their message-loop timers, the Windows build.
+// Timer running on a thread of its own: the implementation for native builds and tests (Windows
+// builds make message-loop timers, graphics/platforms/windows/timer).
 //
 // All thread timers of the process dispatch their callbacks under one process-wide lock,
 // so no two callbacks ever run at the same time, as on a single user-interface thread.

@@ -26,6 +26,10 @@ if TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/core_tests --gtest_filter='*Thr
   passed=$((passed + 1)); else failed=$((failed + 1)); fi
 if TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/product_tests --gtest_filter='*ThreadStress*'; then
   passed=$((passed + 1)); else failed=$((failed + 1)); fi
+BUILD_TARGETS=aax_tests build_tree build/tsan -DPLUGKIT_TSAN=ON
+echo "=== AAX owner mutex and packet sender (TSan)"
+if TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/aax_tests --gtest_filter='*OwnerMutex*:*ThreadStress*'; then
+  passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 build_tree build/mingw -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
 start_xvfb

@@ -27,8 +27,11 @@ public:
   const ISVG& GetSVG() const { return mSVG; }
   bool UsesLayer() const { return mUseLayer; }
   const ILayerPtr& GetLayer() const { return mLayer; }
+  // How often the layer was drawn anew.
+  int NLayerBuilds() const { return mLayerBuilds; }
 
 protected:
+  int mLayerBuilds = 0;
   bool mUseLayer;
   ILayerPtr mLayer;
   ISVG mSVG;
@@ -71,6 +74,32 @@ public:
 
 protected:
   std::vector<ISVG> mSVGs;
+};
+
+// A slider of a fixed track image and a handle image that moves with the
+// value. Without both images (or with an image of no size) it lays out and
+// draws nothing.
+class ISVGSliderControl : public ISliderControlBase
+{
+public:
+  ISVGSliderControl(const IRECT& bounds, const ISVG& handleSvg, const ISVG& trackSvg, int paramIdx = -1,
+                    EDirection dir = kVertical, double gearing = 4.0);
+
+  void OnBoundsChanged() override;
+  void Draw(IGui& g) override;
+
+  const IRECT& GetTrackSVGBounds() const { return mTrackSVGBounds; }
+  const IRECT& GetHandleBounds() const { return mHandleBounds; }
+  // Where the handle image is drawn at the current value.
+  IRECT GetHandleBoundsAtValue() const;
+
+protected:
+  bool HasImages() const;
+
+  IRECT mTrackSVGBounds;
+  IRECT mHandleBounds;
+  ISVG mHandleSVG;
+  ISVG mTrackSVG;
 };
 
 } // namespace gui

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "graphics/IGui.h"
+#include "graphics/records/ILayer.h"
 #include "plugkit/IParam.h"
 
 namespace plugkit {
@@ -325,13 +326,27 @@ void IVectorBase::DrawClickSplash(IGui& g, const IRECT& clip)
 
 void IVectorBase::DrawWithShadow(IGui& g, bool mouseIsDown, bool valueMouseOver)
 {
-  (void)mouseIsDown;
-  DrawBackground(g, mOwnerControl->GetRECT());
+  const IVStyle& s = mVectorStyle;
+  const IRECT& r = mOwnerControl->GetRECT();
+  DrawBackground(g, r);
   DrawLabel(g);
-  // The drop shadow comes from an offscreen layer (offset removed while the
-  // mouse is held); until the layer stack is available the widget is drawn
-  // directly.
-  DrawWidget(g);
+  if (s.drawShadows)
+  {
+    // The widget goes into an offscreen layer whose shadow is drawn under it;
+    // the shadow loses its offset while the control is held down.
+    g.StartLayer(mOwnerControl, r, false);
+    DrawWidget(g);
+    ILayerPtr layer = g.EndLayer();
+    if (layer)
+    {
+      const IShadow shadow(IPattern(GetColor(kShadow)), s.shadowBlur, mouseIsDown ? 0.f : s.shadowOffsetX,
+                           mouseIsDown ? 0.f : s.shadowOffsetY, s.shadowOpacity, true);
+      g.ApplyLayerDropShadow(layer, shadow);
+      g.DrawLayer(layer);
+    }
+  }
+  else
+    DrawWidget(g);
   DrawValue(g, valueMouseOver);
 }
 

@@ -4,6 +4,8 @@
 
 #include "graphics/nanovg/IGuiNanoVG.h"
 
+#include <algorithm>
+
 #include "graphics/FontData.h"
 #include "graphics/nanovg/gl/NanoVG.h"
 #include "plugkit/Trace.h"
@@ -19,10 +21,11 @@ StaticCache<FontData>& IGuiNanoVG::GetFontCache()
 
 // --- Bitmap ----------------------------------------------------------------------
 
-IGuiNanoVG::Bitmap::Bitmap(NVGcontext* pContext, int width, int height, const unsigned char* pRGBA, float scale,
-                           float drawScale)
-  : mVG(pContext)
+IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int width, int height,
+                           const unsigned char* pRGBA, float scale, float drawScale)
+  : mGraphics(pGraphics), mVG(pContext)
 {
+  if (mGraphics) mGraphics->mLiveBitmaps.push_back(this);
   int image = 0;
   if (mVG && width > 0 && height > 0) image = nvgCreateImageRGBA(mVG, width, height, 0, pRGBA);
   if (image > 0)
@@ -31,9 +34,11 @@ IGuiNanoVG::Bitmap::Bitmap(NVGcontext* pContext, int width, int height, const un
     SetBitmap(0, 0, 0, scale, drawScale);
 }
 
-IGuiNanoVG::Bitmap::Bitmap(NVGcontext* pContext, const char* name, double scale, int imageID, bool shared)
-  : mVG(pContext), mShared(shared)
+IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, const char* name, double scale,
+                           int imageID, bool shared)
+  : mGraphics(pGraphics), mVG(pContext), mShared(shared)
 {
+  if (mGraphics) mGraphics->mLiveBitmaps.push_back(this);
   (void)name;
   int width = 0, height = 0;
   if (mVG && imageID > 0) nvgImageSize(mVG, imageID, &width, &height);
@@ -44,6 +49,7 @@ IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int widt
                            float drawScale)
   : mGraphics(pGraphics), mVG(pContext)
 {
+  if (mGraphics) mGraphics->mLiveBitmaps.push_back(this);
   if (mVG && width > 0 && height > 0) mFBO = nvgluCreateFramebuffer(mVG, width, height, 0);
   if (!mFBO)
   {
@@ -63,7 +69,12 @@ IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int widt
 
 IGuiNanoVG::Bitmap::~Bitmap()
 {
-  if (mShared) return;
+  if (mGraphics)
+  {
+    std::vector<Bitmap*>& live = mGraphics->mLiveBitmaps;
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  }
+  if (mShared || mDetached) return;
   if (mFBO)
   {
     if (mGraphics)
@@ -77,11 +88,29 @@ IGuiNanoVG::Bitmap::~Bitmap()
   }
 }
 
+void IGuiNanoVG::Bitmap::Detach()
+{
+  if (!mShared && mVG)
+  {
+    if (mFBO)
+      nvgluDeleteFramebuffer(mFBO);
+    else if (GetBitmap() > 0)
+      nvgDeleteImage(mVG, GetBitmap());
+  }
+  mFBO = nullptr;
+  mVG = nullptr;
+  mGraphics = nullptr;
+  mDetached = true;
+  SetBitmap(0, 0, 0, GetScale(), GetDrawScale());
+}
+
 // --- Life cycle --------------------------------------------------------------------
 
 IGuiNanoVG::IGuiNanoVG(IGuiEditorDelegate& delegate, int width, int height, int fps, float scale)
   : IGui(delegate, width, height, fps, scale)
 {
+  // NanoVG images belong to one GL context: the loaders keep them in this editor's store.
+  SetBitmapStore(mBitmapCache);
   StaticCache<FontData>& fonts = GetFontCache();
   ScopedLock lock(fonts.GetMutex());
   fonts.Retain();
@@ -130,6 +159,11 @@ void IGuiNanoVG::FreeDrawingResources()
 {
   ScopedLock lock(mBitmapCache.GetMutex());
   mBitmapCache.Clear();
+  // The bitmaps still held elsewhere (layers of controls, bitmaps a caller made) lose their
+  // images now, while the context exists, and never touch it or this object again.
+  const std::vector<Bitmap*> live = mLiveBitmaps;
+  mLiveBitmaps.clear();
+  for (Bitmap* bitmap : live) bitmap->Detach();
   if (!mVG) return;
   mInDraw = false;
   mDiscardingFrame = false;

@@ -22,6 +22,8 @@
 struct NVGcontext;
 struct NVGLUframebuffer;
 
+#include "graphics/UndefWindowsMacros.h"
+
 namespace plugkit {
 namespace gui {
 
@@ -35,23 +37,37 @@ public:
   class Bitmap : public APIBitmap
   {
   public:
+    // Every bitmap is registered with the graphics object that made it (pGraphics, may be null),
+    // which detaches it when its NanoVG context goes, so that a bitmap outliving the context (or
+    // the graphics object) never touches either.
+    //
     // An RGBA image from width x height pixels (straight alpha, rows top-down).
-    Bitmap(NVGcontext* pContext, int width, int height, const unsigned char* pRGBA, float scale, float drawScale);
+    Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int width, int height, const unsigned char* pRGBA,
+           float scale, float drawScale);
     // Adopts a NanoVG image (0: no image); its size is asked of NanoVG. A shared image is
     // never deleted here.
-    Bitmap(NVGcontext* pContext, const char* name, double scale, int imageID, bool shared = false);
+    Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, const char* name, double scale, int imageID,
+           bool shared = false);
     // A cleared framebuffer of width x height pixels, left bound. When the framebuffer cannot
     // be made the bitmap is invalid: image 0, size 0 x 0, no framebuffer.
     Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int width, int height, float scale, float drawScale);
     ~Bitmap() override;
 
     NVGLUframebuffer* GetFBO() const { return mFBO; }
+    // True once the context it belonged to has gone: it holds no image any more.
+    bool IsDetached() const { return mDetached; }
 
   private:
+    friend class IGuiNanoVG;
+    // Frees the image or framebuffer while the context still exists, then forgets the context
+    // and the graphics object; the bitmap stays as an invalid one.
+    void Detach();
+
     IGuiNanoVG* mGraphics = nullptr;
     NVGcontext* mVG = nullptr;
     NVGLUframebuffer* mFBO = nullptr;
     bool mShared = false;
+    bool mDetached = false;
   };
 
   IGuiNanoVG(IGuiEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
@@ -142,6 +158,7 @@ public:
   void GetMainFramebufferSize(int& width, int& height) const;
   int NFramebuffersToDelete();
   int NCachedBitmaps() { return mBitmapCache.Size(); }
+  int NLiveBitmaps() const { return static_cast<int>(mLiveBitmaps.size()); }
 
   // The process-wide cache of font data that NanoVG's fonts read from (its reference count is
   // the number of live IGuiNanoVG objects).
@@ -166,6 +183,7 @@ private:
   Mutex mMutex;                                      // guards mFBOStack
   std::vector<NVGLUframebuffer*> mFBOStack;          // framebuffers whose deletion waits for the frame end
   StaticCache<APIBitmap> mBitmapCache;               // this editor's images (by name and scale)
+  std::vector<Bitmap*> mLiveBitmaps;                 // every bitmap made here that still exists
   NVGcontext* mVG = nullptr;
   NVGLUframebuffer* mMainFrameBuffer = nullptr;
   int mInitialFBO = 0;

@@ -103,7 +103,7 @@ APIBitmap* IGuiNanoVG::LoadAPIBitmap(const char* name, const void* pData, int da
     image = nvgCreateImageMem(mVG, 0, static_cast<unsigned char*>(const_cast<void*>(pData)), dataSize);
     DeactivateGLContext();
   }
-  return new Bitmap(mVG, name, scale, image, false);
+  return new Bitmap(this, mVG, name, scale, image, false);
 }
 
 APIBitmap* IGuiNanoVG::LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceSource location,
@@ -135,7 +135,7 @@ APIBitmap* IGuiNanoVG::LoadAPIBitmap(const char* fileNameOrResID, int scale, ERe
       }
     }
   }
-  return new Bitmap(mVG, fileNameOrResID, scale, image, false);
+  return new Bitmap(this, mVG, fileNameOrResID, scale, image, false);
 }
 
 bool IGuiNanoVG::LoadAPIFont(const char* fontID, const PlatformFont& font)

@@ -62,7 +62,7 @@ void IGuiNanoVG::ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IS
   }
 
   // The blurred alpha (rows top-down) as an image, and a layer for the shadow.
-  std::unique_ptr<APIBitmap> maskImage(new Bitmap(mVG, width, height, mask.Get(), scale, drawScale));
+  std::unique_ptr<APIBitmap> maskImage(new Bitmap(this, mVG, width, height, mask.Get(), scale, drawScale));
   const IBitmap maskBitmap(maskImage.get(), 1, false, "");
   ILayer shadowLayer(CreateAPIBitmap(width, height, scale, drawScale, false), bounds, nullptr, IRECT());
   const IBitmap shadowBitmap(shadowLayer.mBitmap.get(), 1, false, "");
@@ -102,6 +102,9 @@ IBitmap IGuiNanoVG::LoadBitmap(const char* fileNameOrResID, int nStates, bool fr
     int sourceScale = 0;
     const EResourceSource found = SearchScaledResource(fileNameOrResID, ext, location, targetScale, sourceScale);
     if (found == plugkit::kNotFound) return IBitmap();
+    // Found at another scale and loaded before: the stored one, not one more copy per call.
+    if (APIBitmap* stored = mBitmapCache.Find(fileNameOrResID, sourceScale))
+      return IBitmap(stored, nStates, framesAreHorizontal, fileNameOrResID);
     std::unique_ptr<APIBitmap> loaded(LoadAPIBitmap(location.Get(), sourceScale, found, ext));
     // An image that cannot be decoded is an invalid bitmap, and nothing is kept of it.
     if (!loaded || loaded->GetBitmap() <= 0) return IBitmap();

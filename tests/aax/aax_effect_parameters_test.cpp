@@ -34,12 +34,38 @@ enum Slot
   kReserved48 = 48, kReserved49 = 49, kPageTable = 50
 };
 
-// An effect with int, double, bool and text-less parameters, the bypass and the preview.
+// A text-valued parameter: the system makes none, but the state chunk carries texts.
+class TextParameter : public AAX_CParameter<int32_t>
+{
+public:
+  TextParameter(const char* id, const char* text)
+    : AAX_CParameter<int32_t>(id, AAX_CString("Text"), 0, AAX_CLinearTaperDelegate<int32_t, 1>(0, 1),
+                              AAX_CNumberDisplayDelegate<int32_t, 0, 0>(), false),
+      mText(text)
+  {
+  }
+  bool ValueAsInt32(int32_t*) const override { return false; }
+  bool ValueAsText(AAX_IString* value) const override
+  {
+    if (!value) return false;
+    *value = static_cast<const AAX_IString&>(mText);
+    return true;
+  }
+  bool SetValueText(const AAX_IString& value) override
+  {
+    mText = value;
+    return true;
+  }
+  AAX_CString mText;
+};
+
+// An effect with int, double, bool and text parameters, the bypass and the preview.
 class TestEffect : public AAX_CEffectParameters
 {
 public:
   std::vector<std::string>* log = nullptr;
   bool withBypass = true;
+  bool withText = false;
   AAX_Result prepareResult = AAX_SUCCESS;
 
   AAX_Result PrepareEffect() override
@@ -56,6 +82,7 @@ public:
     mParameterRegistry.Register(new AAX_CParameter<int32_t>("1", AAX_CString("Count"), 3, intTaper, intDisplay, true));
     mParameterRegistry.Register(new AAX_CParameter<double>("2", AAX_CString("Gain"), 1.0, doubleTaper, doubleDisplay, true));
     mParameterRegistry.Register(new AAX_CParameter<bool>("PreviewID", AAX_CString("Preview"), true, boolTaper, bypassDisplay, true));
+    if (withText) mParameterRegistry.Register(new TextParameter("T", "first text"));
     if (withBypass)
       mParameterRegistry.Register(new AAX_CParameter<bool>("MasterBypassID", AAX_CString("Master Bypass"), false, boolTaper, bypassDisplay, true));
     return prepareResult;
@@ -280,6 +307,7 @@ TEST(AaxEffectParameters, WritesGoThroughTheHostAndCountChanges)
 TEST(AaxEffectParameters, ControlsChunkRoundTrip)
 {
   Fixture f;
+  f.effect->withText = true;
   ASSERT_EQ(f.Init(), 0);
   f.ApplyRequests();
   int32_t chunks = 0;
@@ -298,7 +326,8 @@ TEST(AaxEffectParameters, ControlsChunkRoundTrip)
   uint32_t size = 0;
   EXPECT_EQ(CallSlot<int32_t>(f.iface, kMeasure, 0x1234u, &size), -20007);
   EXPECT_EQ(CallSlot<int32_t>(f.iface, kMeasure, kChunkIdControls, &size), 0);
-  EXPECT_EQ(f.effect->ChunkParser().Count(), 3u); // the bypass is left out
+  EXPECT_EQ(f.effect->ChunkParser().Count(), 4u); // the bypass is left out
+  EXPECT_EQ(f.effect->ChunkParser().ValueAt(3).type, kChunkDataType_String);
   EXPECT_EQ(CallSlot<int32_t>(f.iface, kFillChunk, kChunkIdControls, chunk), 0);
   EXPECT_EQ(static_cast<uint32_t>(chunk->fSize), size);
   EXPECT_STREQ(chunk->fName, "Complete Controls State");
@@ -314,6 +343,9 @@ TEST(AaxEffectParameters, ControlsChunkRoundTrip)
   CallSlot<int32_t>(f.iface, kWrite, "1", 1.0);
   CallSlot<int32_t>(f.iface, kWrite, "2", 1.0);
   CallSlot<int32_t>(f.iface, kWrite, "PreviewID", 0.0);
+  AAX_IParameter* textParam = nullptr;
+  CallSlot<int32_t>(f.iface, kFind, "T", &textParam);
+  static_cast<TextParameter*>(textParam)->mText = "changed";
   EXPECT_EQ(CallSlot<int32_t>(f.iface, kMatchChunk, chunk, &equal), 0);
   EXPECT_FALSE(equal);
   int32_t changes = 0;
@@ -327,8 +359,13 @@ TEST(AaxEffectParameters, ControlsChunkRoundTrip)
   EXPECT_DOUBLE_EQ(d, 0.1);
   CallSlot<int32_t>(f.iface, kRead, "PreviewID", &d);
   EXPECT_EQ(d, 1.0);
+  EXPECT_EQ(static_cast<TextParameter*>(textParam)->mText, "first text");
   EXPECT_EQ(CallSlot<int32_t>(f.iface, kMatchChunk, chunk, &equal), 0);
   EXPECT_TRUE(equal);
+  static_cast<TextParameter*>(textParam)->mText = "other";
+  EXPECT_EQ(CallSlot<int32_t>(f.iface, kMatchChunk, chunk, &equal), 0);
+  EXPECT_FALSE(equal); // texts compare byte by byte
+  static_cast<TextParameter*>(textParam)->mText = "first text";
   EXPECT_EQ(CallSlot<int32_t>(f.iface, kApplyChunk, 0x1234u, static_cast<const AAX_SPlugInChunk*>(chunk)), -20007);
 
   // Another chunk id matches; a chunk that lacks an entry does not.
@@ -419,4 +456,12 @@ TEST(AaxEffectParameters, ShortenedNameLines)
   s.text = "unchanged";
   EXPECT_EQ(CallSlot<int32_t>(f.iface, kShortName, "1", AsString(s), 4), 0);
   EXPECT_EQ(s.text, "unchanged");
+}
+
+TEST(AaxEffectParameters, ReleasedWithoutUninitializeFreesItsWrappers)
+{
+  // The sanitizer build's leak check sees the wrappers if they stay behind.
+  Fixture f;
+  ASSERT_EQ(f.Init(), 0);
+  EXPECT_NE(f.effect->AutomationDelegate(), nullptr);
 }

@@ -153,21 +153,19 @@ TEST_F(GfxFontCheck, InconsistentTablesAreRefused)
   EXPECT_NE(Check(b), nullptr);
 }
 
-TEST_F(GfxFontCheck, TruncationAtEveryByteOfTheFontsFirstPart)
+TEST_F(GfxFontCheck, TruncationAtEveryByte)
 {
-  // Every cut inside the directory and the first tables; the whole file is
-  // too long to cut at every byte here (the fuzz target does that).
-  const size_t limit = std::min<size_t>(mRoboto.size(), 4096);
-  for (size_t n = 0; n < limit; ++n)
+  // Every cut of the file is refused, by the check and by the header reader, without a
+  // read past the cut (the sanitizer build sees any). The check reads the bytes in place.
+  for (size_t n = 0; n < mRoboto.size(); ++n)
   {
-    FontData data;
-    data.SetBytes(mRoboto.data(), static_cast<int>(n));
-    SetFontFaceIndex(data, 0);
-    ASSERT_FALSE(data.IsRasterisable()) << n;
+    ASSERT_NE(CheckFontForRasteriser(mRoboto.data(), static_cast<uint32_t>(n), 0), nullptr) << n;
+    if (n % 61 == 0)
+    {
+      ASSERT_FALSE(FontFileInfo(mRoboto.data(), static_cast<int>(n), 0).IsRasterisable()) << n;
+    }
   }
-  // Cuts spread over the rest.
-  for (size_t n = limit; n < mRoboto.size(); n += 997)
-    EXPECT_NE(CheckFontForRasteriser(mRoboto.data(), static_cast<uint32_t>(n), 0), nullptr) << n;
+  EXPECT_EQ(CheckFontForRasteriser(mRoboto.data(), static_cast<uint32_t>(mRoboto.size()), 0), nullptr);
 }
 
 } // namespace

@@ -354,3 +354,96 @@ TEST(GraphicsContext, RefusesSizesAndScalesThatCannotBeDrawn)
 } // namespace test
 } // namespace gui
 } // namespace plugkit
+
+namespace plugkit {
+namespace gui {
+namespace test {
+namespace {
+
+TEST_F(Dispatch, RemovalsDropTheTextEntryAndMenuReferences)
+{
+  g.SetInTextEntryForTest(knob);
+  g.SetInPopupMenuForTest(other);
+  g.RemoveControl(knob);
+  EXPECT_EQ(g.InTextEntry(), nullptr);
+  EXPECT_EQ(g.InPopupMenu(), other);
+  g.SetInTextEntryForTest(other);
+  g.RemoveAllControls();
+  EXPECT_EQ(g.InTextEntry(), nullptr);
+  EXPECT_EQ(g.InPopupMenu(), nullptr);
+  EXPECT_EQ(g.NControls(), 0);
+}
+
+TEST_F(Dispatch, GesturesGoToHandlersThenToRegions)
+{
+  std::vector<std::string> seen;
+  knob->AttachGestureHandler(7, [&](IControl*, const IGestureInfo&) { seen.push_back("knob"); });
+  knob->AttachGestureHandler(7, [&](IControl*, const IGestureInfo&) { seen.push_back("second"); });
+  g.AddGestureRegion(IRECT(200, 200, 300, 300), 8, [&](IControl* c, const IGestureInfo&) {
+    seen.push_back(c ? "control" : "region");
+  });
+  EXPECT_EQ(g.GetRegisteredGestures(), (std::vector<int>{7, 8}));
+  IGestureInfo info;
+  info.type = 7;
+  info.x = info.y = 20;
+  EXPECT_TRUE(g.RespondsToGesture(20, 20));
+  g.OnGestureRecognized(info);
+  EXPECT_EQ(knob->GetLastGesture(), 7);
+  info.x = info.y = 250;
+  EXPECT_TRUE(g.RespondsToGesture(250, 250));
+  EXPECT_FALSE(g.RespondsToGesture(300, 250)) << "right edge outside";
+  g.OnGestureRecognized(info);
+  EXPECT_EQ(seen, (std::vector<std::string>{"knob", "region"}));
+  g.ClearGestureRegions();
+  EXPECT_FALSE(g.RespondsToGesture(250, 250));
+}
+
+TEST_F(Dispatch, SingleControlsMoveAndResize)
+{
+  g.EnableMouseOver(true);
+  g.OnMouseOver(20, 20, IMouseMod());
+  EXPECT_TRUE(knob->GetMouseIsOver());
+  g.SetControlBounds(1, IRECT(200, 200, 220, 230));
+  EXPECT_FALSE(knob->GetMouseIsOver());
+  EXPECT_EQ(knob->GetTargetRECT(), IRECT(200, 200, 220, 230));
+  g.SetControlPosition(1, 300, 100);
+  EXPECT_EQ(knob->GetRECT(), IRECT(300, 100, 320, 130));
+  g.SetControlSize(1, -5, 40);
+  EXPECT_EQ(knob->GetRECT(), IRECT(300, 100, 300, 140));
+  g.SetControlBounds(42, IRECT());  // no such index: nothing
+}
+
+TEST_F(Dispatch, GroupsAndParameterHelpers)
+{
+  TestKnob* a = static_cast<TestKnob*>(g.AttachControl(new TestKnob(IRECT(0, 0, 1, 1), 3), -1, "amp"));
+  TestKnob* b = static_cast<TestKnob*>(g.AttachControl(new TestKnob(IRECT(0, 0, 1, 1), 3), -1, "amp"));
+  int visits = 0;
+  g.ForControlsInGroup("", [&](IControl*) { ++visits; });
+  EXPECT_EQ(visits, 0);
+  g.ForControlsInGroup("amp", [&](IControl*) { ++visits; });
+  EXPECT_EQ(visits, 2);
+  g.HideControl(3, true);
+  EXPECT_TRUE(a->IsHidden() && b->IsHidden());
+  g.DisableControl(3, true);
+  EXPECT_TRUE(a->IsDisabled() && b->IsDisabled());
+  a->SetValueFromUser(0.3, 0);
+  EXPECT_EQ(b->GetValue(), 0.3) << "peers follow";
+}
+
+TEST(ControlBase, ResetToDefaultTellsTheHost)
+{
+  RecordingDelegate dlg;
+  dlg.GetParam(0)->InitDouble("Gain", 5.0, 0.0, 10.0, 0.1);
+  RecordingGui g(dlg, 100, 100);
+  TestKnob* k = static_cast<TestKnob*>(g.AttachControl(new TestKnob(IRECT(0, 0, 10, 10), 0)));
+  k->SetValue(0.9);
+  k->ResetToDefault();
+  EXPECT_NEAR(k->GetValue(), 0.5, 1e-12);
+  ASSERT_FALSE(dlg.sent.empty());
+  EXPECT_NEAR(dlg.sent.back().value, 0.5, 1e-12);
+}
+
+} // namespace
+} // namespace test
+} // namespace gui
+} // namespace plugkit

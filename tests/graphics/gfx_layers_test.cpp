@@ -121,15 +121,21 @@ TEST(ShadowBlur, MatchesTheReferenceWithRowsEitherWay)
   {
     int w, h;
     float radius;
-  } cases[] = {{9, 7, 0.f}, {20, 12, 3.f}, {33, 5, 6.5f}, {3, 40, 10.f}, {2, 2, 25.f}, {1, 9, 4.f}};
+  } cases[] = {{9, 7, 0.f},  {20, 12, 3.f}, {33, 5, 6.5f}, {3, 40, 10.f},
+               {2, 2, 25.f}, {1, 9, 4.f},   {90, 30, 2.f}, {64, 64, 5.5f}};
   for (const Case& c : cases)
   {
     for (bool flipped : {false, true})
     {
       for (int alphaIndex : {3, 0})
       {
+        // Noise, or flat blocks with noisy edges (the blur takes a shortcut
+        // over flat windows, which must give the same result).
         std::vector<int> alpha(size_t(c.w * c.h));
-        for (int& a : alpha) a = byte(rng);
+        const bool blocky = alphaIndex == 0;
+        for (int y = 0; y < c.h; ++y)
+          for (int x = 0; x < c.w; ++x)
+            alpha[size_t(y * c.w + x)] = !blocky ? byte(rng) : ((x / 7 + y / 5) % 2 ? 255 : (x % 7 == 0 ? byte(rng) : 0));
         // Store top-down or bottom-up; colour bytes get a marker.
         std::vector<uint8_t> rgba(size_t(c.w * c.h * 4), 0x5A);
         for (int y = 0; y < c.h; ++y)
@@ -148,7 +154,10 @@ TEST(ShadowBlur, MatchesTheReferenceWithRowsEitherWay)
             ASSERT_EQ(rgba[at + size_t(alphaIndex)], want[size_t(y * c.w + x)])
               << c.w << "x" << c.h << " r" << c.radius << " flipped " << flipped << " at " << x << "," << y;
             for (int ch = 0; ch < 4; ++ch)
-              if (ch != alphaIndex) ASSERT_EQ(rgba[at + size_t(ch)], 0x5A);
+            {
+              if (ch == alphaIndex) continue;
+              ASSERT_EQ(rgba[at + size_t(ch)], 0x5A);
+            }
           }
       }
     }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "graphics/FontData.h"
 #include "graphics/PlatformFont.h"
+#include "tests/graphics/support_headless.h"
 
 using namespace plugkit::gui;
 using plugkit::StringBuf;
@@ -25,9 +27,11 @@ std::vector<unsigned char> ReadFile(const char* path)
   return bytes;
 }
 
+// Found where the pixel tests find it.
 std::vector<unsigned char> Roboto()
 {
-  return ReadFile(PLUGKIT_SOURCE_DIR "/.deps/fonts/Roboto-Regular.ttf");
+  const std::string path = test::RobotoPath();
+  return path.empty() ? std::vector<unsigned char>() : ReadFile(path.c_str());
 }
 
 void Put16(std::vector<unsigned char>& b, size_t at, uint32_t v)
@@ -178,10 +182,10 @@ TEST(GfxFontData, CollectionFacesAreFoundByIndex)
   EXPECT_FALSE(data.IsValid());
 }
 
-TEST(GfxFontData, RobotoFromTheDependencyFolder)
+TEST(GfxFontData, RobotoAsThePixelTestsFindIt)
 {
   const std::vector<unsigned char> bytes = Roboto();
-  if (bytes.empty()) GTEST_SKIP() << "Roboto-Regular.ttf not installed (scripts/setup.sh copies it)";
+  ASSERT_FALSE(bytes.empty()) << "Roboto-Regular.ttf not found (scripts/setup.sh)";
   FontData data;
   ASSERT_TRUE(data.SetBytes(bytes.data(), static_cast<int>(bytes.size())));
   SetFontFaceIndex(data, 0);

@@ -126,14 +126,6 @@ bool HeadlessGui::DeactivateGLContext()
   return true;
 }
 
-namespace {
-std::vector<unsigned char> ReadFile(const char* path)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-} // namespace
 
 PlatformFontPtr HeadlessGui::LoadPlatformFont(const char* fontID, void* pData, int dataSize)
 {
@@ -146,9 +138,11 @@ PlatformFontPtr HeadlessGui::LoadPlatformFont(const char* fontID, void* pData, i
 PlatformFontPtr HeadlessGui::LoadPlatformFont(const char* fontID, const char* fileNameOrResID)
 {
   (void)fontID;
-  std::vector<unsigned char> bytes = ReadFile(fileNameOrResID);
-  if (bytes.empty()) return nullptr;
-  return std::make_unique<HeadlessFont>(std::move(bytes), &mFontDataRequests);
+  // As a platform layer does: the name is looked up as a "ttf" resource or a file.
+  const RawBitmapData data = LoadResource(fileNameOrResID, "ttf");
+  if (data.GetSize() <= 0) return nullptr;
+  return std::make_unique<HeadlessFont>(std::vector<unsigned char>(data.Get(), data.Get() + data.GetSize()),
+                                        &mFontDataRequests);
 }
 
 std::string RobotoPath()

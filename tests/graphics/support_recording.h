@@ -168,6 +168,11 @@ public:
     mPopupControl.reset(popup);
   }
   void AddBubbleForTest(IControl* bubble) { mBubbleControls.Add(bubble); }
+  // The controls a text entry and a popup menu are open for.
+  void SetInTextEntryForTest(IControl* c) { mInTextEntry = c; }
+  void SetInPopupMenuForTest(IControl* c) { mInPopupMenu = c; }
+  IControl* InTextEntry() const { return mInTextEntry; }
+  IControl* InPopupMenu() const { return mInPopupMenu; }
   const IMatrix& CurrentBackendMatrix() const { return mBackendMatrix; }
   double& PrevTimestampForTest() { return mPrevTimestamp; }
 

@@ -4,7 +4,9 @@
 // backend or the headless NanoVG one): native menus that "choose" the item a
 // test set (or are dismissed), an edit box that records what it was opened
 // with and that the test commits or cancels, and a record of every cursor
-// shape asked for. Product editor tests reuse it over their own platforms.
+// shape asked for, a clipboard the test fills and reads, and a colour chooser
+// that accepts a colour the test set or is cancelled. Product editor tests
+// reuse it over their own platforms.
 
 #include <string>
 #include <vector>
@@ -53,8 +55,9 @@ public:
       return nullptr;
     }
     if (menuChoice < 0 || menuChoice >= menu.NItems()) return nullptr;
-    // As a native menu does: choosing runs the menu's own completion function.
-    if (!menu.ChooseItem(menuChoice)) menu.SetChosenItemIdx(menuChoice);
+    // As a native menu does: the choice is stored and the menu's completion called.
+    menu.SetChosenItemIdx(menuChoice);
+    if (menu.GetFunction()) menu.ExecFunction();
     return &menu;
   }
 
@@ -65,7 +68,8 @@ public:
     pendingMenu = nullptr;
     if (menu && menuChoice >= 0 && menuChoice < menu->NItems())
     {
-      if (!menu->ChooseItem(menuChoice)) menu->SetChosenItemIdx(menuChoice);
+      menu->SetChosenItemIdx(menuChoice);
+      if (menu->GetFunction()) menu->ExecFunction();
       this->SetControlValueAfterPopupMenu(menu);
     }
     else
@@ -150,6 +154,44 @@ public:
     messageBoxes.push_back({str ? str : "", caption ? caption : "", type});
     if (completion) completion(messageBoxAnswer);
     return messageBoxAnswer;
+  }
+
+  // --- Clipboard ----------------------------------------------------------------------------
+  // What the clipboard holds; empty with hasText clear means nothing to paste.
+  std::string clipboard;
+  bool clipboardHasText = false;
+  int clipboardWrites = 0;
+
+  bool GetTextFromClipboard(StringBuf& str) override
+  {
+    str.Set(clipboardHasText ? clipboard.c_str() : "");
+    return clipboardHasText;
+  }
+  bool SetTextInClipboard(const char* str) override
+  {
+    ++clipboardWrites;
+    clipboard = str ? str : "";
+    clipboardHasText = true;
+    return true;
+  }
+
+  // --- Colour chooser ----------------------------------------------------------------------------
+  // The next chooser accepts colorChoice, or is cancelled when colorAccept is clear.
+  bool colorAccept = false;
+  IColor colorChoice;
+  int colorPrompts = 0;
+  IColor lastColorStart;
+  std::string lastColorTitle;
+
+  bool PromptForColor(IColor& color, const char* str, IColorPickerHandlerFunc func) override
+  {
+    ++colorPrompts;
+    lastColorStart = color;
+    lastColorTitle = str ? str : "";
+    if (!colorAccept) return false;
+    color = colorChoice;
+    if (func) func(colorChoice);
+    return true;
   }
 
   // --- Cursor shapes -----------------------------------------------------------------------

@@ -41,8 +41,19 @@ public:
   }
   static std::vector<HGLRC>* sDestroyedUnder;
   void Draw(IGui& g) override { g.FillRect(mColor, GetRECT()); }
-  void OnMouseDown(float x, float y, const IMouseMod& mod) override { Add("down", x, y, mod); }
-  void OnMouseUp(float x, float y, const IMouseMod& mod) override { Add("up", x, y, mod); }
+  void OnMouseDown(float x, float y, const IMouseMod& mod) override
+  {
+    Add("down", x, y, mod);
+    if (hideCursorWhileDown)
+      GetUI()->HideMouseCursor(true, true);
+  }
+  void OnMouseUp(float x, float y, const IMouseMod& mod) override
+  {
+    Add("up", x, y, mod);
+    if (hideCursorWhileDown)
+      GetUI()->HideMouseCursor(false);
+  }
+  bool hideCursorWhileDown = false;  // as knobs do
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override
   {
     Event e{"drag", x, y, dX, dY, 0.f, mod, ""};

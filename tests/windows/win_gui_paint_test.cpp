@@ -2,6 +2,7 @@
 // drawing (GDI cannot see GL there), the host's GL context handed back, two editors, the
 // vertical-blank thread, the scale followed at the first tick, and the window's life.
 
+#include <cstring>
 #include <memory>
 
 #include "graphics/nanovg/gl/GLLoader.h"
@@ -67,10 +68,12 @@ TEST_F(WinGuiPaint, HostContextIsCurrentAgainAfterAPaint)
   ASSERT_TRUE(hostGL.Create(hostGLWindow));
   HDC hostDC = GetDC(hostGLWindow);
 
+  // Opening hands the host's context back.
+  ASSERT_TRUE(wglMakeCurrent(hostDC, hostGL.Get()));
   auto gui = OpenEditor(mDelegate);
+  EXPECT_EQ(wglGetCurrentContext(), hostGL.Get());
   PixelProbe probe;
   ProbeAt(*gui, probe, 10, 10);
-  // Opening leaves the host's context current too.
   ASSERT_TRUE(wglMakeCurrent(hostDC, hostGL.Get()));
   HWND w = static_cast<HWND>(gui->GetWindow());
   InvalidateRect(w, nullptr, FALSE);
@@ -169,6 +172,123 @@ TEST_F(WinGuiPaint, OpensAtWholeScaleAndTheFirstTickFollowsTheExactOneUnlessCapt
   EXPECT_EQ(r.right, 1200);
   EXPECT_EQ(r.bottom, 600);
   SetDpiForWindowForTests(nullptr);
+}
+
+TEST_F(WinGuiPaint, OpeningAgainReplacesTheWindowAtItsPlaceAndSize)
+{
+  auto gui = OpenEditor(mDelegate);
+  HWND first = static_cast<HWND>(gui->GetWindow());
+  SetWindowPos(first, nullptr, 10, 20, 640, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int open = IGuiWin::OpenWindowCount();
+  HWND second = static_cast<HWND>(gui->OpenWindow(sHost));
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(IGuiWin::OpenWindowCount(), open);
+  EXPECT_EQ(mDelegate.layouts, 2);
+  RECT r = {};
+  GetWindowRect(second, &r);
+  POINT origin = {r.left, r.top};
+  ScreenToClient(sHost, &origin);
+  EXPECT_EQ(origin.x, 10);
+  EXPECT_EQ(origin.y, 20);
+  // The scale step then sizes it to the editor again.
+  EXPECT_EQ(r.right - r.left, 800);
+  EXPECT_EQ(r.bottom - r.top, 400);
+}
+
+// The host's view holds the editor: a resize from the editor moves the edges of the view and
+// of the window above it by the same amounts when the host has not resized them itself.
+TEST_F(WinGuiPaint, ResizeCarriesTheHostsViewAlong)
+{
+  HWND view = plugkit::test::MakeTestWindow(L"PlugkitHostView", sHost, 820, 430);
+  ASSERT_NE(view, nullptr);
+  RECT topBefore = {};
+  GetWindowRect(sHost, &topBefore);
+  auto gui = std::make_unique<IGuiWin>(mDelegate, 800, 400, 60, 1.f);
+  gui->SetWinModuleHandle(GetModuleHandleW(nullptr));
+  ASSERT_NE(gui->OpenWindow(view), nullptr);
+  HWND w = static_cast<HWND>(gui->GetWindow());
+
+  gui->Resize(600, 300, 1.f);
+  RECT r = {};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 600);
+  EXPECT_EQ(r.bottom - r.top, 300);
+  GetWindowRect(view, &r);
+  EXPECT_EQ(r.right - r.left, 620);
+  EXPECT_EQ(r.bottom - r.top, 330);
+  RECT topAfter = {};
+  GetWindowRect(sHost, &topAfter);
+  EXPECT_EQ(topAfter.right - topAfter.left, topBefore.right - topBefore.left - 200);
+  EXPECT_EQ(topAfter.bottom - topAfter.top, topBefore.bottom - topBefore.top - 100);
+  gui->CloseWindow();
+  DestroyWindow(view);
+  SetWindowPos(sHost, nullptr, 0, 0, topBefore.right - topBefore.left, topBefore.bottom - topBefore.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void* LookUpWithoutFramebuffers(const char* name)
+{
+  if (std::strstr(name, "Framebuffer"))
+    return nullptr;
+  return reinterpret_cast<void*>(wglGetProcAddress(name));
+}
+
+// A driver without an entry point the backend needs: the editor opens and takes input, but it
+// has no drawing context and never paints (no call through a missing pointer).
+TEST_F(WinGuiPaint, MissingEntryPointsLeaveTheEditorWithoutDrawing)
+{
+  plugkitSetGLLookUp(&LookUpWithoutFramebuffers);
+  auto gui = OpenEditor(mDelegate);
+  plugkitSetGLLookUp(nullptr);
+  ASSERT_TRUE(gui->WindowIsOpen());
+  EXPECT_FALSE(gui->GetGLContext().IsUsable());
+  EXPECT_EQ(gui->GetDrawContext(), nullptr);
+  PixelProbe probe;
+  ProbeAt(*gui, probe, 10, 10);
+  HWND w = static_cast<HWND>(gui->GetWindow());
+  InvalidateRect(w, nullptr, FALSE);
+  UpdateWindow(w);
+  Send(*gui, WM_TIMER, RedrawClock::kTimerID, 0);
+  EXPECT_EQ(probe.reads, 0);
+  Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
+  Send(*gui, WM_LBUTTONUP, 0, MAKELPARAM(300, 30));
+  EXPECT_EQ(mDelegate.log.size(), 2u);
+  gui->CloseWindow();
+}
+
+// The cursor's display counter (shown at 0 and above), read without changing it.
+int CursorDisplayCount()
+{
+  const int count = ShowCursor(TRUE) - 1;
+  ShowCursor(FALSE);
+  return count;
+}
+
+TEST_F(WinGuiPaint, ClosingMidDragShowsAHiddenCursorAgain)
+{
+  auto gui = OpenEditor(mDelegate);
+  mDelegate.right->hideCursorWhileDown = true;
+  const int shown = CursorDisplayCount();
+  Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
+  EXPECT_EQ(CursorDisplayCount(), shown - 1);
+  gui->CloseWindow();
+  EXPECT_EQ(CursorDisplayCount(), shown);
+}
+
+TEST_F(WinGuiPaint, OpenAndCloseManyTimes)
+{
+  const int before = IGuiWin::OpenWindowCount();
+  IGuiWin::SetVBlankThreadOverrideForTests(1);
+  for (int i = 0; i < 20; ++i)
+  {
+    TestDelegate delegate;
+    auto gui = OpenEditor(delegate);
+    ASSERT_TRUE(gui->GetRedrawClock().ThreadRunning());
+    Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
+    gui.reset();  // the destructor closes
+    EXPECT_EQ(IGuiWin::OpenWindowCount(), before);
+  }
 }
 
 TEST_F(WinGuiPaint, AWindowThatCannotBeMadeGivesNullAndTheClassCountBack)

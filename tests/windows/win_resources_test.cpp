@@ -104,6 +104,8 @@ TEST_F(WinResources, WrongTypeOrUnknownNameIsNotFound)
   EXPECT_EQ(LocateResource(nullptr, "svg", location, nullptr, sModule, nullptr), kNotFound);
   // An integer resource id is skipped by the name search.
   EXPECT_EQ(LocateResource("7", "svg", location, nullptr, sModule, nullptr), kNotFound);
+  // A name that looks like the search's own found-marker is still just a name.
+  EXPECT_EQ(LocateResource("found: background.svg", "svg", location, nullptr, sModule, nullptr), kNotFound);
 }
 
 TEST_F(WinResources, APlainFileIsFoundByItsPath)
@@ -149,6 +151,29 @@ TEST_F(WinResources, ModuleFolderPathEndsInABackslash)
   HostFolderPath(host);
   EXPECT_FALSE(std::string(host.Get()).empty());
   EXPECT_EQ(std::string(host.Get()).back(), '\\');
+}
+
+TEST_F(WinResources, ModuleFolderPathKeepsNonASCIIFolderNames)
+{
+  wchar_t temp[MAX_PATH] = {};
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  const std::wstring folder = std::wstring(temp) + L"plugkit-Kl\u00E4nge";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring copy = folder + L"\\copy.dll";
+  wchar_t source[1024] = {};
+  ASSERT_GT(UTF8ToUTF16(source, Backslashed(PLUGKIT_RESOURCE_MODULE).c_str(), 1024), 0);
+  ASSERT_TRUE(CopyFileW(source, copy.c_str(), FALSE));
+  HMODULE module = LoadLibraryW(copy.c_str());
+  ASSERT_NE(module, nullptr);
+  StringBuf path;
+  ModuleFolderPath(module, path);
+  StringBuf expected;
+  UTF16ToUTF8(expected, (folder + L"\\").c_str());
+  EXPECT_STREQ(path.Get(), expected.Get());
+  EXPECT_NE(std::string(path.Get()).find("Kl\xC3\xA4nge\\"), std::string::npos);
+  FreeLibrary(module);
+  DeleteFileW(copy.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 TEST(WinPaths, ShellFoldersResolveAndTheProductFoldersAppendTheirNames)

@@ -80,12 +80,15 @@ void* IGuiWin::OpenWindow(void* pParentWnd)
 
   if (mWindow)
   {
-    RECT parentRect = {}, windowRect = {};
-    GetWindowRect(parent, &parentRect);
+    // The old window's place in the parent's client coordinates, which the new child window
+    // is positioned in (a parent with a border would otherwise move it by the border each time).
+    RECT windowRect = {};
     GetWindowRect(mWindow, &windowRect);
+    POINT origin = {windowRect.left, windowRect.top};
+    ScreenToClient(parent, &origin);
     CloseWindow();
-    x = windowRect.left - parentRect.left;
-    y = windowRect.top - parentRect.top;
+    x = origin.x;
+    y = origin.y;
     w = windowRect.right - windowRect.left;
     h = windowRect.bottom - windowRect.top;
   }
@@ -133,6 +136,8 @@ void IGuiWin::CloseWindow()
   if (!mWindow)
     return;
   mClock.Stop(mWindow);
+  // An editor closed mid-drag must not leave the host with a hidden system cursor.
+  ReleaseMouseCapture();
 
   ActivateGLContext();
   // Controls may own GL objects (layers, images): they go while the context is current.

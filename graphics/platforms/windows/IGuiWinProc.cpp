@@ -151,6 +151,8 @@ LRESULT IGuiWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
       const float scale = GetTotalScale();
       info.x -= static_cast<float>(r.left) / scale;
       info.y -= static_cast<float>(r.top) / scale;
+      mCursorX = info.x;
+      mCursorY = info.y;
       OnMouseWheel(info.x, info.y, info.ms, WheelNotches(wParam));
       return 0;
     }

@@ -70,11 +70,13 @@ void IGuiWin::OnPaint(HWND hWnd)
   {
     PAINTSTRUCT ps;
     BeginPaint(hWnd, &ps);
-    ActivateGLContext();
-    DrawDirtyRects(rects);
-    if (mAfterDrawHook)
-      mAfterDrawHook();
-    SwapBuffers(static_cast<HDC>(GetPlatformContext()));
+    if (ActivateGLContext())
+    {
+      DrawDirtyRects(rects);
+      if (mAfterDrawHook)
+        mAfterDrawHook();
+      SwapBuffers(static_cast<HDC>(GetPlatformContext()));
+    }
     DeactivateGLContext();
     EndPaint(hWnd, &ps);
   }

@@ -45,9 +45,12 @@ bool WinGLContext::Activate(HWND window)
 {
   mPrevDC = wglGetCurrentDC();
   mPrevContext = wglGetCurrentContext();
-  if (!mContext || !window)
-    return false;
-  return wglMakeCurrent(GetDC(window), mContext) != FALSE;
+  if (mContext && window && wglMakeCurrent(GetDC(window), mContext))
+    return true;
+  // GL calls meant for this context must never land in the host's: with none current they do
+  // nothing.
+  wglMakeCurrent(nullptr, nullptr);
+  return false;
 }
 
 bool WinGLContext::Deactivate(HWND window, HDC windowDC)

@@ -23,7 +23,7 @@ public:
   bool Create(HWND window);
 
   /** Remembers the thread's current device and GL contexts, then makes this context current on
-   * the window's device context. */
+   * the window's device context; when that fails, none is current (false). */
   bool Activate(HWND window);
   /** Releases the window's device context and makes the remembered ones current again. */
   bool Deactivate(HWND window, HDC windowDC);
