@@ -64,12 +64,9 @@ void HCaptionControl::Draw(IGui& g)
 
 void HCaptionControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
-  IGui* ui = GetUI();
   if (mod.R)
   {
-    BuildContextMenu();
-    const IRECT& r = GetRECT();
-    if (ui) ui->CreatePopupMenu(*this, mMenu, IRECT(x, y - r.H(), x + r.W(), y), -1);
+    OpenSharedMenu(*this, x, y);
     return;
   }
   if (mod.L && mod.A)
@@ -112,21 +109,12 @@ void HCaptionControl::OnPopupMenuChoice(IPopupMenu* menu, int valIdx)
 
 void HCaptionControl::FillContextMenu(IPopupMenu& menu)
 {
-  BuildContextMenu();
-  for (int i = 0; i < mMenu.NItems(); ++i) menu.AddItem(mMenu.GetItemText(i), mMenu.GetItem(i)->GetFlags());
+  FillSharedContextMenu(menu);
 }
 
 void HCaptionControl::OnContextMenuChoice(int itemIdx)
 {
-  if (!mMenuOpen) return;
-  if (itemIdx >= 0 && itemIdx < mMenu.NItems())
-  {
-    mMenu.SetChosenItemIdx(itemIdx);
-    OnSharedMenuChoice(&mMenu, -1, *this);
-  }
-  else
-    OnSharedMenuChoice(nullptr, -1, *this);
-  mMenuOpen = false;
+  OnSharedContextChoice(itemIdx, *this);
 }
 
 void HCaptionControl::OnMouseDrag(float, float, float, float dY, const IMouseMod& mod)

@@ -37,6 +37,32 @@ void HSharedControl::OnSharedMenuChoice(IPopupMenu* menu, int valIdx, IControl& 
   mMenuOpen = false;
 }
 
+void HSharedControl::FillSharedContextMenu(IPopupMenu& menu)
+{
+  BuildContextMenu();
+  for (int i = 0; i < mMenu.NItems(); ++i) menu.AddItem(mMenu.GetItemText(i), mMenu.GetItem(i)->GetFlags());
+}
+
+void HSharedControl::OnSharedContextChoice(int itemIdx, IControl& owner)
+{
+  if (!mMenuOpen) return;
+  if (itemIdx >= 0 && itemIdx < mMenu.NItems())
+  {
+    mMenu.SetChosenItemIdx(itemIdx);
+    OnSharedMenuChoice(&mMenu, -1, owner);
+  }
+  else
+    OnSharedMenuChoice(nullptr, -1, owner);
+  mMenuOpen = false;
+}
+
+void HSharedControl::OpenSharedMenu(IControl& owner, float x, float y)
+{
+  BuildContextMenu();
+  const IRECT& r = owner.GetRECT();
+  if (IGui* ui = owner.GetUI()) ui->CreatePopupMenu(owner, mMenu, IRECT(x, y - r.H(), x + r.W(), y), -1);
+}
+
 void HSharedControl::DrawIndicator(IGui& g, int x, int y) const
 {
   if (!mSendToGroup && !mSendToAll) return;

@@ -20,6 +20,12 @@ struct HSharedControl
   /** A choice from the shared menu (null: dismissed). Toggles a flag and tells the delegate
    * (message tag = the item, control tag = the owner's parameter, one byte: the new flag). */
   void OnSharedMenuChoice(plugkit::gui::IPopupMenu* menu, int valIdx, plugkit::gui::IControl& owner);
+  /** The graphics object answers a right click on a parameter's control with the control's
+   * context menu instead of a mouse-down: the owners offer the shared menu there too. */
+  void FillSharedContextMenu(plugkit::gui::IPopupMenu& menu);
+  void OnSharedContextChoice(int itemIdx, plugkit::gui::IControl& owner);
+  /** Opens the shared menu for a right mouse-down at (x, y), as the owners do. */
+  void OpenSharedMenu(plugkit::gui::IControl& owner, float x, float y);
   /** The state dot at (x, y): amber for the group, blue for all (wins), nothing otherwise. */
   void DrawIndicator(plugkit::gui::IGui& g, int x, int y) const;
 
