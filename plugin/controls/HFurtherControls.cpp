@@ -1,6 +1,7 @@
 #include "plugin/controls/HFurtherControls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -242,9 +243,18 @@ void HVGroupControl::OnTextEntryDone(const char* str, int)
 {
   const int i = NameIndex();
   if (i >= 0) mGroupNames[i] = str ? str : "";
-  // The address of the name list: meaningful only inside the editor's process.
-  const std::string* names = mGroupNames;
-  if (auto* dlg = GetDelegate()) dlg->SendArbitraryMsgFromUI(0, GetParamIdx(), 24, &names);
+  // The message is 24 bytes: the address of the name list (meaningful only inside the editor's
+  // process), the number of names and the renamed index. Handing the address of a lone pointer
+  // with that size would let the receiver read past it.
+  struct GroupNamesMsg
+  {
+    uint64_t names;
+    int64_t count;
+    int64_t index;
+  };
+  static_assert(sizeof(GroupNamesMsg) == 24, "the message is 24 bytes");
+  const GroupNamesMsg msg{static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mGroupNames)), kNumGroupNames, i};
+  if (auto* dlg = GetDelegate()) dlg->SendArbitraryMsgFromUI(0, GetParamIdx(), 24, &msg);
   mStr.Set(str ? str : "");
   SetDirty(false);
 }

@@ -119,7 +119,10 @@ TEST_F(Fixture, GroupControlPastItsNineNamesShowsTheDisplayTextAndStoresNothing)
   for (int i = 0; i < HVGroupControl::kNumGroupNames; ++i) EXPECT_NE(group->GetGroupName(i), "renamed");
   ASSERT_EQ(dlg.msgs.size(), 1u);
   EXPECT_EQ(dlg.msgs[0].tag, 0);
-  EXPECT_EQ(dlg.msgs[0].data.size(), 24u);
+  ASSERT_EQ(dlg.msgs[0].data.size(), 24u);
+  int64_t count = 0;
+  std::memcpy(&count, dlg.msgs[0].data.data() + 8, sizeof count);
+  EXPECT_EQ(count, HVGroupControl::kNumGroupNames) << "24 real bytes, not a pointer's worth read past";
 
   // The value menu lists every value; names past the nine are display texts.
   g.menuChoice = -1;
