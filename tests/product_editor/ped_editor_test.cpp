@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "graphics/controls/IBubbleControl.h"
 #include "plugin/controls/HVMeter.h"
 #include "tests/product_editor/ped_fixture.h"
 
@@ -54,7 +55,16 @@ TEST_F(EditorFixture, FootswitchTurnsThePedalOffShowsOffThenStopsAnimating)
 TEST_F(EditorFixture, KnobDragEditsAndShowsTheBubble)
 {
   plug->ClearRecordings();
-  Drag(263, 73, -30);
+  gui->OnMouseDown({IMouseInfo(263, 73, kLeftMod)});
+  gui->OnMouseDrag({IMouseInfo(263, 43, kLeftMod, 0.f, -30.f)});
+  ASSERT_EQ(gui->NBubbleControls(), 1);
+  auto* bubble = dynamic_cast<IBubbleControl*>(gui->GetBubbleControl(0));
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_FALSE(bubble->IsHidden());
+  EXPECT_NE(std::string(bubble->GetBubbleText()), "");
+  const IRECT b = bubble->GetBubbleBounds();
+  EXPECT_NEAR((b.L + b.R) / 2.f, 263.f, 1.f) << "centred over the knob";
+  gui->OnMouseUp({IMouseInfo(263, 43, kLeftMod)});
   EXPECT_EQ(plug->CountHostEvents(plugkit::test::HostEvent::kBeginEdit), 1);
   EXPECT_EQ(plug->CountHostEvents(plugkit::test::HostEvent::kEndEdit), 1);
   EXPECT_GT(Param(kParamAmpDistortion), 0.0);
@@ -220,6 +230,10 @@ TEST_F(EditorFixture, IdleFeedsTheMeterAndCloseReopenStartsFresh)
   auto* meter = dynamic_cast<HVMeter*>(gui->GetControlWithTag(kCtrlTagMeter));
   plug->IdleTick();
   EXPECT_EQ(meter->GetLevel(), -24.0) << "silence";
+  gui->menuChoice = 0;
+  gui->fileChoice = "/nonexistent/b.fxp";
+  Click(640, 368);
+  EXPECT_STREQ(plug->GetLastPresetPath(), "/nonexistent/b.fxp");
   plug->CloseWindow();
   EXPECT_EQ(plug->GetUI(), nullptr);
   ASSERT_NE(plug->OpenWindow(nullptr), nullptr);
@@ -228,6 +242,24 @@ TEST_F(EditorFixture, IdleFeedsTheMeterAndCloseReopenStartsFresh)
   ASSERT_NE(meter, nullptr);
   EXPECT_EQ(meter->GetDisplayLevel(), 0.0);
   EXPECT_EQ(meter->GetPeakDB(), 0.0);
+  EXPECT_STREQ(plug->GetLastPresetPath(), "/nonexistent/b.fxp") << "the plug-in keeps the path";
+  gui->fileChoice = "";
+  Click(732, 368);
+  ASSERT_EQ(gui->fileDialogs.size(), 1u);
+  EXPECT_EQ(gui->fileDialogs[0].fileName, "b.fxp");
+  EXPECT_EQ(gui->fileDialogs[0].path, "/nonexistent/b.fxp");
+}
+
+TEST_F(EditorFixture, HostSwitchingSyncSwapsCaptionsOnTheEditorSide)
+{
+  plug->HostSetParameter(kParamDelaySync, 0.0);
+  plug->IdleTick();
+  EXPECT_TRUE(CaptionOf(kParamDelayNoteLeft)->IsHidden());
+  EXPECT_FALSE(CaptionOf(kParamDelayTimeLeft)->IsHidden());
+  plug->HostSetParameter(kParamDelaySync, 1.0);
+  plug->IdleTick();
+  EXPECT_FALSE(CaptionOf(kParamDelayNoteLeft)->IsHidden());
+  EXPECT_TRUE(CaptionOf(kParamDelayTimeLeft)->IsHidden());
 }
 
 } // namespace
