@@ -282,10 +282,4 @@ void KorvelGravelstomp::TriodeChain(double** inputs, double** outputs, int nFram
   mBlockPeak = peak;
 }
 
-void KorvelGravelstomp::OnIdle()
-{
-  // The pedal LED and the level meter are driven from here once the editor exists; without an
-  // editor there is nothing to update.
-}
-
 } // namespace korvel
