@@ -6,6 +6,7 @@
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/SoftClip.h"
+#include "dsp/VectorTanh.h"
 
 namespace plugkit {
 
@@ -153,18 +154,15 @@ void AmpModel::ProcessBlock(double* buf, int n)
   mDcA.Process(buf, n);
 
   // Stage 1, DC blocker B, then the distortion section one step at a time over the block:
-  // the tanh calls of one pass do not wait on each other, so they overlap in the processor.
-  // The same expressions run on every sample as in a per-sample loop.
+  // each tanh pass then runs four samples at a time.
   mStages[1].ProcessBlock(buf, n);
   mDcB.Process(buf, n);
   if (mDistortion > 0.0)
   {
     mDistHighPass500.Process(buf, n);
-    for (int i = 0; i < n; ++i)
-      buf[i] = std::tanh(4.0 * buf[i]) * 0.25;
+    TanhBlock(buf, n, 4.0, 0.25);
     mDistHighPass40.Process(buf, n);
-    for (int i = 0; i < n; ++i)
-      buf[i] = std::tanh(4.0 * buf[i]) * 0.25;
+    TanhBlock(buf, n, 4.0, 0.25);
     mDistLowPass2000.Process(buf, n);
   }
 
