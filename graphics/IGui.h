@@ -764,9 +764,6 @@ public:
   // The best cached scale of a bitmap name, tried in the same order; null with
   // sourceScale 0 when no scale of it is cached.
   APIBitmap* SearchBitmapInCache(const char* name, int targetScale, int& sourceScale);
-  // The same bitmap loaded again by its resource name, frame count and frame
-  // direction, for the screen scale rounded up.
-  IBitmap GetScaledBitmap(IBitmap& source);
 
   // --- SVG ----------------------------------------------------------------------
   // Every visible shape of the document in document coordinates under the

@@ -231,12 +231,6 @@ IBitmap IGui::LoadBitmap(const char* fileNameOrResID, int nStates, bool framesAr
   return FinishLoadedBitmap(api, loadedHere, fileNameOrResID, nStates, framesAreHorizontal, targetScale);
 }
 
-IBitmap IGui::GetScaledBitmap(IBitmap& source)
-{
-  return LoadBitmap(source.GetResourceName(), source.N(), source.GetFramesAreHorizontal(),
-                    static_cast<int>(std::ceil(mScreenScale)));
-}
-
 IBitmap IGui::GetScaledBitmap(const IBitmap& source)
 {
   const char* name = source.GetResourceName();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "graphics/platforms/windows/WinFonts.h"
 #include "graphics/platforms/windows/WinScale.h"
 #include "plugkit/IGuiEditorDelegate.h"
 
@@ -32,12 +33,26 @@ IGuiWin::IGuiWin(IGuiEditorDelegate& delegate, int width, int height, int fps, f
 : IGuiNanoVG(delegate, width, height, fps, scale)
 , mClock(UseVBlankThread())
 {
+  // Installed fonts are always locked before edit-box fonts.
+  StaticCache<FontResourceHandle>& installed = InstalledFontCache();
+  StaticCache<EditBoxFont>& editFonts = EditBoxFontCache();
+  ScopedLock lockInstalled(installed.GetMutex());
+  ScopedLock lockEditFonts(editFonts.GetMutex());
+  installed.Retain();
+  editFonts.Retain();
 }
 
 IGuiWin::~IGuiWin()
 {
   DestroyEditWindow();
   CloseWindow();
+  // The last editor of the process removes the installed fonts and frees the edit-box fonts.
+  StaticCache<FontResourceHandle>& installed = InstalledFontCache();
+  StaticCache<EditBoxFont>& editFonts = EditBoxFontCache();
+  ScopedLock lockInstalled(installed.GetMutex());
+  ScopedLock lockEditFonts(editFonts.GetMutex());
+  installed.Release();
+  editFonts.Release();
 }
 
 void IGuiWin::SetVBlankThreadOverrideForTests(int mode)

@@ -22,6 +22,8 @@ namespace gui {
 class IGuiWin : public IGuiNanoVG
 {
 public:
+  class Font;  // the platform font (WinFonts.h)
+
   // Text entry states of a native edit box.
   enum ETextEntryState : int32_t
   {
@@ -69,7 +71,8 @@ public:
   bool PromptForColor(IColor& color, const char* str = "", IColorPickerHandlerFunc func = nullptr) override;
   bool OpenURL(const char* url, const char* msgWindowTitle = nullptr, const char* confirmMsg = nullptr,
                const char* errMsgOnFailure = nullptr) override;
-  const char* GetPlatformName() const override { return "win"; }
+  const char* GetPlatformName() const override { return "win32"; }
+  ECursor SetMouseCursor(ECursor cursorType = kCursorArrow) override;
   PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fontName, ETextStyle style) override;
   PlatformFontPtr LoadPlatformFont(const char* fontID, void* pData, int dataSize) override;
   PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fileNameOrResID) override;
@@ -88,6 +91,10 @@ public:
   /** The window's screen rectangle less 6 on the right and 23 at the bottom; zero without one. */
   RECT GetWindowBounds() const;
   bool IsCursorLocked() const { return mCursorLock; }
+
+  /** The host's top-level window: the parent chain's root, or, without a parent, this process's
+   * top-level window whose class name was remembered earlier. May stay null. */
+  HWND FindTopLevelWindow();
 
   // --- For tests --------------------------------------------------------------------------
   /** -1: the system version decides whether the vertical-blank thread runs; 0 never; 1 always.
@@ -116,14 +123,23 @@ private:
   void OnTouch(HWND hWnd, WPARAM wParam, LPARAM lParam);
   void OnPaint(HWND hWnd);
   void DestroyEditWindow();
+  static LRESULT CALLBACK EditSubclassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void HideTooltip();
   void RegisterWindowClass();
   void UnregisterWindowClass();
 
   HINSTANCE mModule = nullptr;
   HWND mWindow = nullptr;
   HWND mEditWindow = nullptr;
+  WNDPROC mEditDefaultProc = nullptr;
+  HFONT mEditBoxFont = nullptr;
+  const IParam* mEditedParam = nullptr;
+  IText mEditTextStyle;
   HWND mTooltipWindow = nullptr;
   HWND mParentWindow = nullptr;
+  HWND mTopLevelWindow = nullptr;
+  StringBuf mTopLevelClassName;
+  DWORD mProcessId = 0;
   WinGLContext mGL;
   RedrawClock mClock;
   IRECT mEditBounds;

@@ -13,19 +13,12 @@ void IGuiWin::ForceEndTextEntry()
     mTextEntryState = kTextEntryCancel;
 }
 
-bool IGuiWin::GetTextFromClipboard(StringBuf& str)
-{
-  str.Set("");
-  return false;
-}
-
-bool IGuiWin::SetTextInClipboard(const char* str)
-{
-  (void)str;
-  return false;
-}
-
 void IGuiWin::UpdateTooltips() {}
+
+void IGuiWin::HideTooltip()
+{
+  mTooltipShown = false;
+}
 
 EMsgBoxResult IGuiWin::ShowMessageBox(const char* str, const char* caption, EMsgBoxType type,
                                       IMsgBoxCompletionHandlerFunc completionHandler)
@@ -69,55 +62,6 @@ bool IGuiWin::OpenURL(const char* url, const char* msgWindowTitle, const char* c
   (void)confirmMsg;
   (void)errMsgOnFailure;
   return false;
-}
-
-PlatformFontPtr IGuiWin::LoadPlatformFont(const char* fontID, const char* fontName, ETextStyle style)
-{
-  (void)fontID;
-  (void)fontName;
-  (void)style;
-  return nullptr;
-}
-
-PlatformFontPtr IGuiWin::LoadPlatformFont(const char* fontID, void* pData, int dataSize)
-{
-  (void)fontID;
-  (void)pData;
-  (void)dataSize;
-  return nullptr;
-}
-
-PlatformFontPtr IGuiWin::LoadPlatformFont(const char* fontID, const char* fileNameOrResID)
-{
-  (void)fontID;
-  (void)fileNameOrResID;
-  return nullptr;
-}
-
-void IGuiWin::CachePlatformFont(const char* fontID, const PlatformFont& font)
-{
-  (void)fontID;
-  (void)font;
-}
-
-void IGuiWin::CreatePlatformTextEntry(int paramIdx, const IText& text, const IRECT& bounds, int length,
-                                      const char* str)
-{
-  (void)paramIdx;
-  (void)text;
-  (void)bounds;
-  (void)length;
-  (void)str;
-  // No native edit box yet: the control's text entry ends without a value.
-  mInTextEntry = nullptr;
-}
-
-IPopupMenu* IGuiWin::CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync)
-{
-  (void)menu;
-  (void)bounds;
-  isAsync = false;
-  return nullptr;
 }
 
 } // namespace gui

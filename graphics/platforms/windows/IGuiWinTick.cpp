@@ -83,19 +83,5 @@ void IGuiWin::OnPaint(HWND hWnd)
   ValidateRect(hWnd, nullptr);
 }
 
-void IGuiWin::CommitTextEntry(const char* text)
-{
-  (void)text;
-  mInTextEntry = nullptr;
-}
-
-void IGuiWin::DestroyEditWindow()
-{
-  if (!mEditWindow)
-    return;
-  DestroyWindow(mEditWindow);
-  mEditWindow = nullptr;
-}
-
 } // namespace gui
 } // namespace plugkit
