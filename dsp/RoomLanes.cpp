@@ -184,11 +184,13 @@ ROOM_INLINE void MixBody(Run& run, int lanes, int n, double* L, double* R, doubl
     double* w = run.work[l];
     const double* in = (l & 1) ? run.inR : run.inL;
     const double last = w[n - 1];
-    for (int k = 4 * (chunks - 1); k >= 0; k -= 4)
+    for (int k = 4 * (chunks - 1); k > 0; k -= 4)
     {
-      const v4 prev = k ? LoadU(w + k - 1) : v4{run.mem[l], w[0], w[1], w[2]};
+      const v4 prev = LoadU(w + k - 1);
       room::Store(w + k, (room::Load(in + k) - prev * gv) + room::Load(run.c + k));
     }
+    const v4 first = {run.mem[l], w[0], w[1], w[2]};
+    room::Store(w, (room::Load(in) - first * gv) + room::Load(run.c));
     run.mem[l] = last;
   }
   for (int k = 0; k < n; ++k)
