@@ -51,9 +51,19 @@ void HCaptionControl::UpdateStringFromParam()
 void HCaptionControl::Draw(IGui& g)
 {
   const IRECT& r = GetRECT();
+  const IVStyle& style = GetStyle();
   DrawBackground(g, r);
   DrawLabel(g);
+  if (style.drawShadows) g.StartLayer(this, r, false);
   DrawShape(g, GetShape(), GetWidgetRect(), false, GetMouseIsOver(), IsDisabled());
+  if (style.drawShadows)
+    if (ILayerPtr layer = g.EndLayer())
+    {
+      const IShadow shadow(IPattern(GetColor(kShadow)), style.shadowBlur, style.shadowOffsetX, style.shadowOffsetY,
+                           style.shadowOpacity, true);
+      g.ApplyLayerDropShadow(layer, shadow);
+      g.DrawLayer(layer);
+    }
   UpdateStringFromParam();
   IRECT textRect = GetWidgetRect();
   textRect.L += 6.f;

@@ -107,6 +107,18 @@ TEST_F(Fixture, CaptionIndicatorAmberDotThenBlueWins)
   EXPECT_EQ(g.paints.back().pattern.mStops[0].mColor, IColor(255, 67, 205, 255));
 }
 
+TEST_F(Fixture, CaptionWithShadowsStillShowsItsValueAndUnit)
+{
+  auto* cap = new HCaptionControl(IRECT(0, 0, 60, 22), 0, IText(), DEFAULT_STYLE.WithDrawShadows(true), "");
+  g.AttachControl(cap);
+  g.ResetLog();
+  cap->Draw(g);
+  ASSERT_FALSE(g.texts.empty());
+  EXPECT_EQ(g.texts.back().str, "0.0 dB");
+  EXPECT_FLOAT_EQ(g.texts.back().bounds.L, 6.f) << "narrowed by 6 on each side";
+  EXPECT_FLOAT_EQ(g.texts.back().bounds.R, 54.f);
+}
+
 TEST_F(Fixture, GroupControlPastItsNineNamesShowsTheDisplayTextAndStoresNothing)
 {
   auto* group = new HVGroupControl(IRECT(0, 0, 80, 20), 1, IText(), DEFAULT_STYLE);
