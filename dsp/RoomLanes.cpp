@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "dsp/CpuFeatures.h"
+#include "dsp/VectorShuffle.h"
 
 namespace plugkit {
 namespace room {
@@ -38,14 +39,14 @@ ROOM_INLINE v4 LoadU(const double* p)
 // 4 x 4 transpose: rows of four frames of four lanes become one vector per frame (and back).
 ROOM_INLINE void Transpose(v4& a, v4& b, v4& c, v4& d)
 {
-  const v4 t0 = __builtin_shuffle(a, b, v4i{0, 4, 2, 6});
-  const v4 t1 = __builtin_shuffle(a, b, v4i{1, 5, 3, 7});
-  const v4 t2 = __builtin_shuffle(c, d, v4i{0, 4, 2, 6});
-  const v4 t3 = __builtin_shuffle(c, d, v4i{1, 5, 3, 7});
-  a = __builtin_shuffle(t0, t2, v4i{0, 1, 4, 5});
-  b = __builtin_shuffle(t1, t3, v4i{0, 1, 4, 5});
-  c = __builtin_shuffle(t0, t2, v4i{2, 3, 6, 7});
-  d = __builtin_shuffle(t1, t3, v4i{2, 3, 6, 7});
+  const v4 t0 = DSP_SHUFFLE4(a, b, 0, 4, 2, 6);
+  const v4 t1 = DSP_SHUFFLE4(a, b, 1, 5, 3, 7);
+  const v4 t2 = DSP_SHUFFLE4(c, d, 0, 4, 2, 6);
+  const v4 t3 = DSP_SHUFFLE4(c, d, 1, 5, 3, 7);
+  a = DSP_SHUFFLE4(t0, t2, 0, 1, 4, 5);
+  b = DSP_SHUFFLE4(t1, t3, 0, 1, 4, 5);
+  c = DSP_SHUFFLE4(t0, t2, 2, 3, 6, 7);
+  d = DSP_SHUFFLE4(t1, t3, 2, 3, 6, 7);
 }
 
 struct LaneGroup
