@@ -17,14 +17,14 @@ bool StartsWith(const std::string& s, const char* prefix)
 
 FakeObject::FakeObject(FakeHost& host, std::string label) : mHost(host), mLabel(std::move(label))
 {
-  mBaseFace = {FindSpec("Unknown")->table, this, FindSpec("Unknown")};
+  mBaseFace = {FindDesc("Unknown")->table, this, FindDesc("Unknown")};
 }
 
-FakeObject& FakeObject::Offer(const std::string& specName)
+FakeObject& FakeObject::Offer(const std::string& faceName)
 {
-  const InterfaceSpec* spec = FindSpec(specName);
-  if (!spec) throw std::invalid_argument("unknown host interface " + specName);
-  mFaces.push_back(std::make_unique<Face>(Face{spec->table, this, spec}));
+  const InterfaceDesc* desc = FindDesc(faceName);
+  if (!desc) throw std::invalid_argument("unknown host interface " + faceName);
+  mFaces.push_back(std::make_unique<Face>(Face{desc->table, this, desc}));
   return *this;
 }
 
@@ -40,10 +40,10 @@ FakeObject& FakeObject::AnswerEmpty(const Guid& iid, int32_t result)
   return *this;
 }
 
-void* FakeObject::Interface(const std::string& specName)
+void* FakeObject::Interface(const std::string& faceName)
 {
   for (auto& f : mFaces)
-    if (specName == f->spec->name) return f.get();
+    if (faceName == f->desc->name) return f.get();
   return nullptr;
 }
 
@@ -73,7 +73,7 @@ int32_t FakeObject::QueryInterface(const Guid* iid, void** out)
   }
   for (auto& f : mFaces)
   {
-    if (SameGuid(*f->spec->iid, *iid))
+    if (SameGuid(*f->desc->iid, *iid))
     {
       *out = f.get();
       AddRef();

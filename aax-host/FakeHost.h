@@ -43,7 +43,7 @@ struct Call
 using Hook = std::function<int64_t(Call&)>;
 
 // One interface table: its name, id and slot functions (index = host slot).
-struct InterfaceSpec
+struct InterfaceDesc
 {
   const char* name;
   const Guid* iid;
@@ -52,14 +52,14 @@ struct InterfaceSpec
 };
 
 // The interfaces the host knows, by name ("ControllerV2", ...); null when unknown.
-const InterfaceSpec* FindSpec(const std::string& name);
+const InterfaceDesc* FindDesc(const std::string& name);
 
 // What a host object hands out for one interface: its table pointer first.
 struct Face
 {
   const void* const* vtbl;
   FakeObject* owner;
-  const InterfaceSpec* spec;
+  const InterfaceDesc* desc;
 };
 
 class FakeObject
@@ -69,15 +69,15 @@ public:
   FakeObject(const FakeObject&) = delete;
   FakeObject& operator=(const FakeObject&) = delete;
 
-  // Offers one more interface (by spec name).
-  FakeObject& Offer(const std::string& specName);
+  // Offers one more interface (by desc name).
+  FakeObject& Offer(const std::string& faceName);
   // Answers the id by asking another object (a plug-in object) through its slot 0.
   FakeObject& Forward(const Guid& iid, void* object);
   // Answers the id's query with a result and no pointer.
   FakeObject& AnswerEmpty(const Guid& iid, int32_t result);
 
   // The interface pointer of an offered interface (no reference added).
-  void* Interface(const std::string& specName);
+  void* Interface(const std::string& faceName);
   // The unknown: the first offered face, or a plain base face when nothing is offered.
   void* Unknown();
 
@@ -212,7 +212,7 @@ R HostSlot(void* self, A... args)
   Face* face = static_cast<Face*>(self);
   Call call;
   call.object = face->owner;
-  call.iface = face->spec->name;
+  call.iface = face->desc->name;
   call.slot = Slot;
   call.args = {ToArg(args)...};
   const int64_t v = face->owner->Dispatch(call);

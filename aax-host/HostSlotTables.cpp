@@ -104,45 +104,45 @@ const void* const kComponentDescriptorV1[] = {COMPONENT_DESCRIPTOR_V1};
 const void* const kComponentDescriptorV2[] = {COMPONENT_DESCRIPTOR_V2};
 const void* const kComponentDescriptorV3[] = {COMPONENT_DESCRIPTOR_V2, R(20, void*, uint32_t*, int32_t)};
 
-#define SPEC(name, iid, table) {name, &ids::iid, table, static_cast<int>(sizeof(table) / sizeof(table[0]))}
-const InterfaceSpec kSpecs[] = {
-  SPEC("Unknown", Unknown, kUnknownOnly),
-  SPEC("ComponentFactory", ComponentFactory, kComponentFactory),
-  SPEC("Collection", Collection, kCollection),
-  SPEC("PluginDefinition", PluginDefinition, kPluginDefinition),
-  SPEC("HostServicesV1", HostServicesV1, kHostServicesV1),
-  SPEC("HostServicesV2", HostServicesV2, kHostServicesV2),
-  SPEC("HostServicesV3", HostServicesV3, kHostServicesV3),
-  SPEC("TransportV1", TransportV1, kTransportV1),
-  SPEC("TransportV2", TransportV2, kTransportV2),
-  SPEC("AutomationDelegate", AutomationDelegate, kAutomationDelegate),
-  SPEC("ControllerV1", ControllerV1, kControllerV1),
-  SPEC("ControllerV2", ControllerV2, kControllerV2),
-  SPEC("ControllerV3", ControllerV3, kControllerV3),
-  SPEC("PageTableControllerV1", PageTableControllerV1, kPageTableControllerV1),
-  SPEC("PageTableControllerV2", PageTableControllerV2, kPageTableControllerV2),
-  SPEC("PageTableV1", PageTableV1, kPageTableV1),
-  SPEC("PageTableV2", PageTableV2, kPageTableV2),
-  SPEC("ViewContainerV1", ViewContainerV1, kViewContainerV1),
-  SPEC("ViewContainerV2", ViewContainerV2, kViewContainerV2),
-  SPEC("PropertyMapV1", PropertyMapV1, kPropertyMapV1),
-  SPEC("PropertyMapV2", PropertyMapV2, kPropertyMapV2),
-  SPEC("PropertyMapV3", PropertyMapV3, kPropertyMapV3),
-  SPEC("DescriptionHost", DescriptionHost, kDescriptionHost),
-  SPEC("HostDefinition", HostDefinition, kHostDefinition),
-  SPEC("FeatureInfo", FeatureInfo, kFeatureInfo),
-  SPEC("EffectDescriptorV1", EffectDescriptorV1, kEffectDescriptorV1),
-  SPEC("EffectDescriptorV2", EffectDescriptorV2, kEffectDescriptorV2),
-  SPEC("ComponentDescriptorV1", ComponentDescriptorV1, kComponentDescriptorV1),
-  SPEC("ComponentDescriptorV2", ComponentDescriptorV2, kComponentDescriptorV2),
-  SPEC("ComponentDescriptorV3", ComponentDescriptorV3, kComponentDescriptorV3),
+#define DESC(name, iid, table) {name, &ids::iid, table, static_cast<int>(sizeof(table) / sizeof(table[0]))}
+const InterfaceDesc kSpecs[] = {
+  DESC("Unknown", Unknown, kUnknownOnly),
+  DESC("ComponentFactory", ComponentFactory, kComponentFactory),
+  DESC("Collection", Collection, kCollection),
+  DESC("PluginDefinition", PluginDefinition, kPluginDefinition),
+  DESC("HostServicesV1", HostServicesV1, kHostServicesV1),
+  DESC("HostServicesV2", HostServicesV2, kHostServicesV2),
+  DESC("HostServicesV3", HostServicesV3, kHostServicesV3),
+  DESC("TransportV1", TransportV1, kTransportV1),
+  DESC("TransportV2", TransportV2, kTransportV2),
+  DESC("AutomationDelegate", AutomationDelegate, kAutomationDelegate),
+  DESC("ControllerV1", ControllerV1, kControllerV1),
+  DESC("ControllerV2", ControllerV2, kControllerV2),
+  DESC("ControllerV3", ControllerV3, kControllerV3),
+  DESC("PageTableControllerV1", PageTableControllerV1, kPageTableControllerV1),
+  DESC("PageTableControllerV2", PageTableControllerV2, kPageTableControllerV2),
+  DESC("PageTableV1", PageTableV1, kPageTableV1),
+  DESC("PageTableV2", PageTableV2, kPageTableV2),
+  DESC("ViewContainerV1", ViewContainerV1, kViewContainerV1),
+  DESC("ViewContainerV2", ViewContainerV2, kViewContainerV2),
+  DESC("PropertyMapV1", PropertyMapV1, kPropertyMapV1),
+  DESC("PropertyMapV2", PropertyMapV2, kPropertyMapV2),
+  DESC("PropertyMapV3", PropertyMapV3, kPropertyMapV3),
+  DESC("DescriptionHost", DescriptionHost, kDescriptionHost),
+  DESC("HostDefinition", HostDefinition, kHostDefinition),
+  DESC("FeatureInfo", FeatureInfo, kFeatureInfo),
+  DESC("EffectDescriptorV1", EffectDescriptorV1, kEffectDescriptorV1),
+  DESC("EffectDescriptorV2", EffectDescriptorV2, kEffectDescriptorV2),
+  DESC("ComponentDescriptorV1", ComponentDescriptorV1, kComponentDescriptorV1),
+  DESC("ComponentDescriptorV2", ComponentDescriptorV2, kComponentDescriptorV2),
+  DESC("ComponentDescriptorV3", ComponentDescriptorV3, kComponentDescriptorV3),
 };
 
 } // namespace
 
-const InterfaceSpec* FindSpec(const std::string& name)
+const InterfaceDesc* FindDesc(const std::string& name)
 {
-  for (const InterfaceSpec& s : kSpecs)
+  for (const InterfaceDesc& s : kSpecs)
     if (name == s.name) return &s;
   return nullptr;
 }

@@ -276,7 +276,10 @@ struct Chain
     double* out[1] = {outL};
     ampOs.ProcessBlock(io, out, n, 1, 1, [this](double** i, double** o, int m) {
       for (int k = 0; k < m; ++k)
-        o[0][k] = triode.ProcessSample(i[0][k] * gainUp * 5.0) / 348.0 * gainDown;
+        o[0][k] = i[0][k] * gainUp * 5.0;
+      triode.ProcessRun(o[0], o[0], m);
+      for (int k = 0; k < m; ++k)
+        o[0][k] = o[0][k] / 348.0 * gainDown;
     });
     std::memcpy(outR, outL, sizeof(double) * n);
     const double delayAmount = 0.3;

@@ -6,6 +6,7 @@
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/SoftClip.h"
+#include "dsp/VectorTanh.h"
 
 namespace plugkit {
 
@@ -152,28 +153,17 @@ void AmpModel::ProcessBlock(double* buf, int n)
   mStages[0].ProcessBlock(buf, n);
   mDcA.Process(buf, n);
 
-  // Stage 1, DC blocker B and the distortion section per sample, histories in locals.
-  const bool distort = mDistortion > 0.0;
-  OpAmpStage s1 = mStages[1];
-  FirstOrderFilter dcB = mDcB, hp500 = mDistHighPass500, hp40 = mDistHighPass40, lp2000 = mDistLowPass2000;
-  for (int i = 0; i < n; ++i)
+  // Stage 1, DC blocker B, then the distortion section one step at a time over the block:
+  // each tanh pass then runs four samples at a time.
+  mStages[1].ProcessBlock(buf, n);
+  mDcB.Process(buf, n);
+  if (mDistortion > 0.0)
   {
-    double v = dcB.Process(s1.ProcessSample(buf[i]));
-    if (distort)
-    {
-      v = std::tanh(4.0 * hp500.Process(v)) * 0.25;
-      v = std::tanh(4.0 * hp40.Process(v)) * 0.25;
-      v = lp2000.Process(v);
-    }
-    buf[i] = v;
-  }
-  mStages[1].mFilter = s1.mFilter;
-  mDcB = dcB;
-  if (distort)
-  {
-    mDistHighPass500 = hp500;
-    mDistHighPass40 = hp40;
-    mDistLowPass2000 = lp2000;
+    mDistHighPass500.Process(buf, n);
+    TanhBlock(buf, n, 4.0, 0.25);
+    mDistHighPass40.Process(buf, n);
+    TanhBlock(buf, n, 4.0, 0.25);
+    mDistLowPass2000.Process(buf, n);
   }
 
   mToneStack.Update(mBass, mMiddle, mTreble);

@@ -4,8 +4,14 @@
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
+#include "dsp/filters/SectionChain.h"
 
 namespace plugkit {
+
+namespace {
+// Sections of the five filters together (2 + 1 + 1 + 1 + 2 at most as designed).
+constexpr int kMaxSections = 16;
+} // namespace
 
 void CabinetEQ::SetSampleRate(double rate)
 {
@@ -25,11 +31,30 @@ void CabinetEQ::ProcessBlock(double* buffer, int n)
   ScopedFlushDenormals ftz;
   // A NaN or infinity inside a section's history would silence the cabinet for good.
   ZeroNonFinite(buffer, n);
-  mLowCut.Process(n, buffer);
-  mLowMidBoost.Process(n, buffer);
-  mUpperMidCut.Process(n, buffer);
-  mTrebleShelf.Process(n, buffer);
-  mHighCut.Process(n, buffer);
+  // Every section of the five filters in one chain, four at a time per pass: one section's
+  // recursion then overlaps with its neighbours' instead of each waiting alone.
+  filters::BiquadCoeffs k[kMaxSections];
+  filters::BiquadState* st[kMaxSections];
+  int count = 0;
+  auto gather = [&](auto& cascade) {
+    for (int i = 0; i < cascade.GetNumStages() && count < kMaxSections; ++i)
+    {
+      k[count] = cascade.GetStage(i);
+      st[count] = &cascade.GetState(0, i);
+      ++count;
+    }
+  };
+  gather(mLowCut);
+  gather(mLowMidBoost);
+  gather(mUpperMidCut);
+  gather(mTrebleShelf);
+  gather(mHighCut);
+  filters::BiquadState s[kMaxSections];
+  for (int i = 0; i < count; ++i)
+    s[i] = *st[i];
+  filters::ProcessSections(k, s, count, buffer, n);
+  for (int i = 0; i < count; ++i)
+    *st[i] = s[i];
   if (!std::isfinite(buffer[n - 1]))
   {
     // Only reachable through overflow: start again from silence.

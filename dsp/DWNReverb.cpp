@@ -15,39 +15,62 @@ constexpr double kDiffuserQ = 0.5;
 constexpr double kHalfSpeedOfSound = 171.0;
 constexpr double kMaxDelayMs = 2000.0;
 
+// Left and right side by side in one SSE2 register.
+typedef double v2 __attribute__((vector_size(16)));
+
 // Runs interleaved stereo frames through a bank of two-channel one-section all-passes, every
 // section per frame (so successive frames overlap in the processor instead of each section
-// waiting for its own previous output), both channels side by side.
+// waiting for its own previous output), both channels side by side in one vector. Each lane
+// computes BiquadState::Step's expression in its order.
 void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double* buf, int n)
 {
-  filters::BiquadCoeffs k[DWNReverb::kDiffusers];
-  filters::BiquadState l[DWNReverb::kDiffusers], r[DWNReverb::kDiffusers];
+  struct Section
+  {
+    v2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
+  };
+  Section sec[DWNReverb::kDiffusers];
   int stages = 0;
   for (auto& d : bank)
     if (d.GetNumStages() > 0)
     {
-      k[stages] = d.GetStage(0);
-      l[stages] = d.GetState(0, 0);
-      r[stages] = d.GetState(1, 0);
+      const filters::BiquadCoeffs& k = d.GetStage(0);
+      const filters::BiquadState& l = d.GetState(0, 0);
+      const filters::BiquadState& r = d.GetState(1, 0);
+      sec[stages] = Section{v2{k.b0, k.b0}, v2{k.b1, k.b1}, v2{k.b2, k.b2}, v2{k.a1, k.a1}, v2{k.a2, k.a2},
+                            v2{l.x1, r.x1},  v2{l.x2, r.x2},  v2{l.y1, r.y1},  v2{l.y2, r.y2}};
       ++stages;
     }
   for (int i = 0; i < n; ++i)
   {
-    double x = buf[2 * i], y = buf[2 * i + 1];
+    v2 x;
+    __builtin_memcpy(&x, buf + 2 * i, sizeof(x));
     for (int s = 0; s < stages; ++s)
     {
-      x = l[s].Step(k[s], x);
-      y = r[s].Step(k[s], y);
+      Section& q = sec[s];
+      const v2 y = q.b0 * x + q.b1 * q.x1 + q.b2 * q.x2 - q.a1 * q.y1 - q.a2 * q.y2;
+      q.x2 = q.x1;
+      q.x1 = x;
+      q.y2 = q.y1;
+      q.y1 = y;
+      x = y;
     }
-    buf[2 * i] = x;
-    buf[2 * i + 1] = y;
+    __builtin_memcpy(buf + 2 * i, &x, sizeof(x));
   }
   stages = 0;
   for (auto& d : bank)
     if (d.GetNumStages() > 0)
     {
-      d.GetState(0, 0) = l[stages];
-      d.GetState(1, 0) = r[stages];
+      const Section& q = sec[stages];
+      filters::BiquadState& l = d.GetState(0, 0);
+      filters::BiquadState& r = d.GetState(1, 0);
+      l.x1 = q.x1[0];
+      l.x2 = q.x2[0];
+      l.y1 = q.y1[0];
+      l.y2 = q.y2[0];
+      r.x1 = q.x1[1];
+      r.x2 = q.x2[1];
+      r.y1 = q.y1[1];
+      r.y2 = q.y2[1];
       ++stages;
     }
 }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "dsp/CpuFeatures.h"
+#include "dsp/VectorShuffle.h"
 
 namespace plugkit {
 namespace room {
@@ -38,14 +39,14 @@ ROOM_INLINE v4 LoadU(const double* p)
 // 4 x 4 transpose: rows of four frames of four lanes become one vector per frame (and back).
 ROOM_INLINE void Transpose(v4& a, v4& b, v4& c, v4& d)
 {
-  const v4 t0 = __builtin_shuffle(a, b, v4i{0, 4, 2, 6});
-  const v4 t1 = __builtin_shuffle(a, b, v4i{1, 5, 3, 7});
-  const v4 t2 = __builtin_shuffle(c, d, v4i{0, 4, 2, 6});
-  const v4 t3 = __builtin_shuffle(c, d, v4i{1, 5, 3, 7});
-  a = __builtin_shuffle(t0, t2, v4i{0, 1, 4, 5});
-  b = __builtin_shuffle(t1, t3, v4i{0, 1, 4, 5});
-  c = __builtin_shuffle(t0, t2, v4i{2, 3, 6, 7});
-  d = __builtin_shuffle(t1, t3, v4i{2, 3, 6, 7});
+  const v4 t0 = DSP_SHUFFLE4(a, b, 0, 4, 2, 6);
+  const v4 t1 = DSP_SHUFFLE4(a, b, 1, 5, 3, 7);
+  const v4 t2 = DSP_SHUFFLE4(c, d, 0, 4, 2, 6);
+  const v4 t3 = DSP_SHUFFLE4(c, d, 1, 5, 3, 7);
+  a = DSP_SHUFFLE4(t0, t2, 0, 1, 4, 5);
+  b = DSP_SHUFFLE4(t1, t3, 0, 1, 4, 5);
+  c = DSP_SHUFFLE4(t0, t2, 2, 3, 6, 7);
+  d = DSP_SHUFFLE4(t1, t3, 2, 3, 6, 7);
 }
 
 struct LaneGroup
@@ -184,11 +185,13 @@ ROOM_INLINE void MixBody(Run& run, int lanes, int n, double* L, double* R, doubl
     double* w = run.work[l];
     const double* in = (l & 1) ? run.inR : run.inL;
     const double last = w[n - 1];
-    for (int k = 4 * (chunks - 1); k >= 0; k -= 4)
+    for (int k = 4 * (chunks - 1); k > 0; k -= 4)
     {
-      const v4 prev = k ? LoadU(w + k - 1) : v4{run.mem[l], w[0], w[1], w[2]};
+      const v4 prev = LoadU(w + k - 1);
       room::Store(w + k, (room::Load(in + k) - prev * gv) + room::Load(run.c + k));
     }
+    const v4 first = {run.mem[l], w[0], w[1], w[2]};
+    room::Store(w, (room::Load(in) - first * gv) + room::Load(run.c));
     run.mem[l] = last;
   }
   for (int k = 0; k < n; ++k)

@@ -64,13 +64,16 @@ void OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds,
               IControl*& inPopupMenu, int& popupValIdx, bool& isContextMenu, IControl* popupControl)
 {
   g.ReleaseMouseCapture();
+  auto* popup = dynamic_cast<IPopupMenuControl*>(popupControl);
+  // The in-window menu ignores a request while another menu is open or still
+  // closing; the open menu's answer must still reach the control that asked.
+  if (popup && popup->GetState() != IPopupMenuControl::kCollapsed) return;
   popupValIdx = valIdx;
   isContextMenu = isContext;
   inPopupMenu = &control;
-  if (auto* popup = dynamic_cast<IPopupMenuControl*>(popupControl))
+  if (popup)
   {
-    // The choice arrives when the control closes. A request it ignores (a
-    // menu still open or closing) leaves nothing waiting for an answer.
+    // The choice arrives when the control closes.
     if (!popup->CreatePopupMenu(menu, bounds)) inPopupMenu = nullptr;
     return;
   }

@@ -24,6 +24,9 @@ bool EnclosedOddTimes(const NSVGshape& shape, const NSVGpath& path)
   for (const NSVGpath* other = shape.paths; other; other = other->next)
   {
     if (other == &path || other->npts <= 3) continue;
+    // The ray runs up and to the left from its start, and the polygon's corners lie inside
+    // its path's bounds: a path wholly to the right of or below the start cannot cross it.
+    if (other->bounds[0] > rayStart[0] || other->bounds[1] > rayStart[1]) continue;
     for (int i = 0; i < other->npts; i += 3)
     {
       const float* a = other->pts + 2 * i;

@@ -2,6 +2,10 @@
 
 #include <new>
 
+#ifndef KORVEL_NO_EDITOR
+#include "graphics/IGui.h"
+#include "plugin/editor/KorvelEditor.h"
+#endif
 #include "plugkit/Mutex.h"
 
 namespace korvel {
@@ -68,8 +72,10 @@ KorvelGravelstomp::KorvelGravelstomp(const InstanceInfo& info)
 
   MakeFactoryPresets();
 
-  // The editor callbacks (graphics factory and layout) are stored here by the editor build;
-  // this library has no editor, so there is nothing to store.
+#ifndef KORVEL_NO_EDITOR
+  mMakeGraphicsFunc = [this]() -> IEditorView* { return MakeGraphics(*this, 800, 400, 60, 1.f); };
+  mLayoutFunc = [this](gui::IGui* pGraphics) { LayoutEditor(pGraphics); };
+#endif
 }
 
 KorvelGravelstomp::~KorvelGravelstomp()

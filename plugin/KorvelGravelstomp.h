@@ -24,8 +24,18 @@
 #include "dsp/OverdriveStage.h"
 #include "dsp/SpringReverb.h"
 #include "dsp/TriodeStage.h"
+#ifndef KORVEL_NO_EDITOR
+#include "graphics/IPopupMenu.h"
+#endif
 #include "plugin/PluginWrapperBase.h"
 #include "plugkit/StringBuf.h"
+
+namespace plugkit {
+namespace gui {
+class IGui;
+class IControl;
+} // namespace gui
+} // namespace plugkit
 
 namespace korvel {
 
@@ -94,9 +104,22 @@ public:
   bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
   bool SerializeState(plugkit::IStateChunk& chunk) const override;
   int UnserializeState(const plugkit::IStateChunk& chunk, int startPos) override;
+#ifndef KORVEL_NO_EDITOR
   void OnIdle() override;
+#endif
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnReset() override;
+#ifndef KORVEL_NO_EDITOR
+  void OnParamChangeUI(int paramIdx, plugkit::EParamSource source) override;
+  void OnEditorOpened() override;
+
+  // --- The editor (its layout and the actions of its controls)
+  void LayoutEditor(plugkit::gui::IGui* pGraphics);
+  void FootswitchAction(plugkit::gui::IControl* control);
+  void AboutAction(plugkit::gui::IControl* control);
+  void LoadAction(plugkit::gui::IControl* control);
+  void SaveAction(plugkit::gui::IControl* control);
+#endif
 
   /** Length of note value k (0 .. 16) in ms at the transport's tempo, truncated to whole
    * beats per minute; 0 for any other index or a tempo that is not at least 1 BPM. */
@@ -177,6 +200,10 @@ private:
   plugkit::DWNReverb mRoomReverb;
   std::unique_ptr<plugkit::HalfBandOversampler> mOversamplerPedal;
   std::unique_ptr<plugkit::HalfBandOversampler> mOversamplerAmp;
+#ifndef KORVEL_NO_EDITOR
+  // The LOAD button's menu: it must outlive the call that opens it (menus may answer later).
+  plugkit::gui::IPopupMenu mLoadMenu;
+#endif
 
   // Added: fixed scratch of the audio thread, so a block never uses 192 KB of stack. The mono
   // work copy also keeps the host's input buffer untouched.

@@ -277,15 +277,13 @@ void KorvelGravelstomp::TriodeChain(double** inputs, double** outputs, int nFram
     in[k] = x;
     if (x > peak)
       peak = x; // the highest sample, not the largest magnitude
-    out[k] = mTriode.ProcessSample(inputGain * x) / divisor * gainDown;
+    out[k] = inputGain * x;
   }
   mBlockPeak = peak;
-}
-
-void KorvelGravelstomp::OnIdle()
-{
-  // The pedal LED and the level meter are driven from here once the editor exists; without an
-  // editor there is nothing to update.
+  // The triode runs over the whole piece at once, its filter histories in registers.
+  mTriode.ProcessRun(out, out, nFrames);
+  for (int k = 0; k < nFrames; ++k)
+    out[k] = out[k] / divisor * gainDown;
 }
 
 } // namespace korvel

@@ -46,5 +46,43 @@ void ProcessSectionChain(Section* sections, int count, double* buf, int n)
     sections[j].Process(n, buf);
 }
 
+// The same for loose sections (coefficients and one channel's histories, section i feeding
+// section i + 1), up to four per pass with their histories in locals, so that sections of
+// several cascades overlap as if they were one chain.
+template <int N>
+void ProcessSectionGroup(const BiquadCoeffs* k, BiquadState* s, double* buf, int n)
+{
+  BiquadCoeffs kk[N];
+  BiquadState ss[N];
+  for (int q = 0; q < N; ++q)
+  {
+    kk[q] = k[q];
+    ss[q] = s[q];
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    double x = buf[i];
+    for (int q = 0; q < N; ++q)
+      x = ss[q].Step(kk[q], x);
+    buf[i] = x;
+  }
+  for (int q = 0; q < N; ++q)
+    s[q] = ss[q];
+}
+
+inline void ProcessSections(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+{
+  int j = 0;
+  for (; j + 4 <= count; j += 4)
+    ProcessSectionGroup<4>(k + j, s + j, buf, n);
+  switch (count - j)
+  {
+  case 3: ProcessSectionGroup<3>(k + j, s + j, buf, n); break;
+  case 2: ProcessSectionGroup<2>(k + j, s + j, buf, n); break;
+  case 1: ProcessSectionGroup<1>(k + j, s + j, buf, n); break;
+  default: break;
+  }
+}
+
 } // namespace filters
 } // namespace plugkit

@@ -1,6 +1,7 @@
 #include "dsp/filters/WaveChain.h"
 
 #include "dsp/CpuFeatures.h"
+#include "dsp/VectorShuffle.h"
 #include "dsp/filters/SectionChain.h"
 
 namespace plugkit {
@@ -32,9 +33,9 @@ WAVE_INLINE void Step(Wave& w, double in, int tau, int n)
 {
   v4 x[kVectors];
   const v4 inv = {in, in, in, in};
-  x[0] = __builtin_shuffle(w.y[0], inv, v4i{4, 0, 1, 2});
+  x[0] = DSP_SHUFFLE4(w.y[0], inv, 4, 0, 1, 2);
   for (int v = 1; v < kVectors; ++v)
-    x[v] = __builtin_shuffle(w.y[v], w.y[v - 1], v4i{7, 0, 1, 2});
+    x[v] = DSP_SHUFFLE4(w.y[v], w.y[v - 1], 7, 0, 1, 2);
   for (int v = 0; v < kVectors; ++v)
   {
     // Same expression order as BiquadState::Step.

@@ -163,10 +163,10 @@ public:
     double* out[1] = {outL};
     mAmpOs->ProcessBlock(io, out, n, 1, 1, [this](double** i, double** o, int m) {
       for (int k = 0; k < m; ++k)
-      {
-        const double x = i[0][k] * mGainUp;
-        o[0][k] = mTriode.ProcessSample(5.0 * x) / 348.0 * mGainDown;
-      }
+        o[0][k] = 5.0 * (i[0][k] * mGainUp);
+      mTriode.ProcessRun(o[0], o[0], m);
+      for (int k = 0; k < m; ++k)
+        o[0][k] = o[0][k] / 348.0 * mGainDown;
     });
     std::memcpy(outR, outL, sizeof(double) * static_cast<size_t>(n));
     if (mSettings.delayAmount > 0.0)

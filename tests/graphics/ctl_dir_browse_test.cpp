@@ -151,6 +151,20 @@ TEST_F(DirBrowse, LinkBackToAnAncestorIsNotFollowed)
 #endif
 }
 
+// A tree with a link back to its root made on the host before the test runs
+// (the Windows build cannot make one under Wine): see tests/CMakeLists.txt.
+TEST(DirBrowseHostTree, LinkBackToTheRootIsNotFollowed)
+{
+  const fs::path tree = fs::path(PLUGKIT_BINARY_DIR) / "dir_browse_links";
+  if (!fs::exists(tree / "sub" / "x.fxp")) GTEST_SKIP() << "no host-made tree at " << tree.string();
+  Browser b(IRECT(), "fxp");
+  b.AddScanFolder(tree.string().c_str(), "");
+  b.BuildMenu();
+  ASSERT_EQ(Texts(b.GetMainMenu()), (std::vector<std::string>{"a.fxp", "sub"}));
+  EXPECT_EQ(Texts(*b.GetMainMenu().GetItem(1)->GetSubmenu()), (std::vector<std::string>{"x.fxp"}));
+  EXPECT_EQ(b.NFiles(), 2);
+}
+
 TEST(DirScannerPaths, AncestorsComparedWithoutCaseAtSeparators)
 {
   EXPECT_TRUE(DirScanner::IsSameOrAncestor("/a/b", "/a/b"));

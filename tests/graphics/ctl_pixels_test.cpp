@@ -15,6 +15,7 @@
 #include "graphics/GuiClock.h"
 #include "plugkit/IParam.h"
 #include "tests/graphics/support_headless.h"
+#include "tests/graphics/support_scripted.h"
 
 namespace plugkit {
 namespace gui {
@@ -146,6 +147,31 @@ TEST_F(ControlPixels, KnobDropShadowComesFromItsLayer)
     const std::string name = std::string("controls_shadows_x") + (scale == 1.f ? "1" : "2") + ".png";
     EXPECT_TRUE(WritePNG(OutputPath(name.c_str()), px, w, gui->WindowHeight()));
   }
+}
+
+// The scripted services work over the headless platform too.
+TEST_F(ControlPixels, ScriptedServicesOverTheHeadlessPlatform)
+{
+  Scripted<HeadlessGui> gui(mDelegate, 200, 100);
+  ASSERT_TRUE(gui.Open()) << gui.GLError();
+  struct Menu : ITextControl
+  {
+    Menu() : ITextControl(IRECT(0, 0, 50, 20), "m") {}
+    void FillContextMenu(IPopupMenu& menu) override { menu.AddItem("only"); }
+    void OnContextMenuChoice(int idx) override { chosen = idx; }
+    int chosen = -2;
+  };
+  auto* c = new Menu;
+  gui.AttachControl(c);
+  gui.menuChoice = 0;
+  gui.ShowControlContextMenu(c, 5.f, 5.f);
+  EXPECT_EQ(c->chosen, 0);
+  gui.CreateTextEntry(*c, c->GetText(), c->GetRECT(), "m", -1);
+  EXPECT_TRUE(gui.editBox.open);
+  gui.CancelEditBox();
+  EXPECT_EQ(gui.GetInTextEntry(), nullptr);
+  gui.SetMouseCursor(kCursorHand);
+  EXPECT_EQ(gui.cursors, std::vector<ECursor>{kCursorHand});
 }
 
 } // namespace

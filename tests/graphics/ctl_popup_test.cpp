@@ -139,6 +139,23 @@ TEST_F(PopupControl, ClickOnAnItemDeliversItThroughTheGraphicsAndTheCompletion)
   EXPECT_EQ(p->GetState(), IPopupMenuControl::kExpanding);
 }
 
+TEST_F(PopupControl, RequestWhileOpenLeavesTheAnswerToTheFirstAsker)
+{
+  Open(menu, IRECT(10.f, 10.f, 60.f, 30.f));
+  IPopupMenuControl* p = Popup(gui);
+  Advance(gui, clock, 110.0);
+  auto* other = new MenuAsker(IRECT(300.f, 300.f, 320.f, 320.f));
+  gui.AttachControl(other);
+  IPopupMenu second("", {"x"});
+  gui.CreatePopupMenu(*other, second, IRECT(300.f, 300.f, 320.f, 320.f), 0);
+  EXPECT_EQ(gui.GetInPopupMenu(), asker);
+  const IRECT cell = p->GetPanel(0)->mCellBounds[2];
+  Over(cell.MW(), cell.MH());
+  Click(cell.MW(), cell.MH());
+  EXPECT_EQ(asker->choices, std::vector<int>{2});
+  EXPECT_TRUE(other->choices.empty());
+}
+
 TEST_F(PopupControl, OutsideDisabledTitleAndSeparatorChooseNothing)
 {
   IPopupMenu m("", {"a", "b"});

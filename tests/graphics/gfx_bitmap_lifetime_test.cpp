@@ -78,6 +78,17 @@ TEST_F(BitmapLifetime, A1xImageRescaledTo2xDrawsAtItsSize)
   EXPECT_EQ(PixelAt(px, w, 18, 4).a, 0);  // nothing beyond it
 }
 
+TEST_F(BitmapLifetime, AVariantFoundAtAnotherScaleIsLoadedOnce)
+{
+  const std::string path = WriteHalves("lifetime_once.png", 4, 4);
+  auto gui = Open(20, 20);
+  // Only the 1x file exists; asked for at 2 again and again (as a redraw would).
+  const IBitmap first = gui->LoadBitmap(path.c_str(), 1, false, 2);
+  ASSERT_TRUE(first.IsValid());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(gui->LoadBitmap(path.c_str(), 1, false, 2).GetAPIBitmap(), first.GetAPIBitmap());
+  EXPECT_EQ(gui->NCachedBitmaps(), 1);
+}
+
 TEST_F(BitmapLifetime, EveryBitmapHandleSurvivesTheContextGoing)
 {
   const std::string path = WriteHalves("lifetime_memory.png", 4, 4);

@@ -88,6 +88,16 @@ TEST_F(GfxSvgDraw, TheInnerPathOfARingIsAHole)
   EXPECT_EQ(mGui.paints[0].fillOptions.mFillRule, kFillPreserveWinding);
 }
 
+TEST_F(GfxSvgDraw, WindingsCountHowOftenASubPathIsEnclosed)
+{
+  // A square, a hole in it, an island in the hole, and a square beside them all.
+  ImagePtr image = Parse("<svg width='100' height='60'><path d='M0 0h60v60H0z M10 10h40v40H10z M20 20h20v20H20z "
+                         "M70 0h20v20H70z' fill='red'/></svg>");
+  mGui.DrawSVG(ISVG(image.get()), IRECT(0, 0, 100, 60));
+  ASSERT_EQ(mGui.paints.size(), 1u);
+  EXPECT_EQ(Windings(mGui.paints[0].path), (std::vector<float>{0.f, 1.f, 0.f, 0.f}));
+}
+
 TEST_F(GfxSvgDraw, FillKeepsThePathForTheStroke)
 {
   ImagePtr image = Parse("<svg width='10' height='10'><rect width='5' height='5' fill='red' stroke='blue'"

@@ -116,6 +116,46 @@ public:
     this->mMouseDownY = y;
   }
 
+  // --- File dialogs --------------------------------------------------------------------------
+  // The path the next file dialogs choose; "" cancels them. Every dialog is recorded.
+  std::string fileChoice;
+  struct FileDialog
+  {
+    std::string fileName;
+    std::string path;
+    EFileAction action = kFileOpen;
+    std::string ext;
+  };
+  std::vector<FileDialog> fileDialogs;
+
+  void PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction action, const char* ext,
+                     IFileDialogCompletionHandlerFunc completion) override
+  {
+    fileDialogs.push_back({fileName.Get(), path.Get(), action, ext ? ext : ""});
+    // As the platform dialogs do: the chosen file's full path, or empty when cancelled.
+    fileName.Set(fileChoice.c_str());
+    if (completion) completion(fileName, path);
+  }
+
+  // --- Message boxes ---------------------------------------------------------------------------
+  // The answer of the next message boxes; every box is recorded.
+  EMsgBoxResult messageBoxAnswer = kOK;
+  struct MsgBoxRec
+  {
+    std::string text;
+    std::string caption;
+    EMsgBoxType type;
+  };
+  std::vector<MsgBoxRec> messageBoxes;
+
+  EMsgBoxResult ShowMessageBox(const char* str, const char* caption, EMsgBoxType type,
+                               IMsgBoxCompletionHandlerFunc completion) override
+  {
+    messageBoxes.push_back({str ? str : "", caption ? caption : "", type});
+    if (completion) completion(messageBoxAnswer);
+    return messageBoxAnswer;
+  }
+
   // --- Clipboard ----------------------------------------------------------------------------
   // What the clipboard holds; empty with hasText clear means nothing to paste.
   std::string clipboard;
