@@ -4,8 +4,8 @@
 // and a display tick (vertical-blank thread or window timer) paints exactly the dirty area.
 //
 // Native text entry and menus, fonts, dialogs, clipboard, cursor shapes, tooltips and URLs
-// are the platform services; until they are built here, their operations answer "failed"
-// (IGuiWinServices.cpp).
+// are the platform services (IGuiWinTextEntry, IGuiWinMenus, IGuiWinFonts, IGuiWinDialogs,
+// IGuiWinClipboard and the tooltips in IGuiWinServices).
 
 #include <windows.h>
 
@@ -58,7 +58,7 @@ public:
   bool DeactivateGLContext() override;
   void ResizeDrawTarget() override;
 
-  // --- Platform services (answer "failed" until built) ----------------------------------
+  // --- Platform services ------------------------------------------------------------------
   void ForceEndTextEntry() override;
   bool GetTextFromClipboard(StringBuf& str) override;
   bool SetTextInClipboard(const char* str) override;
