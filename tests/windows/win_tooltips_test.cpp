@@ -9,7 +9,9 @@
 
 #include <string>
 
+#include "graphics/platforms/windows/WinGLContext.h"
 #include "win_gui_fixture.h"
+#include "win_test_window.h"
 
 namespace plugkit {
 namespace gui {
@@ -63,6 +65,29 @@ TEST_F(WinTooltips, HoverShowsTheControlsTipAndAPressOrLeavingHidesIt)
   EXPECT_EQ(TipText(tip, editor), L"Right tip");
   Send(*gui, WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(TipText(tip, editor), L"");
+}
+
+// The tooltip window is made after the host's context came back: the host keeps it.
+TEST_F(WinTooltips, OpeningWithTooltipsKeepsTheHostsContextCurrent)
+{
+  HWND hostGLWindow = plugkit::test::MakeTestWindow(L"PlugkitTipHostGL", nullptr, 64, 64);
+  WinGLContext hostGL;
+  ASSERT_TRUE(hostGL.Create(hostGLWindow));
+  HDC hostDC = GetDC(hostGLWindow);
+  ASSERT_TRUE(wglMakeCurrent(hostDC, hostGL.Get()));
+
+  auto gui = std::make_unique<IGuiWin>(mDelegate, 800, 400);
+  gui->SetWinModuleHandle(GetModuleHandleW(nullptr));
+  gui->EnableTooltips(true);
+  ASSERT_NE(gui->OpenWindow(sHost), nullptr);
+  EXPECT_NE(gui->GetTooltipWindow(), nullptr);
+  EXPECT_EQ(wglGetCurrentContext(), hostGL.Get());
+
+  gui.reset();
+  wglMakeCurrent(nullptr, nullptr);
+  hostGL.Destroy();
+  ReleaseDC(hostGLWindow, hostDC);
+  DestroyWindow(hostGLWindow);
 }
 
 TEST_F(WinTooltips, NoTooltipWindowWhileTooltipsAreOff)

@@ -62,7 +62,9 @@ void IGuiWin::UpdateTooltips()
     mTooltipWindow = nullptr;
     EnableTooltips(false);
   }
-  wglMakeCurrent(nullptr, nullptr);
+  // Making the tip window may leave this editor's context current; a host's own context stays.
+  if (mGL.Get() && wglGetCurrentContext() == mGL.Get())
+    wglMakeCurrent(nullptr, nullptr);
 }
 
 void IGuiWin::SetTooltipText(const char* text)
