@@ -211,6 +211,26 @@ TEST_F(EditorFixture, DragOnMixerGainEditsParameter11)
   Close();
 }
 
+TEST_F(EditorFixture, HostMenuPopsAtThePixelPointUnderContentScale2)
+{
+  ComponentHandler handler;
+  HostedPlugin plug(nullptr, &handler, true, &PluginModule::Product());
+  HWND editor = Open(plug);
+  ASSERT_NE(editor, nullptr);
+  IPlugViewContentScaleSupport* scale = nullptr;
+  ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scale)), kResultOk);
+  scale->setContentScaleFactor(2.f);
+  scale->release();
+  // Sent straight away, before the display tick could follow the window's own DPI again.
+  SendMessageW(editor, WM_RBUTTONDOWN, MK_RBUTTON, At(2 * kMixerGainX, 2 * kMixerGainY));
+  SendMessageW(editor, WM_RBUTTONUP, 0, At(2 * kMixerGainX, 2 * kMixerGainY));
+  EXPECT_EQ(handler.mMenuParam, kMixerGain);
+  ASSERT_EQ(handler.mMenu.mPopups.size(), 1u);
+  EXPECT_EQ(handler.mMenu.mPopups[0].first, 2 * kMixerGainX);
+  EXPECT_EQ(handler.mMenu.mPopups[0].second, 2 * kMixerGainY);
+  Close();
+}
+
 TEST_F(EditorFixture, RightClickOpensTheHostMenuOnlyWithHandler3)
 {
   for (bool offer3 : {true, false})
