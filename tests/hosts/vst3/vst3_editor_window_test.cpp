@@ -54,6 +54,22 @@ void DrainMessages()
   }
 }
 
+/** Handles messages until done() holds or a generous bound passes (a failure bound, not
+ * pacing); whether it held. */
+template <typename Done>
+bool PumpUntil(Done done, ULONGLONG timeoutMs = 10000)
+{
+  const ULONGLONG start = GetTickCount64();
+  while (!done())
+  {
+    if (GetTickCount64() - start > timeoutMs)
+      return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    DrainMessages();
+  }
+  return true;
+}
+
 SIZE ClientSize(HWND w)
 {
   RECT r = {};
@@ -123,6 +139,10 @@ TEST_F(EditorFixture, AttachedOpensAnEditorWindowOfTheViewSizeAndRemovedClosesIt
   SIZE s = ClientSize(editor);
   EXPECT_EQ(s.cx, 800);
   EXPECT_EQ(s.cy, 400);
+  // The editor paints itself (its artwork comes from the bundle's own resources).
+  ShowWindow(host.Get(), SW_SHOW);
+  InvalidateRect(editor, nullptr, FALSE);
+  EXPECT_TRUE(PumpUntil([&] { return !GetUpdateRect(editor, nullptr, FALSE); }));
 
   // A content scale of 2 (a high-density screen): the same editor on twice the pixels.
   IPlugViewContentScaleSupport* scale = nullptr;
