@@ -114,6 +114,30 @@ TEST_F(WinTextEntry, TheBoxIsAMarkedChildEditWithTheScaledFontHeight)
   EXPECT_EQ(Text(edit), "7");
 }
 
+// The whole path: the core loads a module font (bytes to NanoVG, a GDI copy for the box) and
+// the edit box then shows that face.
+TEST_F(WinTextEntry, AFontLoadedThroughTheCoreIsTheBoxFont)
+{
+  std::string modulePath = PLUGKIT_RESOURCE_MODULE;
+  for (char& c : modulePath)
+    if (c == '/')
+      c = '\\';
+  HMODULE module = LoadLibraryA(modulePath.c_str());
+  ASSERT_NE(module, nullptr);
+  mGui->SetWinModuleHandle(module);
+  ASSERT_TRUE(mGui->LoadFont("Titillium", "TitilliumWeb-Regular.ttf"));
+  HWND edit = Open(mParams.intControl, "", "Titillium");
+  ASSERT_NE(edit, nullptr);
+  LOGFONTW lf = {};
+  ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), sizeof(lf), &lf));
+  EXPECT_STREQ(lf.lfFaceName, L"Titillium Web");
+  mGui->SetWinModuleHandle(GetModuleHandleW(nullptr));
+  SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  Tick();
+  mGui.reset();
+  FreeLibrary(module);
+}
+
 TEST_F(WinTextEntry, AStyleWithoutACachedFontGetsTheStockFontAtTheWantedHeight)
 {
   HWND edit = Open(mParams.intControl, "", "NeverCachedFont");

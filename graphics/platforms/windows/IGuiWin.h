@@ -4,8 +4,8 @@
 // and a display tick (vertical-blank thread or window timer) paints exactly the dirty area.
 //
 // Native text entry and menus, fonts, dialogs, clipboard, cursor shapes, tooltips and URLs
-// are the platform services; until they are built here, their operations answer "failed"
-// (IGuiWinServices.cpp).
+// are the platform services (IGuiWinTextEntry, IGuiWinMenus, IGuiWinFonts, IGuiWinDialogs,
+// IGuiWinClipboard and the tooltips in IGuiWinServices).
 
 #include <windows.h>
 
@@ -58,7 +58,7 @@ public:
   bool DeactivateGLContext() override;
   void ResizeDrawTarget() override;
 
-  // --- Platform services (answer "failed" until built) ----------------------------------
+  // --- Platform services ------------------------------------------------------------------
   void ForceEndTextEntry() override;
   bool GetTextFromClipboard(StringBuf& str) override;
   bool SetTextInClipboard(const char* str) override;
@@ -72,6 +72,7 @@ public:
   bool OpenURL(const char* url, const char* msgWindowTitle = nullptr, const char* confirmMsg = nullptr,
                const char* errMsgOnFailure = nullptr) override;
   const char* GetPlatformName() const override { return "win32"; }
+  bool RevealPathInFileManager(const char* path, bool select = false) override;
   ECursor SetMouseCursor(ECursor cursorType = kCursorArrow) override;
   PlatformFontPtr LoadPlatformFont(const char* fontID, const char* fontName, ETextStyle style) override;
   PlatformFontPtr LoadPlatformFont(const char* fontID, void* pData, int dataSize) override;
@@ -92,6 +93,9 @@ public:
   RECT GetWindowBounds() const;
   bool IsCursorLocked() const { return mCursorLock; }
 
+  HWND GetTooltipWindow() const { return mTooltipWindow; }
+  /** Remembers the host's top-level window class, so an editor without a parent finds it. */
+  void SetTopLevelClassName(const char* name) { mTopLevelClassName.Set(name ? name : ""); }
   /** The host's top-level window: the parent chain's root, or, without a parent, this process's
    * top-level window whose class name was remembered earlier. May stay null. */
   HWND FindTopLevelWindow();
@@ -125,6 +129,10 @@ private:
   void DestroyEditWindow();
   static LRESULT CALLBACK EditSubclassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void HideTooltip();
+  void ShowTooltip();
+  void SetTooltipText(const char* text);
+  /** After a mouse move: a new control under the mouse hides the tip and asks for a hover. */
+  void FollowTooltipTarget();
   void RegisterWindowClass();
   void UnregisterWindowClass();
 

@@ -102,6 +102,7 @@ LRESULT IGuiWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
       if (penOrTouch)
         return 0;
       const IMouseInfo info = pointer();
+      HideTooltip();
       if (mEditWindow)
       {
         mTextEntryState = kTextEntryCommit;
@@ -168,8 +169,10 @@ LRESULT IGuiWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
       OnTouch(hWnd, wParam, lParam);
       return 0;
     case WM_MOUSEHOVER:
+      ShowTooltip();
       return 0;
     case WM_MOUSELEAVE:
+      HideTooltip();
       OnMouseOut();
       return 0;
     case RedrawClock::kVBlankMessage:
@@ -192,6 +195,7 @@ void IGuiWin::OnMouseMove(WPARAM wParam, const IMouseInfo& info, float prevX, fl
       track.hwndTrack = mWindow;
       track.dwHoverTime = HOVER_DEFAULT;
       TrackMouseEvent(&track);
+      FollowTooltipTarget();
     }
     return;
   }

@@ -1,11 +1,22 @@
-// The platform services of IGuiWin (native text entry and menus, fonts, dialogs, clipboard,
-// tooltips, URLs). Until they are built they answer "failed": nothing is shown, nothing is
-// chosen, no font is made.
+// Text entry forced to end, and the tooltip window of IGuiWin: one tool (the editor window) whose
+// text follows the control under the mouse once the mouse hovers.
 
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "graphics/controls/IControl.h"
 #include "graphics/platforms/windows/IGuiWin.h"
+#include "graphics/platforms/windows/WinText.h"
 
 namespace plugkit {
 namespace gui {
+
+namespace {
+constexpr int kMaxTipWidth = 250;
+}
 
 void IGuiWin::ForceEndTextEntry()
 {
@@ -13,55 +24,98 @@ void IGuiWin::ForceEndTextEntry()
     mTextEntryState = kTextEntryCancel;
 }
 
-void IGuiWin::UpdateTooltips() {}
+void IGuiWin::UpdateTooltips()
+{
+  if (mTooltipWindow)
+    DestroyWindow(mTooltipWindow);
+  mTooltipWindow = nullptr;
+  mTooltipShown = false;
+  mTooltipControlIdx = -1;
+  if (!mWindow || !TooltipsEnabled())
+    return;
+
+  INITCOMMONCONTROLSEX icc = {};
+  icc.dwSize = 8;
+  icc.dwICC = ICC_TAB_CLASSES;
+  InitCommonControlsEx(&icc);
+  mTooltipWindow = CreateWindowExW(0, L"tooltips_class32", nullptr,
+                                   WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, mWindow, nullptr,
+                                   mModule, nullptr);
+  bool ok = mTooltipWindow != nullptr;
+  if (ok)
+  {
+    SetWindowPos(mTooltipWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    TTTOOLINFOW tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = mWindow;
+    tool.uId = reinterpret_cast<UINT_PTR>(mWindow);
+    tool.lpszText = nullptr;
+    ok = SendMessageW(mTooltipWindow, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
+    SendMessageW(mTooltipWindow, TTM_SETMAXTIPWIDTH, 0, kMaxTipWidth);
+  }
+  if (!ok)
+  {
+    if (mTooltipWindow)
+      DestroyWindow(mTooltipWindow);
+    mTooltipWindow = nullptr;
+    EnableTooltips(false);
+  }
+  wglMakeCurrent(nullptr, nullptr);
+}
+
+void IGuiWin::SetTooltipText(const char* text)
+{
+  if (!mTooltipWindow)
+    return;
+  std::vector<wchar_t> wide(static_cast<size_t>(text ? UTF8ToUTF16(nullptr, text, 0) + 1 : 1), 0);
+  if (text)
+    UTF8ToUTF16(wide.data(), text, static_cast<int>(wide.size()));
+  TTTOOLINFOW tool = {};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = mWindow;
+  tool.uId = reinterpret_cast<UINT_PTR>(mWindow);
+  tool.lpszText = text ? wide.data() : nullptr;
+  SendMessageW(mTooltipWindow, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(mTooltipWindow, TTM_ACTIVATE, text ? TRUE : FALSE, 0);
+}
 
 void IGuiWin::HideTooltip()
 {
+  if (!mTooltipShown)
+    return;
+  SetTooltipText(nullptr);
   mTooltipShown = false;
 }
 
-EMsgBoxResult IGuiWin::ShowMessageBox(const char* str, const char* caption, EMsgBoxType type,
-                                      IMsgBoxCompletionHandlerFunc completionHandler)
+void IGuiWin::ShowTooltip()
 {
-  (void)str;
-  (void)caption;
-  (void)type;
-  (void)completionHandler;
-  return kNoResult;
+  if (mTooltipControlIdx < 0)
+    return;
+  IControl* control = GetControl(mTooltipControlIdx);
+  const char* text = control && control->GetTooltip() ? control->GetTooltip() : "";
+  SetTooltipText(text);
+  mTooltipShown = true;
 }
 
-void IGuiWin::PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction action, const char* ext,
-                            IFileDialogCompletionHandlerFunc completionHandler)
+void IGuiWin::FollowTooltipTarget()
 {
-  (void)action;
-  (void)ext;
-  (void)completionHandler;
-  fileName.Set("");
-  path.Set("");
-}
-
-void IGuiWin::PromptForDirectory(StringBuf& dir, IFileDialogCompletionHandlerFunc completionHandler)
-{
-  (void)completionHandler;
-  dir.Set("");
-}
-
-bool IGuiWin::PromptForColor(IColor& color, const char* str, IColorPickerHandlerFunc func)
-{
-  (void)color;
-  (void)str;
-  (void)func;
-  return false;
-}
-
-bool IGuiWin::OpenURL(const char* url, const char* msgWindowTitle, const char* confirmMsg,
-                      const char* errMsgOnFailure)
-{
-  (void)url;
-  (void)msgWindowTitle;
-  (void)confirmMsg;
-  (void)errMsgOnFailure;
-  return false;
+  if (!mTooltipWindow || !TooltipsEnabled())
+    return;
+  const int idx = GetMouseOverIdx();
+  if (idx == mTooltipControlIdx)
+    return;
+  HideTooltip();
+  mTooltipControlIdx = idx;
+  // A hover request for the new control: its tooltip shows when the mouse rests.
+  TRACKMOUSEEVENT track = {};
+  track.cbSize = sizeof(track);
+  track.dwFlags = TME_HOVER | TME_LEAVE;
+  track.hwndTrack = mWindow;
+  track.dwHoverTime = HOVER_DEFAULT;
+  TrackMouseEvent(&track);
 }
 
 } // namespace gui
