@@ -1,5 +1,6 @@
 #include "graphics/FontCheck.h"
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -415,8 +416,10 @@ const char* Checker::Gpos()
         if (!gpos.Has(table, 16)) return "pair adjustment outside its table";
         if (!ClassDef(gpos, table + gpos.U16(table + 8)) || !ClassDef(gpos, table + gpos.U16(table + 10)))
           return "class definition unsound";
-        const uint32_t cells = gpos.U16(table + 12) * gpos.U16(table + 14);
-        if (read && !gpos.Has(table + 16, 2 * cells)) return "class pairs too short";
+        // 64-bit: two 16-bit counts and the 2-byte cell can pass 32 bits together.
+        const uint64_t cellBytes = 2ull * gpos.U16(table + 12) * gpos.U16(table + 14);
+        if (read && (cellBytes > UINT32_MAX || !gpos.Has(table + 16, static_cast<uint32_t>(cellBytes))))
+          return "class pairs too short";
       }
       else
         return "pair adjustment format not supported";

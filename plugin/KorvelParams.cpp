@@ -96,10 +96,12 @@ bool KorvelGravelstomp::TempoUsable() const
 
 double KorvelGravelstomp::NoteValueToMs(int noteIdx) const
 {
-  if (!TempoUsable())
+  // Read once: the host's tempo may change between a check and a second read.
+  const double tempo = GetTempo();
+  if (!(tempo >= 1.0 && tempo < 2147483648.0))
     return 0.0;
   // Whole beats per minute.
-  const double q = 60000.0 / static_cast<double>(static_cast<int>(GetTempo()));
+  const double q = 60000.0 / static_cast<double>(static_cast<int>(tempo));
   constexpr double kTriplet = 0.666; // as the product has always counted triplets
   switch (noteIdx)
   {

@@ -490,7 +490,17 @@ void IPluginProcessor::RunBlock(EPass pass, int nFrames)
       }
     }
     for (ChannelSlot& slot : mChannels[kOutput])
-      *slot.mData = (slot.mConnected && slot.mHostData) ? slot.mHostData + offset : slot.mScratchBuf.Get();
+    {
+      if (slot.mConnected && slot.mHostData)
+        *slot.mData = slot.mHostData + offset;
+      else
+      {
+        // A plug-in that writes nothing (no input to process) must give silence, never the
+        // previous slice still sitting in the scratch buffer.
+        std::memset(slot.mScratchBuf.Get(), 0, sizeof(double) * static_cast<size_t>(n));
+        *slot.mData = slot.mScratchBuf.Get();
+      }
+    }
 
     if (pass == EPass::kBypass)
       BypassSlice(n);

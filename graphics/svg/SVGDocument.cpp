@@ -455,9 +455,9 @@ NSVGimage* nsvgParse(const char* text, const char* units, float dpi)
     plugkit::svg::ReadXml(text, doc);
     return doc.Build();
   }
-  catch (const std::bad_alloc&)
+  catch (...)
   {
-    return nullptr;  // the parts made so far were freed on the way out
+    return nullptr;  // out of memory or a container limit; the parts made so far were freed on the way out
   }
 }
 

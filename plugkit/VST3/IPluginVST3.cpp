@@ -165,6 +165,10 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
 
   IStateChunk chunk;
   const bool ignoreErrors = GetHost() == kHostWaveLab;
+  // The state need not start at the stream's beginning; the bypass word is found from here.
+  int64 start = 0;
+  if (state->tell(&start) != kResultOk || start < 0)
+    start = 0;
   uint8_t block[128];
   for (;;)
   {
@@ -190,7 +194,7 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
   int32 bypass = 0;
   int32 got = 0;
   bool haveBypass = false;
-  if (state->seek(pos, IBStream::kIBSeekSet, nullptr) == kResultOk)
+  if (state->seek(start + pos, IBStream::kIBSeekSet, nullptr) == kResultOk)
   {
     const tresult result = state->read(&bypass, sizeof(bypass), &got);
     haveBypass = (result == kResultOk || ignoreErrors) && got == static_cast<int32>(sizeof(bypass));

@@ -281,6 +281,22 @@ TEST(ProductProcess, NoInputLeavesTheOutputsAlone)
   }
 }
 
+TEST(ProductProcess, NoInputOnTheFloatPathGivesSilenceNotThePreviousBlock)
+{
+  auto plug = ReadyProduct(48000, 64);
+  std::vector<float> in(64, 0.5f), l(64), r(64);
+  float* ins[1] = {in.data()};
+  float* outs[2] = {l.data(), r.data()};
+  for (int blk = 0; blk < 4; ++blk)
+    plug->HostProcess(ins, 1, outs, 2, 64);  // leaves loud audio in the frame's buffers
+  plug->HostProcess(static_cast<float**>(nullptr), 0, outs, 2, 64);
+  for (int i = 0; i < 64; ++i)
+  {
+    ASSERT_EQ(l[static_cast<size_t>(i)], 0.f);
+    ASSERT_EQ(r[static_cast<size_t>(i)], 0.f);
+  }
+}
+
 TEST(ProductProcess, HostInputStaysUntouched)
 {
   auto plug = ReadyProduct(48000, 256);
