@@ -299,14 +299,14 @@ void Document::Shape(Span name, const std::vector<XmlAttribute>& attrs, const St
   shape.style = s;
   shape.fill = s.fill;
   shape.stroke = s.stroke;
-  if (shape.fill.kind == PaintSpec::kCurrentColor)
+  if (shape.fill.kind == PaintRef::kCurrentColor)
   {
-    shape.fill.kind = PaintSpec::kColor;
+    shape.fill.kind = PaintRef::kColor;
     shape.fill.bgr = s.color;
   }
-  if (shape.stroke.kind == PaintSpec::kCurrentColor)
+  if (shape.stroke.kind == PaintRef::kCurrentColor)
   {
-    shape.stroke.kind = PaintSpec::kColor;
+    shape.stroke.kind = PaintRef::kColor;
     shape.stroke.bgr = s.color;
   }
   shape.fillColor = shape.fill.bgr | (AlphaByte(s.fillOpacity) << 24);

@@ -51,8 +51,8 @@ inline unsigned AlphaByte(double opacity)
 struct Style
 {
   Matrix xform;
-  PaintSpec fill{PaintSpec::kColor, 0, {}};
-  PaintSpec stroke;
+  PaintRef fill{PaintRef::kColor, 0, {}};
+  PaintRef stroke;
   unsigned color = 0;  // currentColor
   double fillOpacity = 1, strokeOpacity = 1;
   double opacity = 1;     // the element's own times its ancestors'
@@ -99,7 +99,7 @@ struct GradientDef
 struct ShapeBuild
 {
   std::string id;
-  PaintSpec fill, stroke;
+  PaintRef fill, stroke;
   unsigned fillColor = 0, strokeColor = 0;  // for colour paints, with alpha
   Style style;
   double localBounds[4] = {0, 0, 0, 0};
@@ -167,7 +167,7 @@ private:
                   double& out) const;
 
   void ResolveGradients();
-  void MakePaint(const PaintSpec& spec, unsigned color, const ShapeBuild& shape, NSVGpaint& out);
+  void MakePaint(const PaintRef& paint, unsigned color, const ShapeBuild& shape, NSVGpaint& out);
 
   double mDpi = 96;
   double mUnitScale = 1;

@@ -111,19 +111,19 @@ void Document::ResolveGradients()
   }
 }
 
-void Document::MakePaint(const PaintSpec& spec, unsigned color, const ShapeBuild& shape, NSVGpaint& out)
+void Document::MakePaint(const PaintRef& paint, unsigned color, const ShapeBuild& shape, NSVGpaint& out)
 {
   out.type = NSVG_PAINT_NONE;
   out.color = 0;
   out.gradient = nullptr;
-  if (spec.kind == PaintSpec::kColor)
+  if (paint.kind == PaintRef::kColor)
   {
     out.type = NSVG_PAINT_COLOR;
     out.color = color;
     return;
   }
-  if (spec.kind != PaintSpec::kUrl) return;
-  const auto it = mGradientIds.find(std::string(spec.url.p, spec.url.n));
+  if (paint.kind != PaintRef::kUrl) return;
+  const auto it = mGradientIds.find(std::string(paint.url.p, paint.url.n));
   if (it == mGradientIds.end()) return;  // a missing paint server paints nothing
   const GradientDef& g = mResolved[it->second];
   if (g.stops.empty()) return;

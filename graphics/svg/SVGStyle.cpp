@@ -36,12 +36,12 @@ void Document::ApplyProperty(Style& s, Span name, Span value)
   double v = 0;
   if (name.Is("fill"))
   {
-    PaintSpec p;
+    PaintRef p;
     if (ParsePaint(value, p)) s.fill = p;
   }
   else if (name.Is("stroke"))
   {
-    PaintSpec p;
+    PaintRef p;
     if (ParsePaint(value, p)) s.stroke = p;
   }
   else if (name.Is("color"))

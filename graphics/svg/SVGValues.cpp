@@ -303,18 +303,18 @@ bool ParseColor(Span s, unsigned& bgr)
   return LookupColorName(s, bgr);
 }
 
-bool ParsePaint(Span s, PaintSpec& out)
+bool ParsePaint(Span s, PaintRef& out)
 {
   s = s.Trim();
   if (s.IsNoCase("none"))
   {
-    out = PaintSpec();
+    out = PaintRef();
     return true;
   }
   if (s.IsNoCase("currentColor"))
   {
-    out = PaintSpec();
-    out.kind = PaintSpec::kCurrentColor;
+    out = PaintRef();
+    out.kind = PaintRef::kCurrentColor;
     return true;
   }
   if (s.StartsWith("url("))
@@ -327,16 +327,16 @@ bool ParsePaint(Span s, PaintSpec& out)
     const size_t end = i;
     SkipSpace(s.p, s.n, i);
     if (i >= s.n || s.p[i] != ')' || end == start) return false;
-    out = PaintSpec();
-    out.kind = PaintSpec::kUrl;
+    out = PaintRef();
+    out.kind = PaintRef::kUrl;
     out.url.p = s.p + start;
     out.url.n = end - start;
     return true;
   }
   unsigned bgr = 0;
   if (!ParseColor(s, bgr)) return false;
-  out = PaintSpec();
-  out.kind = PaintSpec::kColor;
+  out = PaintRef();
+  out.kind = PaintRef::kColor;
   out.bgr = bgr;
   return true;
 }

@@ -68,7 +68,7 @@ bool ParseColor(Span s, unsigned& bgr);
 // A colour name (case-insensitive) as 0x00BBGGRR.
 bool LookupColorName(Span s, unsigned& bgr);
 
-struct PaintSpec
+struct PaintRef
 {
   enum Kind
   {
@@ -83,7 +83,7 @@ struct PaintSpec
 };
 
 // none, currentColor, url(#id) [fallback], or a colour.
-bool ParsePaint(Span s, PaintSpec& out);
+bool ParsePaint(Span s, PaintRef& out);
 
 // An affine map x' = a x + c y + e, y' = b x + d y + f, stored a, b, c, d, e, f.
 struct Matrix
