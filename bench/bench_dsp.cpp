@@ -93,14 +93,7 @@ void ConfigureDelay(FractionalDelayLine& d, double ms)
 
 void ConfigureRoom(DWNReverb& r)
 {
-  r.SetSampleRate(kHostRate);
-  r.mGain = 1.0;
-  r.SetDamping(0.6);
-  r.SetLowCut(0.5);
-  r.mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
-  r.SetOversampling(1);
-  r.mLinesPerGroup = 10;
-  r.mWidth = 1.0;
+  ConfigureEffectRoom(r, kHostRate);
   r.mX = 9.0;
   r.mY = 7.0;
   r.mZ = 3.5;

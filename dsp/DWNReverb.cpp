@@ -356,4 +356,16 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   }
 }
 
+void ConfigureEffectRoom(DWNReverb& room, double sampleRate)
+{
+  room.SetSampleRate(sampleRate);
+  room.mGain = 1.0;
+  room.SetDamping(0.6);
+  room.SetLowCut(0.5);
+  room.mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
+  room.SetOversampling(1);
+  room.mLinesPerGroup = 10;
+  room.mWidth = 1.0;
+}
+
 } // namespace plugkit

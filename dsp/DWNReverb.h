@@ -77,4 +77,8 @@ private:
   room::Run mRun;
 };
 
+// The effect's room: gain, damping, low cut, decay and line grouping as the product sets them
+// at every rate change. Size and mix stay with the caller.
+void ConfigureEffectRoom(DWNReverb& room, double sampleRate);
+
 } // namespace plugkit

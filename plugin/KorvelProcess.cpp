@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/FiniteGuard.h"
 #include "dsp/Denormals.h"
 #include "plugin/KorvelGravelstomp.h"
 #include "plugkit/HostIds.h"
@@ -40,7 +41,7 @@ OversamplingChoice ChooseOversampling(int rate)
 void CopyFinite(double* dest, const double* src, int n)
 {
   for (int i = 0; i < n; ++i)
-    dest[i] = std::isfinite(src[i]) ? src[i] : 0.0;
+    dest[i] = FiniteOrZero(src[i]);
 }
 
 } // namespace
@@ -103,14 +104,7 @@ void KorvelGravelstomp::OnReset()
   mSpring.SetCutoff(4200.0);
   mSpring.SetDecay(0.7);
 
-  mRoomReverb.SetSampleRate(fs);
-  mRoomReverb.mGain = 1.0;
-  mRoomReverb.SetDamping(0.6);
-  mRoomReverb.SetLowCut(0.5);
-  mRoomReverb.mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
-  mRoomReverb.SetOversampling(1);
-  mRoomReverb.mLinesPerGroup = 10;
-  mRoomReverb.mWidth = 1.0;
+  ConfigureEffectRoom(mRoomReverb, fs);
 
   // Settings changed while the set-up was replaced apply to the new set-up.
   ApplyPending();

@@ -100,14 +100,7 @@ public:
     }
     SetDelayMs(mDelayMsL, mDelayMsR);
 
-    mRoom.SetSampleRate(rate);
-    mRoom.mGain = 1.0;
-    mRoom.SetDamping(0.6);
-    mRoom.SetLowCut(0.5);
-    mRoom.mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
-    mRoom.SetOversampling(1);
-    mRoom.mLinesPerGroup = 10;
-    mRoom.mWidth = 1.0;
+    ConfigureEffectRoom(mRoom, rate);
     SetRoomSize(s.roomSize);
     mRoom.SetMix(s.reverbAmount * 0.5);
 
