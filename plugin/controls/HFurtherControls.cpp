@@ -18,58 +18,12 @@ using plugkit::StringBuf;
 
 // --- Knob and toggle with the shared menu ------------------------------------------------------
 
-void HKnobControl::OnMouseDown(float x, float y, const IMouseMod& mod)
-{
-  if (mod.R)
-    OpenSharedMenu(*this, x, y);
-  else
-    IVKnobControl::OnMouseDown(x, y, mod);
-}
-
-void HKnobControl::OnPopupMenuChoice(IPopupMenu* menu, int valIdx)
-{
-  if (mMenuOpen)
-    OnSharedMenuChoice(menu, valIdx, *this);
-  else
-  {
-    IControl::OnPopupMenuChoice(menu, valIdx);
-    SetDirty(true);
-  }
-  mMenuOpen = false;
-}
-
-void HKnobControl::FillContextMenu(IPopupMenu& menu) { FillSharedContextMenu(menu); }
-void HKnobControl::OnContextMenuChoice(int itemIdx) { OnSharedContextChoice(itemIdx, *this); }
-
 void HKnobControl::Draw(IGui& g)
 {
   IVKnobControl::Draw(g);
   const IRECT& r = GetRECT();
   DrawIndicator(g, static_cast<int>((r.L + r.R) / 2.f), static_cast<int>(r.B - 7.f));
 }
-
-void HToggleControl::OnMouseDown(float x, float y, const IMouseMod& mod)
-{
-  if (mod.R)
-    OpenSharedMenu(*this, x, y);
-  else
-    IVToggleControl::OnMouseDown(x, y, mod);
-}
-
-void HToggleControl::OnPopupMenuChoice(IPopupMenu* menu, int valIdx)
-{
-  if (mMenuOpen)
-    OnSharedMenuChoice(menu, valIdx, *this);
-  else
-  {
-    IControl::OnPopupMenuChoice(menu, valIdx);
-    SetDirty(true);
-  }
-  mMenuOpen = false;
-}
-
-void HToggleControl::FillContextMenu(IPopupMenu& menu) { FillSharedContextMenu(menu); }
-void HToggleControl::OnContextMenuChoice(int itemIdx) { OnSharedContextChoice(itemIdx, *this); }
 
 void HToggleControl::Draw(IGui& g)
 {

@@ -13,15 +13,41 @@
 
 namespace korvel {
 
-class HKnobControl : public plugkit::gui::IVKnobControl, public HSharedControl
+// A library control that also offers the shared value menu (right click, context menu).
+template <class Base>
+class HSharedMenuControl : public Base, public HSharedControl
 {
 public:
-  using IVKnobControl::IVKnobControl;
-  ~HKnobControl() override = default;
-  void OnMouseDown(float x, float y, const plugkit::gui::IMouseMod& mod) override;
-  void OnPopupMenuChoice(plugkit::gui::IPopupMenu* menu, int valIdx) override;
-  void FillContextMenu(plugkit::gui::IPopupMenu& menu) override;
-  void OnContextMenuChoice(int itemIdx) override;
+  using Base::Base;
+
+  void OnMouseDown(float x, float y, const plugkit::gui::IMouseMod& mod) override
+  {
+    if (mod.R)
+      OpenSharedMenu(*this, x, y);
+    else
+      Base::OnMouseDown(x, y, mod);
+  }
+
+  void OnPopupMenuChoice(plugkit::gui::IPopupMenu* menu, int valIdx) override
+  {
+    if (mMenuOpen)
+      OnSharedMenuChoice(menu, valIdx, *this);
+    else
+    {
+      plugkit::gui::IControl::OnPopupMenuChoice(menu, valIdx);
+      this->SetDirty(true);
+    }
+    mMenuOpen = false;
+  }
+
+  void FillContextMenu(plugkit::gui::IPopupMenu& menu) override { FillSharedContextMenu(menu); }
+  void OnContextMenuChoice(int itemIdx) override { OnSharedContextChoice(itemIdx, *this); }
+};
+
+class HKnobControl : public HSharedMenuControl<plugkit::gui::IVKnobControl>
+{
+public:
+  using HSharedMenuControl::HSharedMenuControl;
   void Draw(plugkit::gui::IGui& g) override;
 };
 
@@ -41,15 +67,10 @@ private:
   double mDisplayThreshold = 0.0;
 };
 
-class HToggleControl : public plugkit::gui::IVToggleControl, public HSharedControl
+class HToggleControl : public HSharedMenuControl<plugkit::gui::IVToggleControl>
 {
 public:
-  using IVToggleControl::IVToggleControl;
-  ~HToggleControl() override = default;
-  void OnMouseDown(float x, float y, const plugkit::gui::IMouseMod& mod) override;
-  void OnPopupMenuChoice(plugkit::gui::IPopupMenu* menu, int valIdx) override;
-  void FillContextMenu(plugkit::gui::IPopupMenu& menu) override;
-  void OnContextMenuChoice(int itemIdx) override;
+  using HSharedMenuControl::HSharedMenuControl;
   void Draw(plugkit::gui::IGui& g) override;
 };
 
