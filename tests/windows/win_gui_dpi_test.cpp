@@ -27,24 +27,7 @@ TEST_F(WinGuiDpi, OpensAtScaleOneAndTheFirstTickRescalesUnlessCaptured)
   if (!std::getenv("PLUGKIT_EXPECT_DPI"))
     GTEST_SKIP() << "runs in the 144 DPI prefix (windows_tests_dpi144)";
   ASSERT_FLOAT_EQ(GetScaleForHWND(sHost), 1.5f);
-
-  auto gui = OpenEditor(mDelegate);
-  HWND w = static_cast<HWND>(gui->GetWindow());
-  EXPECT_EQ(gui->GetScreenScale(), 1.f);
-  RECT r = {};
-  GetClientRect(w, &r);
-  EXPECT_EQ(r.right, 800);
-
-  Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
-  Send(*gui, WM_TIMER, RedrawClock::kTimerID, 0);
-  EXPECT_EQ(gui->GetScreenScale(), 1.f);
-  Send(*gui, WM_LBUTTONUP, 0, MAKELPARAM(300, 30));
-
-  Send(*gui, WM_TIMER, RedrawClock::kTimerID, 0);
-  EXPECT_FLOAT_EQ(gui->GetScreenScale(), 1.5f);
-  GetClientRect(w, &r);
-  EXPECT_EQ(r.right, 1200);
-  EXPECT_EQ(r.bottom, 600);
+  ExpectFirstTickRescalesTo144DpiUnlessCaptured();
 }
 
 } // namespace

@@ -135,6 +135,10 @@ protected:
     return SendMessageW(static_cast<HWND>(gui.GetWindow()), msg, wParam, lParam);
   }
 
+  // On a 144 DPI window: the editor opens at scale 1, a tick during a drag keeps it, and the
+  // first tick after the release takes 1.5 (the window grows to 1200 x 600).
+  void ExpectFirstTickRescalesTo144DpiUnlessCaptured();
+
   friend struct WinGuiTestAccess;
   static HWND sHost;
   static std::vector<MSG> sHostKeys;  // key messages the host window received

@@ -153,24 +153,7 @@ UINT WINAPI Dpi144(HWND) { return 144; }
 TEST_F(WinGuiPaint, OpensAtWholeScaleAndTheFirstTickFollowsTheExactOneUnlessCaptured)
 {
   SetDpiForWindowForTests(&Dpi144);
-  auto gui = OpenEditor(mDelegate);
-  HWND w = static_cast<HWND>(gui->GetWindow());
-  EXPECT_EQ(gui->GetScreenScale(), 1.f);
-  RECT r = {};
-  GetClientRect(w, &r);
-  EXPECT_EQ(r.right, 800);
-
-  // A drag holds the capture: the scale waits.
-  Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
-  Send(*gui, WM_TIMER, RedrawClock::kTimerID, 0);
-  EXPECT_EQ(gui->GetScreenScale(), 1.f);
-  Send(*gui, WM_LBUTTONUP, 0, MAKELPARAM(300, 30));
-
-  Send(*gui, WM_TIMER, RedrawClock::kTimerID, 0);
-  EXPECT_FLOAT_EQ(gui->GetScreenScale(), 1.5f);
-  GetClientRect(w, &r);
-  EXPECT_EQ(r.right, 1200);
-  EXPECT_EQ(r.bottom, 600);
+  ExpectFirstTickRescalesTo144DpiUnlessCaptured();
   SetDpiForWindowForTests(nullptr);
 }
 

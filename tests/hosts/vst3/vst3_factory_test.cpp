@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/hosts/vst3/ClassRecordCheck.h"
 #include "tests/hosts/vst3/HostedPlugin.h"
 #include "tests/hosts/vst3/PluginModule.h"
 
@@ -27,29 +28,9 @@ TEST(VST3Factory, FactoryAndClassRecord)
   IPluginFactory* factory = Factory();
   ASSERT_NE(factory, nullptr);
 
-  PFactoryInfo finfo;
-  ASSERT_EQ(factory->getFactoryInfo(&finfo), kResultOk);
-  EXPECT_STREQ(finfo.vendor, "Plugkit Tests");
-  EXPECT_EQ(finfo.flags, 16);
-  ASSERT_EQ(factory->countClasses(), 1);
-
-  IPluginFactory2* f2 = nullptr;
-  ASSERT_EQ(factory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&f2)), kResultOk);
-  PClassInfo2 info;
-  ASSERT_EQ(f2->getClassInfo2(0, &info), kResultOk);
   // The class id in COM byte order from 0xF2AEE70D, 0x00DE4F4E, 'PkTs', 'PkTs'.
   const uint8 expected[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F, 'P', 'k', 'T', 's', 'P', 'k', 'T', 's'};
-  EXPECT_EQ(std::memcmp(info.cid, expected, 16), 0);
-  EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
-  EXPECT_STREQ(info.category, "Audio Module Class");
-  EXPECT_STREQ(info.name, "PlugkitTest");
-  EXPECT_EQ(info.classFlags, 2u);
-  EXPECT_STREQ(info.subCategories, "Fx");
-  EXPECT_STREQ(info.vendor, "");
-  EXPECT_STREQ(info.version, "1.0.2");
-  EXPECT_STREQ(info.sdkVersion, "VST 3.6.13");
-  EXPECT_EQ(f2->getClassInfo2(1, &info), kInvalidArgument);
-  f2->release();
+  ExpectClassRecord(factory, "Plugkit Tests", "PlugkitTest", expected);
 
   IPluginFactory3* f3 = nullptr;
   ASSERT_EQ(factory->queryInterface(IPluginFactory3::iid, reinterpret_cast<void**>(&f3)), kResultOk);

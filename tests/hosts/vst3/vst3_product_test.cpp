@@ -9,6 +9,7 @@
 
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "tests/hosts/vst3/ClassRecordCheck.h"
 #include "tests/hosts/vst3/HostedPlugin.h"
 #include "tests/hosts/vst3/PluginModule.h"
 
@@ -88,25 +89,8 @@ TEST(VST3Product, FactoryAndClassRecord)
   REQUIRE_PRODUCT_MODULE();
   IPluginFactory* factory = PluginModule::Product().GetFactory();
   ASSERT_NE(factory, nullptr);
-  PFactoryInfo finfo;
-  ASSERT_EQ(factory->getFactoryInfo(&finfo), kResultOk);
-  EXPECT_STREQ(finfo.vendor, "Korvel");
-  EXPECT_EQ(finfo.flags, 16);
-  ASSERT_EQ(factory->countClasses(), 1);
-  IPluginFactory2* f2 = nullptr;
-  ASSERT_EQ(factory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&f2)), kResultOk);
-  PClassInfo2 info;
-  ASSERT_EQ(f2->getClassInfo2(0, &info), kResultOk);
   const uint8 cid[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F, 'K', 'r', 'V', 'l', 'Z', 'V', 'C', 'j'};
-  EXPECT_EQ(std::memcmp(info.cid, cid, 16), 0);
-  EXPECT_STREQ(info.category, "Audio Module Class");
-  EXPECT_STREQ(info.name, "KGravelstomp");
-  EXPECT_EQ(info.classFlags, 2u);
-  EXPECT_STREQ(info.subCategories, "Fx");
-  EXPECT_STREQ(info.vendor, "");
-  EXPECT_STREQ(info.version, "1.0.2");
-  EXPECT_STREQ(info.sdkVersion, "VST 3.6.13");
-  f2->release();
+  ExpectClassRecord(factory, "Korvel", "KGravelstomp", cid);
   IPluginFactory* again = PluginModule::Product().GetFactory();
   EXPECT_EQ(again, factory);
   again->release();
