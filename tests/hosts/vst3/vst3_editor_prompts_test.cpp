@@ -1,0 +1,409 @@
+// The product bundle's editor in a real window asking the user for things: a value typed into
+// the native edit box over a caption, the native popup menus of a caption and of LOAD, and the
+// file dialogs behind LOAD and SAVE. Menus and dialogs are modal loops on the test thread; a
+// helper thread finds their windows and presses keys and buttons. Windows (Wine) only.
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <dlgs.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/hosts/vst3/EditorWindowFixture.h"
+#include "tests/windows/win_dialog_driver.h"
+
+using namespace vst3host;
+using plugkit::gui::test::DialogDriver;
+using plugkit::gui::test::PressButton;
+using plugkit::gui::test::WaitForDialog;
+
+namespace {
+
+// Points of the 800 x 400 layout (the editor opens at scale 1).
+constexpr int kMixerGainCaptionX = 695, kMixerGainCaptionY = 65;
+constexpr int kLeftCaptionX = 653, kLeftCaptionY = 167;  // "Delay sync Left" or "Dealy time Left"
+constexpr int kFeedbackCaptionX = 755, kFeedbackCaptionY = 167;
+constexpr int kLoadX = 640, kLoadY = 368;
+constexpr int kSaveX = 732, kSaveY = 368;
+constexpr ParamID kMixerGain = 11, kDelaySync = 12, kDelayNoteLeft = 13;
+constexpr int kEditBoxId = 99;
+
+LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
+
+std::string StateText(HostedPlugin& plug)
+{
+  const std::vector<uint8> state = plug.GetState();
+  if (state.size() < 8)
+    return {};
+  int32 length = 0;
+  std::memcpy(&length, state.data(), 4);
+  if (length < 0 || static_cast<size_t>(length) > state.size() - 4)
+    return {};
+  return std::string(reinterpret_cast<const char*>(state.data()) + 4, static_cast<size_t>(length));
+}
+
+/** The plug-in's own value of the named parameter, read from its saved state; NaN if absent. */
+double StateValue(HostedPlugin& plug, const char* name)
+{
+  const std::string text = StateText(plug);
+  const std::string key = std::string("{\"name\":\"") + name + "\",\"value\":";
+  const size_t at = text.find(key);
+  if (at == std::string::npos)
+    return std::nan("");
+  return std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+std::string Backslashed(std::string path)
+{
+  for (char& c : path)
+    if (c == '/')
+      c = '\\';
+  return path;
+}
+
+std::vector<char> FileBytes(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// --- The helper thread's side: the open popup menu and the file dialog's name box.
+
+HWND ShownMenuWindow()
+{
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+/** Waits (bounded) for a shown popup menu; null when none came. */
+HWND WaitForMenu(int timeoutMs = 5000)
+{
+  for (int waited = 0; waited < timeoutMs; waited += 10)
+  {
+    if (HWND menu = ShownMenuWindow())
+      return menu;
+    Sleep(10);
+  }
+  return nullptr;
+}
+
+/** Presses the keys in the shown menu; false when no menu showed (the editor is then told to
+ * cancel its modes, so the test thread leaves the menu loop). */
+bool PressMenuKeys(HWND editor, const std::vector<WPARAM>& keys, HMENU* shownMenu = nullptr)
+{
+  HWND menu = WaitForMenu();
+  if (!menu)
+  {
+    PostMessageW(editor, WM_CANCELMODE, 0, 0);
+    return false;
+  }
+  if (shownMenu)
+    *shownMenu = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+  for (WPARAM key : keys)
+  {
+    PostMessageW(menu, WM_KEYDOWN, key, 0);
+    Sleep(30);
+  }
+  // Keys that did not end the menu leave it open: it is closed rather than left.
+  for (int i = 0; i < 200 && ShownMenuWindow(); ++i)
+    Sleep(10);
+  if (ShownMenuWindow())
+    PostMessageW(editor, WM_CANCELMODE, 0, 0);
+  return true;
+}
+
+std::vector<WPARAM> Downs(int n, WPARAM last = VK_RETURN)
+{
+  std::vector<WPARAM> keys(static_cast<size_t>(n), VK_DOWN);
+  keys.push_back(last);
+  return keys;
+}
+
+HWND FileNameBox(HWND dialog)
+{
+  HWND box = GetDlgItem(dialog, cmb13);
+  return box ? box : GetDlgItem(dialog, edt1);
+}
+
+std::string NarrowText(HWND window)
+{
+  wchar_t text[MAX_PATH] = {};
+  GetWindowTextW(window, text, MAX_PATH);
+  std::string out;
+  for (const wchar_t* c = text; *c; ++c)
+    out.push_back(static_cast<char>(*c));
+  return out;
+}
+
+/** Types name into the dialog's file name box and presses OK (or Cancel when name is null);
+ * proposed receives the name the dialog offered. */
+bool AnswerFileDialog(const char* name, std::string* proposed = nullptr)
+{
+  HWND dialog = WaitForDialog();
+  if (!dialog)
+    return false;
+  if (proposed)
+    *proposed = NarrowText(FileNameBox(dialog));
+  if (!name)
+  {
+    PressButton(dialog, IDCANCEL);
+    return true;
+  }
+  SetWindowTextA(FileNameBox(dialog), name);
+  PressButton(dialog, IDOK);
+  return true;
+}
+
+class EditorPrompts : public EditorFixture
+{
+protected:
+  void SetUp() override
+  {
+    EditorFixture::SetUp();
+    if (IsSkipped())
+      return;
+    // The pointer rests away from where menus open, so no item is chosen by hovering.
+    SetCursorPos(1270, 1010);
+    plug = std::make_unique<HostedPlugin>(nullptr, &handler, true, &PluginModule::Product());
+    ASSERT_TRUE(plug->Valid());
+    editor = Open(*plug);
+    ASSERT_NE(editor, nullptr);
+    ShowWindow(host.Get(), SW_SHOW);
+    SetForegroundWindow(host.Get());
+    DrainMessages();
+  }
+  void TearDown() override
+  {
+    EditorFixture::TearDown();  // the view goes before the instance
+    plug.reset();
+  }
+
+  void Click(int x, int y)
+  {
+    SendMessageW(editor, WM_MOUSEMOVE, 0, At(x, y));
+    SendMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+    SendMessageW(editor, WM_LBUTTONUP, 0, At(x, y));
+  }
+  /** Double-clicks as Windows reports it; the edit box it opened, or null. */
+  HWND DoubleClick(int x, int y)
+  {
+    Click(x, y);
+    SendMessageW(editor, WM_LBUTTONDBLCLK, MK_LBUTTON, At(x, y));
+    SendMessageW(editor, WM_LBUTTONUP, 0, At(x, y));
+    return GetDlgItem(editor, kEditBoxId);
+  }
+  static void Type(HWND edit, const char* chars)
+  {
+    for (const char* c = chars; *c; ++c)
+      SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*c)), 1);
+  }
+  /** Ends the entry with the key and lets the editor's own display ticks close the box. */
+  bool EndEntry(HWND edit, WPARAM key)
+  {
+    SendMessageW(edit, WM_KEYDOWN, key, 0);
+    return PumpUntil([&] { return !IsWindow(edit); });
+  }
+  /** The last value the host was sent for the parameter; -1 when none. */
+  double LastPerformed(ParamID id) const
+  {
+    double value = -1.0;
+    for (const ComponentHandler::Call& c : handler.mCalls)
+      if (c.what == "perform" && c.id == id)
+        value = c.value;
+    return value;
+  }
+
+  ComponentHandler handler;
+  std::unique_ptr<HostedPlugin> plug;
+  HWND editor = nullptr;
+};
+
+TEST_F(EditorPrompts, ATypedValueReachesThePlugInOnEnterAndEscapeKeepsTheOldOne)
+{
+  // The box over the mixer gain caption shows the caption's font at its size.
+  HWND edit = DoubleClick(kMixerGainCaptionX, kMixerGainCaptionY);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(GetParent(edit), editor);
+  LOGFONTW lf = {};
+  ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), sizeof(lf), &lf));
+  EXPECT_STREQ(lf.lfFaceName, L"Titillium Web");  // embedded in the bundle, not installed
+  EXPECT_EQ(lf.lfHeight, 18);
+  SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(edit); }));
+
+  struct Case
+  {
+    int x, y;
+    const char* param;
+    const char* typed;
+    WPARAM key;
+    double expected;
+  };
+  const Case cases[] = {
+    {kMixerGainCaptionX, kMixerGainCaptionY, "Mixer gain", "-12.5", VK_RETURN, -12.5},
+    {kMixerGainCaptionX, kMixerGainCaptionY, "Mixer gain", "80", VK_ESCAPE, -12.5},
+    {kFeedbackCaptionX, kFeedbackCaptionY, "Delay feedback", "x75", VK_RETURN, 75.0},
+    {kFeedbackCaptionX, kFeedbackCaptionY, "Delay feedback", "10", VK_ESCAPE, 75.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.param) + " " + c.typed);
+    edit = DoubleClick(c.x, c.y);
+    ASSERT_NE(edit, nullptr);
+    Type(edit, c.typed);
+    ASSERT_TRUE(EndEntry(edit, c.key));
+    EXPECT_NEAR(StateValue(*plug, c.param), c.expected, 1e-9);
+  }
+  EXPECT_NEAR(LastPerformed(kMixerGain), (-12.5 + 100.0) / 200.0, 1e-9);
+
+  // The delay time (an integer, shown once tempo sync is off) takes only digits and signs.
+  ASSERT_EQ(plug->mController->setParamNormalized(kDelaySync, 0.0), kResultOk);
+  edit = DoubleClick(kLeftCaptionX, kLeftCaptionY);
+  ASSERT_NE(edit, nullptr);
+  Type(edit, "7.5a0");
+  wchar_t shown[32] = {};
+  GetWindowTextW(edit, shown, 32);
+  EXPECT_STREQ(shown, L"750");
+  ASSERT_TRUE(EndEntry(edit, VK_RETURN));
+  EXPECT_EQ(StateValue(*plug, "Dealy time Left"), 750.0);
+}
+
+TEST_F(EditorPrompts, TheCaptionValueMenuShowsTheCurrentNoteAndTheChoiceReachesThePlugIn)
+{
+  ASSERT_EQ(StateValue(*plug, "Delay sync Left"), 8.0);  // "1/8"
+  HMENU shown = nullptr;
+  int items = -1;
+  bool eighthChecked = false, otherChecked = false;
+  bool menuShown = false;
+  {
+    DialogDriver driver([&] {
+      // Read in the menu's own loop, before the keys choose item 5 ("1/4").
+      HWND menu = WaitForMenu();
+      if (menu)
+      {
+        shown = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+        items = GetMenuItemCount(shown);
+        for (int i = 0; i < items; ++i)
+        {
+          const bool checked = (GetMenuState(shown, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0;
+          if (i == 8)
+            eighthChecked = checked;
+          else if (checked)
+            otherChecked = true;
+        }
+      }
+      menuShown = PressMenuKeys(editor, Downs(6));
+    });
+    Click(kLeftCaptionX, kLeftCaptionY);
+  }
+  ASSERT_TRUE(menuShown);
+  EXPECT_EQ(items, 17);
+  EXPECT_TRUE(eighthChecked);
+  EXPECT_FALSE(otherChecked);
+  EXPECT_EQ(StateValue(*plug, "Delay sync Left"), 5.0);
+  EXPECT_NEAR(LastPerformed(kDelayNoteLeft), 5.0 / 16.0, 1e-9);
+
+  // Dismissed: nothing changes.
+  const std::string before = StateText(*plug);
+  {
+    DialogDriver driver([&] { menuShown = PressMenuKeys(editor, {VK_ESCAPE}); });
+    Click(kLeftCaptionX, kLeftCaptionY);
+  }
+  EXPECT_TRUE(menuShown);
+  EXPECT_EQ(StateText(*plug), before);
+}
+
+TEST_F(EditorPrompts, TheLoadMenuRestoresTheChosenFactoryPreset)
+{
+  // "Load custom preset", a separator, then the 19 slots: the first key reaches item 0, the
+  // second skips the separator to slot 0, and each further key moves one slot on; slot 12 is
+  // "EXP - My fuzzy soda".
+  bool menuShown = false;
+  {
+    DialogDriver driver([&] { menuShown = PressMenuKeys(editor, Downs(14)); });
+    Click(kLoadX, kLoadY);
+  }
+  ASSERT_TRUE(menuShown);
+  EXPECT_NEAR(StateValue(*plug, "Mixer gain"), -30.756962, 1e-9);
+  EXPECT_NEAR(StateValue(*plug, "TS9 Level"), 2.230053, 1e-9);
+  EXPECT_NEAR(StateValue(*plug, "Amp Distortion"), 1.339698, 1e-9);
+  EXPECT_EQ(StateValue(*plug, "Dealy time Right"), 99.0);
+}
+
+TEST_F(EditorPrompts, SaveWritesAPresetFileThatLoadBringsBackAndCancelChangesNothing)
+{
+  const std::string folder = Backslashed(PLUGKIT_BINARY_DIR "/editor_presets") + "\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string file = folder + "take1.fxp";
+  DeleteFileA(file.c_str());
+
+  ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, (35.5 + 100.0) / 200.0), kResultOk);
+  bool answered = false;
+  {
+    DialogDriver driver([&] { answered = AnswerFileDialog((folder + "take1").c_str()); });
+    Click(kSaveX, kSaveY);
+  }
+  ASSERT_TRUE(answered);
+  ASSERT_TRUE(FileExists(file));
+  const std::vector<char> saved = FileBytes(file);
+  EXPECT_EQ(std::string(saved.data(), 4), "CcnK");
+
+  // Changed, then loaded back from the file through LOAD's first item.
+  ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, 0.25), kResultOk);
+  ASSERT_EQ(StateValue(*plug, "Mixer gain"), -50.0);
+  answered = false;
+  bool menuShown = false;
+  {
+    DialogDriver driver([&] {
+      menuShown = PressMenuKeys(editor, Downs(1));
+      answered = menuShown && AnswerFileDialog(file.c_str());
+    });
+    Click(kLoadX, kLoadY);
+  }
+  ASSERT_TRUE(menuShown);
+  ASSERT_TRUE(answered);
+  EXPECT_NEAR(StateValue(*plug, "Mixer gain"), 35.5, 1e-9);
+
+  // SAVE now proposes the loaded file's name; cancelled, it writes nothing.
+  ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, 0.75), kResultOk);
+  std::string proposed;
+  answered = false;
+  {
+    DialogDriver driver([&] { answered = AnswerFileDialog(nullptr, &proposed); });
+    Click(kSaveX, kSaveY);
+  }
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(proposed, "take1.fxp");
+  EXPECT_EQ(FileBytes(file), saved);
+
+  // LOAD's file dialog cancelled: the plug-in keeps its values.
+  const std::string before = StateText(*plug);
+  answered = false;
+  {
+    DialogDriver driver([&] {
+      menuShown = PressMenuKeys(editor, Downs(1));
+      answered = menuShown && AnswerFileDialog(nullptr);
+    });
+    Click(kLoadX, kLoadY);
+  }
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(StateText(*plug), before);
+  EXPECT_NEAR(StateValue(*plug, "Mixer gain"), 50.0, 1e-9);
+  DeleteFileA(file.c_str());
+}
+
+} // namespace
+
+#endif  // _WIN32
