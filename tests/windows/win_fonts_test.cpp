@@ -137,6 +137,12 @@ TEST_F(WinFonts, SystemFontsOnlyWhenInstalledUnderThatFamily)
   ASSERT_TRUE(data->IsValid());
   EXPECT_STREQ(data->GetInfo().GetStyle(), "Bold");
   EXPECT_STREQ(data->GetInfo().GetFamily(), "DejaVu Sans");
+
+  PlatformFontPtr regular = mGui->LoadPlatformFont("dvr", "DejaVu Sans", kTextStyleNormal);
+  ASSERT_NE(regular, nullptr);
+  data = regular->GetFontData();
+  EXPECT_TRUE(data->IsValid());
+  EXPECT_EQ(data->GetFaceIdx(), 0);
 }
 
 TEST_F(WinFonts, EachLoadInstallsTheFontOnceMoreAndTheLastEditorRemovesThem)
@@ -218,6 +224,29 @@ TEST(WinFontFaceChoice, StyleChoosesTheFaceOfACollection)
       EXPECT_STREQ(data.GetInfo().GetStyle(), c.style[0] ? c.style : "Regular");
     }
   }
+}
+
+// GDI hands back a single font for the face it chose: its own style name ("Book" for DejaVu
+// Sans) does not refuse it, so an installed family always reaches the drawing backend.
+TEST(WinFontFaceChoice, ASingleFontIsItsOwnFaceWhateverItsStyleName)
+{
+  const std::vector<unsigned char> book = ReadFileBytes("Z:\\usr\\share\\fonts\\truetype\\dejavu\\DejaVuSans.ttf");
+  ASSERT_FALSE(book.empty());
+  for (const char* wanted : {"Regular", "Bold", ""})
+  {
+    SCOPED_TRACE(wanted);
+    FontData data;
+    ASSERT_TRUE(data.SetBytes(book.data(), static_cast<int>(book.size())));
+    ChooseFontFace(data, wanted);
+    EXPECT_EQ(data.GetFaceIdx(), 0);
+    EXPECT_TRUE(data.IsValid());
+    EXPECT_STREQ(data.GetInfo().GetStyle(), "Book");
+  }
+  unsigned char junk[64] = {0, 1, 0, 0};
+  FontData data;
+  ASSERT_TRUE(data.SetBytes(junk, sizeof(junk)));
+  ChooseFontFace(data, "Regular");
+  EXPECT_EQ(data.GetFaceIdx(), -1);
 }
 
 } // namespace

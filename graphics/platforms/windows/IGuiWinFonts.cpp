@@ -98,6 +98,16 @@ void ChooseFontFace(FontData& font, const char* wantedStyle)
 {
   if (!wantedStyle)
     wantedStyle = "";
+  // A single font is the one face GDI chose for the request; its own style name may well differ
+  // from the asked-for one (DejaVu Sans calls its regular face "Book"), and refusing it would
+  // leave an installed family that never draws. Only a collection's faces are told apart by name.
+  const bool collection = font.GetSize() >= 4 && memcmp(font.GetBytes(), "ttcf", 4) == 0;
+  if (!collection)
+  {
+    const FontFileInfo single(font.GetBytes(), font.GetSize(), 0);
+    SetFontFaceIndex(font, single.IsValid() ? 0 : -1);
+    return;
+  }
   for (int face = 0;; ++face)
   {
     FontFileInfo info(font.GetBytes(), font.GetSize(), face);

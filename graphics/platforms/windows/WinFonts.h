@@ -58,8 +58,9 @@ StaticCache<EditBoxFont>& EditBoxFontCache();
 HFONT CreateSystemFont(const char* family, int weight, bool italic, bool underline, uint8_t quality,
                        bool onlyIfInstalled);
 
-/** Picks the face of a font record: the first valid face with a style name that matches
- * wantedStyle (any style name when wantedStyle is empty); face -1 when an invalid face comes first. */
+/** Picks the face of a font record: a single font's only face when valid; in a collection the
+ * first valid face with a style name that matches wantedStyle (any style name when wantedStyle is
+ * empty). Face -1 when no valid face is chosen. */
 void ChooseFontFace(FontData& font, const char* wantedStyle);
 
 class IGuiWin::Font : public PlatformFont
