@@ -280,6 +280,22 @@ void IPluginVST3::SendAllParamValuesToHost()
   finishGroupEdit();
 }
 
+void IPluginVST3::OnPresetListChanged()
+{
+  for (int i = 0; i < NParams(); ++i)
+    if (sv::Parameter* p = parameters.getParameter(static_cast<sv::ParamID>(i)))
+      p->setNormalized(GetParam(i)->GetNormalized());
+  if (!componentHandler)
+    return;
+  sv::IComponentHandler* handler = nullptr;
+  if (componentHandler->queryInterface(sv::IComponentHandler::iid, reinterpret_cast<void**>(&handler)) == kResultOk &&
+      handler)
+  {
+    handler->restartComponent(sv::kParamValuesChanged);
+    handler->release();
+  }
+}
+
 void IPluginVST3::NotifyHostParamInfoChanged()
 {
   if (!componentHandler)

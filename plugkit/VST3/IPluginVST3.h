@@ -35,6 +35,9 @@ public:
   void SendAllParamValuesToHost() override;
   void SetParamValueFromUI(int paramIdx, double normalizedValue) override;
   void NotifyHostParamInfoChanged() override;
+  /** A preset made current from the editor (a slot or a program file) changed the values
+   * behind the host's back: the controller takes them and the host is asked to read them. */
+  void OnPresetListChanged() override;
   void GetChannelColor(int& red, int& green, int& blue) const override;
   void GetChannelName(StringBuf& name) const override;
   int GetChannelIndex() const override { return mChannelIndex; }

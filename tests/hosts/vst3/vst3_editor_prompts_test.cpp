@@ -225,6 +225,14 @@ protected:
     return value;
   }
 
+  bool HostToldValuesChanged() const
+  {
+    for (const ComponentHandler::Call& c : handler.mCalls)
+      if (c.what == "restart" && (c.flags & kParamValuesChanged))
+        return true;
+    return false;
+  }
+
   ComponentHandler handler;
   std::unique_ptr<HostedPlugin> plug;
   HWND editor = nullptr;
@@ -340,6 +348,9 @@ TEST_F(EditorPrompts, TheLoadMenuRestoresTheChosenFactoryPreset)
   EXPECT_NEAR(StateValue(*plug, "TS9 Level"), 2.230053, 1e-9);
   EXPECT_NEAR(StateValue(*plug, "Amp Distortion"), 1.339698, 1e-9);
   EXPECT_EQ(StateValue(*plug, "Dealy time Right"), 99.0);
+  // The host hears that every value changed, and reads the new ones from the controller.
+  EXPECT_TRUE(HostToldValuesChanged());
+  EXPECT_NEAR(plug->mController->getParamNormalized(kMixerGain), (-30.756962 + 100.0) / 200.0, 1e-9);
 }
 
 TEST_F(EditorPrompts, SaveWritesAPresetFileThatLoadBringsBackAndCancelChangesNothing)
@@ -375,6 +386,7 @@ TEST_F(EditorPrompts, SaveWritesAPresetFileThatLoadBringsBackAndCancelChangesNot
   ASSERT_TRUE(menuShown);
   ASSERT_TRUE(answered);
   EXPECT_NEAR(StateValue(*plug, "Mixer gain"), 35.5, 1e-9);
+  EXPECT_NEAR(plug->mController->getParamNormalized(kMixerGain), (35.5 + 100.0) / 200.0, 1e-9);
 
   // SAVE now proposes the loaded file's name; cancelled, it writes nothing.
   ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, 0.75), kResultOk);

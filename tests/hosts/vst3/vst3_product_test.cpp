@@ -327,3 +327,27 @@ TEST(VST3Product, StateLayoutRoundTripAndRefusals)
   EXPECT_EQ(c.SetState(StateFromText(wrongType)), kResultFalse);
   EXPECT_EQ(c.GetState(), before);
 }
+
+#ifndef _WIN32
+// A slot chosen in the editor (message 100) changes every value behind the host's back: the
+// controller takes the new values and the host is asked to read them again. (Under Windows
+// the editor's LOAD menu in a window checks the same through the bundle.)
+TEST(VST3Product, APresetChosenInTheEditorReachesTheControllerAndTheHost)
+{
+  ComponentHandler handler;
+  korvel::KorvelGravelstomp* instance = korvel::MakePlug(plugkit::InstanceInfo());
+  HostedPlugin plug(static_cast<IAudioProcessor*>(instance), &Product::Host(), &handler);
+  ASSERT_TRUE(plug.Valid());
+  handler.mCalls.clear();
+  const int32_t slot = 12;  // "EXP - My fuzzy soda"
+  instance->SendArbitraryMsgFromUI(korvel::kMsgTagRestorePreset, -1, static_cast<int>(sizeof slot), &slot);
+  EXPECT_NEAR(plug.mController->getParamNormalized(11), (-30.756962 + 100.0) / 200.0, 1e-9);
+  EXPECT_NEAR(plug.mController->getParamNormalized(0), 1.0, 1e-12);
+  int restarts = 0;
+  for (const ComponentHandler::Call& c : handler.mCalls)
+    if (c.what == "restart" && (c.flags & kParamValuesChanged))
+      ++restarts;
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(handler.Count("perform"), 0);  // no edit in the host's undo history
+}
+#endif
