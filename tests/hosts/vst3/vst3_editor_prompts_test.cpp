@@ -147,23 +147,54 @@ std::string NarrowText(HWND window)
   return out;
 }
 
-/** Types name into the dialog's file name box and presses OK (or Cancel when name is null);
- * proposed receives the name the dialog offered. */
-bool AnswerFileDialog(const char* name, std::string* proposed = nullptr)
+struct FileDialogAnswer
 {
+  const char* name = nullptr;  // typed into the name box; null keeps the proposed name
+  bool cancel = false;
+  int overwrite = 0;           // the button for the overwrite question (IDYES, IDNO); 0: none
+};
+
+struct FileDialogSeen
+{
+  bool shown = false;
+  HWND owner = nullptr;
+  std::string proposed;  // the name the dialog offered
+  bool askedToOverwrite = false;
+};
+
+/** Answers the next file dialog of this process (run on the helper thread). After a No to the
+ * overwrite question the file dialog is cancelled. */
+FileDialogSeen AnswerFileDialog(const FileDialogAnswer& answer)
+{
+  FileDialogSeen seen;
   HWND dialog = WaitForDialog();
   if (!dialog)
-    return false;
-  if (proposed)
-    *proposed = NarrowText(FileNameBox(dialog));
-  if (!name)
+    return seen;
+  seen.shown = true;
+  seen.owner = GetWindow(dialog, GW_OWNER);
+  seen.proposed = NarrowText(FileNameBox(dialog));
+  if (answer.cancel)
   {
     PressButton(dialog, IDCANCEL);
-    return true;
+    return seen;
   }
-  SetWindowTextA(FileNameBox(dialog), name);
+  if (answer.name)
+    SetWindowTextA(FileNameBox(dialog), answer.name);
   PressButton(dialog, IDOK);
-  return true;
+  if (!answer.overwrite)
+    return seen;
+  HWND question = WaitForDialog({dialog});
+  seen.askedToOverwrite = question != nullptr;
+  if (!question)
+    return seen;
+  PressButton(question, answer.overwrite);
+  if (answer.overwrite == IDNO)
+  {
+    for (int i = 0; i < 500 && IsWindow(question) && IsWindowVisible(question); ++i)
+      Sleep(10);
+    PressButton(dialog, IDCANCEL);
+  }
+  return seen;
 }
 
 class EditorPrompts : public EditorFixture
@@ -359,61 +390,111 @@ TEST_F(EditorPrompts, SaveWritesAPresetFileThatLoadBringsBackAndCancelChangesNot
   CreateDirectoryA(folder.c_str(), nullptr);
   const std::string file = folder + "take1.fxp";
   DeleteFileA(file.c_str());
+  const std::string typed = folder + "take1";
 
   ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, (35.5 + 100.0) / 200.0), kResultOk);
-  bool answered = false;
+  FileDialogSeen seen;
   {
-    DialogDriver driver([&] { answered = AnswerFileDialog((folder + "take1").c_str()); });
+    DialogDriver driver([&] { seen = AnswerFileDialog({typed.c_str()}); });
     Click(kSaveX, kSaveY);
   }
-  ASSERT_TRUE(answered);
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.owner, host.Get());
   ASSERT_TRUE(FileExists(file));
   const std::vector<char> saved = FileBytes(file);
+  ASSERT_GE(saved.size(), 4u);
   EXPECT_EQ(std::string(saved.data(), 4), "CcnK");
 
   // Changed, then loaded back from the file through LOAD's first item.
   ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, 0.25), kResultOk);
   ASSERT_EQ(StateValue(*plug, "Mixer gain"), -50.0);
-  answered = false;
   bool menuShown = false;
+  seen = {};
   {
     DialogDriver driver([&] {
       menuShown = PressMenuKeys(editor, Downs(1));
-      answered = menuShown && AnswerFileDialog(file.c_str());
+      if (menuShown)
+        seen = AnswerFileDialog({file.c_str()});
     });
     Click(kLoadX, kLoadY);
   }
   ASSERT_TRUE(menuShown);
-  ASSERT_TRUE(answered);
+  ASSERT_TRUE(seen.shown);
   EXPECT_NEAR(StateValue(*plug, "Mixer gain"), 35.5, 1e-9);
   EXPECT_NEAR(plug->mController->getParamNormalized(kMixerGain), (35.5 + 100.0) / 200.0, 1e-9);
 
-  // SAVE now proposes the loaded file's name; cancelled, it writes nothing.
+  // SAVE now proposes the loaded file's name. Cancelled, or the overwrite question answered
+  // No, it writes nothing.
   ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, 0.75), kResultOk);
-  std::string proposed;
-  answered = false;
+  for (FileDialogAnswer answer : {FileDialogAnswer{nullptr, true, 0}, FileDialogAnswer{nullptr, false, IDNO}})
   {
-    DialogDriver driver([&] { answered = AnswerFileDialog(nullptr, &proposed); });
-    Click(kSaveX, kSaveY);
+    SCOPED_TRACE(answer.cancel ? "cancel" : "no to overwriting");
+    seen = {};
+    {
+      DialogDriver driver([&] { seen = AnswerFileDialog(answer); });
+      Click(kSaveX, kSaveY);
+    }
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.proposed, "take1.fxp");
+    EXPECT_EQ(seen.askedToOverwrite, answer.overwrite != 0);
+    EXPECT_EQ(FileBytes(file), saved);
   }
-  ASSERT_TRUE(answered);
-  EXPECT_EQ(proposed, "take1.fxp");
-  EXPECT_EQ(FileBytes(file), saved);
 
   // LOAD's file dialog cancelled: the plug-in keeps its values.
   const std::string before = StateText(*plug);
-  answered = false;
+  seen = {};
   {
     DialogDriver driver([&] {
       menuShown = PressMenuKeys(editor, Downs(1));
-      answered = menuShown && AnswerFileDialog(nullptr);
+      if (menuShown)
+        seen = AnswerFileDialog({nullptr, true});
     });
     Click(kLoadX, kLoadY);
   }
-  ASSERT_TRUE(answered);
+  ASSERT_TRUE(seen.shown);
   EXPECT_EQ(StateText(*plug), before);
+
+  // Saved over with Yes: the file holds the new value.
+  seen = {};
+  {
+    DialogDriver driver([&] { seen = AnswerFileDialog({typed.c_str(), false, IDYES}); });
+    Click(kSaveX, kSaveY);
+  }
+  EXPECT_TRUE(seen.askedToOverwrite);
+  EXPECT_NE(FileBytes(file), saved);
+  ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, 0.5), kResultOk);
+  {
+    DialogDriver driver([&] {
+      if (PressMenuKeys(editor, Downs(1)))
+        AnswerFileDialog({file.c_str()});
+    });
+    Click(kLoadX, kLoadY);
+  }
   EXPECT_NEAR(StateValue(*plug, "Mixer gain"), 50.0, 1e-9);
   DeleteFileA(file.c_str());
+}
+
+TEST_F(EditorPrompts, TheAboutBoxShowsNameAndVersionOverTheHostWindow)
+{
+  std::string text;
+  HWND owner = nullptr;
+  bool shown = false;
+  {
+    DialogDriver driver([&] {
+      HWND box = WaitForDialog();
+      shown = box != nullptr;
+      if (!box)
+        return;
+      owner = GetWindow(box, GW_OWNER);
+      // The message text is the box's static control 0xFFFF.
+      text = NarrowText(GetDlgItem(box, 0xFFFF));
+      PressButton(box, IDOK);
+    });
+    Click(100, 360);
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(owner, host.Get());
+  EXPECT_EQ(text, "KGravelstomp 1.0.2");
 }
 
 } // namespace
