@@ -319,6 +319,55 @@ TEST_F(EditorPrompts, ATypedValueReachesThePlugInOnEnterAndEscapeKeepsTheOldOne)
   EXPECT_EQ(StateValue(*plug, "Dealy time Left"), 750.0);
 }
 
+// The same through the system's input queue, as a user does it: a real double-click on the
+// caption, the characters typed on the keyboard, Enter.
+TEST_F(EditorPrompts, AUserDoubleClicksTheCaptionTypesAValueAndPressesEnter)
+{
+  POINT at = {kMixerGainCaptionX, kMixerGainCaptionY};
+  ClientToScreen(editor, &at);
+  auto mouse = [&](DWORD flags) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((at.x * 65536 + GetSystemMetrics(SM_CXSCREEN) - 1) / GetSystemMetrics(SM_CXSCREEN));
+    in.mi.dy = static_cast<LONG>((at.y * 65536 + GetSystemMetrics(SM_CYSCREEN) - 1) / GetSystemMetrics(SM_CYSCREEN));
+    in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(in));
+  };
+  mouse(MOUSEEVENTF_MOVE);
+  for (int click = 0; click < 2; ++click)
+  {
+    mouse(MOUSEEVENTF_LEFTDOWN);
+    mouse(MOUSEEVENTF_LEFTUP);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return GetDlgItem(editor, kEditBoxId) != nullptr; }));
+  HWND edit = GetDlgItem(editor, kEditBoxId);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+
+  auto key = [](WORD vk, WORD unit) {
+    INPUT in[2] = {};
+    for (INPUT& i : in)
+    {
+      i.type = INPUT_KEYBOARD;
+      i.ki.wVk = vk;
+      i.ki.wScan = unit;
+      i.ki.dwFlags = vk ? 0 : KEYEVENTF_UNICODE;
+    }
+    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+  };
+  for (const char* c = "-42.5"; *c; ++c)
+    key(0, static_cast<WORD>(*c));
+  ASSERT_TRUE(PumpUntil([&] {
+    wchar_t text[16] = {};
+    GetWindowTextW(edit, text, 16);
+    return wcscmp(text, L"-42.5") == 0;
+  }));
+  key(VK_RETURN, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(edit); }));
+  EXPECT_NEAR(StateValue(*plug, "Mixer gain"), -42.5, 1e-9);
+  EXPECT_NEAR(LastPerformed(kMixerGain), (-42.5 + 100.0) / 200.0, 1e-9);
+}
+
 TEST_F(EditorPrompts, TheCaptionValueMenuShowsTheCurrentNoteAndTheChoiceReachesThePlugIn)
 {
   ASSERT_EQ(StateValue(*plug, "Delay sync Left"), 8.0);  // "1/8"
