@@ -124,6 +124,16 @@ bool PressMenuKeys(HWND editor, const std::vector<WPARAM>& keys, HMENU* shownMen
   return true;
 }
 
+std::string MenuLabel(HMENU menu, int position)
+{
+  wchar_t text[128] = {};
+  GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+  std::string out;
+  for (const wchar_t* c = text; *c; ++c)
+    out.push_back(static_cast<char>(*c));
+  return out;
+}
+
 std::vector<WPARAM> Downs(int n, WPARAM last = VK_RETURN)
 {
   std::vector<WPARAM> keys(static_cast<size_t>(n), VK_DOWN);
@@ -419,11 +429,31 @@ TEST_F(EditorPrompts, TheLoadMenuRestoresTheChosenFactoryPreset)
   // second skips the separator to slot 0, and each further key moves one slot on; slot 12 is
   // "EXP - My fuzzy soda".
   bool menuShown = false;
+  int items = -1, checkedItems = 0;
+  std::string first, chosen;
+  bool separator = false;
   {
-    DialogDriver driver([&] { menuShown = PressMenuKeys(editor, Downs(14)); });
+    DialogDriver driver([&] {
+      if (HWND menu = WaitForMenu())
+      {
+        HMENU shown = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+        items = GetMenuItemCount(shown);
+        first = MenuLabel(shown, 0);
+        chosen = MenuLabel(shown, 14);
+        separator = (GetMenuState(shown, 1, MF_BYPOSITION) & MF_SEPARATOR) != 0;
+        for (int i = 0; i < items; ++i)
+          checkedItems += (GetMenuState(shown, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) ? 1 : 0;
+      }
+      menuShown = PressMenuKeys(editor, Downs(14));
+    });
     Click(kLoadX, kLoadY);
   }
   ASSERT_TRUE(menuShown);
+  EXPECT_EQ(items, 21);
+  EXPECT_EQ(first, "Load custom preset");
+  EXPECT_TRUE(separator);
+  EXPECT_EQ(chosen, "EXP - My fuzzy soda");
+  EXPECT_EQ(checkedItems, 0);
   EXPECT_NEAR(StateValue(*plug, "Mixer gain"), -30.756962, 1e-9);
   EXPECT_NEAR(StateValue(*plug, "TS9 Level"), 2.230053, 1e-9);
   EXPECT_NEAR(StateValue(*plug, "Amp Distortion"), 1.339698, 1e-9);
