@@ -241,6 +241,28 @@ TEST_F(WinTextEntry, ALongInitialTextStartsEmptyAndTicksAlternatePaintAndSkip)
   EXPECT_EQ(pattern, "P-P-");
 }
 
+// A host may close the editor while the box is open; the same editor opened again must be able
+// to open a box of its own.
+TEST_F(WinTextEntry, ClosingWithTheBoxOpenRemovesItAndTheReopenedEditorOpensANewOne)
+{
+  HWND edit = Open(mParams.intControl, "5");
+  ASSERT_NE(edit, nullptr);
+  mGui->CloseWindow();
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_EQ(mGui->GetInTextEntry(), nullptr);
+  Tick();  // a tick left in the queue finds nothing to commit
+
+  ASSERT_NE(mGui->OpenWindow(sHost), nullptr);
+  mEditor = static_cast<HWND>(mGui->GetWindow());
+  edit = Open(mParams.intControl, "6");
+  ASSERT_NE(edit, nullptr);
+  Type(edit, "7");
+  SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+  Tick();
+  EXPECT_EQ(GetDlgItem(mEditor, 99), nullptr);
+  EXPECT_NEAR(mParams.intControl->GetValue(), mParams.GetParam(0)->ToNormalized(7.), 1e-9);
+}
+
 } // namespace
 } // namespace test
 } // namespace gui

@@ -153,6 +153,10 @@ void IGuiWin::CloseWindow()
   mClock.Stop(mWindow);
   // An editor closed mid-drag must not leave the host with a hidden system cursor.
   ReleaseMouseCapture();
+  // A value box still open goes with its own window procedure back in place; a stale handle
+  // left behind would keep this editor from ever opening a box again.
+  DestroyEditWindow();
+  mTextEntryState = kTextEntryNone;
 
   ActivateGLContext();
   // Controls may own GL objects (layers, images): they go while the context is current.

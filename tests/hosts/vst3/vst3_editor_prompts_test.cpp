@@ -378,6 +378,28 @@ TEST_F(EditorPrompts, AUserDoubleClicksTheCaptionTypesAValueAndPressesEnter)
   EXPECT_NEAR(LastPerformed(kMixerGain), (-42.5 + 100.0) / 200.0, 1e-9);
 }
 
+// The host closes the editor while the value box is open: nothing is committed, and the editor
+// opened again types values as before.
+TEST_F(EditorPrompts, TheEditorClosedWithTheBoxOpenCommitsNothingAndTypesAgainWhenReopened)
+{
+  HWND edit = DoubleClick(kMixerGainCaptionX, kMixerGainCaptionY);
+  ASSERT_NE(edit, nullptr);
+  Type(edit, "77");
+  ASSERT_EQ(view->removed(), kResultOk);
+  EXPECT_FALSE(IsWindow(edit));
+  DrainMessages();
+  EXPECT_EQ(StateValue(*plug, "Mixer gain"), 0.0);
+
+  ASSERT_EQ(view->attached(host.Get(), kPlatformTypeHWND), kResultOk);
+  editor = GetWindow(host.Get(), GW_CHILD);
+  ASSERT_NE(editor, nullptr);
+  edit = DoubleClick(kMixerGainCaptionX, kMixerGainCaptionY);
+  ASSERT_NE(edit, nullptr);
+  Type(edit, "77");
+  ASSERT_TRUE(EndEntry(edit, VK_RETURN));
+  EXPECT_EQ(StateValue(*plug, "Mixer gain"), 77.0);
+}
+
 TEST_F(EditorPrompts, TheCaptionValueMenuShowsTheCurrentNoteAndTheChoiceReachesThePlugIn)
 {
   ASSERT_EQ(StateValue(*plug, "Delay sync Left"), 8.0);  // "1/8"
