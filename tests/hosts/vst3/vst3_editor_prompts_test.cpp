@@ -407,12 +407,14 @@ TEST_F(EditorPrompts, TheCaptionValueMenuShowsTheCurrentNoteAndTheChoiceReachesT
   int items = -1;
   bool eighthChecked = false, otherChecked = false;
   bool menuShown = false;
+  RECT placed = {};
   {
     DialogDriver driver([&] {
       // Read in the menu's own loop, before the keys choose item 5 ("1/4").
       HWND menu = WaitForMenu();
       if (menu)
       {
+        GetWindowRect(menu, &placed);
         shown = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
         items = GetMenuItemCount(shown);
         for (int i = 0; i < items; ++i)
@@ -429,6 +431,11 @@ TEST_F(EditorPrompts, TheCaptionValueMenuShowsTheCurrentNoteAndTheChoiceReachesT
     Click(kLeftCaptionX, kLeftCaptionY);
   }
   ASSERT_TRUE(menuShown);
+  // It opens under the caption's left edge (the caption spans 629..677 by 156..178).
+  POINT anchor = {629, 178};
+  ClientToScreen(editor, &anchor);
+  EXPECT_EQ(placed.left, anchor.x);
+  EXPECT_EQ(placed.top, anchor.y);
   EXPECT_EQ(items, 17);
   EXPECT_TRUE(eighthChecked);
   EXPECT_FALSE(otherChecked);
