@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,19 +29,39 @@ using plugkit::test::PumpUntil;
 constexpr int kWidth = 600, kRowHeight = 60;
 const char* const kSample = "Hamburgefonstiv 0123";
 
+enum class From
+{
+  kResource,  // a module resource, by its file name
+  kFile,      // a font file, by its path
+  kMemory,    // the bytes of a font file
+  kFamily,    // an installed family
+};
+
 struct FontRow
 {
   const char* id;
-  const char* source;   // a resource or file name, or an installed family
-  bool isFamily;
+  From from;
+  const char* source;
   bool expectLoaded;
 };
 
+std::string Backslashed(std::string path)
+{
+  for (char& c : path)
+    if (c == '/')
+      c = '\\';
+  return path;
+}
+
+const std::string kFontDir = Backslashed(PLUGKIT_FONT_DIR) + "\\";
+
 const FontRow kRows[] = {
-  {"Roboto-Regular", "Roboto-Regular.ttf", false, true},
-  {"Titillium", "TitilliumWeb-Regular.ttf", false, true},
-  {"DejaVu", "DejaVu Sans", true, true},
-  {"MadeUp", "Plugkit Made Up Family", true, false},
+  {"Roboto-Regular", From::kResource, "Roboto-Regular.ttf", true},
+  {"Titillium", From::kResource, "TitilliumWeb-Regular.ttf", true},
+  {"DejaVu", From::kFamily, "DejaVu Sans", true},
+  {"Oxanium", From::kFile, "Oxanium-Medium.ttf", true},
+  {"RobotoBytes", From::kMemory, "Roboto-Regular.ttf", true},
+  {"MadeUp", From::kFamily, "Plugkit Made Up Family", false},
 };
 constexpr int kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 
@@ -71,7 +93,7 @@ public:
       for (int i = 0; i < kRowCount; ++i)
       {
         const FontRow& row = kRows[i];
-        loaded[i] = row.isFamily ? g->LoadFont(row.id, row.source, kTextStyleNormal) : g->LoadFont(row.id, row.source);
+        loaded[i] = Load(*g, row);
         g->AttachControl(new TextRow(IRECT(0.f, float(i * kRowHeight), float(kWidth), float((i + 1) * kRowHeight)),
                                      row.id));
       }
@@ -80,15 +102,25 @@ public:
   void BeginParamEditFromUI(int) override {}
   void EndParamEditFromUI(int) override {}
   bool loaded[kRowCount] = {};
-};
 
-std::string Backslashed(std::string path)
-{
-  for (char& c : path)
-    if (c == '/')
-      c = '\\';
-  return path;
-}
+private:
+  static bool Load(IGui& g, const FontRow& row)
+  {
+    switch (row.from)
+    {
+      case From::kResource: return g.LoadFont(row.id, row.source);
+      case From::kFile: return g.LoadFont(row.id, (kFontDir + row.source).c_str());
+      case From::kFamily: return g.LoadFont(row.id, row.source, kTextStyleNormal);
+      case From::kMemory:
+      {
+        std::ifstream in(kFontDir + row.source, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return !bytes.empty() && g.LoadFont(row.id, bytes.data(), static_cast<int>(bytes.size()));
+      }
+    }
+    return false;
+  }
+};
 
 class WinFontDrawing : public WinGuiTest
 {
@@ -148,10 +180,12 @@ TEST_F(WinFontDrawing, LoadedFontsLeaveInkAndAMissingFamilyDrawsNothing)
     else
       EXPECT_EQ(count(ink[row]), 0);
   }
-  // Each loaded face draws the same text its own way: no two of them substituted by one face.
-  EXPECT_NE(ink[0], ink[1]);
-  EXPECT_NE(ink[0], ink[2]);
-  EXPECT_NE(ink[1], ink[2]);
+  // Each face draws the same text its own way: no two of them substituted by one face; the
+  // same file from a resource and from memory draws alike.
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b)
+      EXPECT_NE(ink[a], ink[b]) << kRows[a].id << " / " << kRows[b].id;
+  EXPECT_EQ(ink[0], ink[4]);
 
   gui.reset();
   FreeLibrary(module);
