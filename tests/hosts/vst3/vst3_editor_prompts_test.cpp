@@ -582,6 +582,39 @@ TEST_F(EditorPrompts, SaveWritesAPresetFileThatLoadBringsBackAndCancelChangesNot
   DeleteFileA(file.c_str());
 }
 
+// A file that is no preset of this plug-in changes nothing; its path is remembered all the same.
+TEST_F(EditorPrompts, LoadingAFileThatIsNoPresetChangesNothing)
+{
+  const std::string folder = Backslashed(PLUGKIT_BINARY_DIR "/editor_presets") + "\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string file = folder + "broken.fxp";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "CcnK" << std::string(60, '\x7f');
+  }
+  ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, 0.75), kResultOk);
+  const std::string before = StateText(*plug);
+  FileDialogSeen seen;
+  {
+    DialogDriver driver([&] {
+      if (PressMenuKeys(editor, Downs(1)))
+        seen = AnswerFileDialog({file.c_str()});
+    });
+    Click(kLoadX, kLoadY);
+  }
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(StateText(*plug), before);
+
+  seen = {};
+  {
+    DialogDriver driver([&] { seen = AnswerFileDialog({nullptr, true}); });
+    Click(kSaveX, kSaveY);
+  }
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.proposed, "broken.fxp");
+  DeleteFileA(file.c_str());
+}
+
 TEST_F(EditorPrompts, TheAboutBoxShowsNameAndVersionOverTheHostWindow)
 {
   std::string text;
