@@ -320,6 +320,14 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   if (minCycle < 1)
     minCycle = 1;
 
+  for (int l = 0; l < lanes; ++l)
+  {
+    SimpleDelay& line = *laneLine[l];
+    mRun.base[l] = line.Data();
+    mRun.pos[l] = line.GetPosition();
+    mRun.cycle[l] = line.GetCycle();
+  }
+
   // Settings are plain fields; a non-finite one must not reach the network.
   const double g = std::isfinite(mDecay) ? mDecay : 0.0;
   const double gain = std::isfinite(mGain) ? mGain : 0.0;
@@ -329,15 +337,8 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   int n = 0;
   for (int start = 0; start < nFrames; start += n)
   {
-    n = std::min(minCycle, nFrames - start);
-    for (int l = 0; l < lanes; ++l)
-      laneLine[l]->ReadRun(mRun.work[l], n);
-    for (int l = lanes; l < padded; ++l)
-      std::fill(mRun.work[l], mRun.work[l] + n, 0.0);
-    room::FilterLanes(f, mRun, padded, n);
-    room::MixLanes(mRun, padded, n, L + start, R + start, g, cScale, gain, norm);
-    for (int l = 0; l < lanes; ++l)
-      laneLine[l]->WriteRun(mRun.work[l], n);
+    n = std::min({minCycle, room::kMaxRun, nFrames - start});
+    room::RunLanes(f, mRun, lanes, padded, n, L + start, R + start, g, cScale, gain, norm);
   }
   if (n > 0)
   {
@@ -349,6 +350,7 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   for (int l = 0; l < lanes; ++l)
   {
     SimpleDelay& line = *laneLine[l];
+    line.MoveTo(mRun.pos[l]);
     line.mDamping.x1 = f.lx1[l];
     line.mDamping.y1 = f.ly1[l];
     line.mLowCut.x1 = f.hx1[l];
