@@ -1,7 +1,6 @@
 #include "dsp/RoomLanes.h"
 
 #include "dsp/CpuFeatures.h"
-#include "dsp/VectorShuffle.h"
 
 namespace plugkit {
 namespace room {
@@ -14,7 +13,6 @@ namespace {
 
 // Four lanes; the compiler maps it on two SSE2 registers or one AVX2 register.
 typedef double v4 __attribute__((vector_size(32), __may_alias__));
-typedef long long v4i __attribute__((vector_size(32)));
 
 #define ROOM_INLINE inline __attribute__((always_inline))
 
@@ -30,17 +28,48 @@ ROOM_INLINE v4 LoadU(const double* p)
 }
 ROOM_INLINE void StoreU(double* p, v4 v) { __builtin_memcpy(p, &v, sizeof(v)); }
 
-// 4 x 4 transpose: rows of four frames of four lanes become one vector per frame (and back).
-ROOM_INLINE void Transpose(v4& a, v4& b, v4& c, v4& d)
+// Two frames of one lane.
+typedef double v2 __attribute__((vector_size(16), __may_alias__));
+
+ROOM_INLINE v2 LoadU2(const double* p)
 {
-  const v4 t0 = DSP_SHUFFLE4(a, b, 0, 4, 2, 6);
-  const v4 t1 = DSP_SHUFFLE4(a, b, 1, 5, 3, 7);
-  const v4 t2 = DSP_SHUFFLE4(c, d, 0, 4, 2, 6);
-  const v4 t3 = DSP_SHUFFLE4(c, d, 1, 5, 3, 7);
-  a = DSP_SHUFFLE4(t0, t2, 0, 1, 4, 5);
-  b = DSP_SHUFFLE4(t1, t3, 0, 1, 4, 5);
-  c = DSP_SHUFFLE4(t0, t2, 2, 3, 6, 7);
-  d = DSP_SHUFFLE4(t1, t3, 2, 3, 6, 7);
+  v2 v;
+  __builtin_memcpy(&v, p, sizeof(v));
+  return v;
+}
+ROOM_INLINE void StoreU2(double* p, v2 v) { __builtin_memcpy(p, &v, sizeof(v)); }
+
+// (Both g++ and clang take this builtin with a result longer or shorter than its inputs.)
+ROOM_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
+ROOM_INLINE v2 Low(v4 v) { return __builtin_shufflevector(v, v, 0, 1); }
+ROOM_INLINE v2 High(v4 v) { return __builtin_shufflevector(v, v, 2, 3); }
+
+// Four frames of four rows become one vector per frame. Loading pairs of frames into the
+// halves leaves only in-half shuffles, which are cheaper than crossing halves.
+ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3, v4& a, v4& b,
+                            v4& c, v4& d)
+{
+  const v4 p = Join(LoadU2(r0), LoadU2(r2)), q = Join(LoadU2(r1), LoadU2(r3));
+  const v4 u = Join(LoadU2(r0 + 2), LoadU2(r2 + 2)), w = Join(LoadU2(r1 + 2), LoadU2(r3 + 2));
+  a = __builtin_shufflevector(p, q, 0, 4, 2, 6);
+  b = __builtin_shufflevector(p, q, 1, 5, 3, 7);
+  c = __builtin_shufflevector(u, w, 0, 4, 2, 6);
+  d = __builtin_shufflevector(u, w, 1, 5, 3, 7);
+}
+
+// And back: one vector per frame to four frames of four rows.
+ROOM_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a, v4 b, v4 c, v4 d)
+{
+  const v4 p = __builtin_shufflevector(a, b, 0, 4, 2, 6), q = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+  const v4 u = __builtin_shufflevector(c, d, 0, 4, 2, 6), w = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+  StoreU2(r0, Low(p));
+  StoreU2(r2, High(p));
+  StoreU2(r1, Low(q));
+  StoreU2(r3, High(q));
+  StoreU2(r0 + 2, Low(u));
+  StoreU2(r2 + 2, High(u));
+  StoreU2(r1 + 2, Low(w));
+  StoreU2(r3 + 2, High(w));
 }
 
 // Four lanes' filters, their previous outputs and their rows, held in registers for a run.
@@ -77,9 +106,22 @@ struct LaneGroup
     room::Store(f.hy1 + l, hy1);
     room::Store(run.mem + l, prev);
   }
-  // Same expression order as FirstOrderFilter::Process: (b0 x + b1 x1) + a1 y1.
+  // Plain: the coefficients as the reverb designs them, the low-pass without a zero (b1 = 0)
+  // and the high-pass with b1 = -b0, which saves two operations of the general section
+  // (b0 x + b1 x1) + a1 y1.
+  template <bool Plain>
   ROOM_INLINE v4 Step(v4 x)
   {
+    if (Plain)
+    {
+      const v4 y = lb0 * x + la1 * ly1;
+      lx1 = x;
+      ly1 = y;
+      const v4 z = hb0 * (y - hx1) + ha1 * hy1;
+      hx1 = y;
+      hy1 = z;
+      return z;
+    }
     const v4 y = lb0 * x + lb1 * lx1 + la1 * ly1;
     lx1 = x;
     ly1 = y;
@@ -102,14 +144,15 @@ struct LaneGroup
   }
 
   // Four frames from k on, rows in place.
+  template <bool Plain>
   ROOM_INLINE void Quad(const Run& run, int k, v4 gv)
   {
-    v4 a = LoadU(r0 + k), b = LoadU(r1 + k), c = LoadU(r2 + k), d = LoadU(r3 + k);
-    Transpose(a, b, c, d);
-    a = Step(a);
-    b = Step(b);
-    c = Step(c);
-    d = Step(d);
+    v4 a, b, c, d;
+    LoadFrames(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
+    a = Step<Plain>(a);
+    b = Step<Plain>(b);
+    c = Step<Plain>(c);
+    d = Step<Plain>(d);
     Accumulate(k, a);
     Accumulate(k + 1, b);
     Accumulate(k + 2, c);
@@ -118,16 +161,13 @@ struct LaneGroup
     b = Feed(run, k + 1, b, gv);
     c = Feed(run, k + 2, c, gv);
     d = Feed(run, k + 3, d, gv);
-    Transpose(a, b, c, d);
-    StoreU(r0 + k, a);
-    StoreU(r1 + k, b);
-    StoreU(r2 + k, c);
-    StoreU(r3 + k, d);
+    StoreFrames(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
   }
 
+  template <bool Plain>
   ROOM_INLINE void Single(const Run& run, int k, v4 gv)
   {
-    const v4 y = Step(v4{r0[k], r1[k], r2[k], r3[k]});
+    const v4 y = Step<Plain>(v4{r0[k], r1[k], r2[k], r3[k]});
     Accumulate(k, y);
     const v4 t = Feed(run, k, y, gv);
     r0[k] = t[0];
@@ -137,29 +177,40 @@ struct LaneGroup
   }
 };
 
-// Reads, filters, adds up and feeds every lane; two groups at a time, whose recursions are
-// independent, so one fills the other's latency.
+// Reads, filters, adds up and feeds every lane. Each group's recursion waits on its own
+// previous frame; with Groups independent groups in flight the others fill that wait.
+// Groups that share block positions add into the sums in lane order, as one after the other.
+template <bool Plain, int Groups>
+ROOM_INLINE void FeedGroups(LaneFilters& f, Run& run, int l, int n, v4 gv)
+{
+  // Unrolled, so that every group's state stays in registers.
+  LaneGroup g[Groups];
+#pragma GCC unroll 4
+  for (int i = 0; i < Groups; ++i)
+    g[i].Load(f, run, l + 4 * i);
+  int k = 0;
+  for (; k + 4 <= n; k += 4)
+  {
+#pragma GCC unroll 4
+    for (int i = 0; i < Groups; ++i)
+      g[i].template Quad<Plain>(run, k, gv);
+  }
+  for (; k < n; ++k)
+  {
+#pragma GCC unroll 4
+    for (int i = 0; i < Groups; ++i)
+      g[i].template Single<Plain>(run, k, gv);
+  }
+#pragma GCC unroll 4
+  for (int i = 0; i < Groups; ++i)
+    g[i].Store(f, run, l + 4 * i);
+}
+
+template <bool Plain>
 ROOM_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, v4 gv)
 {
   for (int l = 0; l < lanes; l += kBlockLanes)
-  {
-    LaneGroup g, h;
-    g.Load(f, run, l);
-    h.Load(f, run, l + 4);
-    int k = 0;
-    for (; k + 4 <= n; k += 4)
-    {
-      g.Quad(run, k, gv);
-      h.Quad(run, k, gv);
-    }
-    for (; k < n; ++k)
-    {
-      g.Single(run, k, gv);
-      h.Single(run, k, gv);
-    }
-    g.Store(f, run, l);
-    h.Store(f, run, l + 4);
-  }
+    FeedGroups<Plain, 2>(f, run, l, n, gv);
 }
 
 ROOM_INLINE void CopyRow(double* to, const double* from, int n)
@@ -181,29 +232,36 @@ ROOM_INLINE void ZeroRow(double* to, int n)
     to[k] = 0.0;
 }
 
-// Points every lane's row at its next n samples: straight into the line's storage, or a copy
-// in one piece when the run wraps at the end of the cycle.
+// Points every lane's row at its next n samples, straight into the line's storage. Lanes whose
+// run wraps at the end of the cycle (or that have no storage) are listed and work on a copy in
+// one piece instead; the test is branch-free, since which lanes wrap changes from run to run.
 ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n)
 {
+  int listed = 0;
   for (int l = 0; l < lanes; ++l)
   {
-    double* const base = run.base[l];
     const int p = run.pos[l];
-    const int left = run.cycle[l] - p;
+    run.row[l] = run.base[l] + p;
+    run.copied[listed] = l;
+    listed += (run.cycle[l] - p < n) | (run.base[l] == nullptr);
+  }
+  run.listed = listed;
+  for (int i = 0; i < listed; ++i)
+  {
+    const int l = run.copied[i];
+    double* const base = run.base[l];
+    double* const stage = run.stage[l];
+    run.row[l] = stage;
     if (base == nullptr)
     {
       // A line without storage reads silence and keeps nothing.
-      ZeroRow(run.stage[l], n);
-      run.row[l] = run.stage[l];
+      ZeroRow(stage, n);
+      continue;
     }
-    else if (left >= n)
-      run.row[l] = base + p;
-    else
-    {
-      CopyRow(run.stage[l], base + p, left);
-      CopyRow(run.stage[l] + left, base, n - left);
-      run.row[l] = run.stage[l];
-    }
+    const int p = run.pos[l];
+    const int left = run.cycle[l] - p;
+    CopyRow(stage, base + p, left);
+    CopyRow(stage + left, base, n - left);
   }
   for (int l = lanes; l < padded; ++l)
   {
@@ -212,26 +270,24 @@ ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n)
   }
 }
 
-// Moves every walk n steps on, returning copied rows to their storage.
+// Returns copied rows to their storage and moves every walk n steps on.
 ROOM_INLINE void EndRun(Run& run, int lanes, int n)
 {
-  for (int l = 0; l < lanes; ++l)
+  for (int i = 0; i < run.listed; ++i)
   {
+    const int l = run.copied[i];
     double* const base = run.base[l];
     if (base == nullptr)
       continue;
     const int p = run.pos[l];
     const int left = run.cycle[l] - p;
-    if (left > n)
-      run.pos[l] = p + n;
-    else if (left == n)
-      run.pos[l] = 0;
-    else
-    {
-      CopyRow(base + p, run.stage[l], left);
-      CopyRow(base, run.stage[l] + left, n - left);
-      run.pos[l] = n - left;
-    }
+    CopyRow(base + p, run.stage[l], left);
+    CopyRow(base, run.stage[l] + left, n - left);
+  }
+  for (int l = 0; l < lanes; ++l)
+  {
+    const int p = run.pos[l] + n;
+    run.pos[l] = p >= run.cycle[l] ? p - run.cycle[l] : p;
   }
 }
 
@@ -266,7 +322,13 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int real, int lanes, int n, d
     Store(run.inLR[k], v4{L[k], R[k], L[k], R[k]});
   }
 
-  FeedLanes(f, run, lanes, n, gv);
+  bool plain = true;
+  for (int l = 0; l < lanes; ++l)
+    plain = plain && f.lb1[l] == 0.0 && f.hb1[l] == -f.hb0[l];
+  if (plain)
+    FeedLanes<true>(f, run, lanes, n, gv);
+  else
+    FeedLanes<false>(f, run, lanes, n, gv);
 
   for (int k = 0; k < n; ++k)
   {
@@ -313,10 +375,11 @@ __attribute__((target("avx2"))) void RunWide(LaneFilters& f, Run& run, int real,
 
 Run::Run()
 {
+  listed = 0;
   for (int l = 0; l < kMaxLanes; ++l)
   {
     base[l] = row[l] = nullptr;
-    pos[l] = cycle[l] = 0;
+    pos[l] = cycle[l] = copied[l] = 0;
   }
   for (auto& r : stage)
     for (double& v : r)

@@ -28,6 +28,9 @@ struct Run
   double* base[kMaxLanes];
   int pos[kMaxLanes];
   int cycle[kMaxLanes];
+  // Lanes that work on a copy in stage this run.
+  int copied[kMaxLanes];
+  int listed;
 
   // Each lane's n samples of the run: the delayed samples in, the lane inputs out. Usually a
   // pointer into the line's own storage; lanes whose run wraps (or that have no storage, or
