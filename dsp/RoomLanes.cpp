@@ -341,8 +341,9 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int real, int lanes, int n, d
     R[k] = sr * norm;
   }
 
-  // Every lane's input gets the shared term.
-  for (int l = 0; l < lanes; ++l)
+  // Every lane's input gets the shared term; last lanes first, whose rows the first sweep
+  // touched last and are likeliest still in the nearest cache.
+  for (int l = lanes - 1; l >= 0; --l)
   {
     double* w = run.row[l];
     int k = 0;
