@@ -62,14 +62,11 @@ ROOM_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 
 {
   const v4 p = __builtin_shufflevector(a, b, 0, 4, 2, 6), q = __builtin_shufflevector(a, b, 1, 5, 3, 7);
   const v4 u = __builtin_shufflevector(c, d, 0, 4, 2, 6), w = __builtin_shufflevector(c, d, 1, 5, 3, 7);
-  StoreU2(r0, Low(p));
-  StoreU2(r2, High(p));
-  StoreU2(r1, Low(q));
-  StoreU2(r3, High(q));
-  StoreU2(r0 + 2, Low(u));
-  StoreU2(r2 + 2, High(u));
-  StoreU2(r1 + 2, Low(w));
-  StoreU2(r3 + 2, High(w));
+  // Whole rows of four: half as many stores as storing the halves.
+  StoreU(r0, __builtin_shufflevector(p, u, 0, 1, 4, 5));
+  StoreU(r1, __builtin_shufflevector(q, w, 0, 1, 4, 5));
+  StoreU(r2, __builtin_shufflevector(p, u, 2, 3, 6, 7));
+  StoreU(r3, __builtin_shufflevector(q, w, 2, 3, 6, 7));
 }
 
 // Four lanes' filters, their previous outputs and their rows, held in registers for a run.
@@ -77,7 +74,6 @@ struct LaneGroup
 {
   v4 lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1, prev;
   double *r0, *r1, *r2, *r3;
-  double* acc; // this group's positions in the per-frame sums
 
   ROOM_INLINE void Load(const LaneFilters& f, Run& run, int l)
   {
@@ -96,7 +92,6 @@ struct LaneGroup
     r1 = run.row[l + 1];
     r2 = run.row[l + 2];
     r3 = run.row[l + 3];
-    acc = &run.acc[0][l % kBlockLanes];
   }
   ROOM_INLINE void Store(LaneFilters& f, Run& run, int l) const
   {
@@ -130,11 +125,6 @@ struct LaneGroup
     hy1 = z;
     return z;
   }
-  ROOM_INLINE void Accumulate(int k, v4 y)
-  {
-    double* a = acc + k * kBlockLanes;
-    room::Store(a, room::Load(a) + y);
-  }
   // The lane input without the shared term: channel input - g * previous output.
   ROOM_INLINE v4 Feed(const Run& run, int k, v4 y, v4 gv)
   {
@@ -143,20 +133,19 @@ struct LaneGroup
     return t;
   }
 
-  // Four frames from k on, rows in place.
+  // Four frames from k on: the filtered outputs, one vector per frame.
   template <bool Plain>
-  ROOM_INLINE void Quad(const Run& run, int k, v4 gv)
+  ROOM_INLINE void FilterQuad(int k, v4& a, v4& b, v4& c, v4& d)
   {
-    v4 a, b, c, d;
     LoadFrames(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
     a = Step<Plain>(a);
     b = Step<Plain>(b);
     c = Step<Plain>(c);
     d = Step<Plain>(d);
-    Accumulate(k, a);
-    Accumulate(k + 1, b);
-    Accumulate(k + 2, c);
-    Accumulate(k + 3, d);
+  }
+  // And the lane inputs for them, back into the rows.
+  ROOM_INLINE void FeedQuad(const Run& run, int k, v4 a, v4 b, v4 c, v4 d, v4 gv)
+  {
     a = Feed(run, k, a, gv);
     b = Feed(run, k + 1, b, gv);
     c = Feed(run, k + 2, c, gv);
@@ -165,10 +154,12 @@ struct LaneGroup
   }
 
   template <bool Plain>
-  ROOM_INLINE void Single(const Run& run, int k, v4 gv)
+  ROOM_INLINE v4 FilterSingle(int k)
   {
-    const v4 y = Step<Plain>(v4{r0[k], r1[k], r2[k], r3[k]});
-    Accumulate(k, y);
+    return Step<Plain>(v4{r0[k], r1[k], r2[k], r3[k]});
+  }
+  ROOM_INLINE void FeedSingle(const Run& run, int k, v4 y, v4 gv)
+  {
     const v4 t = Feed(run, k, y, gv);
     r0[k] = t[0];
     r1[k] = t[1];
@@ -177,40 +168,46 @@ struct LaneGroup
   }
 };
 
-// Reads, filters, adds up and feeds every lane. Each group's recursion waits on its own
-// previous frame; with Groups independent groups in flight the others fill that wait.
-// Groups that share block positions add into the sums in lane order, as one after the other.
-template <bool Plain, int Groups>
-ROOM_INLINE void FeedGroups(LaneFilters& f, Run& run, int l, int n, v4 gv)
+ROOM_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.acc[k]) + y); }
+
+// Reads, filters, adds up and feeds a block of eight lanes: two groups of four, whose
+// recursions are independent, so one fills the other's latency. Their outputs are added
+// together before they join the sums, which then hold left, right, left, right.
+template <bool Plain>
+ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, v4 gv)
 {
-  // Unrolled, so that every group's state stays in registers.
-  LaneGroup g[Groups];
-#pragma GCC unroll 4
-  for (int i = 0; i < Groups; ++i)
-    g[i].Load(f, run, l + 4 * i);
+  LaneGroup g, h;
+  g.Load(f, run, l);
+  h.Load(f, run, l + 4);
   int k = 0;
   for (; k + 4 <= n; k += 4)
   {
-#pragma GCC unroll 4
-    for (int i = 0; i < Groups; ++i)
-      g[i].template Quad<Plain>(run, k, gv);
+    v4 a, b, c, d, p, q, u, w;
+    g.FilterQuad<Plain>(k, a, b, c, d);
+    h.FilterQuad<Plain>(k, p, q, u, w);
+    Accumulate(run, k, a + p);
+    Accumulate(run, k + 1, b + q);
+    Accumulate(run, k + 2, c + u);
+    Accumulate(run, k + 3, d + w);
+    g.FeedQuad(run, k, a, b, c, d, gv);
+    h.FeedQuad(run, k, p, q, u, w, gv);
   }
   for (; k < n; ++k)
   {
-#pragma GCC unroll 4
-    for (int i = 0; i < Groups; ++i)
-      g[i].template Single<Plain>(run, k, gv);
+    const v4 y = g.FilterSingle<Plain>(k), z = h.FilterSingle<Plain>(k);
+    Accumulate(run, k, y + z);
+    g.FeedSingle(run, k, y, gv);
+    h.FeedSingle(run, k, z, gv);
   }
-#pragma GCC unroll 4
-  for (int i = 0; i < Groups; ++i)
-    g[i].Store(f, run, l + 4 * i);
+  g.Store(f, run, l);
+  h.Store(f, run, l + 4);
 }
 
 template <bool Plain>
 ROOM_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, v4 gv)
 {
   for (int l = 0; l < lanes; l += kBlockLanes)
-    FeedGroups<Plain, 2>(f, run, l, n, gv);
+    FeedBlock<Plain>(f, run, l, n, gv);
 }
 
 ROOM_INLINE void CopyRow(double* to, const double* from, int n)
@@ -291,9 +288,9 @@ ROOM_INLINE void EndRun(Run& run, int lanes, int n)
   }
 }
 
-// Left lanes sit at the even positions of a block, right lanes at the odd ones.
-ROOM_INLINE double SumLeft(const double* a) { return (a[0] + a[2]) + (a[4] + a[6]); }
-ROOM_INLINE double SumRight(const double* a) { return (a[1] + a[3]) + (a[5] + a[7]); }
+// Left lanes sit at the even positions of the sums, right lanes at the odd ones.
+ROOM_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
+ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
 ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int real, int lanes, int n, double* L, double* R, double g,
                          double cScale, double gain, double norm)
@@ -303,22 +300,13 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int real, int lanes, int n, d
   const v4 zero = {0, 0, 0, 0};
 
   // The first frame's shared term comes from the memory, added up as the frames' sums are.
-  v4 m0 = zero, m1 = zero;
+  v4 m = zero;
   for (int l = 0; l < lanes; l += kBlockLanes)
-  {
-    m0 += Load(run.mem + l);
-    m1 += Load(run.mem + l + 4);
-  }
-  {
-    double m[kBlockLanes];
-    Store(m, m0);
-    Store(m + 4, m1);
-    run.c[0] = cScale * (SumLeft(m) * g + SumRight(m) * g) * gain;
-  }
+    m += Load(run.mem + l) + Load(run.mem + l + 4);
+  run.c[0] = cScale * (SumLeft(m) * g + SumRight(m) * g) * gain;
   for (int k = 0; k < n; ++k)
   {
     Store(run.acc[k], zero);
-    Store(run.acc[k] + 4, zero);
     Store(run.inLR[k], v4{L[k], R[k], L[k], R[k]});
   }
 
@@ -332,8 +320,9 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int real, int lanes, int n, d
 
   for (int k = 0; k < n; ++k)
   {
-    const double sl = SumLeft(run.acc[k]);
-    const double sr = SumRight(run.acc[k]);
+    const v4 a = Load(run.acc[k]);
+    const double sl = SumLeft(a);
+    const double sr = SumRight(a);
     run.sumL[k] = sl;
     run.sumR[k] = sr;
     run.c[k + 1] = cScale * (sl * g + sr * g) * gain;

@@ -10,7 +10,7 @@ namespace plugkit {
 namespace room {
 
 constexpr int kMaxLanes = 144; // 140 lines, padded to whole blocks of eight lanes
-constexpr int kBlockLanes = 8; // lanes whose partial sums stay apart (the widest vector)
+constexpr int kBlockLanes = 8; // lanes run together (two groups of four)
 constexpr int kMaxRun = 64;    // frames per run (also limited by the shortest cycle)
 
 // Per-lane one-pole sections: the damping low-pass, then the low-cut high-pass.
@@ -38,7 +38,7 @@ struct Run
   double* row[kMaxLanes];
   alignas(32) double stage[kMaxLanes][kRow];
   alignas(32) double mem[kMaxLanes];                // each lane's previous output
-  alignas(32) double acc[kRow][kBlockLanes];        // per frame: sums at each position of a block
+  alignas(32) double acc[kRow][4];                  // per frame: sums, left and right alternating
   alignas(32) double inLR[kRow][4];                 // per frame: left, right, left, right input
   alignas(32) double c[kRow];                       // per frame: the shared feedback term
   alignas(32) double sumL[kRow], sumR[kRow];        // per frame: each channel's line outputs
