@@ -5,6 +5,7 @@
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
+#include "dsp/RoomDiffusers.h"
 
 namespace plugkit {
 
@@ -15,50 +16,10 @@ constexpr double kDiffuserQ = 0.5;
 constexpr double kHalfSpeedOfSound = 171.0;
 constexpr double kMaxDelayMs = 2000.0;
 
-// Left and right side by side in one SSE2 register.
-typedef double v2 __attribute__((vector_size(16)));
-
-struct DiffuserSection
-{
-  v2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
-};
-
-// Runs interleaved stereo frames through `Stages` sections (0 for a count known only at run
-// time), every section per frame (so successive frames overlap in the processor instead of
-// each section waiting for its own previous output), both channels side by side in one
-// vector. Each lane computes BiquadState::Step's expression, its terms grouped for a short
-// critical path. With the count fixed the sections unroll and their state stays in registers.
-template <int Stages>
-void RunSections(DiffuserSection* sec, int stages, double* buf, int n)
-{
-  if (Stages > 0)
-    stages = Stages;
-  for (int i = 0; i < n; ++i)
-  {
-    v2 x;
-    __builtin_memcpy(&x, buf + 2 * i, sizeof(x));
-#pragma GCC unroll 8
-    for (int s = 0; s < stages; ++s)
-    {
-      DiffuserSection& q = sec[s];
-      // The terms that wait neither on this frame's input nor on the last output first:
-      // the chain from one section to the next is then one multiply and one add long, so
-      // several frames overlap.
-      const v2 early = (q.b1 * q.x1 + q.b2 * q.x2) - q.a2 * q.y2;
-      const v2 y = q.b0 * x + (early - q.a1 * q.y1);
-      q.x2 = q.x1;
-      q.x1 = x;
-      q.y2 = q.y1;
-      q.y1 = y;
-      x = y;
-    }
-    __builtin_memcpy(buf + 2 * i, &x, sizeof(x));
-  }
-}
-
+// Runs interleaved stereo frames through a bank of two-channel one-section all-passes.
 void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double* buf, int n)
 {
-  DiffuserSection sec[DWNReverb::kDiffusers];
+  room::DiffuserSection sec[DWNReverb::kDiffusers];
   int stages = 0;
   for (auto& d : bank)
     if (d.GetNumStages() > 0)
@@ -66,19 +27,16 @@ void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double*
       const filters::BiquadCoeffs& k = d.GetStage(0);
       const filters::BiquadState& l = d.GetState(0, 0);
       const filters::BiquadState& r = d.GetState(1, 0);
-      sec[stages] = DiffuserSection{v2{k.b0, k.b0}, v2{k.b1, k.b1}, v2{k.b2, k.b2}, v2{k.a1, k.a1}, v2{k.a2, k.a2},
-                                    v2{l.x1, r.x1},  v2{l.x2, r.x2},  v2{l.y1, r.y1},  v2{l.y2, r.y2}};
+      sec[stages] = room::DiffuserSection{k.b0, k.b1, k.b2, k.a1, k.a2, {l.x1, r.x1}, {l.x2, r.x2}, {l.y1, r.y1},
+                                          {l.y2, r.y2}};
       ++stages;
     }
-  if (stages == DWNReverb::kDiffusers)
-    RunSections<DWNReverb::kDiffusers>(sec, stages, buf, n);
-  else
-    RunSections<0>(sec, stages, buf, n);
+  room::RunDiffuserChain(sec, stages, buf, n);
   stages = 0;
   for (auto& d : bank)
     if (d.GetNumStages() > 0)
     {
-      const DiffuserSection& q = sec[stages];
+      const room::DiffuserSection& q = sec[stages];
       filters::BiquadState& l = d.GetState(0, 0);
       filters::BiquadState& r = d.GetState(1, 0);
       l.x1 = q.x1[0];

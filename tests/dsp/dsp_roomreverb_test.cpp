@@ -176,6 +176,7 @@ TEST(DspRoomReverb, OddSettingsStayFinite)
 namespace {
 
 double Peak(const std::vector<double>& v);
+void SetRoomSize(DWNReverb& r, double plain);
 
 // Runs noise through a reverb in blocks of `block` frames, with the base vector kernels or
 // the widest the processor has.
@@ -213,6 +214,22 @@ TEST(DspRoomReverb, VectorPathsGiveTheSameSamples)
   EXPECT_EQ(wide, base);
   for (double v : wide)
     ASSERT_TRUE(std::isfinite(v));
+}
+
+// How the frames are cut into blocks changes nothing: the diffusers fill and drain their
+// pipeline at every block's ends (and run frame by frame in the shortest blocks), the lines
+// run in runs that end with the block.
+TEST(DspRoomReverb, BlockSizesGiveTheSameSamples)
+{
+  auto whole = MakeReverb(kSmallRate);
+  SetRoomSize(*whole, 4.0);
+  const std::vector<double> expected = RenderPath(*whole, false, 2000, 2000);
+  for (int block : {1, 2, 3, 4, 5, 7, 8, 37, 256})
+  {
+    auto r = MakeReverb(kSmallRate);
+    SetRoomSize(*r, 4.0);
+    ASSERT_EQ(RenderPath(*r, false, 2000, block), expected) << "blocks of " << block;
+  }
 }
 
 namespace {
