@@ -37,12 +37,9 @@ ROOM_INLINE v2 LoadU2(const double* p)
   __builtin_memcpy(&v, p, sizeof(v));
   return v;
 }
-ROOM_INLINE void StoreU2(double* p, v2 v) { __builtin_memcpy(p, &v, sizeof(v)); }
 
 // (Both g++ and clang take this builtin with a result longer or shorter than its inputs.)
 ROOM_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
-ROOM_INLINE v2 Low(v4 v) { return __builtin_shufflevector(v, v, 0, 1); }
-ROOM_INLINE v2 High(v4 v) { return __builtin_shufflevector(v, v, 2, 3); }
 
 // Four frames of four rows become one vector per frame. Loading pairs of frames into the
 // halves leaves only in-half shuffles, which are cheaper than crossing halves.
@@ -292,16 +289,17 @@ ROOM_INLINE void EndRun(Run& run, int lanes, int n)
 ROOM_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
 ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
-ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int real, int lanes, int n, double* L, double* R, double g,
+// `lanes` lines' lanes, padded to `padded` (whole blocks).
+ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
                          double cScale, double gain, double norm)
 {
-  BeginRun(run, real, lanes, n);
+  BeginRun(run, lanes, padded, n);
   const v4 gv = {g, g, g, g};
   const v4 zero = {0, 0, 0, 0};
 
   // The first frame's shared term comes from the memory, added up as the frames' sums are.
   v4 m = zero;
-  for (int l = 0; l < lanes; l += kBlockLanes)
+  for (int l = 0; l < padded; l += kBlockLanes)
     m += Load(run.mem + l) + Load(run.mem + l + 4);
   run.c[0] = cScale * (SumLeft(m) * g + SumRight(m) * g) * gain;
   for (int k = 0; k < n; ++k)
@@ -311,12 +309,12 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int real, int lanes, int n, d
   }
 
   bool plain = true;
-  for (int l = 0; l < lanes; ++l)
+  for (int l = 0; l < padded; ++l)
     plain = plain && f.lb1[l] == 0.0 && f.hb1[l] == -f.hb0[l];
   if (plain)
-    FeedLanes<true>(f, run, lanes, n, gv);
+    FeedLanes<true>(f, run, padded, n, gv);
   else
-    FeedLanes<false>(f, run, lanes, n, gv);
+    FeedLanes<false>(f, run, padded, n, gv);
 
   for (int k = 0; k < n; ++k)
   {
@@ -332,7 +330,7 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int real, int lanes, int n, d
 
   // Every lane's input gets the shared term; last lanes first, whose rows the first sweep
   // touched last and are likeliest still in the nearest cache.
-  for (int l = lanes - 1; l >= 0; --l)
+  for (int l = padded - 1; l >= 0; --l)
   {
     double* w = run.row[l];
     int k = 0;
@@ -341,21 +339,21 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int real, int lanes, int n, d
     for (; k < n; ++k)
       w[k] += run.c[k];
   }
-  EndRun(run, real, n);
+  EndRun(run, lanes, n);
 }
 
-void RunBase(LaneFilters& f, Run& run, int real, int lanes, int n, double* L, double* R, double g, double cScale,
+void RunBase(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
              double gain, double norm)
 {
-  RunBody(f, run, real, lanes, n, L, R, g, cScale, gain, norm);
+  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ROOM_HAS_WIDE 1
-__attribute__((target("avx2"))) void RunWide(LaneFilters& f, Run& run, int real, int lanes, int n, double* L,
+__attribute__((target("avx2"))) void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L,
                                              double* R, double g, double cScale, double gain, double norm)
 {
-  RunBody(f, run, real, lanes, n, L, R, g, cScale, gain, norm);
+  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
 }
 #else
 #define ROOM_HAS_WIDE 0

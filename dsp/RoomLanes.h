@@ -47,10 +47,11 @@ struct Run
 
 // One run of n frames (n at most kMaxRun and the shortest cycle) over `lanes` lanes, padded to
 // `padded` (a multiple of kBlockLanes): every lane reads its delayed samples along its walk,
-// filters them and stores its inputs there, and its walk moves n steps on; L[k], R[k] become the network's left
-// and right output (sum of the channel's lanes times norm); run.mem becomes each lane's last
-// output. Each frame: every lane's memory decays by g, s = sum of the decayed values,
-// c = cScale * s * gain, lane input = (channel input - decayed memory) + c.
+// filters them and stores its inputs there, and its walk moves n steps on. L[k], R[k] become
+// the network's left and right output (sum of the channel's lanes times norm); run.mem
+// becomes each lane's last output. Each frame: every lane's memory decays by g, s = sum of the
+// decayed values, c = cScale * s * gain, lane input = (channel input - decayed memory) + c.
+// The SSE2 and AVX2 kernels give the same samples to the last bit.
 void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
               double gain, double norm);
 
