@@ -5,6 +5,7 @@
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
+#include "dsp/RoomDiffusers.h"
 
 namespace plugkit {
 
@@ -15,20 +16,10 @@ constexpr double kDiffuserQ = 0.5;
 constexpr double kHalfSpeedOfSound = 171.0;
 constexpr double kMaxDelayMs = 2000.0;
 
-// Left and right side by side in one SSE2 register.
-typedef double v2 __attribute__((vector_size(16)));
-
-// Runs interleaved stereo frames through a bank of two-channel one-section all-passes, every
-// section per frame (so successive frames overlap in the processor instead of each section
-// waiting for its own previous output), both channels side by side in one vector. Each lane
-// computes BiquadState::Step's expression in its order.
+// Runs interleaved stereo frames through a bank of two-channel one-section all-passes.
 void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double* buf, int n)
 {
-  struct Section
-  {
-    v2 b0, b1, b2, a1, a2, x1, x2, y1, y2;
-  };
-  Section sec[DWNReverb::kDiffusers];
+  room::DiffuserSection sec[DWNReverb::kDiffusers];
   int stages = 0;
   for (auto& d : bank)
     if (d.GetNumStages() > 0)
@@ -36,31 +27,16 @@ void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double*
       const filters::BiquadCoeffs& k = d.GetStage(0);
       const filters::BiquadState& l = d.GetState(0, 0);
       const filters::BiquadState& r = d.GetState(1, 0);
-      sec[stages] = Section{v2{k.b0, k.b0}, v2{k.b1, k.b1}, v2{k.b2, k.b2}, v2{k.a1, k.a1}, v2{k.a2, k.a2},
-                            v2{l.x1, r.x1},  v2{l.x2, r.x2},  v2{l.y1, r.y1},  v2{l.y2, r.y2}};
+      sec[stages] = room::DiffuserSection{k.b0, k.b1, k.b2, k.a1, k.a2, {l.x1, r.x1}, {l.x2, r.x2}, {l.y1, r.y1},
+                                          {l.y2, r.y2}};
       ++stages;
     }
-  for (int i = 0; i < n; ++i)
-  {
-    v2 x;
-    __builtin_memcpy(&x, buf + 2 * i, sizeof(x));
-    for (int s = 0; s < stages; ++s)
-    {
-      Section& q = sec[s];
-      const v2 y = q.b0 * x + q.b1 * q.x1 + q.b2 * q.x2 - q.a1 * q.y1 - q.a2 * q.y2;
-      q.x2 = q.x1;
-      q.x1 = x;
-      q.y2 = q.y1;
-      q.y1 = y;
-      x = y;
-    }
-    __builtin_memcpy(buf + 2 * i, &x, sizeof(x));
-  }
+  room::RunDiffuserChain(sec, stages, buf, n);
   stages = 0;
   for (auto& d : bank)
     if (d.GetNumStages() > 0)
     {
-      const Section& q = sec[stages];
+      const room::DiffuserSection& q = sec[stages];
       filters::BiquadState& l = d.GetState(0, 0);
       filters::BiquadState& r = d.GetState(1, 0);
       l.x1 = q.x1[0];
@@ -320,6 +296,14 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   if (minCycle < 1)
     minCycle = 1;
 
+  for (int l = 0; l < lanes; ++l)
+  {
+    SimpleDelay& line = *laneLine[l];
+    mRun.base[l] = line.Data();
+    mRun.pos[l] = line.GetPosition();
+    mRun.cycle[l] = line.GetCycle();
+  }
+
   // Settings are plain fields; a non-finite one must not reach the network.
   const double g = std::isfinite(mDecay) ? mDecay : 0.0;
   const double gain = std::isfinite(mGain) ? mGain : 0.0;
@@ -329,15 +313,8 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   int n = 0;
   for (int start = 0; start < nFrames; start += n)
   {
-    n = std::min(minCycle, nFrames - start);
-    for (int l = 0; l < lanes; ++l)
-      laneLine[l]->ReadRun(mRun.work[l], n);
-    for (int l = lanes; l < padded; ++l)
-      std::fill(mRun.work[l], mRun.work[l] + n, 0.0);
-    room::FilterLanes(f, mRun, padded, n);
-    room::MixLanes(mRun, padded, n, L + start, R + start, g, cScale, gain, norm);
-    for (int l = 0; l < lanes; ++l)
-      laneLine[l]->WriteRun(mRun.work[l], n);
+    n = std::min({minCycle, room::kMaxRun, nFrames - start});
+    room::RunLanes(f, mRun, lanes, padded, n, L + start, R + start, g, cScale, gain, norm);
   }
   if (n > 0)
   {
@@ -349,6 +326,7 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   for (int l = 0; l < lanes; ++l)
   {
     SimpleDelay& line = *laneLine[l];
+    line.MoveTo(mRun.pos[l]);
     line.mDamping.x1 = f.lx1[l];
     line.mDamping.y1 = f.ly1[l];
     line.mLowCut.x1 = f.hx1[l];

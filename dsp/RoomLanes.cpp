@@ -1,9 +1,6 @@
 #include "dsp/RoomLanes.h"
 
-#include <initializer_list>
-
 #include "dsp/CpuFeatures.h"
-#include "dsp/VectorShuffle.h"
 
 namespace plugkit {
 namespace room {
@@ -19,41 +16,63 @@ typedef double v4 __attribute__((vector_size(32), __may_alias__));
 
 #define ROOM_INLINE inline __attribute__((always_inline))
 
-} // namespace
-
-// Aligned four-lane load and store (namespace-level so the helpers below can name them).
 ROOM_INLINE v4 Load(const double* p) { return *reinterpret_cast<const v4*>(p); }
 ROOM_INLINE void Store(double* p, v4 v) { *reinterpret_cast<v4*>(p) = v; }
 
-namespace {
-
-typedef long long v4i __attribute__((vector_size(32)));
-
+// Rows point anywhere into line storage: no alignment to rely on.
 ROOM_INLINE v4 LoadU(const double* p)
 {
   v4 v;
   __builtin_memcpy(&v, p, sizeof(v));
   return v;
 }
+ROOM_INLINE void StoreU(double* p, v4 v) { __builtin_memcpy(p, &v, sizeof(v)); }
 
-// 4 x 4 transpose: rows of four frames of four lanes become one vector per frame (and back).
-ROOM_INLINE void Transpose(v4& a, v4& b, v4& c, v4& d)
+// Two frames of one lane.
+typedef double v2 __attribute__((vector_size(16), __may_alias__));
+
+ROOM_INLINE v2 LoadU2(const double* p)
 {
-  const v4 t0 = DSP_SHUFFLE4(a, b, 0, 4, 2, 6);
-  const v4 t1 = DSP_SHUFFLE4(a, b, 1, 5, 3, 7);
-  const v4 t2 = DSP_SHUFFLE4(c, d, 0, 4, 2, 6);
-  const v4 t3 = DSP_SHUFFLE4(c, d, 1, 5, 3, 7);
-  a = DSP_SHUFFLE4(t0, t2, 0, 1, 4, 5);
-  b = DSP_SHUFFLE4(t1, t3, 0, 1, 4, 5);
-  c = DSP_SHUFFLE4(t0, t2, 2, 3, 6, 7);
-  d = DSP_SHUFFLE4(t1, t3, 2, 3, 6, 7);
+  v2 v;
+  __builtin_memcpy(&v, p, sizeof(v));
+  return v;
 }
 
+// (Both g++ and clang take this builtin with a result longer or shorter than its inputs.)
+ROOM_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
+
+// Four frames of four rows become one vector per frame. Loading pairs of frames into the
+// halves leaves only in-half shuffles, which are cheaper than crossing halves.
+ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3, v4& a, v4& b,
+                            v4& c, v4& d)
+{
+  const v4 p = Join(LoadU2(r0), LoadU2(r2)), q = Join(LoadU2(r1), LoadU2(r3));
+  const v4 u = Join(LoadU2(r0 + 2), LoadU2(r2 + 2)), w = Join(LoadU2(r1 + 2), LoadU2(r3 + 2));
+  a = __builtin_shufflevector(p, q, 0, 4, 2, 6);
+  b = __builtin_shufflevector(p, q, 1, 5, 3, 7);
+  c = __builtin_shufflevector(u, w, 0, 4, 2, 6);
+  d = __builtin_shufflevector(u, w, 1, 5, 3, 7);
+}
+
+// And back: one vector per frame to four frames of four rows.
+ROOM_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a, v4 b, v4 c, v4 d)
+{
+  const v4 p = __builtin_shufflevector(a, b, 0, 4, 2, 6), q = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+  const v4 u = __builtin_shufflevector(c, d, 0, 4, 2, 6), w = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+  // Whole rows of four: half as many stores as storing the halves.
+  StoreU(r0, __builtin_shufflevector(p, u, 0, 1, 4, 5));
+  StoreU(r1, __builtin_shufflevector(q, w, 0, 1, 4, 5));
+  StoreU(r2, __builtin_shufflevector(p, u, 2, 3, 6, 7));
+  StoreU(r3, __builtin_shufflevector(q, w, 2, 3, 6, 7));
+}
+
+// Four lanes' filters, their previous outputs and their rows, held in registers for a run.
 struct LaneGroup
 {
-  v4 lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1;
+  v4 lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1, prev;
+  double *r0, *r1, *r2, *r3;
 
-  ROOM_INLINE void Load(const LaneFilters& f, int l)
+  ROOM_INLINE void Load(const LaneFilters& f, Run& run, int l)
   {
     lb0 = room::Load(f.lb0 + l);
     lb1 = room::Load(f.lb1 + l);
@@ -65,17 +84,36 @@ struct LaneGroup
     ha1 = room::Load(f.ha1 + l);
     hx1 = room::Load(f.hx1 + l);
     hy1 = room::Load(f.hy1 + l);
+    prev = room::Load(run.mem + l);
+    r0 = run.row[l];
+    r1 = run.row[l + 1];
+    r2 = run.row[l + 2];
+    r3 = run.row[l + 3];
   }
-  ROOM_INLINE void Store(LaneFilters& f, int l) const
+  ROOM_INLINE void Store(LaneFilters& f, Run& run, int l) const
   {
     room::Store(f.lx1 + l, lx1);
     room::Store(f.ly1 + l, ly1);
     room::Store(f.hx1 + l, hx1);
     room::Store(f.hy1 + l, hy1);
+    room::Store(run.mem + l, prev);
   }
-  // Same expression order as FirstOrderFilter::Process: (b0 x + b1 x1) + a1 y1.
+  // Plain: the coefficients as the reverb designs them, the low-pass without a zero (b1 = 0)
+  // and the high-pass with b1 = -b0, which saves two operations of the general section
+  // (b0 x + b1 x1) + a1 y1.
+  template <bool Plain>
   ROOM_INLINE v4 Step(v4 x)
   {
+    if (Plain)
+    {
+      const v4 y = lb0 * x + la1 * ly1;
+      lx1 = x;
+      ly1 = y;
+      const v4 z = hb0 * (y - hx1) + ha1 * hy1;
+      hx1 = y;
+      hy1 = z;
+      return z;
+    }
     const v4 y = lb0 * x + lb1 * lx1 + la1 * ly1;
     lx1 = x;
     ly1 = y;
@@ -84,139 +122,238 @@ struct LaneGroup
     hy1 = z;
     return z;
   }
+  // The lane input without the shared term: channel input - g * previous output.
+  ROOM_INLINE v4 Feed(const Run& run, int k, v4 y, v4 gv)
+  {
+    const v4 t = room::Load(run.inLR[k]) - prev * gv;
+    prev = y;
+    return t;
+  }
+
+  // Four frames from k on: the filtered outputs, one vector per frame.
+  template <bool Plain>
+  ROOM_INLINE void FilterQuad(int k, v4& a, v4& b, v4& c, v4& d)
+  {
+    LoadFrames(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
+    a = Step<Plain>(a);
+    b = Step<Plain>(b);
+    c = Step<Plain>(c);
+    d = Step<Plain>(d);
+  }
+  // And the lane inputs for them, back into the rows.
+  ROOM_INLINE void FeedQuad(const Run& run, int k, v4 a, v4 b, v4 c, v4 d, v4 gv)
+  {
+    a = Feed(run, k, a, gv);
+    b = Feed(run, k + 1, b, gv);
+    c = Feed(run, k + 2, c, gv);
+    d = Feed(run, k + 3, d, gv);
+    StoreFrames(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
+  }
+
+  template <bool Plain>
+  ROOM_INLINE v4 FilterSingle(int k)
+  {
+    return Step<Plain>(v4{r0[k], r1[k], r2[k], r3[k]});
+  }
+  ROOM_INLINE void FeedSingle(const Run& run, int k, v4 y, v4 gv)
+  {
+    const v4 t = Feed(run, k, y, gv);
+    r0[k] = t[0];
+    r1[k] = t[1];
+    r2[k] = t[2];
+    r3[k] = t[3];
+  }
 };
 
-// Four frames of four lanes through the group's filters, rows in place.
-ROOM_INLINE void FilterQuad(LaneGroup& g, double* r0, double* r1, double* r2, double* r3, int k)
-{
-  v4 a = room::Load(r0 + k), b = room::Load(r1 + k), c = room::Load(r2 + k), d = room::Load(r3 + k);
-  Transpose(a, b, c, d);
-  a = g.Step(a);
-  b = g.Step(b);
-  c = g.Step(c);
-  d = g.Step(d);
-  Transpose(a, b, c, d);
-  room::Store(r0 + k, a);
-  room::Store(r1 + k, b);
-  room::Store(r2 + k, c);
-  room::Store(r3 + k, d);
-}
+ROOM_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.acc[k]) + y); }
 
-ROOM_INLINE void FilterTail(LaneGroup& g, double* r0, double* r1, double* r2, double* r3, int k)
+// Reads, filters, adds up and feeds a block of eight lanes: two groups of four, whose
+// recursions are independent, so one fills the other's latency. Their outputs are added
+// together before they join the sums, which then hold left, right, left, right.
+template <bool Plain>
+ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, v4 gv)
 {
-  const v4 z = g.Step(v4{r0[k], r1[k], r2[k], r3[k]});
-  r0[k] = z[0];
-  r1[k] = z[1];
-  r2[k] = z[2];
-  r3[k] = z[3];
-}
-
-ROOM_INLINE void FilterBody(LaneFilters& f, Run& run, int lanes, int n)
-{
-  // Two groups of four lanes at a time: their recursions are independent, so one fills the
-  // other's latency.
-  for (int l = 0; l < lanes; l += 8)
+  LaneGroup g, h;
+  g.Load(f, run, l);
+  h.Load(f, run, l + 4);
+  int k = 0;
+  for (; k + 4 <= n; k += 4)
   {
-    LaneGroup g, h;
-    g.Load(f, l);
-    h.Load(f, l + 4);
-    double* a0 = run.work[l];
-    double* a1 = run.work[l + 1];
-    double* a2 = run.work[l + 2];
-    double* a3 = run.work[l + 3];
-    double* b0 = run.work[l + 4];
-    double* b1 = run.work[l + 5];
-    double* b2 = run.work[l + 6];
-    double* b3 = run.work[l + 7];
-    int k = 0;
-    for (; k + 4 <= n; k += 4)
-    {
-      FilterQuad(g, a0, a1, a2, a3, k);
-      FilterQuad(h, b0, b1, b2, b3, k);
-    }
-    for (; k < n; ++k)
-    {
-      FilterTail(g, a0, a1, a2, a3, k);
-      FilterTail(h, b0, b1, b2, b3, k);
-    }
-    g.Store(f, l);
-    h.Store(f, l + 4);
+    v4 a, b, c, d, p, q, u, w;
+    g.FilterQuad<Plain>(k, a, b, c, d);
+    h.FilterQuad<Plain>(k, p, q, u, w);
+    Accumulate(run, k, a + p);
+    Accumulate(run, k + 1, b + q);
+    Accumulate(run, k + 2, c + u);
+    Accumulate(run, k + 3, d + w);
+    g.FeedQuad(run, k, a, b, c, d, gv);
+    h.FeedQuad(run, k, p, q, u, w, gv);
   }
+  for (; k < n; ++k)
+  {
+    const v4 y = g.FilterSingle<Plain>(k), z = h.FilterSingle<Plain>(k);
+    Accumulate(run, k, y + z);
+    g.FeedSingle(run, k, y, gv);
+    h.FeedSingle(run, k, z, gv);
+  }
+  g.Store(f, run, l);
+  h.Store(f, run, l + 4);
 }
 
-ROOM_INLINE void MixBody(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain,
-                         double norm)
+template <bool Plain>
+ROOM_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, v4 gv)
 {
-  const v4 gv = {g, g, g, g};
+  for (int l = 0; l < lanes; l += kBlockLanes)
+    FeedBlock<Plain>(f, run, l, n, gv);
+}
+
+ROOM_INLINE void CopyRow(double* to, const double* from, int n)
+{
+  int k = 0;
+  for (; k + 4 <= n; k += 4)
+    StoreU(to + k, LoadU(from + k));
+  for (; k < n; ++k)
+    to[k] = from[k];
+}
+
+ROOM_INLINE void ZeroRow(double* to, int n)
+{
   const v4 zero = {0, 0, 0, 0};
-  const int chunks = (n + 3) / 4;
-  for (int k = 0; k < 4 * chunks; k += 4)
-  {
-    room::Store(run.sumG + k, zero);
-    room::Store(run.sumL + k, zero);
-    room::Store(run.sumR + k, zero);
-  }
-  // Pass 1: per frame, the sum of the decayed outputs (the next frame's feedback) and the sum
-  // of each channel's outputs; frames side by side in the vectors.
-  double memG = 0.0;
-  for (int l = 0; l < lanes; l += 2)
-  {
-    const double* a = run.work[l];
-    const double* b = run.work[l + 1];
-    memG += run.mem[l] * g + run.mem[l + 1] * g;
-    for (int k = 0; k < 4 * chunks; k += 4)
-    {
-      const v4 x = room::Load(a + k), y = room::Load(b + k);
-      room::Store(run.sumL + k, room::Load(run.sumL + k) + x);
-      room::Store(run.sumR + k, room::Load(run.sumR + k) + y);
-      room::Store(run.sumG + k, room::Load(run.sumG + k) + (x * gv + y * gv));
-    }
-  }
-  for (int k = 0; k < n; ++k)
-  {
-    run.c[k] = cScale * (k ? run.sumG[k - 1] : memG) * gain;
-    run.inL[k] = L[k];
-    run.inR[k] = R[k];
-  }
-  // Pass 2: each lane's input, (channel input - decayed previous output) + c, last frames
-  // first so that every frame still finds its predecessor's output.
+  int k = 0;
+  for (; k + 4 <= n; k += 4)
+    StoreU(to + k, zero);
+  for (; k < n; ++k)
+    to[k] = 0.0;
+}
+
+// Points every lane's row at its next n samples, straight into the line's storage. Lanes whose
+// run wraps at the end of the cycle (or that have no storage) are listed and work on a copy in
+// one piece instead; the test is branch-free, since which lanes wrap changes from run to run.
+ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n)
+{
+  int listed = 0;
   for (int l = 0; l < lanes; ++l)
   {
-    double* w = run.work[l];
-    const double* in = (l & 1) ? run.inR : run.inL;
-    const double last = w[n - 1];
-    for (int k = 4 * (chunks - 1); k > 0; k -= 4)
-    {
-      const v4 prev = LoadU(w + k - 1);
-      room::Store(w + k, (room::Load(in + k) - prev * gv) + room::Load(run.c + k));
-    }
-    const v4 first = {run.mem[l], w[0], w[1], w[2]};
-    room::Store(w, (room::Load(in) - first * gv) + room::Load(run.c));
-    run.mem[l] = last;
+    const int p = run.pos[l];
+    run.row[l] = run.base[l] + p;
+    run.copied[listed] = l;
+    listed += (run.cycle[l] - p < n) | (run.base[l] == nullptr);
   }
-  for (int k = 0; k < n; ++k)
+  run.listed = listed;
+  for (int i = 0; i < listed; ++i)
   {
-    L[k] = run.sumL[k] * norm;
-    R[k] = run.sumR[k] * norm;
+    const int l = run.copied[i];
+    double* const base = run.base[l];
+    double* const stage = run.stage[l];
+    run.row[l] = stage;
+    if (base == nullptr)
+    {
+      // A line without storage reads silence and keeps nothing.
+      ZeroRow(stage, n);
+      continue;
+    }
+    const int p = run.pos[l];
+    const int left = run.cycle[l] - p;
+    CopyRow(stage, base + p, left);
+    CopyRow(stage + left, base, n - left);
+  }
+  for (int l = lanes; l < padded; ++l)
+  {
+    ZeroRow(run.stage[l], n);
+    run.row[l] = run.stage[l];
   }
 }
 
-void FilterBase(LaneFilters& f, Run& run, int lanes, int n) { FilterBody(f, run, lanes, n); }
-void MixBase(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain, double norm)
+// Returns copied rows to their storage and moves every walk n steps on.
+ROOM_INLINE void EndRun(Run& run, int lanes, int n)
 {
-  MixBody(run, lanes, n, L, R, g, cScale, gain, norm);
+  for (int i = 0; i < run.listed; ++i)
+  {
+    const int l = run.copied[i];
+    double* const base = run.base[l];
+    if (base == nullptr)
+      continue;
+    const int p = run.pos[l];
+    const int left = run.cycle[l] - p;
+    CopyRow(base + p, run.stage[l], left);
+    CopyRow(base, run.stage[l] + left, n - left);
+  }
+  for (int l = 0; l < lanes; ++l)
+  {
+    const int p = run.pos[l] + n;
+    run.pos[l] = p >= run.cycle[l] ? p - run.cycle[l] : p;
+  }
+}
+
+// Left lanes sit at the even positions of the sums, right lanes at the odd ones.
+ROOM_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
+ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
+
+// `lanes` lines' lanes, padded to `padded` (whole blocks).
+ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
+                         double cScale, double gain, double norm)
+{
+  BeginRun(run, lanes, padded, n);
+  const v4 gv = {g, g, g, g};
+  const v4 zero = {0, 0, 0, 0};
+
+  // The first frame's shared term comes from the memory, added up as the frames' sums are.
+  v4 m = zero;
+  for (int l = 0; l < padded; l += kBlockLanes)
+    m += Load(run.mem + l) + Load(run.mem + l + 4);
+  run.c[0] = cScale * (SumLeft(m) * g + SumRight(m) * g) * gain;
+  for (int k = 0; k < n; ++k)
+  {
+    Store(run.acc[k], zero);
+    Store(run.inLR[k], v4{L[k], R[k], L[k], R[k]});
+  }
+
+  bool plain = true;
+  for (int l = 0; l < padded; ++l)
+    plain = plain && f.lb1[l] == 0.0 && f.hb1[l] == -f.hb0[l];
+  if (plain)
+    FeedLanes<true>(f, run, padded, n, gv);
+  else
+    FeedLanes<false>(f, run, padded, n, gv);
+
+  for (int k = 0; k < n; ++k)
+  {
+    const v4 a = Load(run.acc[k]);
+    const double sl = SumLeft(a);
+    const double sr = SumRight(a);
+    run.sumL[k] = sl;
+    run.sumR[k] = sr;
+    run.c[k + 1] = cScale * (sl * g + sr * g) * gain;
+    L[k] = sl * norm;
+    R[k] = sr * norm;
+  }
+
+  // Every lane's input gets the shared term; last lanes first, whose rows the first sweep
+  // touched last and are likeliest still in the nearest cache.
+  for (int l = padded - 1; l >= 0; --l)
+  {
+    double* w = run.row[l];
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+      StoreU(w + k, LoadU(w + k) + Load(run.c + k));
+    for (; k < n; ++k)
+      w[k] += run.c[k];
+  }
+  EndRun(run, lanes, n);
+}
+
+void RunBase(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
+             double gain, double norm)
+{
+  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ROOM_HAS_WIDE 1
-__attribute__((target("avx2"))) void FilterWide(LaneFilters& f, Run& run, int lanes, int n)
+__attribute__((target("avx2"))) void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L,
+                                             double* R, double g, double cScale, double gain, double norm)
 {
-  FilterBody(f, run, lanes, n);
-}
-__attribute__((target("avx2"))) void MixWide(Run& run, int lanes, int n, double* L, double* R, double g,
-                                              double cScale, double gain, double norm)
-{
-  MixBody(run, lanes, n, L, R, g, cScale, gain, norm);
+  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
 }
 #else
 #define ROOM_HAS_WIDE 0
@@ -226,32 +363,35 @@ __attribute__((target("avx2"))) void MixWide(Run& run, int lanes, int n, double*
 
 Run::Run()
 {
-  for (auto& row : work)
-    for (double& v : row)
+  listed = 0;
+  for (int l = 0; l < kMaxLanes; ++l)
+  {
+    base[l] = row[l] = nullptr;
+    pos[l] = cycle[l] = copied[l] = 0;
+  }
+  for (auto& r : stage)
+    for (double& v : r)
       v = 0.0;
   for (double& v : mem)
     v = 0.0;
-  for (double* a : {sumG, sumL, sumR, c, inL, inR})
-    for (int k = 0; k < kRow; ++k)
-      a[k] = 0.0;
+  for (int k = 0; k < kRow; ++k)
+  {
+    for (double& v : acc[k])
+      v = 0.0;
+    for (double& v : inLR[k])
+      v = 0.0;
+    c[k] = sumL[k] = sumR[k] = 0.0;
+  }
 }
 
-void FilterLanes(LaneFilters& f, Run& run, int lanes, int n)
+void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
+              double cScale, double gain, double norm)
 {
 #if ROOM_HAS_WIDE
   if (UseWideVectors())
-    return FilterWide(f, run, lanes, n);
+    return RunWide(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
 #endif
-  FilterBase(f, run, lanes, n);
-}
-
-void MixLanes(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain, double norm)
-{
-#if ROOM_HAS_WIDE
-  if (UseWideVectors())
-    return MixWide(run, lanes, n, L, R, g, cScale, gain, norm);
-#endif
-  MixBase(run, lanes, n, L, R, g, cScale, gain, norm);
+  RunBase(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
 }
 
 } // namespace room

@@ -2,13 +2,15 @@
 // The room reverb's delay lines run side by side: one lane per line (left and right partners
 // next to each other), a run of frames at a time. A run is never longer than the shortest
 // line cycle, so every line's reads within it come from samples written before the run, and
-// all lanes can be read and filtered first, then the shared feedback formed, then the inputs
-// written back.
+// the positions it reads are the positions it writes. All lanes are read, filtered and added
+// up first, each lane's input without the shared feedback term going straight back where its
+// sample was read; then the shared term, known from the sums, is added to every lane.
 
 namespace plugkit {
 namespace room {
 
-constexpr int kMaxLanes = 144; // 140 lines, padded to whole vectors
+constexpr int kMaxLanes = 144; // 140 lines, padded to whole blocks of eight lanes
+constexpr int kBlockLanes = 8; // lanes run together (two groups of four)
 constexpr int kMaxRun = 64;    // frames per run (also limited by the shortest cycle)
 
 // Per-lane one-pole sections: the damping low-pass, then the low-cut high-pass.
@@ -18,26 +20,40 @@ struct LaneFilters
   alignas(32) double hb0[kMaxLanes], hb1[kMaxLanes], ha1[kMaxLanes], hx1[kMaxLanes], hy1[kMaxLanes];
 };
 
-constexpr int kRow = kMaxRun + 4; // one lane's frames, with room for a whole last vector
+constexpr int kRow = kMaxRun + 4;
 
 struct Run
 {
-  alignas(32) double work[kMaxLanes][kRow]; // each lane's values, frame after frame
-  alignas(32) double mem[kMaxLanes];        // each lane's previous output
-  alignas(32) double sumG[kRow], sumL[kRow], sumR[kRow], c[kRow], inL[kRow], inR[kRow];
+  // Each lane's walk through its line: storage (null when it has none), position, cycle.
+  double* base[kMaxLanes];
+  int pos[kMaxLanes];
+  int cycle[kMaxLanes];
+  // Lanes that work on a copy in stage this run.
+  int copied[kMaxLanes];
+  int listed;
+
+  // Each lane's n samples of the run: the delayed samples in, the lane inputs out. Usually a
+  // pointer into the line's own storage; lanes whose run wraps (or that have no storage, or
+  // pad a block) point at their row of stage instead.
+  double* row[kMaxLanes];
+  alignas(32) double stage[kMaxLanes][kRow];
+  alignas(32) double mem[kMaxLanes];                // each lane's previous output
+  alignas(32) double acc[kRow][4];                  // per frame: sums, left and right alternating
+  alignas(32) double inLR[kRow][4];                 // per frame: left, right, left, right input
+  alignas(32) double c[kRow];                       // per frame: the shared feedback term
+  alignas(32) double sumL[kRow], sumR[kRow];        // per frame: each channel's line outputs
   Run();
 };
 
-// work[lane][k] for k < n: the delayed samples in, the filtered line outputs out.
-// lanes is a multiple of 8.
-void FilterLanes(LaneFilters& f, Run& run, int lanes, int n);
-
-// From the filtered outputs in run.work and the inputs L[k], R[k]: the values each lane
-// stores (into run.work), the new line memory, and L[k], R[k] replaced by the network's
-// left and right output (sum of the lanes of the channel times norm).
-// Each frame: every lane's memory decays by g, s = sum of the decayed values,
-// c = cScale * s * gain, lane input = (channel input - decayed memory) + c.
-void MixLanes(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain, double norm);
+// One run of n frames (n at most kMaxRun and the shortest cycle) over `lanes` lanes, padded to
+// `padded` (a multiple of kBlockLanes): every lane reads its delayed samples along its walk,
+// filters them and stores its inputs there, and its walk moves n steps on. L[k], R[k] become
+// the network's left and right output (sum of the channel's lanes times norm); run.mem
+// becomes each lane's last output. Each frame: every lane's memory decays by g, s = sum of the
+// decayed values, c = cScale * s * gain, lane input = (channel input - decayed memory) + c.
+// The SSE2 and AVX2 kernels give the same samples to the last bit.
+void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
+              double gain, double norm);
 
 } // namespace room
 } // namespace plugkit

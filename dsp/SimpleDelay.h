@@ -4,7 +4,6 @@
 // high-pass on the delayed signal.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "dsp/FirstOrderFilter.h"
 #include "dsp/ZeroPageArray.h"
@@ -32,48 +31,16 @@ public:
   // anything, so only that part is written.
   void ClearStorage();
 
-  // The n samples the next n steps read, to out[0..n), without moving. Steps of one run read
-  // distinct positions when n <= period + 1 (a run never meets its own writes).
-  void ReadRun(double* out, int n) const
-  {
-    if (mSize <= 0)
-    {
-      std::memset(out, 0, sizeof(double) * static_cast<size_t>(n));
-      return;
-    }
-    const double* st = mStorage.Data();
-    int p = mPosition, c = mCountdown;
-    for (int k = 0; k < n;)
-    {
-      const int len = Segment(p, c, n - k);
-      std::memcpy(out + k, st + p, sizeof(double) * static_cast<size_t>(len));
-      k += len;
-      SkipSegment(p, c, len);
-    }
-  }
+  // The storage, for code that walks it in runs itself (null when the line has none).
+  double* Data() { return mSize > 0 ? mStorage.Data() : nullptr; }
 
-  // Stores in[0..n) at the positions of the next n steps and moves along them.
-  void WriteRun(const double* in, int n)
+  // Puts the walk at a position inside the cycle, as if the steps up to it had been taken.
+  void MoveTo(int position)
   {
-    if (mSize <= 0)
-      return;
-    double* st = mStorage.Data();
-    int p = mPosition, c = mCountdown;
-    for (int k = 0; k < n;)
-    {
-      const int len = Segment(p, c, n - k);
-      std::memcpy(st + p, in + k, sizeof(double) * static_cast<size_t>(len));
-      k += len;
-      if (SkipSegment(p, c, len))
-        OnWrap();
-    }
-    mPosition = p;
-    mCountdown = c;
-    // The next run reads on from here: ask for those cache lines now, so that they arrive
-    // while the other lines run instead of stalling the next read.
-    const int ahead = c + 1 < 64 ? c + 1 : 64;
-    for (int j = 0; j < ahead; j += 8)
-      __builtin_prefetch(st + p + j, 1, 2);
+    if (position < 0 || position > mPeriod)
+      position = 0;
+    mPosition = position;
+    mCountdown = mPeriod - position;
   }
 
   // Samples of one cycle of the walk.

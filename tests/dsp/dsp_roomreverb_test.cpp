@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/DWNReverb.h"
 #include "dsp/Random.h"
 
@@ -170,6 +171,65 @@ TEST(DspRoomReverb, OddSettingsStayFinite)
   bare.UpdateRoomModes();
   EXPECT_EQ(bare.GetAxial(0).GetPeriod(), 141); // round(8000 x 1.008 x 3 / 171)
   EXPECT_EQ(bare.GetAxial(10).GetPeriod(), 0);
+}
+
+namespace {
+
+double Peak(const std::vector<double>& v);
+void SetRoomSize(DWNReverb& r, double plain);
+
+// Runs noise through a reverb in blocks of `block` frames, with the base vector kernels or
+// the widest the processor has.
+std::vector<double> RenderPath(DWNReverb& r, bool base, int frames, int block)
+{
+  ForceBaseVectors(base);
+  std::vector<double> buf = StereoNoise(frames, 6);
+  for (int done = 0; done < frames; done += block)
+    r.ProcessBlock(buf.data() + 2 * done, std::min(block, frames - done));
+  ForceBaseVectors(false);
+  return buf;
+}
+
+} // namespace
+
+// Both kernel widths compute the same operations in the same order: the same samples to the
+// last bit, for runs cut short by the block (partial vectors), runs that wrap at the end of a
+// line's cycle, lanes that pad the last block (fewer lines per group), and lines that have
+// no storage yet (no rate set).
+TEST(DspRoomReverb, VectorPathsGiveTheSameSamples)
+{
+  for (int lines : {10, 3})
+    for (int block : {1, 37, 256, 1500})
+    {
+      auto a = MakeReverb(kSmallRate), b = MakeReverb(kSmallRate);
+      a->mLinesPerGroup = b->mLinesPerGroup = lines;
+      const std::vector<double> wide = RenderPath(*a, false, 3000, block);
+      const std::vector<double> base = RenderPath(*b, true, 3000, block);
+      ASSERT_EQ(wide, base) << lines << " lines per group, blocks of " << block;
+      EXPECT_GT(Peak(wide), 1e-3);
+    }
+  DWNReverb bareA, bareB;
+  const std::vector<double> wide = RenderPath(bareA, false, 300, 64);
+  const std::vector<double> base = RenderPath(bareB, true, 300, 64);
+  EXPECT_EQ(wide, base);
+  for (double v : wide)
+    ASSERT_TRUE(std::isfinite(v));
+}
+
+// How the frames are cut into blocks changes nothing: the diffusers fill and drain their
+// pipeline at every block's ends (and run frame by frame in the shortest blocks), the lines
+// run in runs that end with the block.
+TEST(DspRoomReverb, BlockSizesGiveTheSameSamples)
+{
+  auto whole = MakeReverb(kSmallRate);
+  SetRoomSize(*whole, 4.0);
+  const std::vector<double> expected = RenderPath(*whole, false, 2000, 2000);
+  for (int block : {1, 2, 3, 4, 5, 7, 8, 37, 256})
+  {
+    auto r = MakeReverb(kSmallRate);
+    SetRoomSize(*r, 4.0);
+    ASSERT_EQ(RenderPath(*r, false, 2000, block), expected) << "blocks of " << block;
+  }
 }
 
 namespace {
