@@ -17,6 +17,7 @@ namespace lanes {
 typedef double v4 __attribute__((vector_size(32), __may_alias__));
 typedef long long v4i __attribute__((vector_size(32), __may_alias__));
 typedef int32_t v4w __attribute__((vector_size(16), __may_alias__));
+typedef float v8f __attribute__((vector_size(32), __may_alias__));
 
 #define LANES_INLINE inline __attribute__((always_inline))
 
@@ -125,25 +126,43 @@ struct StageGain4
   }
 };
 
-// TubeCurveLookup on four lanes. The index is taken from the position held inside the table,
-// so every lane reads valid samples; the ends are chosen afterwards, as the scalar form does.
-LANES_INLINE v4 TubeCurveLookup4(const TubeCurve& curve, v4 u)
+// TubeCurveLookup on four lanes, with the curve's header read once (stores into a sample
+// buffer could otherwise alias it and force a reload every vector). The index is taken from
+// the position held inside the table, so every lane reads valid samples; the ends are chosen
+// afterwards, as the scalar form does.
+struct TubeCurve4
 {
-  const double last = static_cast<double>(curve.count - 1);
-  const v4 pos = (u - Splat(static_cast<double>(curve.min))) * Splat(static_cast<double>(curve.scale));
-  // Between 0 and count - 2 the truncated index is the scalar one: -1 < pos < 0 truncates to 0,
-  // and count - 2 <= pos < count - 1 to count - 2.
-  v4 held = Select(pos > Splat(0.0), pos, Splat(0.0)); // NaN lands on 0 too
-  held = Select(held < Splat(last - 1.0), held, Splat(last - 1.0));
-  const v4w index = __builtin_convertvector(held, v4w);
-  const v4 frac = pos - __builtin_convertvector(index, v4);
-  const float* s = curve.samples;
-  const v4 lo = {s[index[0]], s[index[1]], s[index[2]], s[index[3]]};
-  const v4 hi = {s[index[0] + 1], s[index[1] + 1], s[index[2] + 1], s[index[3] + 1]};
-  const v4 inside = lo * (Splat(1.0) - frac) + hi * frac;
-  const v4 below = Select(pos > Splat(-1.0), inside, Splat(static_cast<double>(s[0])));
-  return Select(pos >= Splat(last), Splat(static_cast<double>(s[curve.count - 1])), below);
-}
+  const float* samples;
+  v4 min, scale, last, belowLast, first, end;
+
+  explicit TubeCurve4(const TubeCurve& c)
+    : samples(c.samples), min(Splat(static_cast<double>(c.min))), scale(Splat(static_cast<double>(c.scale))),
+      last(Splat(static_cast<double>(c.count - 1))), belowLast(Splat(static_cast<double>(c.count - 2))),
+      first(Splat(static_cast<double>(c.samples[0]))), end(Splat(static_cast<double>(c.samples[c.count - 1])))
+  {
+  }
+
+  LANES_INLINE v4 operator()(v4 u) const
+  {
+    const v4 pos = (u - min) * scale;
+    // Between 0 and count - 2 the truncated index is the scalar one: -1 < pos < 0 truncates
+    // to 0, and count - 2 <= pos < count - 1 to count - 2.
+    v4 held = Select(pos > Splat(0.0), pos, Splat(0.0)); // NaN lands on 0 too
+    held = Select(held < belowLast, held, belowLast);
+    const v4w index = __builtin_convertvector(held, v4w);
+    const v4 frac = pos - __builtin_convertvector(index, v4);
+    // Each lane's two neighbouring samples come in one 8-byte load.
+    long long pair[4];
+    for (int j = 0; j < 4; ++j)
+      __builtin_memcpy(&pair[j], samples + index[j], sizeof(pair[j]));
+    const v8f both = (v8f)v4i{pair[0], pair[1], pair[2], pair[3]};
+    const v4 lo = __builtin_convertvector(__builtin_shufflevector(both, both, 0, 2, 4, 6), v4);
+    const v4 hi = __builtin_convertvector(__builtin_shufflevector(both, both, 1, 3, 5, 7), v4);
+    const v4 inside = lo * (Splat(1.0) - frac) + hi * frac;
+    const v4 below = Select(pos > Splat(-1.0), inside, first);
+    return Select(pos >= last, end, below);
+  }
+};
 
 // buf[i] = f(buf[i]) four samples at a time; a short tail runs as one padded vector. The step
 // is a function object with an always-inlined call operator (a lambda's would not be).

@@ -20,7 +20,7 @@ using lanes::v4;
 
 // Samples per piece: long enough that the per-piece work is small, short enough to stay in
 // the first-level cache.
-constexpr int kPiece = 32;
+constexpr int kPiece = 16;
 
 lanes::StageGain4 GainOf(const OpAmpStage& s)
 {
@@ -47,139 +47,228 @@ struct FinalClip
 } // namespace
 
 // Friend of AmpModel: reads its settings and keeps its filter state in locals for the block.
+//
+// The chain is cut into groups, each a run of recursive filters followed by a memoryless
+// step. Group g works on piece k - g while group 0 works on piece k, so one loop can run the
+// recursive filters of every group together: their waits overlap instead of adding up. Each
+// group still sees its pieces in order and after the group before it, so every sample goes
+// through the same steps as in the per-sample chain.
 struct AmpBlockRunner
 {
-  // Tone stack, volume, then the optional distortion low-pass before them and the optional
-  // shelf and stage-2 band limit after: one loop for each combination in use.
-  template <bool kDist, bool kShelf, bool kBand2>
-  static LANES_INLINE void ToneRun(double* b, int n, FirstOrderFilter& lp2000, ToneStack::Section& tone,
-                                   double volume, const filters::BiquadCoeffs& shelfK,
-                                   filters::BiquadState& shelf, FirstOrderFilter& band2)
+  struct Chain
   {
-    for (int i = 0; i < n; ++i)
+    bool band0, band1, band2, band3, dist, shelfOn;
+    double volume;
+    lanes::StageGain4 gain0, gain1, gain2, gain3;
+    lanes::ScaledTanh tanh;
+    FirstOrderFilter f0, f1, f2, f3, dcA, dcB, dcC, dcD, hp500, hp40, lp2000;
+    ToneStack::Section tone;
+    filters::BiquadCoeffs shelfK;
+    filters::BiquadState shelf;
+
+    // Input guard, the 0.1 input pad, and stage 0 when it has no band limit.
+    LANES_INLINE void Lead(double* b, int c)
     {
-      double x = b[i];
-      if (kDist)
-        x = lp2000.Process(x);
-      x = tone.Step(x) * volume;
-      if (kShelf)
-        x = shelf.Step(shelfK, x);
-      if (kBand2)
-        x = band2.Process(x);
-      b[i] = x;
+      if (band0)
+        lanes::MapBlock(b, c, GuardAndPad{});
+      else
+        lanes::MapBlock(b, c, GuardPadAndStage{gain0});
     }
-  }
+
+    // The recursive filters of group G, one sample.
+    template <int G>
+    LANES_INLINE double Filters(double x)
+    {
+      if constexpr (G == 0)
+        return f0.Process(x);
+      else if constexpr (G == 1)
+      {
+        x = dcA.Process(x);
+        return band1 ? f1.Process(x) : x;
+      }
+      else if constexpr (G == 2)
+      {
+        x = dcB.Process(x);
+        return dist ? hp500.Process(x) : x;
+      }
+      else if constexpr (G == 3)
+        return hp40.Process(x);
+      else if constexpr (G == 4)
+      {
+        if (dist)
+          x = lp2000.Process(x);
+        x = tone.Step(x) * volume;
+        if (shelfOn)
+          x = shelf.Step(shelfK, x);
+        return band2 ? f2.Process(x) : x;
+      }
+      else if constexpr (G == 5)
+      {
+        x = dcC.Process(x);
+        return band3 ? f3.Process(x) : x;
+      }
+      else
+        return dcD.Process(x);
+    }
+
+    // The memoryless step that ends group G, on a piece.
+    template <int G>
+    LANES_INLINE void Step(double* b, int c)
+    {
+      if constexpr (G == 0)
+        lanes::MapBlock(b, c, gain0);
+      else if constexpr (G == 1)
+        lanes::MapBlock(b, c, gain1);
+      else if constexpr (G == 2 || G == 3)
+      {
+        if (dist)
+          lanes::MapBlock(b, c, tanh);
+      }
+      else if constexpr (G == 4)
+        lanes::MapBlock(b, c, gain2);
+      else if constexpr (G == 5)
+        lanes::MapBlock(b, c, gain3);
+      else
+        lanes::MapBlock(b, c, FinalClip{});
+    }
+
+    template <int G>
+    LANES_INLINE void Group(double* b, int c)
+    {
+      for (int i = 0; i < c; ++i)
+        b[i] = Filters<G>(b[i]);
+      Step<G>(b, c);
+    }
+  };
+
+  static constexpr int kGroups = 7;
 
   static LANES_INLINE void Run(AmpModel& m, double* buf, int n)
   {
     OpAmpStage* st = m.mStages;
-    const bool band0 = st[0].mFilterActive, band1 = st[1].mFilterActive;
-    const bool band2 = st[2].mFilterActive, band3 = st[3].mFilterActive;
-    const lanes::StageGain4 gain0 = GainOf(st[0]), gain1 = GainOf(st[1]);
-    const lanes::StageGain4 gain2 = GainOf(st[2]), gain3 = GainOf(st[3]);
-    const bool dist = m.mDistortion > 0.0;
-    const bool shelfOn = m.mHighTrebleSet && m.mHighTrebleShelf.GetNumStages() > 0;
-    const double volume = m.mVolume;
-    const lanes::ScaledTanh tanh{lanes::Splat(4.0), lanes::Splat(0.25)};
-
-    // Local copies: the buffer stores cannot alias them, so they stay in registers.
-    FirstOrderFilter f0 = st[0].mFilter, f1 = st[1].mFilter, f2 = st[2].mFilter, f3 = st[3].mFilter;
-    FirstOrderFilter dcA = m.mDcA, dcB = m.mDcB, dcC = m.mDcC, dcD = m.mDcD;
-    FirstOrderFilter hp500 = m.mDistHighPass500, hp40 = m.mDistHighPass40, lp2000 = m.mDistLowPass2000;
     m.mToneStack.Update(m.mBass, m.mMiddle, m.mTreble);
-    ToneStack::Section tone = m.mToneStack.Begin();
-    const filters::BiquadCoeffs shelfK = shelfOn ? m.mHighTrebleShelf.GetStage(0) : filters::kIdentityBiquad;
-    filters::BiquadState shelf = m.mHighTrebleShelf.GetState(0, 0);
+    const bool shelfOn = m.mHighTrebleSet && m.mHighTrebleShelf.GetNumStages() > 0;
+    // Local copies: the buffer stores cannot alias them, so they stay in registers.
+    Chain ch{st[0].mFilterActive,
+             st[1].mFilterActive,
+             st[2].mFilterActive,
+             st[3].mFilterActive,
+             m.mDistortion > 0.0,
+             shelfOn,
+             m.mVolume,
+             GainOf(st[0]),
+             GainOf(st[1]),
+             GainOf(st[2]),
+             GainOf(st[3]),
+             lanes::ScaledTanh{lanes::Splat(4.0), lanes::Splat(0.25)},
+             st[0].mFilter,
+             st[1].mFilter,
+             st[2].mFilter,
+             st[3].mFilter,
+             m.mDcA,
+             m.mDcB,
+             m.mDcC,
+             m.mDcD,
+             m.mDistHighPass500,
+             m.mDistHighPass40,
+             m.mDistLowPass2000,
+             m.mToneStack.Begin(),
+             shelfOn ? m.mHighTrebleShelf.GetStage(0) : filters::kIdentityBiquad,
+             m.mHighTrebleShelf.GetState(0, 0)};
 
-    for (int at = 0; at < n; at += kPiece)
+    // Which groups have work, and how many pieces each lags behind the first.
+    const bool used[kGroups] = {ch.band0, true, true, ch.dist, true, true, true};
+    int lag[kGroups];
+    int depth = 0;
+    for (int g = 0; g < kGroups; ++g)
     {
-      double* b = buf + at;
-      const int c = n - at < kPiece ? n - at : kPiece;
-
-      // Input guard, the 0.1 input pad and stage 0.
-      if (!band0)
-        lanes::MapBlock(b, c, GuardPadAndStage{gain0});
-      else
-      {
-        lanes::MapBlock(b, c, GuardAndPad{});
-        for (int i = 0; i < c; ++i)
-          b[i] = f0.Process(b[i]);
-        lanes::MapBlock(b, c, gain0);
-      }
-
-      // DC blocker A and stage 1.
-      if (band1)
-        for (int i = 0; i < c; ++i)
-          b[i] = f1.Process(dcA.Process(b[i]));
-      else
-        for (int i = 0; i < c; ++i)
-          b[i] = dcA.Process(b[i]);
-      lanes::MapBlock(b, c, gain1);
-
-      // DC blocker B and the distortion section up to its low-pass.
-      if (dist)
-      {
-        for (int i = 0; i < c; ++i)
-          b[i] = hp500.Process(dcB.Process(b[i]));
-        lanes::MapBlock(b, c, tanh);
-        for (int i = 0; i < c; ++i)
-          b[i] = hp40.Process(b[i]);
-        lanes::MapBlock(b, c, tanh);
-      }
-      else
-        for (int i = 0; i < c; ++i)
-          b[i] = dcB.Process(b[i]);
-
-      // Tone stack and volume with the filters next to them, then stage 2.
-      const int which = (dist ? 4 : 0) + (shelfOn ? 2 : 0) + (band2 ? 1 : 0);
-      switch (which)
-      {
-      case 0: ToneRun<false, false, false>(b, c, lp2000, tone, volume, shelfK, shelf, f2); break;
-      case 1: ToneRun<false, false, true>(b, c, lp2000, tone, volume, shelfK, shelf, f2); break;
-      case 2: ToneRun<false, true, false>(b, c, lp2000, tone, volume, shelfK, shelf, f2); break;
-      case 3: ToneRun<false, true, true>(b, c, lp2000, tone, volume, shelfK, shelf, f2); break;
-      case 4: ToneRun<true, false, false>(b, c, lp2000, tone, volume, shelfK, shelf, f2); break;
-      case 5: ToneRun<true, false, true>(b, c, lp2000, tone, volume, shelfK, shelf, f2); break;
-      case 6: ToneRun<true, true, false>(b, c, lp2000, tone, volume, shelfK, shelf, f2); break;
-      default: ToneRun<true, true, true>(b, c, lp2000, tone, volume, shelfK, shelf, f2); break;
-      }
-      lanes::MapBlock(b, c, gain2);
-
-      // DC blocker C and stage 3.
-      if (band3)
-        for (int i = 0; i < c; ++i)
-          b[i] = f3.Process(dcC.Process(b[i]));
-      else
-        for (int i = 0; i < c; ++i)
-          b[i] = dcC.Process(b[i]);
-      lanes::MapBlock(b, c, gain3);
-
-      // DC blocker D and the final clipper.
-      for (int i = 0; i < c; ++i)
-        b[i] = dcD.Process(b[i]);
-      lanes::MapBlock(b, c, FinalClip{});
+      lag[g] = depth;
+      depth += used[g] ? 1 : 0;
     }
 
-    st[0].mFilter = f0;
-    st[1].mFilter = f1;
-    st[2].mFilter = f2;
-    st[3].mFilter = f3;
-    m.mDcA = dcA;
-    m.mDcB = dcB;
-    m.mDcC = dcC;
-    m.mDcD = dcD;
-    if (dist)
+    const int pieces = n / kPiece;
+    for (int k = 0; k < pieces + depth - 1; ++k)
     {
-      m.mDistHighPass500 = hp500;
-      m.mDistHighPass40 = hp40;
-      m.mDistLowPass2000 = lp2000;
+      if (k < pieces)
+        ch.Lead(buf + k * kPiece, kPiece);
+      double* p[kGroups];
+      bool run[kGroups];
+      for (int g = 0; g < kGroups; ++g)
+      {
+        const int piece = k - lag[g];
+        run[g] = used[g] && piece >= 0 && piece < pieces;
+        p[g] = buf + (run[g] ? piece : 0) * kPiece;
+      }
+      for (int i = 0; i < kPiece; ++i)
+      {
+        if (run[0])
+          p[0][i] = ch.Filters<0>(p[0][i]);
+        if (run[1])
+          p[1][i] = ch.Filters<1>(p[1][i]);
+        if (run[2])
+          p[2][i] = ch.Filters<2>(p[2][i]);
+        if (run[3])
+          p[3][i] = ch.Filters<3>(p[3][i]);
+        if (run[4])
+          p[4][i] = ch.Filters<4>(p[4][i]);
+        if (run[5])
+          p[5][i] = ch.Filters<5>(p[5][i]);
+        if (run[6])
+          p[6][i] = ch.Filters<6>(p[6][i]);
+      }
+      if (run[0])
+        ch.Step<0>(p[0], kPiece);
+      if (run[1])
+        ch.Step<1>(p[1], kPiece);
+      if (run[2])
+        ch.Step<2>(p[2], kPiece);
+      if (run[3])
+        ch.Step<3>(p[3], kPiece);
+      if (run[4])
+        ch.Step<4>(p[4], kPiece);
+      if (run[5])
+        ch.Step<5>(p[5], kPiece);
+      if (run[6])
+        ch.Step<6>(p[6], kPiece);
     }
-    m.mToneStack.End(tone);
+
+    // The samples after the last whole piece, group after group.
+    const int rest = n - pieces * kPiece;
+    if (rest > 0)
+    {
+      double* b = buf + pieces * kPiece;
+      ch.Lead(b, rest);
+      if (ch.band0)
+        ch.Group<0>(b, rest);
+      ch.Group<1>(b, rest);
+      ch.Group<2>(b, rest);
+      if (ch.dist)
+        ch.Group<3>(b, rest);
+      ch.Group<4>(b, rest);
+      ch.Group<5>(b, rest);
+      ch.Group<6>(b, rest);
+    }
+
+    st[0].mFilter = ch.f0;
+    st[1].mFilter = ch.f1;
+    st[2].mFilter = ch.f2;
+    st[3].mFilter = ch.f3;
+    m.mDcA = ch.dcA;
+    m.mDcB = ch.dcB;
+    m.mDcC = ch.dcC;
+    m.mDcD = ch.dcD;
+    if (ch.dist)
+    {
+      m.mDistHighPass500 = ch.hp500;
+      m.mDistHighPass40 = ch.hp40;
+      m.mDistLowPass2000 = ch.lp2000;
+    }
+    m.mToneStack.End(ch.tone);
     if (shelfOn)
     {
-      m.mHighTrebleShelf.GetState(0, 0) = shelf;
+      m.mHighTrebleShelf.GetState(0, 0) = ch.shelf;
       // The shelf's last output is its newest history entry.
-      if (!std::isfinite(shelf.y1))
+      if (!std::isfinite(ch.shelf.y1))
         m.mHighTrebleShelf.Reset();
     }
     m.ResetStateIfNotFinite();
