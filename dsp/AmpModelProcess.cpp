@@ -16,32 +16,33 @@ namespace plugkit {
 
 namespace {
 
-using lanes::v4;
+// Samples per piece: long enough that the per-piece work is small, short enough that a
+// group's piece is still in the first-level cache when the next group takes it.
+constexpr int kPiece = 32;
 
-// Samples per piece: long enough that the per-piece work is small, short enough to stay in
-// the first-level cache.
-constexpr int kPiece = 16;
-
-lanes::StageGain4 GainOf(const OpAmpStage& s)
+template <class V>
+lanes::StageGain<V> GainOf(const OpAmpStage& s)
 {
-  return lanes::StageGain4{lanes::Splat(s.mPreGain), lanes::Splat(s.mGain), lanes::Splat(s.mAppliedPostGain),
-                           s.mTolerance};
+  return lanes::StageGain<V>{s.mPreGain, s.mGain, s.mAppliedPostGain, s.mTolerance};
 }
 
+template <class V>
 struct GuardAndPad
 {
-  LANES_INLINE v4 operator()(v4 x) const { return lanes::ZeroNonFinite4(x) * lanes::Splat(0.1); }
+  LANES_INLINE V operator()(V x) const { return lanes::ZeroNonFinite(x) * 0.1; }
 };
 
+template <class V>
 struct GuardPadAndStage
 {
-  lanes::StageGain4 stage;
-  LANES_INLINE v4 operator()(v4 x) const { return stage(lanes::ZeroNonFinite4(x) * lanes::Splat(0.1)); }
+  lanes::StageGain<V> stage;
+  LANES_INLINE V operator()(V x) const { return stage(lanes::ZeroNonFinite(x) * 0.1); }
 };
 
+template <class V>
 struct FinalClip
 {
-  LANES_INLINE v4 operator()(v4 x) const { return lanes::SoftClip4(x); }
+  LANES_INLINE V operator()(V x) const { return lanes::SoftClip(x); }
 };
 
 } // namespace
@@ -55,12 +56,13 @@ struct FinalClip
 // through the same steps as in the per-sample chain.
 struct AmpBlockRunner
 {
+  template <class V>
   struct Chain
   {
     bool band0, band1, band2, band3, dist, shelfOn;
     double volume;
-    lanes::StageGain4 gain0, gain1, gain2, gain3;
-    lanes::ScaledTanh tanh;
+    lanes::StageGain<V> gain0, gain1, gain2, gain3;
+    lanes::ScaledTanh<V> tanh;
     FirstOrderFilter f0, f1, f2, f3, dcA, dcB, dcC, dcD, hp500, hp40, lp2000;
     ToneStack::Section tone;
     filters::BiquadCoeffs shelfK;
@@ -70,9 +72,9 @@ struct AmpBlockRunner
     LANES_INLINE void Lead(double* b, int c)
     {
       if (band0)
-        lanes::MapBlock(b, c, GuardAndPad{});
+        lanes::MapBlock<V>(b, c, GuardAndPad<V>{});
       else
-        lanes::MapBlock(b, c, GuardPadAndStage{gain0});
+        lanes::MapBlock<V>(b, c, GuardPadAndStage<V>{gain0});
     }
 
     // The recursive filters of group G, one sample.
@@ -116,20 +118,20 @@ struct AmpBlockRunner
     LANES_INLINE void Step(double* b, int c)
     {
       if constexpr (G == 0)
-        lanes::MapBlock(b, c, gain0);
+        lanes::MapBlock<V>(b, c, gain0);
       else if constexpr (G == 1)
-        lanes::MapBlock(b, c, gain1);
+        lanes::MapBlock<V>(b, c, gain1);
       else if constexpr (G == 2 || G == 3)
       {
         if (dist)
-          lanes::MapBlock(b, c, tanh);
+          lanes::MapBlock<V>(b, c, tanh);
       }
       else if constexpr (G == 4)
-        lanes::MapBlock(b, c, gain2);
+        lanes::MapBlock<V>(b, c, gain2);
       else if constexpr (G == 5)
-        lanes::MapBlock(b, c, gain3);
+        lanes::MapBlock<V>(b, c, gain3);
       else
-        lanes::MapBlock(b, c, FinalClip{});
+        lanes::MapBlock<V>(b, c, FinalClip<V>{});
     }
 
     template <int G>
@@ -143,24 +145,25 @@ struct AmpBlockRunner
 
   static constexpr int kGroups = 7;
 
+  template <class V>
   static LANES_INLINE void Run(AmpModel& m, double* buf, int n)
   {
     OpAmpStage* st = m.mStages;
     m.mToneStack.Update(m.mBass, m.mMiddle, m.mTreble);
     const bool shelfOn = m.mHighTrebleSet && m.mHighTrebleShelf.GetNumStages() > 0;
     // Local copies: the buffer stores cannot alias them, so they stay in registers.
-    Chain ch{st[0].mFilterActive,
+    Chain<V> ch{st[0].mFilterActive,
              st[1].mFilterActive,
              st[2].mFilterActive,
              st[3].mFilterActive,
              m.mDistortion > 0.0,
              shelfOn,
              m.mVolume,
-             GainOf(st[0]),
-             GainOf(st[1]),
-             GainOf(st[2]),
-             GainOf(st[3]),
-             lanes::ScaledTanh{lanes::Splat(4.0), lanes::Splat(0.25)},
+             GainOf<V>(st[0]),
+             GainOf<V>(st[1]),
+             GainOf<V>(st[2]),
+             GainOf<V>(st[3]),
+             lanes::ScaledTanh<V>{4.0, 0.25},
              st[0].mFilter,
              st[1].mFilter,
              st[2].mFilter,
@@ -202,34 +205,34 @@ struct AmpBlockRunner
       for (int i = 0; i < kPiece; ++i)
       {
         if (run[0])
-          p[0][i] = ch.Filters<0>(p[0][i]);
+          p[0][i] = ch.template Filters<0>(p[0][i]);
         if (run[1])
-          p[1][i] = ch.Filters<1>(p[1][i]);
+          p[1][i] = ch.template Filters<1>(p[1][i]);
         if (run[2])
-          p[2][i] = ch.Filters<2>(p[2][i]);
+          p[2][i] = ch.template Filters<2>(p[2][i]);
         if (run[3])
-          p[3][i] = ch.Filters<3>(p[3][i]);
+          p[3][i] = ch.template Filters<3>(p[3][i]);
         if (run[4])
-          p[4][i] = ch.Filters<4>(p[4][i]);
+          p[4][i] = ch.template Filters<4>(p[4][i]);
         if (run[5])
-          p[5][i] = ch.Filters<5>(p[5][i]);
+          p[5][i] = ch.template Filters<5>(p[5][i]);
         if (run[6])
-          p[6][i] = ch.Filters<6>(p[6][i]);
+          p[6][i] = ch.template Filters<6>(p[6][i]);
       }
       if (run[0])
-        ch.Step<0>(p[0], kPiece);
+        ch.template Step<0>(p[0], kPiece);
       if (run[1])
-        ch.Step<1>(p[1], kPiece);
+        ch.template Step<1>(p[1], kPiece);
       if (run[2])
-        ch.Step<2>(p[2], kPiece);
+        ch.template Step<2>(p[2], kPiece);
       if (run[3])
-        ch.Step<3>(p[3], kPiece);
+        ch.template Step<3>(p[3], kPiece);
       if (run[4])
-        ch.Step<4>(p[4], kPiece);
+        ch.template Step<4>(p[4], kPiece);
       if (run[5])
-        ch.Step<5>(p[5], kPiece);
+        ch.template Step<5>(p[5], kPiece);
       if (run[6])
-        ch.Step<6>(p[6], kPiece);
+        ch.template Step<6>(p[6], kPiece);
     }
 
     // The samples after the last whole piece, group after group.
@@ -239,14 +242,14 @@ struct AmpBlockRunner
       double* b = buf + pieces * kPiece;
       ch.Lead(b, rest);
       if (ch.band0)
-        ch.Group<0>(b, rest);
-      ch.Group<1>(b, rest);
-      ch.Group<2>(b, rest);
+        ch.template Group<0>(b, rest);
+      ch.template Group<1>(b, rest);
+      ch.template Group<2>(b, rest);
       if (ch.dist)
-        ch.Group<3>(b, rest);
-      ch.Group<4>(b, rest);
-      ch.Group<5>(b, rest);
-      ch.Group<6>(b, rest);
+        ch.template Group<3>(b, rest);
+      ch.template Group<4>(b, rest);
+      ch.template Group<5>(b, rest);
+      ch.template Group<6>(b, rest);
     }
 
     st[0].mFilter = ch.f0;
@@ -277,11 +280,18 @@ struct AmpBlockRunner
 
 namespace {
 
-void RunBase(AmpModel& m, double* buf, int n) { AmpBlockRunner::Run(m, buf, n); }
+void RunBase(AmpModel& m, double* buf, int n) { AmpBlockRunner::Run<lanes::v2>(m, buf, n); }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define AMP_HAS_WIDE 1
-__attribute__((target("avx2"))) void RunWide(AmpModel& m, double* buf, int n) { AmpBlockRunner::Run(m, buf, n); }
+__attribute__((target("avx2"))) void RunWide(AmpModel& m, double* buf, int n)
+{
+  AmpBlockRunner::Run<lanes::v4>(m, buf, n);
+}
+__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void RunWidest(AmpModel& m, double* buf, int n)
+{
+  AmpBlockRunner::Run<lanes::v8>(m, buf, n);
+}
 #else
 #define AMP_HAS_WIDE 0
 #endif
@@ -303,6 +313,8 @@ void AmpModel::ProcessBlock(double* buf, int n)
     return;
   ScopedFlushDenormals ftz;
 #if AMP_HAS_WIDE
+  if (UseWidestVectors())
+    return RunWidest(*this, buf, n);
   if (UseWideVectors())
     return RunWide(*this, buf, n);
 #endif

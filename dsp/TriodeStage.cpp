@@ -86,18 +86,20 @@ struct TriodeRunner
   };
 
   // The curve read at u - bias, then (v + lift) - offset.
+  template <class V>
   struct Curve
   {
-    lanes::TubeCurve4 curve;
-    lanes::v4 bias, lift, offset;
-    LANES_INLINE lanes::v4 operator()(lanes::v4 u) const { return curve(u - bias) + lift - offset; }
+    lanes::CurveLookup<V> curve;
+    double bias, lift, offset;
+    LANES_INLINE V operator()(V u) const { return curve(u - bias) + lift - offset; }
   };
 
+  template <class V>
   static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n)
   {
     Filter low(t.mInputLowPass), dc(t.mDCBlocker);
-    const Curve curve{lanes::TubeCurve4(GetTubeCurve(t.mCurveIndex)), lanes::Splat(t.mBias),
-                      lanes::Splat((t.mGainResistor / t.mBiasResistor) * t.mBias), lanes::Splat(t.mOffset)};
+    const Curve<V> curve{lanes::CurveLookup<V>(GetTubeCurve(t.mCurveIndex)), t.mBias,
+                         (t.mGainResistor / t.mBiasResistor) * t.mBias, t.mOffset};
 
     // Whole pieces, leaving at least two samples for the end.
     const int pieces = n > 2 ? (n - 2) / kPiece : 0;
@@ -118,7 +120,7 @@ struct TriodeRunner
           piece[i] = low.StepNewest(x);
         }
       }
-      lanes::MapBlock(piece, kPiece, curve);
+      lanes::MapBlock<V>(piece, kPiece, curve);
     }
     if (pieces > 0)
     {
@@ -132,7 +134,7 @@ struct TriodeRunner
     const int rest = n - done;
     for (int i = 0; i < rest; ++i)
       out[done + i] = low.Step(in[done + i]);
-    lanes::MapBlock(out + done, rest, curve);
+    lanes::MapBlock<V>(out + done, rest, curve);
     for (int i = 0; i < rest; ++i)
       out[done + i] = dc.Step(out[done + i]);
 
@@ -143,13 +145,13 @@ struct TriodeRunner
 
 namespace {
 
-void RunBase(TriodeStage& t, const double* in, double* out, int n) { TriodeRunner::Run(t, in, out, n); }
+void RunBase(TriodeStage& t, const double* in, double* out, int n) { TriodeRunner::Run<lanes::v2>(t, in, out, n); }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TRIODE_HAS_WIDE 1
 __attribute__((target("avx2"))) void RunWide(TriodeStage& t, const double* in, double* out, int n)
 {
-  TriodeRunner::Run(t, in, out, n);
+  TriodeRunner::Run<lanes::v4>(t, in, out, n);
 }
 #else
 #define TRIODE_HAS_WIDE 0

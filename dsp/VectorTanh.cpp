@@ -9,7 +9,7 @@ namespace {
 
 LANES_INLINE void TanhBody(double* buf, int n, double inScale, double outScale)
 {
-  lanes::MapBlock(buf, n, lanes::ScaledTanh{lanes::Splat(inScale), lanes::Splat(outScale)});
+  lanes::MapBlock<lanes::v4>(buf, n, lanes::ScaledTanh<lanes::v4>{inScale, outScale});
 }
 
 void TanhBase(double* buf, int n, double inScale, double outScale) { TanhBody(buf, n, inScale, outScale); }

@@ -338,7 +338,7 @@ struct AmpCase
 
 } // namespace
 
-TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnBothVectorWidths)
+TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
 {
   // 96 kHz switches the band limits of stages 0 and 1 on; distortion 0 leaves out the tanh
   // section; the shelf runs only once set.
@@ -350,9 +350,11 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnBothVectorWidths)
   input[2049] = -INFINITY;
   for (int s = 3000; s < 3400; ++s)
     input[s] = 0.0; // silence: the filters ring down
-  for (bool base : {false, true})
+  // Automatic width (the widest the processor has), held at the wide kernels, base kernels.
+  for (int width : {0, 1, 2})
   {
-    ForceBaseVectors(base);
+    HoldWideVectors(width == 1);
+    ForceBaseVectors(width == 2);
     for (const AmpCase& c : cases)
     {
       AmpModel ref;
@@ -381,9 +383,10 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnBothVectorWidths)
           amp.ProcessBlock(got.data() + at, static_cast<int>(std::min<size_t>(block, got.size() - at)));
         for (size_t i = 0; i < got.size(); ++i)
           ASSERT_EQ(got[i], want[i]) << "rate " << c.rate << " distortion " << c.distortion << " block " << block
-                                     << " base " << base << " sample " << i;
+                                     << " width " << width << " sample " << i;
       }
     }
   }
+  HoldWideVectors(false);
   ForceBaseVectors(false);
 }

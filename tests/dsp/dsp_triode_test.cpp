@@ -217,9 +217,11 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
   input[2999] = NAN; // the last sample of the run
   const int runs[] = {1, 2, 3, 4, 15, 16, 17, 18, 33, 34, 100, 1024, 3000};
   ScopedFlushDenormals ftz;
-  for (bool base : {false, true})
+  // Automatic width (the widest the processor has), held at the wide kernels, base kernels.
+  for (int width : {0, 1, 2})
   {
-    ForceBaseVectors(base);
+    HoldWideVectors(width == 1);
+    ForceBaseVectors(width == 2);
     for (int curve : {1, 14})
     {
       TriodeStage ref;
@@ -239,7 +241,7 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
           for (size_t at = 0; at < got.size(); at += run)
             t.ProcessRun(got.data() + at, dst + at, static_cast<int>(std::min<size_t>(run, got.size() - at)));
           for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(dst[i], want[i]) << "run " << run << " base " << base << " curve " << curve << " sample " << i;
+            ASSERT_EQ(dst[i], want[i]) << "run " << run << " width " << width << " curve " << curve << " sample " << i;
           for (auto [a, b] : {std::pair{&t.mInputLowPass, &ref.mInputLowPass}, std::pair{&t.mDCBlocker, &ref.mDCBlocker}})
           {
             EXPECT_EQ(a->x1, b->x1);
@@ -250,5 +252,6 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
         }
     }
   }
+  HoldWideVectors(false);
   ForceBaseVectors(false);
 }
