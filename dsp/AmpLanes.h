@@ -15,20 +15,20 @@
 namespace plugkit {
 namespace lanes {
 
-typedef double v2 __attribute__((vector_size(16), __may_alias__));
-typedef long long v2i __attribute__((vector_size(16), __may_alias__));
-typedef int32_t v2w __attribute__((vector_size(8), __may_alias__));
-typedef float v4f __attribute__((vector_size(16), __may_alias__));
+typedef double v2 __attribute__((vector_size(16)));
+typedef long long v2i __attribute__((vector_size(16)));
+typedef int32_t v2w __attribute__((vector_size(8)));
+typedef float v4f __attribute__((vector_size(16)));
 
-typedef double v4 __attribute__((vector_size(32), __may_alias__));
-typedef long long v4i __attribute__((vector_size(32), __may_alias__));
-typedef int32_t v4w __attribute__((vector_size(16), __may_alias__));
-typedef float v8f __attribute__((vector_size(32), __may_alias__));
+typedef double v4 __attribute__((vector_size(32)));
+typedef long long v4i __attribute__((vector_size(32)));
+typedef int32_t v4w __attribute__((vector_size(16)));
+typedef float v8f __attribute__((vector_size(32)));
 
-typedef double v8 __attribute__((vector_size(64), __may_alias__));
-typedef long long v8i __attribute__((vector_size(64), __may_alias__));
-typedef int32_t v8w __attribute__((vector_size(32), __may_alias__));
-typedef float v16f __attribute__((vector_size(64), __may_alias__));
+typedef double v8 __attribute__((vector_size(64)));
+typedef long long v8i __attribute__((vector_size(64)));
+typedef int32_t v8w __attribute__((vector_size(32)));
+typedef float v16f __attribute__((vector_size(64)));
 
 // The integer and narrower types that go with a lane type.
 template <class V>

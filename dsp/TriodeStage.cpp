@@ -3,6 +3,11 @@
 #include "dsp/AmpLanes.h"
 #include "dsp/CpuFeatures.h"
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define TRIODE_HAS_WIDE 1
+#endif
+
 namespace plugkit {
 
 void TriodeStage::SetCurve(int index)
@@ -28,6 +33,44 @@ void TriodeStage::SetSampleRate(int rate)
   mInputLowPass.SetLowPass(mInputCorner, mSampleRate);
   mDCBlocker.SetHighPass(mDCCorner, mSampleRate);
 }
+
+namespace {
+
+#if TRIODE_HAS_WIDE
+// The curve step of the wide run (lanes::CurveLookup's operations in the same order, then
+// + lift - offset) on n samples, n a multiple of four, with each lane's two neighbouring
+// samples fetched by one AVX2 gather. A function of its own with pointer arguments: its
+// vector code never reaches the base run.
+__attribute__((target("avx2"), noinline)) void CurveGatherAvx2(const TubeCurve& c, double bias, double lift,
+                                                               double offset, double* p, int n)
+{
+  const __m256d min = _mm256_set1_pd(c.min), scale = _mm256_set1_pd(c.scale);
+  const __m256d last = _mm256_set1_pd(c.count - 1), belowLast = _mm256_set1_pd(c.count - 2);
+  const __m256d first = _mm256_set1_pd(c.samples[0]), end = _mm256_set1_pd(c.samples[c.count - 1]);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
+  const __m256d vBias = _mm256_set1_pd(bias), vLift = _mm256_set1_pd(lift), vOffset = _mm256_set1_pd(offset);
+  const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  for (int i = 0; i + 4 <= n; i += 4)
+  {
+    const __m256d u = _mm256_sub_pd(_mm256_loadu_pd(p + i), vBias);
+    const __m256d pos = _mm256_mul_pd(_mm256_sub_pd(u, min), scale);
+    __m256d held = _mm256_blendv_pd(zero, pos, _mm256_cmp_pd(pos, zero, _CMP_GT_OQ));
+    held = _mm256_blendv_pd(belowLast, held, _mm256_cmp_pd(held, belowLast, _CMP_LT_OQ));
+    const __m128i index = _mm256_cvttpd_epi32(held);
+    const __m256d frac = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(index));
+    const __m256i pairs = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(c.samples), index, 4);
+    const __m256 split = _mm256_permutevar8x32_ps(_mm256_castsi256_ps(pairs), evenOdd);
+    const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(split));
+    const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(split, 1));
+    const __m256d inside = _mm256_add_pd(_mm256_mul_pd(lo, _mm256_sub_pd(one, frac)), _mm256_mul_pd(hi, frac));
+    const __m256d below = _mm256_blendv_pd(first, inside, _mm256_cmp_pd(pos, minusOne, _CMP_GT_OQ));
+    const __m256d v = _mm256_blendv_pd(below, end, _mm256_cmp_pd(pos, last, _CMP_GE_OQ));
+    _mm256_storeu_pd(p + i, _mm256_sub_pd(_mm256_add_pd(v, vLift), vOffset));
+  }
+}
+#endif
+
+} // namespace
 
 // The run goes in pieces. Both filters wait a multiply and an add per sample for their own
 // previous output, so one loop runs the input low-pass on piece k and the DC blocker on piece
@@ -94,7 +137,8 @@ struct TriodeRunner
     LANES_INLINE V operator()(V u) const { return curve(u - bias) + lift - offset; }
   };
 
-  template <class V>
+  // kGather: the whole pieces read the curve through CurveGatherAvx2.
+  template <class V, bool kGather>
   static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n)
   {
     Filter low(t.mInputLowPass), dc(t.mDCBlocker);
@@ -120,7 +164,12 @@ struct TriodeRunner
           piece[i] = low.StepNewest(x);
         }
       }
-      lanes::MapBlock<V>(piece, kPiece, curve);
+#if TRIODE_HAS_WIDE
+      if constexpr (kGather)
+        CurveGatherAvx2(GetTubeCurve(t.mCurveIndex), curve.bias, curve.lift, curve.offset, piece, kPiece);
+      else
+#endif
+        lanes::MapBlock<V>(piece, kPiece, curve);
     }
     if (pieces > 0)
     {
@@ -145,16 +194,13 @@ struct TriodeRunner
 
 namespace {
 
-void RunBase(TriodeStage& t, const double* in, double* out, int n) { TriodeRunner::Run<lanes::v2>(t, in, out, n); }
+void RunBase(TriodeStage& t, const double* in, double* out, int n) { TriodeRunner::Run<lanes::v2, false>(t, in, out, n); }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TRIODE_HAS_WIDE 1
+#if TRIODE_HAS_WIDE
 __attribute__((target("avx2"))) void RunWide(TriodeStage& t, const double* in, double* out, int n)
 {
-  TriodeRunner::Run<lanes::v4>(t, in, out, n);
+  TriodeRunner::Run<lanes::v4, true>(t, in, out, n);
 }
-#else
-#define TRIODE_HAS_WIDE 0
 #endif
 
 } // namespace
