@@ -1,5 +1,5 @@
 #pragma once
-// Lane kernels for the amplifier and the triode, on four lanes (SSE2 or AVX2) or eight
+// Lane kernels for the amplifier and the triode, on two lanes (SSE2), four (AVX2) or eight
 // (AVX-512): the soft clipper, tanh and the curve lookup, each computing the same operations
 // in the same order as its scalar form, so every lane gives the scalar result to the last bit.
 // Include only from .cpp files that build twins of their kernels for each width; the lane

@@ -1,9 +1,11 @@
 // The amplifier's block loop. The recursive filters are the slow part: each waits a multiply
 // and an add per sample for its own previous output. Filters that follow each other directly
 // run in one loop, so their waits overlap; the memoryless parts between them (input guard,
-// stage gains and clippers, tanh) run four samples at a time. The block goes through the
-// whole chain in short pieces, which keeps a piece in the first-level cache from one step to
-// the next. Every step computes what the per-sample chain computes, in the same order.
+// stage gains and clippers, tanh) run a vector at a time: two lanes on the base kernels, four
+// with AVX2, eight with AVX-512, where the wider lanes also leave room in the registers for
+// the filters' state. The block goes through the chain in short pieces, which keeps a piece
+// in the first-level cache from one step to the next. Every step computes what the per-sample
+// chain computes, in the same order, so every width gives the same samples.
 #include <cmath>
 #include <cstring>
 

@@ -74,9 +74,10 @@ __attribute__((target("avx2"), noinline)) void CurveGatherAvx2(const TubeCurve& 
 
 // The run goes in pieces. Both filters wait a multiply and an add per sample for their own
 // previous output, so one loop runs the input low-pass on piece k and the DC blocker on piece
-// k - 1 together, and their waits overlap; the curve is read between them, four samples at a
-// time. The filter histories live in locals while the run goes: written through `this`,
-// stores into out could alias them and force a reload every sample.
+// k - 1 together, and their waits overlap; the curve is read between them a vector at a time
+// (with AVX2 gathers on the wide run; eight lanes did not pay here, so the triode has no
+// AVX-512 run). The filter histories live in locals while the run goes: written through
+// `this`, stores into out could alias them and force a reload every sample.
 struct TriodeRunner
 {
   static constexpr int kPiece = 16;

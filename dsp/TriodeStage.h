@@ -76,7 +76,7 @@ public:
 
   // out[i] = ProcessSample(in[i]) for a run of samples (in and out may be the same buffer),
   // relying on the caller's denormal flush like ProcessSample. Same samples as ProcessSample;
-  // the curve is read four samples at a time (TriodeStage.cpp).
+  // the curve is read a vector at a time (TriodeStage.cpp).
   void ProcessRun(const double* in, double* out, int n);
 
   int GetCurve() const { return mCurveIndex; }
