@@ -12,6 +12,7 @@
 
 #include "dsp/AmpModel.h"
 #include "dsp/CabinetEQ.h"
+#include "dsp/CpuFeatures.h"
 #include "dsp/DWNReverb.h"
 #include "dsp/Denormals.h"
 #include "dsp/FirstOrderFilter.h"
@@ -134,6 +135,18 @@ void BM_Amp(benchmark::State& state)
 }
 BENCHMARK(BM_Amp);
 
+// The amplifier and the triode on narrower kernels than the processor allows: held at the
+// wide (AVX2) ones, and on the base (SSE2) ones.
+template <bool kBase>
+void BM_AmpNarrower(benchmark::State& state)
+{
+  kBase ? ForceBaseVectors(true) : HoldWideVectors(true);
+  BM_Amp(state);
+  kBase ? ForceBaseVectors(false) : HoldWideVectors(false);
+}
+BENCHMARK(BM_AmpNarrower<false>)->Name("BM_Amp_wide");
+BENCHMARK(BM_AmpNarrower<true>)->Name("BM_Amp_base");
+
 void BM_SpringReverb(benchmark::State& state)
 {
   auto sp = std::make_unique<SpringReverb>();
@@ -165,6 +178,14 @@ void BM_Triode(benchmark::State& state)
   RunMono(state, kBlock * kFactor, kHostRate * kFactor, kBlock, [&](double* b, int n) { t.ProcessBlock(b, n); });
 }
 BENCHMARK(BM_Triode);
+
+void BM_TriodeBase(benchmark::State& state)
+{
+  ForceBaseVectors(true);
+  BM_Triode(state);
+  ForceBaseVectors(false);
+}
+BENCHMARK(BM_TriodeBase)->Name("BM_Triode_base");
 
 void BM_StereoDelay(benchmark::State& state)
 {

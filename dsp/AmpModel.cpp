@@ -1,12 +1,6 @@
 #include "dsp/AmpModel.h"
 
 #include <cmath>
-#include <cstring>
-
-#include "dsp/Denormals.h"
-#include "dsp/FiniteGuard.h"
-#include "dsp/SoftClip.h"
-#include "dsp/VectorTanh.h"
 
 namespace plugkit {
 
@@ -129,66 +123,6 @@ void AmpModel::SetVolume(double x)
 {
   if (std::isfinite(x))
     mVolume = x;
-}
-
-void AmpModel::ProcessBlock(const double* input, double* output, int n)
-{
-  if (n <= 0)
-    return;
-  if (input != output)
-    std::memmove(output, input, sizeof(double) * static_cast<size_t>(n));
-  ProcessBlock(output, n);
-}
-
-void AmpModel::ProcessBlock(double* buf, int n)
-{
-  if (n <= 0)
-    return;
-  ScopedFlushDenormals ftz;
-  ZeroNonFinite(buf, n);
-
-  for (int i = 0; i < n; ++i)
-    buf[i] *= 0.1;
-
-  mStages[0].ProcessBlock(buf, n);
-  mDcA.Process(buf, n);
-
-  // Stage 1, DC blocker B, then the distortion section one step at a time over the block:
-  // each tanh pass then runs four samples at a time.
-  mStages[1].ProcessBlock(buf, n);
-  mDcB.Process(buf, n);
-  if (mDistortion > 0.0)
-  {
-    mDistHighPass500.Process(buf, n);
-    TanhBlock(buf, n, 4.0, 0.25);
-    mDistHighPass40.Process(buf, n);
-    TanhBlock(buf, n, 4.0, 0.25);
-    mDistLowPass2000.Process(buf, n);
-  }
-
-  mToneStack.Update(mBass, mMiddle, mTreble);
-  mToneStack.ProcessBlock(buf, n);
-
-  const double volume = mVolume;
-  for (int i = 0; i < n; ++i)
-    buf[i] *= volume;
-
-  if (mHighTrebleSet)
-  {
-    mHighTrebleShelf.Process(n, buf);
-    if (!std::isfinite(buf[n - 1]))
-      mHighTrebleShelf.Reset();
-  }
-
-  mStages[2].ProcessBlock(buf, n);
-  mDcC.Process(buf, n);
-  mStages[3].ProcessBlock(buf, n);
-  mDcD.Process(buf, n);
-
-  for (int i = 0; i < n; ++i)
-    buf[i] = SoftClip(buf[i]);
-
-  ResetStateIfNotFinite();
 }
 
 void AmpModel::ResetStateIfNotFinite()

@@ -1,7 +1,8 @@
 #pragma once
 // Guitar amplifier model: four op-amp gain stages with DC blockers between them, an optional
 // two-step tanh distortion section, the passive tone stack, a volume gain, a high-treble shelf
-// and a final soft clipper. Mono, in place, at the host rate.
+// and a final soft clipper. Mono, in place, at the host rate. Settings live in AmpModel.cpp,
+// the block loop in AmpModelProcess.cpp.
 #include <cstdint>
 
 #include "dsp/FirstOrderFilter.h"
@@ -43,6 +44,8 @@ public:
   const ToneStack& GetToneStack() const { return mToneStack; }
 
 private:
+  friend struct AmpBlockRunner; // the block loop, built for two vector widths (AmpModelProcess.cpp)
+
   void DesignHighTreble();
   void ResetStateIfNotFinite();
 

@@ -16,7 +16,19 @@ bool DetectWide()
 #endif
 }
 
+bool DetectWidest()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+#else
+  return false;
+#endif
+}
+
 std::atomic<bool> gForceBase{false};
+std::atomic<bool> gHoldWide{false};
 
 } // namespace
 
@@ -27,5 +39,13 @@ bool UseWideVectors()
 }
 
 void ForceBaseVectors(bool force) { gForceBase.store(force, std::memory_order_relaxed); }
+
+bool UseWidestVectors()
+{
+  static const bool widest = DetectWidest();
+  return widest && !gForceBase.load(std::memory_order_relaxed) && !gHoldWide.load(std::memory_order_relaxed);
+}
+
+void HoldWideVectors(bool hold) { gHoldWide.store(hold, std::memory_order_relaxed); }
 
 } // namespace plugkit

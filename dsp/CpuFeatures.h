@@ -12,4 +12,13 @@ bool UseWideVectors();
 // Switches the wide kernels off (true) or back to automatic (false). Not for the audio thread.
 void ForceBaseVectors(bool force);
 
+// True when the widest (AVX-512) kernels run, for blocks that have them: the processor
+// supports them, and neither the base kernels are forced nor the width is held at the wide
+// ones. Blocks without such kernels use the wide ones instead.
+bool UseWidestVectors();
+
+// Holds the width at the wide kernels (true) or lets the widest run again (false), so tests
+// can check the wide kernels on a processor that has the widest. Not for the audio thread.
+void HoldWideVectors(bool hold);
+
 } // namespace plugkit

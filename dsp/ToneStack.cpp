@@ -99,21 +99,17 @@ void ToneStack::Update(double bass, double middle, double treble)
 
 void ToneStack::ProcessBlock(double* buf, int n)
 {
-  // Same steps as Process, with the state in locals for the block.
-  const double b0 = B0, b1 = B1, b2 = B2, b3 = B3, a1 = A1, a2 = A2, a3 = A3;
-  double s1 = z1, s2 = z2, s3 = z3;
+  Section s = Begin();
   for (int i = 0; i < n; ++i)
-  {
-    const double x = buf[i];
-    const double y = b0 * x + s1;
-    s1 = b1 * x + s2 - a1 * y;
-    s2 = b2 * x + s3 - a2 * y;
-    s3 = b3 * x - a3 * y;
-    buf[i] = y;
-  }
-  z1 = s1;
-  z2 = s2;
-  z3 = s3;
+    buf[i] = s.Step(buf[i]);
+  End(s);
+}
+
+void ToneStack::End(const Section& s)
+{
+  z1 = s.s1;
+  z2 = s.s2;
+  z3 = s.s3;
   if (!std::isfinite(z1) || !std::isfinite(z2) || !std::isfinite(z3))
     Reset();
 }

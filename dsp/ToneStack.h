@@ -36,6 +36,25 @@ public:
 
   void ProcessBlock(double* buf, int n);
 
+  // Coefficients and state as plain locals, for loops that run the stack among other blocks
+  // (stores into their buffers cannot alias a local): Begin copies them out, End stores the
+  // state back and clears it if it is no longer finite.
+  struct Section
+  {
+    double b0, b1, b2, b3, a1, a2, a3;
+    double s1, s2, s3;
+    double Step(double x)
+    {
+      const double y = b0 * x + s1;
+      s1 = b1 * x + s2 - a1 * y;
+      s2 = b2 * x + s3 - a2 * y;
+      s3 = b3 * x - a3 * y;
+      return y;
+    }
+  };
+  Section Begin() const { return Section{B0, B1, B2, B3, A1, A2, A3, z1, z2, z3}; }
+  void End(const Section& s);
+
   double c = 2.0 * 44100.0;
   double k1 = 0, k2 = 0, k3 = 0, k4 = 0, k5 = 0, k6 = 0, k7 = 0, k8 = 0, k9 = 0, k10 = 0;
   double k11 = 0, k12 = 0, k13 = 0, k14 = 0, k15 = 0, k16 = 0;

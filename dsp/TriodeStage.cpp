@@ -1,5 +1,13 @@
 #include "dsp/TriodeStage.h"
 
+#include "dsp/AmpLanes.h"
+#include "dsp/CpuFeatures.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define TRIODE_HAS_WIDE 1
+#endif
+
 namespace plugkit {
 
 void TriodeStage::SetCurve(int index)
@@ -24,6 +32,189 @@ void TriodeStage::SetSampleRate(int rate)
   mSampleRate = rate;
   mInputLowPass.SetLowPass(mInputCorner, mSampleRate);
   mDCBlocker.SetHighPass(mDCCorner, mSampleRate);
+}
+
+namespace {
+
+#if TRIODE_HAS_WIDE
+// The curve step of the wide run (lanes::CurveLookup's operations in the same order, then
+// + lift - offset) on n samples, n a multiple of four, with each lane's two neighbouring
+// samples fetched by one AVX2 gather. A function of its own with pointer arguments: its
+// vector code never reaches the base run.
+__attribute__((target("avx2"), noinline)) void CurveGatherAvx2(const TubeCurve& c, double bias, double lift,
+                                                               double offset, double* p, int n)
+{
+  const __m256d min = _mm256_set1_pd(c.min), scale = _mm256_set1_pd(c.scale);
+  const __m256d last = _mm256_set1_pd(c.count - 1), belowLast = _mm256_set1_pd(c.count - 2);
+  const __m256d first = _mm256_set1_pd(c.samples[0]), end = _mm256_set1_pd(c.samples[c.count - 1]);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
+  const __m256d vBias = _mm256_set1_pd(bias), vLift = _mm256_set1_pd(lift), vOffset = _mm256_set1_pd(offset);
+  const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  for (int i = 0; i + 4 <= n; i += 4)
+  {
+    const __m256d u = _mm256_sub_pd(_mm256_loadu_pd(p + i), vBias);
+    const __m256d pos = _mm256_mul_pd(_mm256_sub_pd(u, min), scale);
+    __m256d held = _mm256_blendv_pd(zero, pos, _mm256_cmp_pd(pos, zero, _CMP_GT_OQ));
+    held = _mm256_blendv_pd(belowLast, held, _mm256_cmp_pd(held, belowLast, _CMP_LT_OQ));
+    const __m128i index = _mm256_cvttpd_epi32(held);
+    const __m256d frac = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(index));
+    const __m256i pairs = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(c.samples), index, 4);
+    const __m256 split = _mm256_permutevar8x32_ps(_mm256_castsi256_ps(pairs), evenOdd);
+    const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(split));
+    const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(split, 1));
+    const __m256d inside = _mm256_add_pd(_mm256_mul_pd(lo, _mm256_sub_pd(one, frac)), _mm256_mul_pd(hi, frac));
+    const __m256d below = _mm256_blendv_pd(first, inside, _mm256_cmp_pd(pos, minusOne, _CMP_GT_OQ));
+    const __m256d v = _mm256_blendv_pd(below, end, _mm256_cmp_pd(pos, last, _CMP_GE_OQ));
+    _mm256_storeu_pd(p + i, _mm256_sub_pd(_mm256_add_pd(v, vLift), vOffset));
+  }
+}
+#endif
+
+} // namespace
+
+// The run goes in pieces. Both filters wait a multiply and an add per sample for their own
+// previous output, so one loop runs the input low-pass on piece k and the DC blocker on piece
+// k - 1 together, and their waits overlap; the curve is read between them a vector at a time
+// (with AVX2 gathers on the wide run; eight lanes did not pay here, so the triode has no
+// AVX-512 run). The filter histories live in locals while the run goes: written through
+// `this`, stores into out could alias them and force a reload every sample.
+struct TriodeRunner
+{
+  static constexpr int kPiece = 16;
+
+  struct Filter
+  {
+    double b0, b1, a1, x1, x2, y1, y2;
+
+    explicit Filter(const FirstOrderFilter& f) : b0(f.b0), b1(f.b1), a1(f.a1), x1(f.x1), x2(f.x2), y1(f.y1), y2(f.y2) {}
+
+    void Store(FirstOrderFilter& f) const
+    {
+      f.x1 = x1;
+      f.x2 = x2;
+      f.y1 = y1;
+      f.y2 = y2;
+    }
+
+    // FirstOrderFilter::Process, same expressions in the same order; a result that is not
+    // finite clears the history and gives 0, as ProcessSample does.
+    LANES_INLINE double Step(double x)
+    {
+      const double y = b0 * x + b1 * x1 + a1 * y1;
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+      if (__builtin_expect(!(y - y == 0.0), 0)) // y - y is NaN for infinities and NaN
+      {
+        x1 = x2 = y1 = y2 = 0.0;
+        return 0.0;
+      }
+      return y;
+    }
+
+    // The same output and newest history, leaving the older history behind: it is never read
+    // while processing, and the last two samples of a run go through Step, which sets it.
+    LANES_INLINE double StepNewest(double x)
+    {
+      const double y = b0 * x + b1 * x1 + a1 * y1;
+      x1 = x;
+      y1 = y;
+      if (__builtin_expect(!(y - y == 0.0), 0))
+      {
+        x1 = y1 = 0.0;
+        return 0.0;
+      }
+      return y;
+    }
+  };
+
+  // The curve read at u - bias, then (v + lift) - offset.
+  template <class V>
+  struct Curve
+  {
+    lanes::CurveLookup<V> curve;
+    double bias, lift, offset;
+    LANES_INLINE V operator()(V u) const { return curve(u - bias) + lift - offset; }
+  };
+
+  // kGather: the whole pieces read the curve through CurveGatherAvx2.
+  template <class V, bool kGather>
+  static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n)
+  {
+    Filter low(t.mInputLowPass), dc(t.mDCBlocker);
+    const Curve<V> curve{lanes::CurveLookup<V>(GetTubeCurve(t.mCurveIndex)), t.mBias,
+                         (t.mGainResistor / t.mBiasResistor) * t.mBias, t.mOffset};
+
+    // Whole pieces, leaving at least two samples for the end.
+    const int pieces = n > 2 ? (n - 2) / kPiece : 0;
+    for (int k = 0; k < pieces; ++k)
+    {
+      double* piece = out + k * kPiece;
+      const double* source = in + k * kPiece;
+      if (k == 0)
+        for (int i = 0; i < kPiece; ++i)
+          piece[i] = low.StepNewest(source[i]);
+      else
+      {
+        double* before = piece - kPiece;
+        for (int i = 0; i < kPiece; ++i)
+        {
+          const double x = source[i]; // read before the writes: in may be out
+          before[i] = dc.StepNewest(before[i]);
+          piece[i] = low.StepNewest(x);
+        }
+      }
+#if TRIODE_HAS_WIDE
+      if constexpr (kGather)
+        CurveGatherAvx2(GetTubeCurve(t.mCurveIndex), curve.bias, curve.lift, curve.offset, piece, kPiece);
+      else
+#endif
+        lanes::MapBlock<V>(piece, kPiece, curve);
+    }
+    if (pieces > 0)
+    {
+      double* last = out + (pieces - 1) * kPiece;
+      for (int i = 0; i < kPiece; ++i)
+        last[i] = dc.StepNewest(last[i]);
+    }
+
+    // The rest, stage after stage.
+    const int done = pieces * kPiece;
+    const int rest = n - done;
+    for (int i = 0; i < rest; ++i)
+      out[done + i] = low.Step(in[done + i]);
+    lanes::MapBlock<V>(out + done, rest, curve);
+    for (int i = 0; i < rest; ++i)
+      out[done + i] = dc.Step(out[done + i]);
+
+    low.Store(t.mInputLowPass);
+    dc.Store(t.mDCBlocker);
+  }
+};
+
+namespace {
+
+void RunBase(TriodeStage& t, const double* in, double* out, int n) { TriodeRunner::Run<lanes::v2, false>(t, in, out, n); }
+
+#if TRIODE_HAS_WIDE
+__attribute__((target("avx2"))) void RunWide(TriodeStage& t, const double* in, double* out, int n)
+{
+  TriodeRunner::Run<lanes::v4, true>(t, in, out, n);
+}
+#endif
+
+} // namespace
+
+void TriodeStage::ProcessRun(const double* in, double* out, int n)
+{
+  if (n <= 0)
+    return;
+#if TRIODE_HAS_WIDE
+  if (UseWideVectors())
+    return RunWide(*this, in, out, n);
+#endif
+  RunBase(*this, in, out, n);
 }
 
 } // namespace plugkit

@@ -75,56 +75,9 @@ public:
   }
 
   // out[i] = ProcessSample(in[i]) for a run of samples (in and out may be the same buffer),
-  // relying on the caller's denormal flush like ProcessSample. The filter histories live in
-  // locals while the run goes: written through `this`, stores into out could alias them and
-  // force a reload every sample.
-  void ProcessRun(const double* in, double* out, int n)
-  {
-    const TubeCurve& curve = GetTubeCurve(mCurveIndex);
-    const double lb0 = mInputLowPass.b0, lb1 = mInputLowPass.b1, la1 = mInputLowPass.a1;
-    const double hb0 = mDCBlocker.b0, hb1 = mDCBlocker.b1, ha1 = mDCBlocker.a1;
-    double lx1 = mInputLowPass.x1, lx2 = mInputLowPass.x2, ly1 = mInputLowPass.y1, ly2 = mInputLowPass.y2;
-    double hx1 = mDCBlocker.x1, hx2 = mDCBlocker.x2, hy1 = mDCBlocker.y1, hy2 = mDCBlocker.y2;
-    const double bias = mBias;
-    const double lift = (mGainResistor / mBiasResistor) * mBias;
-    const double offset = mOffset;
-    for (int i = 0; i < n; ++i)
-    {
-      const double x = in[i];
-      // Same expressions, in the same order, as FirstOrderFilter::Process and ProcessSample.
-      double u = lb0 * x + lb1 * lx1 + la1 * ly1;
-      lx2 = lx1;
-      lx1 = x;
-      ly2 = ly1;
-      ly1 = u;
-      if (!std::isfinite(u))
-      {
-        lx1 = lx2 = ly1 = ly2 = 0.0;
-        u = 0.0;
-      }
-      const double v = TubeCurveLookup(curve, u - bias);
-      const double y = v + lift - offset;
-      double z = hb0 * y + hb1 * hx1 + ha1 * hy1;
-      hx2 = hx1;
-      hx1 = y;
-      hy2 = hy1;
-      hy1 = z;
-      if (!std::isfinite(z))
-      {
-        hx1 = hx2 = hy1 = hy2 = 0.0;
-        z = 0.0;
-      }
-      out[i] = z;
-    }
-    mInputLowPass.x1 = lx1;
-    mInputLowPass.x2 = lx2;
-    mInputLowPass.y1 = ly1;
-    mInputLowPass.y2 = ly2;
-    mDCBlocker.x1 = hx1;
-    mDCBlocker.x2 = hx2;
-    mDCBlocker.y1 = hy1;
-    mDCBlocker.y2 = hy2;
-  }
+  // relying on the caller's denormal flush like ProcessSample. Same samples as ProcessSample;
+  // the curve is read a vector at a time (TriodeStage.cpp).
+  void ProcessRun(const double* in, double* out, int n);
 
   int GetCurve() const { return mCurveIndex; }
   int GetSampleRate() const { return mSampleRate; }
@@ -140,6 +93,8 @@ public:
   FirstOrderFilter mInputLowPass; // low-pass at the input corner
 
 private:
+  friend struct TriodeRunner;
+
   static double ValidResistor(double r) { return r > 0.0 && std::isfinite(r) ? r : 1.0; }
 
   int mCurveIndex = 0;

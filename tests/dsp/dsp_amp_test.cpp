@@ -2,14 +2,18 @@
 // component tolerance, the tone stack's digital coefficients and the high-treble shelf.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "dsp/AmpModel.h"
+#include "dsp/CpuFeatures.h"
 #include "dsp/FirstOrderFilter.h"
 #include "dsp/OpAmpStage.h"
 #include "dsp/SoftClip.h"
 #include "dsp/ToneStack.h"
+#include "dsp/VectorTanh.h"
+#include "dsp/filters/Rbj.h"
 
 using namespace plugkit;
 
@@ -270,4 +274,119 @@ TEST(DspAmpModel, TanhSectionRunsOnlyAboveZeroDistortion)
   for (size_t i = 0; i < c.size(); ++i)
     diff += std::fabs(c[i] - d[i]);
   EXPECT_GT(diff, 1.0);
+}
+
+namespace {
+
+// The amplifier sample by sample, written plainly from its parts: the block loop must give
+// exactly these samples, whatever the block length and vector width.
+struct PlainAmp
+{
+  OpAmpStage stages[4];
+  FirstOrderFilter dc[4], hp500, hp40, lp2000;
+  ToneStack tone;
+  filters::RbjHighShelf<1> shelf;
+  bool dist, shelfOn;
+  double bass, middle, treble, volume;
+
+  PlainAmp(const AmpModel& amp, double fs, double distortion, double highTreble, double b, double m, double t,
+           double v)
+    : dist(distortion > 0.0), shelfOn(highTreble >= 0.0), bass(b), middle(m), treble(t), volume(v)
+  {
+    for (int i = 0; i < 4; ++i)
+      stages[i] = amp.GetStage(i);
+    const double corners[4] = {0.2, 0.7, 0.6, 0.6};
+    for (int i = 0; i < 4; ++i)
+      dc[i].SetHighPass(corners[i], fs);
+    hp500.SetHighPass(500.0, fs);
+    hp40.SetHighPass(40.0, fs);
+    lp2000.SetLowPass(2000.0, fs);
+    tone.SetSampleRate(fs);
+    tone.SetComponents(250000.0, 250000.0, 10000.0, 100000.0, 1.5e-10, 8.2e-8, 4.7e-8);
+    tone.Update(b, m, t);
+    if (shelfOn)
+      shelf.Setup((highTreble * 1000.0 + 250.0) / fs, highTreble * 5.0 + 2.0, 0.7);
+  }
+
+  double Process(double x)
+  {
+    if (!std::isfinite(x))
+      x = 0.0;
+    x = stages[0].ProcessSample(x * 0.1);
+    x = stages[1].ProcessSample(dc[0].Process(x));
+    x = dc[1].Process(x);
+    if (dist)
+    {
+      x = VectorTanh(4.0 * hp500.Process(x)) * 0.25;
+      x = VectorTanh(4.0 * hp40.Process(x)) * 0.25;
+      x = lp2000.Process(x);
+    }
+    x = tone.Process(x) * volume;
+    if (shelfOn)
+      x = shelf.ProcessSample(0, x);
+    x = stages[2].ProcessSample(x);
+    x = stages[3].ProcessSample(dc[2].Process(x));
+    return SoftClip(dc[3].Process(x));
+  }
+};
+
+struct AmpCase
+{
+  int rate;
+  double distortion, highTreble; // a high treble below 0 leaves the shelf unset
+};
+
+} // namespace
+
+TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
+{
+  // 96 kHz switches the band limits of stages 0 and 1 on; distortion 0 leaves out the tanh
+  // section; the shelf runs only once set.
+  const AmpCase cases[] = {{48000, 0.6, 0.4}, {44100, 0.0, -1.0}, {96000, 1.0, 0.0}, {96000, 0.0, 0.9}};
+  const int blocks[] = {1, 2, 3, 8, 15, 16, 17, 37, 100, 256, 2048};
+  std::vector<double> input = Noise(6000, 21, 2.0);
+  input[1000] = NAN; // the guard must zero these in every position of a block
+  input[1001] = INFINITY;
+  input[2049] = -INFINITY;
+  for (int s = 3000; s < 3400; ++s)
+    input[s] = 0.0; // silence: the filters ring down
+  // Automatic width (the widest the processor has), held at the wide kernels, base kernels.
+  for (int width : {0, 1, 2})
+  {
+    HoldWideVectors(width == 1);
+    ForceBaseVectors(width == 2);
+    for (const AmpCase& c : cases)
+    {
+      AmpModel ref;
+      ref.SeedTolerances(5);
+      ref.SetSampleRate(c.rate);
+      ref.SetDistortion(c.distortion);
+      PlainAmp plain(ref, c.rate, c.distortion, c.highTreble, 0.3, 0.7, 0.6, 0.8);
+      std::vector<double> want(input.size());
+      for (size_t i = 0; i < input.size(); ++i)
+        want[i] = plain.Process(input[i]);
+
+      for (int block : blocks)
+      {
+        AmpModel amp;
+        amp.SeedTolerances(5);
+        amp.SetSampleRate(c.rate);
+        amp.SetDistortion(c.distortion);
+        if (c.highTreble >= 0.0)
+          amp.SetHighTreble(c.highTreble);
+        amp.SetBass(0.3);
+        amp.SetMiddle(0.7);
+        amp.SetTreble(0.6);
+        amp.SetVolume(0.8);
+        std::vector<double> got = input;
+        for (size_t at = 0; at < got.size(); at += block)
+          amp.ProcessBlock(got.data() + at, static_cast<int>(std::min<size_t>(block, got.size() - at)));
+        for (size_t i = 0; i < got.size(); ++i)
+          ASSERT_EQ(got[i], want[i]) << "rate " << c.rate << " distortion " << c.distortion << " block " << block
+                                     << " width " << width << " sample " << i;
+      }
+    }
+  }
+  HoldWideVectors(false);
+  ForceBaseVectors(false);
 }

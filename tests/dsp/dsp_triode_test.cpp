@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "dsp/CpuFeatures.h"
+#include "dsp/Denormals.h"
 #include "dsp/TriodeStage.h"
 #include "dsp/TubeCurve.h"
 #include "tests/dsp/dsp_effect_setup.h"
@@ -196,4 +201,57 @@ TEST(TubeCurves, CommittedTableMatchesItsGenerator)
   const std::string committed = read(std::string(PLUGKIT_SOURCE_DIR) + "/dsp/TubeCurveData.cpp");
   ASSERT_FALSE(regenerated.empty());
   EXPECT_TRUE(regenerated == committed) << "run dsp/tubes/generate_tube_curves.py";
+}
+
+// Runs of any length, in place or into another buffer, on both vector widths, give exactly the
+// samples and filter histories of ProcessSample, bad input included.
+TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
+{
+  std::vector<double> input(3000);
+  for (size_t i = 0; i < input.size(); ++i)
+    input[i] = 3.0 * std::sin(0.003 * static_cast<double>(i)) + ((i / 500) % 2 ? 2.0 : -1.0);
+  input[700] = 1e6;  // far past both ends of the curve
+  input[701] = -1e6;
+  input[1500] = NAN; // clears the input low-pass, in the middle of a piece
+  input[1999] = INFINITY;
+  input[2999] = NAN; // the last sample of the run
+  const int runs[] = {1, 2, 3, 4, 15, 16, 17, 18, 33, 34, 100, 1024, 3000};
+  ScopedFlushDenormals ftz;
+  // Automatic width (the widest the processor has), held at the wide kernels, base kernels.
+  for (int width : {0, 1, 2})
+  {
+    HoldWideVectors(width == 1);
+    ForceBaseVectors(width == 2);
+    for (int curve : {1, 14})
+    {
+      TriodeStage ref;
+      test::SetUpTriodeLikeTheEffect(ref, 192000);
+      ref.SetCurve(curve);
+      std::vector<double> want(input.size());
+      for (size_t i = 0; i < input.size(); ++i)
+        want[i] = ref.ProcessSample(input[i]);
+      for (int run : runs)
+        for (bool inPlace : {true, false})
+        {
+          TriodeStage t;
+          test::SetUpTriodeLikeTheEffect(t, 192000);
+          t.SetCurve(curve);
+          std::vector<double> got = input, out(input.size());
+          double* dst = inPlace ? got.data() : out.data();
+          for (size_t at = 0; at < got.size(); at += run)
+            t.ProcessRun(got.data() + at, dst + at, static_cast<int>(std::min<size_t>(run, got.size() - at)));
+          for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(dst[i], want[i]) << "run " << run << " width " << width << " curve " << curve << " sample " << i;
+          for (auto [a, b] : {std::pair{&t.mInputLowPass, &ref.mInputLowPass}, std::pair{&t.mDCBlocker, &ref.mDCBlocker}})
+          {
+            EXPECT_EQ(a->x1, b->x1);
+            EXPECT_EQ(a->x2, b->x2);
+            EXPECT_EQ(a->y1, b->y1);
+            EXPECT_EQ(a->y2, b->y2);
+          }
+        }
+    }
+  }
+  HoldWideVectors(false);
+  ForceBaseVectors(false);
 }

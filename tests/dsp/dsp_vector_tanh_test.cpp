@@ -1,6 +1,7 @@
 // The amplifier's block tanh against the library's, on both vector widths: rounding-level
 // agreement over the whole range, the library's answers at the ends and for non-finite input,
-// and every sample of a block whose length is not a whole number of vectors.
+// and every sample of a block whose length is not a whole number of vectors. Also the switches
+// that choose the vector width.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,5 +73,24 @@ TEST_P(VectorTanhTest, BlockScalesEverySampleIncludingAShortTail)
 
 INSTANTIATE_TEST_SUITE_P(Widths, VectorTanhTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Base" : "Automatic"; });
+
+// The width switches the tests rely on: forcing the base kernels turns off both wider ones,
+// holding at the wide kernels turns off only the widest, and both switch back.
+TEST(VectorWidths, SwitchesTurnOffWhatTheySay)
+{
+  const bool wide = plugkit::UseWideVectors(), widest = plugkit::UseWidestVectors();
+  EXPECT_TRUE(wide || !widest) << "the widest kernels need the wide ones";
+  plugkit::HoldWideVectors(true);
+  EXPECT_FALSE(plugkit::UseWidestVectors());
+  EXPECT_EQ(plugkit::UseWideVectors(), wide);
+  plugkit::ForceBaseVectors(true);
+  EXPECT_FALSE(plugkit::UseWideVectors());
+  EXPECT_FALSE(plugkit::UseWidestVectors());
+  plugkit::HoldWideVectors(false);
+  EXPECT_FALSE(plugkit::UseWidestVectors());
+  plugkit::ForceBaseVectors(false);
+  EXPECT_EQ(plugkit::UseWideVectors(), wide);
+  EXPECT_EQ(plugkit::UseWidestVectors(), widest);
+}
 
 } // namespace

@@ -1,0 +1,326 @@
+// The amplifier's block loop. The recursive filters are the slow part: each waits a multiply
+// and an add per sample for its own previous output. Filters that follow each other directly
+// run in one loop, so their waits overlap; the memoryless parts between them (input guard,
+// stage gains and clippers, tanh) run a vector at a time: two lanes on the base kernels, four
+// with AVX2, eight with AVX-512, where the wider lanes also leave room in the registers for
+// the filters' state. The block goes through the chain in short pieces, which keeps a piece
+// in the first-level cache from one step to the next. Every step computes what the per-sample
+// chain computes, in the same order, so every width gives the same samples.
+#include <cmath>
+#include <cstring>
+
+#include "dsp/AmpLanes.h"
+#include "dsp/AmpModel.h"
+#include "dsp/CpuFeatures.h"
+#include "dsp/Denormals.h"
+
+namespace plugkit {
+
+namespace {
+
+// Samples per piece: long enough that the per-piece work is small, short enough that a
+// group's piece is still in the first-level cache when the next group takes it.
+constexpr int kPiece = 32;
+
+template <class V>
+lanes::StageGain<V> GainOf(const OpAmpStage& s)
+{
+  return lanes::StageGain<V>{s.mPreGain, s.mGain, s.mAppliedPostGain, s.mTolerance};
+}
+
+template <class V>
+struct GuardAndPad
+{
+  LANES_INLINE V operator()(V x) const { return lanes::ZeroNonFinite(x) * 0.1; }
+};
+
+template <class V>
+struct GuardPadAndStage
+{
+  lanes::StageGain<V> stage;
+  LANES_INLINE V operator()(V x) const { return stage(lanes::ZeroNonFinite(x) * 0.1); }
+};
+
+template <class V>
+struct FinalClip
+{
+  LANES_INLINE V operator()(V x) const { return lanes::SoftClip(x); }
+};
+
+} // namespace
+
+// Friend of AmpModel: reads its settings and keeps its filter state in locals for the block.
+//
+// The chain is cut into groups, each a run of recursive filters followed by a memoryless
+// step. Group g works on piece k - g while group 0 works on piece k, so one loop can run the
+// recursive filters of every group together: their waits overlap instead of adding up. Each
+// group still sees its pieces in order and after the group before it, so every sample goes
+// through the same steps as in the per-sample chain.
+struct AmpBlockRunner
+{
+  template <class V>
+  struct Chain
+  {
+    bool band0, band1, band2, band3, dist, shelfOn;
+    double volume;
+    lanes::StageGain<V> gain0, gain1, gain2, gain3;
+    lanes::ScaledTanh<V> tanh;
+    FirstOrderFilter f0, f1, f2, f3, dcA, dcB, dcC, dcD, hp500, hp40, lp2000;
+    ToneStack::Section tone;
+    filters::BiquadCoeffs shelfK;
+    filters::BiquadState shelf;
+
+    // Input guard, the 0.1 input pad, and stage 0 when it has no band limit.
+    LANES_INLINE void Lead(double* b, int c)
+    {
+      if (band0)
+        lanes::MapBlock<V>(b, c, GuardAndPad<V>{});
+      else
+        lanes::MapBlock<V>(b, c, GuardPadAndStage<V>{gain0});
+    }
+
+    // The recursive filters of group G, one sample.
+    template <int G>
+    LANES_INLINE double Filters(double x)
+    {
+      if constexpr (G == 0)
+        return f0.Process(x);
+      else if constexpr (G == 1)
+      {
+        x = dcA.Process(x);
+        return band1 ? f1.Process(x) : x;
+      }
+      else if constexpr (G == 2)
+      {
+        x = dcB.Process(x);
+        return dist ? hp500.Process(x) : x;
+      }
+      else if constexpr (G == 3)
+        return hp40.Process(x);
+      else if constexpr (G == 4)
+      {
+        if (dist)
+          x = lp2000.Process(x);
+        x = tone.Step(x) * volume;
+        if (shelfOn)
+          x = shelf.Step(shelfK, x);
+        return band2 ? f2.Process(x) : x;
+      }
+      else if constexpr (G == 5)
+      {
+        x = dcC.Process(x);
+        return band3 ? f3.Process(x) : x;
+      }
+      else
+        return dcD.Process(x);
+    }
+
+    // The memoryless step that ends group G, on a piece.
+    template <int G>
+    LANES_INLINE void Step(double* b, int c)
+    {
+      if constexpr (G == 0)
+        lanes::MapBlock<V>(b, c, gain0);
+      else if constexpr (G == 1)
+        lanes::MapBlock<V>(b, c, gain1);
+      else if constexpr (G == 2 || G == 3)
+      {
+        if (dist)
+          lanes::MapBlock<V>(b, c, tanh);
+      }
+      else if constexpr (G == 4)
+        lanes::MapBlock<V>(b, c, gain2);
+      else if constexpr (G == 5)
+        lanes::MapBlock<V>(b, c, gain3);
+      else
+        lanes::MapBlock<V>(b, c, FinalClip<V>{});
+    }
+
+    template <int G>
+    LANES_INLINE void Group(double* b, int c)
+    {
+      for (int i = 0; i < c; ++i)
+        b[i] = Filters<G>(b[i]);
+      Step<G>(b, c);
+    }
+  };
+
+  static constexpr int kGroups = 7;
+
+  template <class V>
+  static LANES_INLINE void Run(AmpModel& m, double* buf, int n)
+  {
+    OpAmpStage* st = m.mStages;
+    m.mToneStack.Update(m.mBass, m.mMiddle, m.mTreble);
+    const bool shelfOn = m.mHighTrebleSet && m.mHighTrebleShelf.GetNumStages() > 0;
+    // Local copies: the buffer stores cannot alias them, so they stay in registers.
+    Chain<V> ch{st[0].mFilterActive,
+             st[1].mFilterActive,
+             st[2].mFilterActive,
+             st[3].mFilterActive,
+             m.mDistortion > 0.0,
+             shelfOn,
+             m.mVolume,
+             GainOf<V>(st[0]),
+             GainOf<V>(st[1]),
+             GainOf<V>(st[2]),
+             GainOf<V>(st[3]),
+             lanes::ScaledTanh<V>{4.0, 0.25},
+             st[0].mFilter,
+             st[1].mFilter,
+             st[2].mFilter,
+             st[3].mFilter,
+             m.mDcA,
+             m.mDcB,
+             m.mDcC,
+             m.mDcD,
+             m.mDistHighPass500,
+             m.mDistHighPass40,
+             m.mDistLowPass2000,
+             m.mToneStack.Begin(),
+             shelfOn ? m.mHighTrebleShelf.GetStage(0) : filters::kIdentityBiquad,
+             m.mHighTrebleShelf.GetState(0, 0)};
+
+    // Which groups have work, and how many pieces each lags behind the first.
+    const bool used[kGroups] = {ch.band0, true, true, ch.dist, true, true, true};
+    int lag[kGroups];
+    int depth = 0;
+    for (int g = 0; g < kGroups; ++g)
+    {
+      lag[g] = depth;
+      depth += used[g] ? 1 : 0;
+    }
+
+    const int pieces = n / kPiece;
+    for (int k = 0; k < pieces + depth - 1; ++k)
+    {
+      if (k < pieces)
+        ch.Lead(buf + k * kPiece, kPiece);
+      double* p[kGroups];
+      bool run[kGroups];
+      for (int g = 0; g < kGroups; ++g)
+      {
+        const int piece = k - lag[g];
+        run[g] = used[g] && piece >= 0 && piece < pieces;
+        p[g] = buf + (run[g] ? piece : 0) * kPiece;
+      }
+      for (int i = 0; i < kPiece; ++i)
+      {
+        if (run[0])
+          p[0][i] = ch.template Filters<0>(p[0][i]);
+        if (run[1])
+          p[1][i] = ch.template Filters<1>(p[1][i]);
+        if (run[2])
+          p[2][i] = ch.template Filters<2>(p[2][i]);
+        if (run[3])
+          p[3][i] = ch.template Filters<3>(p[3][i]);
+        if (run[4])
+          p[4][i] = ch.template Filters<4>(p[4][i]);
+        if (run[5])
+          p[5][i] = ch.template Filters<5>(p[5][i]);
+        if (run[6])
+          p[6][i] = ch.template Filters<6>(p[6][i]);
+      }
+      if (run[0])
+        ch.template Step<0>(p[0], kPiece);
+      if (run[1])
+        ch.template Step<1>(p[1], kPiece);
+      if (run[2])
+        ch.template Step<2>(p[2], kPiece);
+      if (run[3])
+        ch.template Step<3>(p[3], kPiece);
+      if (run[4])
+        ch.template Step<4>(p[4], kPiece);
+      if (run[5])
+        ch.template Step<5>(p[5], kPiece);
+      if (run[6])
+        ch.template Step<6>(p[6], kPiece);
+    }
+
+    // The samples after the last whole piece, group after group.
+    const int rest = n - pieces * kPiece;
+    if (rest > 0)
+    {
+      double* b = buf + pieces * kPiece;
+      ch.Lead(b, rest);
+      if (ch.band0)
+        ch.template Group<0>(b, rest);
+      ch.template Group<1>(b, rest);
+      ch.template Group<2>(b, rest);
+      if (ch.dist)
+        ch.template Group<3>(b, rest);
+      ch.template Group<4>(b, rest);
+      ch.template Group<5>(b, rest);
+      ch.template Group<6>(b, rest);
+    }
+
+    st[0].mFilter = ch.f0;
+    st[1].mFilter = ch.f1;
+    st[2].mFilter = ch.f2;
+    st[3].mFilter = ch.f3;
+    m.mDcA = ch.dcA;
+    m.mDcB = ch.dcB;
+    m.mDcC = ch.dcC;
+    m.mDcD = ch.dcD;
+    if (ch.dist)
+    {
+      m.mDistHighPass500 = ch.hp500;
+      m.mDistHighPass40 = ch.hp40;
+      m.mDistLowPass2000 = ch.lp2000;
+    }
+    m.mToneStack.End(ch.tone);
+    if (shelfOn)
+    {
+      m.mHighTrebleShelf.GetState(0, 0) = ch.shelf;
+      // The shelf's last output is its newest history entry.
+      if (!std::isfinite(ch.shelf.y1))
+        m.mHighTrebleShelf.Reset();
+    }
+    m.ResetStateIfNotFinite();
+  }
+};
+
+namespace {
+
+void RunBase(AmpModel& m, double* buf, int n) { AmpBlockRunner::Run<lanes::v2>(m, buf, n); }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define AMP_HAS_WIDE 1
+__attribute__((target("avx2"))) void RunWide(AmpModel& m, double* buf, int n)
+{
+  AmpBlockRunner::Run<lanes::v4>(m, buf, n);
+}
+__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void RunWidest(AmpModel& m, double* buf, int n)
+{
+  AmpBlockRunner::Run<lanes::v8>(m, buf, n);
+}
+#else
+#define AMP_HAS_WIDE 0
+#endif
+
+} // namespace
+
+void AmpModel::ProcessBlock(const double* input, double* output, int n)
+{
+  if (n <= 0)
+    return;
+  if (input != output)
+    std::memmove(output, input, sizeof(double) * static_cast<size_t>(n));
+  ProcessBlock(output, n);
+}
+
+void AmpModel::ProcessBlock(double* buf, int n)
+{
+  if (n <= 0)
+    return;
+  ScopedFlushDenormals ftz;
+#if AMP_HAS_WIDE
+  if (UseWidestVectors())
+    return RunWidest(*this, buf, n);
+  if (UseWideVectors())
+    return RunWide(*this, buf, n);
+#endif
+  RunBase(*this, buf, n);
+}
+
+} // namespace plugkit
