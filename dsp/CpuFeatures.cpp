@@ -16,7 +16,18 @@ bool DetectWide()
 #endif
 }
 
+bool DetectWidest()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+#else
+  return false;
+#endif
+}
+
 std::atomic<bool> gForceBase{false};
+std::atomic<bool> gForceAtMostWide{false};
 
 } // namespace
 
@@ -27,5 +38,13 @@ bool UseWideVectors()
 }
 
 void ForceBaseVectors(bool force) { gForceBase.store(force, std::memory_order_relaxed); }
+
+bool UseWidestVectors()
+{
+  static const bool widest = DetectWidest();
+  return widest && UseWideVectors() && !gForceAtMostWide.load(std::memory_order_relaxed);
+}
+
+void ForceAtMostWideVectors(bool force) { gForceAtMostWide.store(force, std::memory_order_relaxed); }
 
 } // namespace plugkit

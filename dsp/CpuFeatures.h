@@ -12,4 +12,13 @@ bool UseWideVectors();
 // Switches the wide kernels off (true) or back to automatic (false). Not for the audio thread.
 void ForceBaseVectors(bool force);
 
+// True when kernels that have an AVX-512 twin may take it: the wide kernels run and the
+// processor has AVX-512 (F and VL). Those twins compute the same operations in the same order
+// as the wide ones; they only have more registers.
+bool UseWidestVectors();
+
+// Keeps such kernels on their AVX2 twin (true) or back to automatic (false), so tests can
+// check that twin on processors that have AVX-512. Not for the audio thread.
+void ForceAtMostWideVectors(bool force);
+
 } // namespace plugkit

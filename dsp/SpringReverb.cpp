@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <algorithm>
-#include <initializer_list>
 #include <cstring>
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
+#include "dsp/filters/SectionChain.h"
 #include "dsp/filters/WaveChain.h"
 
 namespace plugkit {
@@ -233,21 +233,42 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   double* t = mWork[5];
   double* u = mWork[6];
   double* dD = mWork[7];
+  double* dA = mWork[8];
+  double* dB = mWork[9];
+  double* clamped = mWork[10];
 
-  // Noise modulation: independent of the signal.
-  for (int k = 0; k < n; ++k)
+  // Noise modulation: independent of the signal. The generator and filters run in locals,
+  // since stores into the work rows could alias their members.
   {
-    const double v = static_cast<double>(static_cast<float>(mRandom.Next()) / 16383.5f) - 1.0;
-    m[k] = mNoiseHighPass.Process(mNoiseLowPass.Process(v));
+    Random rng = mRandom;
+    FirstOrderFilter low = mNoiseLowPass, high = mNoiseHighPass;
+    for (int k = 0; k < n; ++k)
+    {
+      const double v = static_cast<double>(static_cast<float>(rng.Next()) / 16383.5f) - 1.0;
+      m[k] = high.Process(low.Process(v));
+    }
+    mRandom = rng;
+    mNoiseLowPass = low;
+    mNoiseHighPass = high;
+  }
+  // Every modulated line's delay for every step, in one pass.
+  {
+    const FractionalDelayLine &a = mDelayA, &b = mDelayB, &c = mDelayC;
+    const double baseA = a.mBaseDelay, baseB = b.mBaseDelay, baseC = c.mBaseDelay;
+    const double depthA = a.mModulationDepth, depthB = b.mModulationDepth, depthC = c.mModulationDepth;
+    for (int k = 0; k < n; ++k)
+    {
+      dA[k] = a.DelayFor(baseA, m[k] * depthA);
+      dB[k] = b.DelayFor(baseB, m[k] * depthB);
+      dC[k] = c.DelayFor(baseC, m[k] * depthC);
+    }
   }
 
   // What C and D give over the piece was written before it.
-  const double baseC = mDelayC.mBaseDelay;
-  for (int k = 0; k < n; ++k)
-    dC[k] = mDelayC.DelayFor(baseC, m[k] * mDelayC.mModulationDepth);
   mDelayC.ReadAhead(dC, s1, n);
+  const double delayD = mDelayD.mDelay;
   for (int k = 0; k < n; ++k)
-    dD[k] = mDelayD.mDelay;
+    dD[k] = delayD;
   mDelayD.ReadAhead(dD, s2, n);
 
   // Second loop: b from the input and D's previous output, through the short chain.
@@ -274,20 +295,28 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
 
   for (int k = 0; k < n; ++k)
     u[k] = 0.5 * t[k];
-  mPeak.Process(n, u);
-  mLowPass.Process(n, u);
+  if (mPeak.GetNumStages() == 1 && mLowPass.GetNumStages() == 1)
+  {
+    // Peak and low-pass in one pass, so their recursions overlap.
+    const filters::BiquadCoeffs k[2] = {mPeak.GetStage(0), mLowPass.GetStage(0)};
+    filters::BiquadState st[2] = {mPeak.GetState(0, 0), mLowPass.GetState(0, 0)};
+    filters::ProcessSections(k, st, 2, u, n);
+    mPeak.GetState(0, 0) = st[0];
+    mLowPass.GetState(0, 0) = st[1];
+  }
+  else
+  {
+    mPeak.Process(n, u);
+    mLowPass.Process(n, u);
+  }
 
   // A and B in series with their modulated delays; C takes what B gives.
-  for (FractionalDelayLine* line : {&mDelayA, &mDelayB})
-  {
-    const double base = line->mBaseDelay;
-    for (int k = 0; k < n; ++k)
-      dD[k] = line->DelayFor(base, m[k] * line->mModulationDepth);
-    line->ProcessBlockWithDelays(t, dD, mWork[8], n);
-    line->SetDelay(base, m[n - 1] * line->mModulationDepth);
-  }
+  mDelayA.ProcessBlockWithDelays(t, dA, clamped, n);
+  mDelayA.SetDelay(mDelayA.mBaseDelay, m[n - 1] * mDelayA.mModulationDepth);
+  mDelayB.ProcessBlockWithDelays(t, dB, clamped, n);
+  mDelayB.SetDelay(mDelayB.mBaseDelay, m[n - 1] * mDelayB.mModulationDepth);
   mDelayC.WriteAhead(t, s1, n);
-  mDelayC.SetDelay(baseC, m[n - 1] * mDelayC.mModulationDepth);
+  mDelayC.SetDelay(mDelayC.mBaseDelay, m[n - 1] * mDelayC.mModulationDepth);
   mDelayD.WriteAhead(s3, s2, n);
 
   for (int k = 0; k < n; ++k)

@@ -77,7 +77,7 @@ private:
   FirstOrderFilter mNoiseHighPass;
   FirstOrderFilter mInputHighPass;
   Random mRandom;
-  double mWork[9][kMaxPiece];
+  double mWork[11][kMaxPiece];
 };
 
 } // namespace plugkit

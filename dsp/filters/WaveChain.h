@@ -1,8 +1,8 @@
 #pragma once
-// A long chain of one-section, one-channel all-passes over a block, eight sections side by
-// side in vector lanes, each lane one sample behind the one before it (a wavefront): lane j
-// runs section j on sample i - j while lane j - 1 runs section j - 1 on sample i - j + 1.
-// Every section computes exactly what its own Process would, in the same order.
+// A long chain of one-section, one-channel all-passes over a block, many sections side by side
+// in vector lanes, each one sample behind the one before it (a wavefront): section j runs
+// sample i - j while section j - 1 runs sample i - j + 1. Every section computes what its own
+// Process would, with its sum taken in another order (rounding-level apart).
 
 #include "dsp/filters/Rbj.h"
 

@@ -1,0 +1,122 @@
+// The all-pass chain run as a wavefront against every section run on its own, one after the
+// other: chain lengths that fill a wave exactly, leave lanes over or need several waves, blocks
+// shorter than a wave, history carried from block to block, sections without a design, and
+// each kernel width (the base, AVX2 and, where the processor has it, AVX-512 twins).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "dsp/CpuFeatures.h"
+#include "dsp/filters/WaveChain.h"
+
+using namespace plugkit;
+
+namespace {
+
+enum class Width { kBase, kWide, kAuto };
+
+struct WidthGuard
+{
+  explicit WidthGuard(Width w)
+  {
+    ForceBaseVectors(w == Width::kBase);
+    ForceAtMostWideVectors(w == Width::kWide);
+  }
+  ~WidthGuard()
+  {
+    ForceBaseVectors(false);
+    ForceAtMostWideVectors(false);
+  }
+};
+
+// Sections spread like the spring's, with an undesigned one at `blank` (none when < 0).
+std::vector<filters::RbjAllPass<1>> MakeChain(int count, int blank)
+{
+  std::vector<filters::RbjAllPass<1>> chain(static_cast<size_t>(count));
+  for (int j = 0; j < count; ++j)
+    if (j != blank)
+      chain[static_cast<size_t>(j)].Setup(0.4 * (j + 1) / (count + 1), 0.5 + 0.05 * (j % 7));
+  return chain;
+}
+
+std::vector<double> Signal(int n)
+{
+  std::vector<double> x(static_cast<size_t>(n));
+  unsigned s = 99u;
+  for (int i = 0; i < n; ++i)
+  {
+    s = s * 1664525u + 1013904223u;
+    x[static_cast<size_t>(i)] = (i % 97 == 0 ? 1.0 : 0.0) + 0.1 * ((s >> 9) / 8388608.0 - 1.0);
+  }
+  return x;
+}
+
+class WaveChainTest : public ::testing::TestWithParam<Width>
+{
+};
+
+TEST_P(WaveChainTest, MatchesTheSectionsRunOneAfterTheOther)
+{
+  WidthGuard width(GetParam());
+  struct Case { int count, blank, block; };
+  const Case cases[] = {
+    {1, -1, 256}, {3, -1, 5}, {4, -1, 1}, {10, -1, 37}, {10, 4, 256}, {20, -1, 3},
+    {21, 0, 64}, {50, -1, 256}, {50, 49, 37}, {100, -1, 256}, {100, 30, 7},
+  };
+  const int total = 1500;
+  const std::vector<double> in = Signal(total);
+  for (const Case& c : cases)
+  {
+    std::vector<filters::RbjAllPass<1>> wave = MakeChain(c.count, c.blank), plain = MakeChain(c.count, c.blank);
+    std::vector<double> got = in, want = in;
+    for (int done = 0; done < total; done += c.block)
+    {
+      const int n = std::min(c.block, total - done);
+      filters::ProcessAllPassChain(wave.data(), c.count, got.data() + done, n);
+      for (auto& s : plain)
+        s.Process(n, want.data() + done);
+    }
+    double worst = 0.0;
+    for (int i = 0; i < total; ++i)
+      worst = std::fmax(worst, std::fabs(got[static_cast<size_t>(i)] - want[static_cast<size_t>(i)]));
+    // Only the order of each section's sum differs.
+    EXPECT_LT(worst, 1e-13) << c.count << " sections, blank " << c.blank << ", block " << c.block;
+    // The histories left behind are the sections' own.
+    for (int j = 0; j < c.count; ++j)
+    {
+      const filters::BiquadState& a = wave[static_cast<size_t>(j)].GetState(0, 0);
+      const filters::BiquadState& b = plain[static_cast<size_t>(j)].GetState(0, 0);
+      ASSERT_NEAR(a.x1, b.x1, 1e-13) << c.count << " section " << j;
+      ASSERT_NEAR(a.x2, b.x2, 1e-13) << c.count << " section " << j;
+      ASSERT_NEAR(a.y1, b.y1, 1e-13) << c.count << " section " << j;
+      ASSERT_NEAR(a.y2, b.y2, 1e-13) << c.count << " section " << j;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WaveChainTest, ::testing::Values(Width::kBase, Width::kWide, Width::kAuto));
+
+TEST(WaveChain, EveryKernelWidthGivesTheSameSamples)
+{
+  // The twins compute the same operations in the same order.
+  const std::vector<double> in = Signal(700);
+  std::vector<double> out[3];
+  const Width widths[3] = {Width::kBase, Width::kWide, Width::kAuto};
+  for (int w = 0; w < 3; ++w)
+  {
+    WidthGuard width(widths[w]);
+    std::vector<filters::RbjAllPass<1>> chain = MakeChain(50, -1);
+    out[w] = in;
+    for (int done = 0; done < 700; done += 256)
+      filters::ProcessAllPassChain(chain.data(), 50, out[w].data() + done, std::min(256, 700 - done));
+  }
+  for (size_t i = 0; i < in.size(); ++i)
+  {
+    ASSERT_EQ(out[0][i], out[1][i]) << i;
+    ASSERT_EQ(out[0][i], out[2][i]) << i;
+  }
+}
+
+} // namespace
