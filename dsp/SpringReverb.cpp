@@ -6,7 +6,6 @@
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
-#include "dsp/filters/SectionChain.h"
 #include "dsp/filters/WaveChain.h"
 
 namespace plugkit {
@@ -221,6 +220,65 @@ double SpringReverb::ProcessOne(double in, double g)
   return 0.001 * mS2 + u;
 }
 
+void SpringReverb::RunMainChain(double* t, int n, int F)
+{
+  // The input high-pass runs as the wave's first section: a first-order section is a biquad
+  // without the x2 and y2 terms, its feedback term with the sign of the biquad's.
+  filters::BiquadCoeffs k[kMainChain + 1];
+  filters::BiquadState st[kMainChain + 1];
+  const FirstOrderFilter& hp = mInputHighPass;
+  k[0] = filters::BiquadCoeffs{hp.b0, hp.b1, 0.0, -hp.a1, 0.0};
+  st[0] = filters::BiquadState{hp.x1, hp.x2, hp.y1, hp.y2};
+  for (int j = 0; j < F; ++j)
+  {
+    // An undesigned section passes its input; its history is not its own to keep.
+    const bool designed = mMainChain[j].GetNumStages() == 1;
+    k[j + 1] = designed ? mMainChain[j].GetStage(0) : filters::kIdentityBiquad;
+    st[j + 1] = designed ? mMainChain[j].GetState(0, 0) : filters::BiquadState{};
+  }
+  filters::ProcessSectionWave(k, st, F + 1, t, n);
+  mInputHighPass.x1 = st[0].x1;
+  mInputHighPass.x2 = st[0].x2;
+  mInputHighPass.y1 = st[0].y1;
+  mInputHighPass.y2 = st[0].y2;
+  mInputHighPass.ClearIfNotFinite();
+  for (int j = 0; j < F; ++j)
+    if (mMainChain[j].GetNumStages() == 1)
+      mMainChain[j].GetState(0, 0) = st[j + 1];
+}
+
+void SpringReverb::RunPeakAndLowPass(double* u, int n)
+{
+  if (mPeak.GetNumStages() != 1 || mLowPass.GetNumStages() != 1)
+  {
+    mPeak.Process(n, u);
+    mLowPass.Process(n, u);
+    return;
+  }
+  // Both sections in one pass with their histories in locals, so their recursions overlap;
+  // each sum takes the terms known a sample ahead first, so a section's last output passes
+  // through one multiply and one subtraction before the next sample needs it.
+  const filters::BiquadCoeffs p = mPeak.GetStage(0), l = mLowPass.GetStage(0);
+  filters::BiquadState sp = mPeak.GetState(0, 0), sl = mLowPass.GetState(0, 0);
+  for (int i = 0; i < n; ++i)
+  {
+    const double x = u[i];
+    const double yp = (((p.b0 * x + p.b1 * sp.x1) + p.b2 * sp.x2) - p.a2 * sp.y2) - p.a1 * sp.y1;
+    sp.x2 = sp.x1;
+    sp.x1 = x;
+    sp.y2 = sp.y1;
+    sp.y1 = yp;
+    const double yl = (((l.b0 * yp + l.b1 * sl.x1) + l.b2 * sl.x2) - l.a2 * sl.y2) - l.a1 * sl.y1;
+    sl.x2 = sl.x1;
+    sl.x1 = yp;
+    sl.y2 = sl.y1;
+    sl.y1 = yl;
+    u[i] = yl;
+  }
+  mPeak.GetState(0, 0) = sp;
+  mLowPass.GetState(0, 0) = sl;
+}
+
 void SpringReverb::ProcessStaged(double* buf, int n, double g)
 {
   const int E = GetSecondChainSections();
@@ -265,55 +323,30 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   }
 
   // What C and D give over the piece was written before it.
-  mDelayC.ReadAhead(dC, s1, n);
   const double delayD = mDelayD.mDelay;
   for (int k = 0; k < n; ++k)
     dD[k] = delayD;
-  mDelayD.ReadAhead(dD, s2, n);
+  FractionalDelayLine::ReadAheadPair(mDelayC, dC, s1, mDelayD, dD, s2, n);
 
   // Second loop: b from the input and D's previous output, through the short chain.
-  double prevS2 = mS2;
-  for (int k = 0; k < n; ++k)
-  {
-    const double x = buf[k] + 1e-8;
-    s3[k] = x - g * prevS2;
-    prevS2 = s2[k];
-  }
+  s3[0] = (buf[0] + 1e-8) - g * mS2;
+  for (int k = 1; k < n; ++k)
+    s3[k] = (buf[k] + 1e-8) - g * s2[k - 1];
   filters::ProcessAllPassChain(mSecondChain, E, s3, n);
 
   // Main loop input from C's and the short chain's previous outputs.
-  double prevS1 = mS1, prevS3 = mS3;
-  for (int k = 0; k < n; ++k)
-  {
-    const double x = buf[k] + 1e-8;
-    t[k] = x - g * prevS1 + 0.1 * prevS3;
-    prevS1 = s1[k];
-    prevS3 = s3[k];
-  }
-  mInputHighPass.Process(t, n);
-  filters::ProcessAllPassChain(mMainChain, F, t, n);
+  t[0] = ((buf[0] + 1e-8) - g * mS1) + 0.1 * mS3;
+  for (int k = 1; k < n; ++k)
+    t[k] = ((buf[k] + 1e-8) - g * s1[k - 1]) + 0.1 * s3[k - 1];
+  RunMainChain(t, n, F);
 
   for (int k = 0; k < n; ++k)
     u[k] = 0.5 * t[k];
-  if (mPeak.GetNumStages() == 1 && mLowPass.GetNumStages() == 1)
-  {
-    // Peak and low-pass in one pass, so their recursions overlap.
-    const filters::BiquadCoeffs k[2] = {mPeak.GetStage(0), mLowPass.GetStage(0)};
-    filters::BiquadState st[2] = {mPeak.GetState(0, 0), mLowPass.GetState(0, 0)};
-    filters::ProcessSections(k, st, 2, u, n);
-    mPeak.GetState(0, 0) = st[0];
-    mLowPass.GetState(0, 0) = st[1];
-  }
-  else
-  {
-    mPeak.Process(n, u);
-    mLowPass.Process(n, u);
-  }
+  RunPeakAndLowPass(u, n);
 
   // A and B in series with their modulated delays; C takes what B gives.
-  mDelayA.ProcessBlockWithDelays(t, dA, clamped, n);
+  FractionalDelayLine::ProcessSeriesWithDelays(mDelayA, dA, mDelayB, dB, t, clamped, n);
   mDelayA.SetDelay(mDelayA.mBaseDelay, m[n - 1] * mDelayA.mModulationDepth);
-  mDelayB.ProcessBlockWithDelays(t, dB, clamped, n);
   mDelayB.SetDelay(mDelayB.mBaseDelay, m[n - 1] * mDelayB.mModulationDepth);
   mDelayC.WriteAhead(t, s1, n);
   mDelayC.SetDelay(mDelayC.mBaseDelay, m[n - 1] * mDelayC.mModulationDepth);

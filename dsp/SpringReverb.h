@@ -67,6 +67,10 @@ private:
   double ProcessOne(double x, double loopGain);
   // A piece shorter than delay lines C and D, stage by stage.
   void ProcessStaged(double* buf, int n, double loopGain);
+  // The input high-pass and the first F main-chain sections over t, in place.
+  void RunMainChain(double* t, int n, int F);
+  // Peak then low-pass over u, in place.
+  void RunPeakAndLowPass(double* u, int n);
 
   filters::RbjAllPass<1> mSecondChain[kSecondChain];
   filters::RbjAllPass<1> mMainChain[kMainChain];

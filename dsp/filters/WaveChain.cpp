@@ -184,9 +184,11 @@ void SetIdentityLane(WaveData& d, int v, int l)
   d.x1[v][l] = d.x2[v][l] = d.y1[v][l] = d.y2[v][l] = 0.0;
 }
 
-} // namespace
-
-void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n)
+// Runs count sections as waves. coeffs(j) gives section j's coefficients or null for a
+// section that passes its input through untouched (its history stays as it is); state(j) its
+// history.
+template <class Coeffs, class State>
+void RunWaves(int count, Coeffs coeffs, State state, double* buf, int n)
 {
   if (n <= 0 || count <= 0)
     return;
@@ -205,19 +207,18 @@ void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n)
     {
       const int v = s % V, l = s / V;
       const int j = next + s - pad;
-      // A section without a design is the identity in its own Process too.
-      if (s < pad || sections[j].GetNumStages() != 1)
+      const BiquadCoeffs* k = s < pad ? nullptr : coeffs(j);
+      if (!k)
       {
         SetIdentityLane(d, v, l);
         continue;
       }
-      const BiquadCoeffs& k = sections[j].GetStage(0);
-      const BiquadState& st = sections[j].GetState(0, 0);
-      d.b0[v][l] = k.b0;
-      d.b1[v][l] = k.b1;
-      d.b2[v][l] = k.b2;
-      d.a1[v][l] = k.a1;
-      d.a2[v][l] = k.a2;
+      const BiquadState& st = state(j);
+      d.b0[v][l] = k->b0;
+      d.b1[v][l] = k->b1;
+      d.b2[v][l] = k->b2;
+      d.a1[v][l] = k->a1;
+      d.a2[v][l] = k->a2;
       d.x1[v][l] = st.x1;
       d.x2[v][l] = st.x2;
       d.y1[v][l] = st.y1;
@@ -228,9 +229,9 @@ void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n)
     {
       const int v = s % V, l = s / V;
       const int j = next + s - pad;
-      if (sections[j].GetNumStages() != 1)
+      if (!coeffs(j))
         continue;
-      BiquadState& st = sections[j].GetState(0, 0);
+      BiquadState& st = state(j);
       st.x1 = d.x1[v][l];
       st.x2 = d.x2[v][l];
       st.y1 = d.y1[v][l];
@@ -239,6 +240,23 @@ void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n)
     next += lanes - pad;
     pad = 0;
   }
+}
+
+} // namespace
+
+void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n)
+{
+  // A section without a design is the identity in its own Process too.
+  RunWaves(
+    count,
+    [sections](int j) { return sections[j].GetNumStages() == 1 ? &sections[j].GetStage(0) : nullptr; },
+    [sections](int j) -> BiquadState& { return sections[j].GetState(0, 0); }, buf, n);
+}
+
+void ProcessSectionWave(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+{
+  RunWaves(
+    count, [k](int j) { return &k[j]; }, [s](int j) -> BiquadState& { return s[j]; }, buf, n);
 }
 
 } // namespace filters

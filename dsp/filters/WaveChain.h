@@ -11,5 +11,9 @@ namespace filters {
 
 void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n);
 
+// The same for loose sections, coefficients k[j] and one channel's histories s[j], section j
+// feeding section j + 1.
+void ProcessSectionWave(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n);
+
 } // namespace filters
 } // namespace plugkit
