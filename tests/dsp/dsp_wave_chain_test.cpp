@@ -96,7 +96,37 @@ TEST_P(WaveChainTest, MatchesTheSectionsRunOneAfterTheOther)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, WaveChainTest, ::testing::Values(Width::kBase, Width::kWide, Width::kAuto));
+TEST_P(WaveChainTest, LooseSectionsMatchTheirOwnSteps)
+{
+  // Loose sections (a first-order high-pass as a biquad without its second-order terms in
+  // front of all-passes and a peak), as the spring feeds its main chain, over blocks that end
+  // inside a wave.
+  WidthGuard width(GetParam());
+  std::vector<filters::BiquadCoeffs> k = {{0.97, -0.97, 0.0, -0.94, 0.0}};
+  for (int j = 0; j < 22; ++j)
+    k.push_back(filters::DesignRbjAllPass(0.01 + 0.015 * j, 0.7));
+  k.push_back(filters::DesignRbjPeaking(0.004, 9.0, 1.3));
+  const int count = static_cast<int>(k.size());
+  std::vector<filters::BiquadState> wave(k.size()), plain(k.size());
+  std::vector<double> got = Signal(900), want = got;
+  for (int done = 0, block = 1; done < 900; done += block, block = block * 3 % 200 + 1)
+  {
+    const int n = std::min(block, 900 - done);
+    filters::ProcessSectionWave(k.data(), wave.data(), count, got.data() + done, n);
+    for (int i = done; i < done + n; ++i)
+      for (int j = 0; j < count; ++j)
+        want[static_cast<size_t>(i)] = plain[static_cast<size_t>(j)].Step(k[static_cast<size_t>(j)], want[static_cast<size_t>(i)]);
+  }
+  for (size_t i = 0; i < got.size(); ++i)
+    ASSERT_NEAR(got[i], want[i], 1e-12) << i;
+  for (int j = 0; j < count; ++j)
+    EXPECT_NEAR(wave[static_cast<size_t>(j)].y1, plain[static_cast<size_t>(j)].y1, 1e-12) << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WaveChainTest, ::testing::Values(Width::kBase, Width::kWide, Width::kAuto),
+                         [](const ::testing::TestParamInfo<Width>& info) {
+                           return info.param == Width::kBase ? "Base" : info.param == Width::kWide ? "Wide" : "Widest";
+                         });
 
 TEST(WaveChain, EveryKernelWidthGivesTheSameSamples)
 {
