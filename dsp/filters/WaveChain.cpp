@@ -17,8 +17,10 @@ typedef long long v4i __attribute__((vector_size(32)));
 
 // A wave holds up to this many vectors of four sections. Longer chains run as several waves
 // of about equal width: a wide wave keeps the arithmetic units busy (every step's vectors are
-// independent), a narrow one wastes fewer steps filling and draining.
+// independent), a narrow one wastes fewer steps filling and draining. The AVX-512 twin keeps
+// the histories of five vectors in its 32 registers; the others do best with three.
 constexpr int kMaxVectors = 5;
+constexpr int kMaxVectorsFewRegisters = 3;
 
 // Section s of a wave sits in vector s % V, lane s / V. Its input is then the output of
 // vector v - 1 in the same lane, and only vector 0 needs a shuffle (one lane up, the new
@@ -36,13 +38,24 @@ struct Lanes
   v4 x1[V], x2[V], y1[V], y2[V];
 };
 
+// {in, y0, y1, y2}: every lane one up, the new input into lane 0. Without AVX the compiler
+// keeps a four-lane vector as two halves and builds the two-vector shuffle through memory;
+// the base kernel builds the vector from its elements instead, which it does better.
+template <bool kBase>
+WAVE_INLINE v4 ShiftIn(v4 y, double in)
+{
+  if (!kBase)
+    return DSP_SHUFFLE4(y, (v4{in, in, in, in}), 4, 0, 1, 2);
+  return v4{in, y[0], y[1], y[2]};
+}
+
 // One step of a wave: section s runs sample tau - s. Masked steps (filling and draining the
 // wave) move only sections whose sample lies in the block; the others keep their history.
-template <int V, bool kMasked>
+template <int V, bool kMasked, bool kBase>
 WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
 {
   v4 x[V];
-  x[0] = DSP_SHUFFLE4(w.y1[V - 1], (v4{in, in, in, in}), 4, 0, 1, 2);
+  x[0] = ShiftIn<kBase>(w.y1[V - 1], in);
   for (int v = 1; v < V; ++v)
     x[v] = w.y1[v - 1];
   for (int v = 0; v < V; ++v)
@@ -54,9 +67,12 @@ WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
     const v4 y = (early + w.b0[v] * x[v]) - w.a1[v] * w.y1[v];
     if (kMasked)
     {
-      const long long i0 = tau - v;
-      const v4i i = v4i{i0, i0 - V, i0 - 2 * V, i0 - 3 * V};
-      const v4i active = (i >= 0) & (i < n);
+      // Sample indices compared as doubles (exact for any block length): SSE2 has double
+      // compares but no 64-bit integer ones.
+      const double i0 = tau - v;
+      const v4 i = v4{i0, i0 - V, i0 - 2 * V, i0 - 3 * V};
+      const double end = n;
+      const v4i active = (i >= 0.0) & (i < end);
       w.x2[v] = active ? w.x1[v] : w.x2[v];
       w.x1[v] = active ? x[v] : w.x1[v];
       w.y2[v] = active ? w.y1[v] : w.y2[v];
@@ -72,7 +88,7 @@ WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
   }
 }
 
-template <int V>
+template <int V, bool kBase>
 WAVE_INLINE void RunWave(WaveData& d, double* buf, int n)
 {
   // The wave's state lives in locals: stores into buf could otherwise alias it and make the
@@ -95,18 +111,18 @@ WAVE_INLINE void RunWave(WaveData& d, double* buf, int n)
   int tau = 0;
   for (; tau < kLast && tau < steps; ++tau)
   {
-    Step<V, true>(w, tau < n ? buf[tau] : 0.0, tau, n);
+    Step<V, true, kBase>(w, tau < n ? buf[tau] : 0.0, tau, n);
     if (tau >= kLast)
       buf[tau - kLast] = w.y1[V - 1][3];
   }
   for (; tau < n; ++tau)
   {
-    Step<V, false>(w, buf[tau], tau, n);
+    Step<V, false, kBase>(w, buf[tau], tau, n);
     buf[tau - kLast] = w.y1[V - 1][3];
   }
   for (; tau < steps; ++tau)
   {
-    Step<V, true>(w, 0.0, tau, n);
+    Step<V, true, kBase>(w, 0.0, tau, n);
     if (tau >= kLast)
       buf[tau - kLast] = w.y1[V - 1][3];
   }
@@ -122,7 +138,7 @@ WAVE_INLINE void RunWave(WaveData& d, double* buf, int n)
 template <int V>
 void RunWaveBase(WaveData& d, double* buf, int n)
 {
-  RunWave<V>(d, buf, n);
+  RunWave<V, true>(d, buf, n);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -130,14 +146,14 @@ void RunWaveBase(WaveData& d, double* buf, int n)
 template <int V>
 __attribute__((target("avx2"))) void RunWaveWide(WaveData& d, double* buf, int n)
 {
-  RunWave<V>(d, buf, n);
+  RunWave<V, false>(d, buf, n);
 }
 // The same code with AVX-512's 32 vector registers: a wave's histories then stay in registers
 // instead of going through the stack every step.
 template <int V>
 __attribute__((target("avx2,avx512f,avx512vl"))) void RunWaveWidest(WaveData& d, double* buf, int n)
 {
-  RunWave<V>(d, buf, n);
+  RunWave<V, false>(d, buf, n);
 }
 #else
 #define WAVE_HAS_WIDE 0
@@ -193,7 +209,8 @@ void RunWaves(int count, Coeffs coeffs, State state, double* buf, int n)
   if (n <= 0 || count <= 0)
     return;
   const int vectors = (count + 3) / 4;
-  const int waves = (vectors + kMaxVectors - 1) / kMaxVectors;
+  const int widest = UseWidestVectors() ? kMaxVectors : kMaxVectorsFewRegisters;
+  const int waves = (vectors + widest - 1) / widest;
   // Lanes beyond the sections are pass-throughs at the front of the first wave, so that every
   // wave's output leaves from its last lane.
   int pad = 4 * vectors - count;
