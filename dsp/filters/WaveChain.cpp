@@ -14,6 +14,8 @@ typedef double v4 __attribute__((vector_size(32), __may_alias__));
 typedef long long v4i __attribute__((vector_size(32)));
 
 #define WAVE_INLINE inline __attribute__((always_inline))
+// The loops over a wave's vectors are unrolled at every optimisation level: only then do the
+// vectors' histories live in registers (-O2 would keep them in memory and run at half speed).
 
 // A wave holds up to this many vectors of four sections. Longer chains run as several waves
 // of about equal width: a wide wave keeps the arithmetic units busy (every step's vectors are
@@ -56,8 +58,10 @@ WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
 {
   v4 x[V];
   x[0] = ShiftIn<kBase>(w.y1[V - 1], in);
+#pragma GCC unroll 8
   for (int v = 1; v < V; ++v)
     x[v] = w.y1[v - 1];
+#pragma GCC unroll 8
   for (int v = 0; v < V; ++v)
   {
     // The terms known a step ahead are summed first, so the new input and the section's last
@@ -94,6 +98,7 @@ WAVE_INLINE void RunWave(WaveData& d, double* buf, int n)
   // The wave's state lives in locals: stores into buf could otherwise alias it and make the
   // compiler reload and store it every step.
   Lanes<V> w;
+#pragma GCC unroll 8
   for (int v = 0; v < V; ++v)
   {
     w.b0[v] = d.b0[v];
@@ -126,6 +131,7 @@ WAVE_INLINE void RunWave(WaveData& d, double* buf, int n)
     if (tau >= kLast)
       buf[tau - kLast] = w.y1[V - 1][3];
   }
+#pragma GCC unroll 8
   for (int v = 0; v < V; ++v)
   {
     d.x1[v] = w.x1[v];
