@@ -13,9 +13,9 @@ namespace {
 typedef double v4 __attribute__((vector_size(32), __may_alias__));
 typedef long long v4i __attribute__((vector_size(32)));
 
+// The loops over a wave's vectors are unrolled (pragma) at every optimisation level: only then
+// do the vectors' histories live in registers (-O2 would keep them in memory, at half speed).
 #define WAVE_INLINE inline __attribute__((always_inline))
-// The loops over a wave's vectors are unrolled at every optimisation level: only then do the
-// vectors' histories live in registers (-O2 would keep them in memory and run at half speed).
 
 // A wave holds up to this many vectors of four sections. Longer chains run as several waves
 // of about equal width: a wide wave keeps the arithmetic units busy (every step's vectors are
@@ -114,12 +114,9 @@ WAVE_INLINE void RunWave(WaveData& d, double* buf, int n)
   constexpr int kLast = 4 * V - 1; // the last section, lane 3 of vector V - 1
   const int steps = n + kLast;
   int tau = 0;
+  // Filling: no section has reached the last lane yet.
   for (; tau < kLast && tau < steps; ++tau)
-  {
     Step<V, true, kBase>(w, tau < n ? buf[tau] : 0.0, tau, n);
-    if (tau >= kLast)
-      buf[tau - kLast] = w.y1[V - 1][3];
-  }
   for (; tau < n; ++tau)
   {
     Step<V, false, kBase>(w, buf[tau], tau, n);
