@@ -30,6 +30,37 @@ void ConfigureLine(FractionalDelayLine& line, int rate, double baseMs)
   line.mModulationDepth = kModulationDepth;
   line.SetDelay(baseMs, 0.0);
 }
+#pragma GCC diagnostic ignored "-Wpsabi" // the vector type never crosses a non-inlined call
+typedef double v2 __attribute__((vector_size(16), __may_alias__));
+
+// What each line's DelayFor gives for its base plus m[k] x its depth, for every step: the same
+// operations, two steps to a vector. Written out as vectors because these divisions are what
+// costs here, and -O2 builds would not vectorise the loop.
+void ModulatedDelays(const FractionalDelayLine* const* lines, double* const* d, int count, const double* m, int n)
+{
+  double base[3], depth[3], length[3], divisor[3];
+  for (int l = 0; l < count; ++l)
+  {
+    base[l] = lines[l]->mBaseDelay;
+    depth[l] = lines[l]->mModulationDepth;
+    length[l] = static_cast<double>(lines[l]->mLength);
+    divisor[l] = (length[l] / static_cast<double>(lines[l]->mSampleRate)) * 1000.0;
+  }
+  int k = 0;
+  for (; k + 2 <= n; k += 2)
+  {
+    v2 mk;
+    std::memcpy(&mk, m + k, sizeof(mk));
+    for (int l = 0; l < count; ++l)
+    {
+      const v2 dk = (base[l] + mk * depth[l]) * length[l] / divisor[l];
+      std::memcpy(d[l] + k, &dk, sizeof(dk));
+    }
+  }
+  for (; k < n; ++k)
+    for (int l = 0; l < count; ++l)
+      d[l][k] = lines[l]->DelayFor(base[l], m[k] * depth[l]);
+}
 } // namespace
 
 SpringReverb::SpringReverb() = default;
@@ -309,17 +340,11 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
     mNoiseLowPass = low;
     mNoiseHighPass = high;
   }
-  // Every modulated line's delay for every step, in one pass.
+  // Every modulated line's delay for every step.
   {
-    const FractionalDelayLine &a = mDelayA, &b = mDelayB, &c = mDelayC;
-    const double baseA = a.mBaseDelay, baseB = b.mBaseDelay, baseC = c.mBaseDelay;
-    const double depthA = a.mModulationDepth, depthB = b.mModulationDepth, depthC = c.mModulationDepth;
-    for (int k = 0; k < n; ++k)
-    {
-      dA[k] = a.DelayFor(baseA, m[k] * depthA);
-      dB[k] = b.DelayFor(baseB, m[k] * depthB);
-      dC[k] = c.DelayFor(baseC, m[k] * depthC);
-    }
+    const FractionalDelayLine* lines[3] = {&mDelayA, &mDelayB, &mDelayC};
+    double* const delays[3] = {dA, dB, dC};
+    ModulatedDelays(lines, delays, 3, m, n);
   }
 
   // What C and D give over the piece was written before it.
