@@ -251,12 +251,14 @@ double SpringReverb::ProcessOne(double in, double g)
   return 0.001 * mS2 + u;
 }
 
-void SpringReverb::RunMainChain(double* t, int n, int F)
+void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
 {
-  // The input high-pass runs as the wave's first section: a first-order section is a biquad
-  // without the x2 and y2 terms, its feedback term with the sign of the biquad's.
-  filters::BiquadCoeffs k[kMainChain + 1];
-  filters::BiquadState st[kMainChain + 1];
+  // One wave: the input high-pass, the main chain, then peak and low-pass on half of what the
+  // chain gives. A first-order section is a biquad without the x2 and y2 terms, its feedback
+  // term with the sign of the biquad's; the half goes into the peak's feed-forward terms, and
+  // its input history is the chain's output (twice the peak's own), both exact.
+  filters::BiquadCoeffs k[kMainChain + 3];
+  filters::BiquadState st[kMainChain + 3];
   const FirstOrderFilter& hp = mInputHighPass;
   k[0] = filters::BiquadCoeffs{hp.b0, hp.b1, 0.0, -hp.a1, 0.0};
   st[0] = filters::BiquadState{hp.x1, hp.x2, hp.y1, hp.y2};
@@ -267,7 +269,18 @@ void SpringReverb::RunMainChain(double* t, int n, int F)
     k[j + 1] = designed ? mMainChain[j].GetStage(0) : filters::kIdentityBiquad;
     st[j + 1] = designed ? mMainChain[j].GetState(0, 0) : filters::BiquadState{};
   }
-  filters::ProcessSectionWave(k, st, F + 1, t, n);
+  const bool peak = mPeak.GetNumStages() == 1, low = mLowPass.GetNumStages() == 1;
+  const filters::BiquadCoeffs p = peak ? mPeak.GetStage(0) : filters::kIdentityBiquad;
+  const filters::BiquadState ps = peak ? mPeak.GetState(0, 0) : filters::BiquadState{};
+  k[F + 1] = filters::BiquadCoeffs{0.5 * p.b0, 0.5 * p.b1, 0.5 * p.b2, p.a1, p.a2};
+  st[F + 1] = filters::BiquadState{2.0 * ps.x1, 2.0 * ps.x2, ps.y1, ps.y2};
+  k[F + 2] = low ? mLowPass.GetStage(0) : filters::kIdentityBiquad;
+  st[F + 2] = low ? mLowPass.GetState(0, 0) : filters::BiquadState{};
+
+  // t goes in; u gets the low-pass's output and t the chain's.
+  std::memcpy(u, t, sizeof(double) * static_cast<size_t>(n));
+  filters::ProcessSectionWave(k, st, F + 3, u, n, t);
+
   mInputHighPass.x1 = st[0].x1;
   mInputHighPass.x2 = st[0].x2;
   mInputHighPass.y1 = st[0].y1;
@@ -276,38 +289,10 @@ void SpringReverb::RunMainChain(double* t, int n, int F)
   for (int j = 0; j < F; ++j)
     if (mMainChain[j].GetNumStages() == 1)
       mMainChain[j].GetState(0, 0) = st[j + 1];
-}
-
-void SpringReverb::RunPeakAndLowPass(double* u, int n)
-{
-  if (mPeak.GetNumStages() != 1 || mLowPass.GetNumStages() != 1)
-  {
-    mPeak.Process(n, u);
-    mLowPass.Process(n, u);
-    return;
-  }
-  // Both sections in one pass with their histories in locals, so their recursions overlap;
-  // each sum takes the terms known a sample ahead first, so a section's last output passes
-  // through one multiply and one subtraction before the next sample needs it.
-  const filters::BiquadCoeffs p = mPeak.GetStage(0), l = mLowPass.GetStage(0);
-  filters::BiquadState sp = mPeak.GetState(0, 0), sl = mLowPass.GetState(0, 0);
-  for (int i = 0; i < n; ++i)
-  {
-    const double x = u[i];
-    const double yp = (((p.b0 * x + p.b1 * sp.x1) + p.b2 * sp.x2) - p.a2 * sp.y2) - p.a1 * sp.y1;
-    sp.x2 = sp.x1;
-    sp.x1 = x;
-    sp.y2 = sp.y1;
-    sp.y1 = yp;
-    const double yl = (((l.b0 * yp + l.b1 * sl.x1) + l.b2 * sl.x2) - l.a2 * sl.y2) - l.a1 * sl.y1;
-    sl.x2 = sl.x1;
-    sl.x1 = yp;
-    sl.y2 = sl.y1;
-    sl.y1 = yl;
-    u[i] = yl;
-  }
-  mPeak.GetState(0, 0) = sp;
-  mLowPass.GetState(0, 0) = sl;
+  if (peak)
+    mPeak.GetState(0, 0) = filters::BiquadState{0.5 * st[F + 1].x1, 0.5 * st[F + 1].x2, st[F + 1].y1, st[F + 1].y2};
+  if (low)
+    mLowPass.GetState(0, 0) = st[F + 2];
 }
 
 void SpringReverb::ProcessStaged(double* buf, int n, double g)
@@ -363,11 +348,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   t[0] = ((buf[0] + 1e-8) - g * mS1) + 0.1 * mS3;
   for (int k = 1; k < n; ++k)
     t[k] = ((buf[k] + 1e-8) - g * s1[k - 1]) + 0.1 * s3[k - 1];
-  RunMainChain(t, n, F);
-
-  for (int k = 0; k < n; ++k)
-    u[k] = 0.5 * t[k];
-  RunPeakAndLowPass(u, n);
+  RunMainChain(t, u, n, F);
 
   // A and B in series with their modulated delays; C takes what B gives.
   FractionalDelayLine::ProcessSeriesWithDelays(mDelayA, dA, mDelayB, dB, t, clamped, n);

@@ -67,10 +67,9 @@ private:
   double ProcessOne(double x, double loopGain);
   // A piece shorter than delay lines C and D, stage by stage.
   void ProcessStaged(double* buf, int n, double loopGain);
-  // The input high-pass and the first F main-chain sections over t, in place.
-  void RunMainChain(double* t, int n, int F);
-  // Peak then low-pass over u, in place.
-  void RunPeakAndLowPass(double* u, int n);
+  // The input high-pass and the first F main-chain sections over t, in place; u gets the
+  // peak and low-pass of half of that.
+  void RunMainChain(double* t, double* u, int n, int F);
 
   filters::RbjAllPass<1> mSecondChain[kSecondChain];
   filters::RbjAllPass<1> mMainChain[kMainChain];

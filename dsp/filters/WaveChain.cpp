@@ -93,7 +93,7 @@ WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
 }
 
 template <int V, bool kBase>
-WAVE_INLINE void RunWave(WaveData& d, double* buf, int n)
+WAVE_INLINE void RunWave(WaveData& d, double* buf, double* tap, int n)
 {
   // The wave's state lives in locals: stores into buf could otherwise alias it and make the
   // compiler reload and store it every step.
@@ -112,21 +112,30 @@ WAVE_INLINE void RunWave(WaveData& d, double* buf, int n)
     w.y2[v] = d.y2[v];
   }
   constexpr int kLast = 4 * V - 1; // the last section, lane 3 of vector V - 1
+  constexpr int kTap = kLast - 2;  // the section two before it
   const int steps = n + kLast;
   int tau = 0;
   // Filling: no section has reached the last lane yet.
   for (; tau < kLast && tau < steps; ++tau)
+  {
     Step<V, true, kBase>(w, tau < n ? buf[tau] : 0.0, tau, n);
+    if (tap && tau >= kTap && tau - kTap < n)
+      tap[tau - kTap] = w.y1[kTap % V][kTap / V];
+  }
   for (; tau < n; ++tau)
   {
     Step<V, false, kBase>(w, buf[tau], tau, n);
     buf[tau - kLast] = w.y1[V - 1][3];
+    if (tap)
+      tap[tau - kTap] = w.y1[kTap % V][kTap / V];
   }
   for (; tau < steps; ++tau)
   {
     Step<V, true, kBase>(w, 0.0, tau, n);
     if (tau >= kLast)
       buf[tau - kLast] = w.y1[V - 1][3];
+    if (tap && tau - kTap < n)
+      tap[tau - kTap] = w.y1[kTap % V][kTap / V];
   }
 #pragma GCC unroll 8
   for (int v = 0; v < V; ++v)
@@ -139,60 +148,60 @@ WAVE_INLINE void RunWave(WaveData& d, double* buf, int n)
 }
 
 template <int V>
-void RunWaveBase(WaveData& d, double* buf, int n)
+void RunWaveBase(WaveData& d, double* buf, double* tap, int n)
 {
-  RunWave<V, true>(d, buf, n);
+  RunWave<V, true>(d, buf, tap, n);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define WAVE_HAS_WIDE 1
 template <int V>
-__attribute__((target("avx2"))) void RunWaveWide(WaveData& d, double* buf, int n)
+__attribute__((target("avx2"))) void RunWaveWide(WaveData& d, double* buf, double* tap, int n)
 {
-  RunWave<V, false>(d, buf, n);
+  RunWave<V, false>(d, buf, tap, n);
 }
 // The same code with AVX-512's 32 vector registers: a wave's histories then stay in registers
 // instead of going through the stack every step.
 template <int V>
-__attribute__((target("avx2,avx512f,avx512vl"))) void RunWaveWidest(WaveData& d, double* buf, int n)
+__attribute__((target("avx2,avx512f,avx512vl"))) void RunWaveWidest(WaveData& d, double* buf, double* tap, int n)
 {
-  RunWave<V, false>(d, buf, n);
+  RunWave<V, false>(d, buf, tap, n);
 }
 #else
 #define WAVE_HAS_WIDE 0
 #endif
 
 template <int V>
-void RunWaveOf(WaveData& d, double* buf, int n)
+void RunWaveOf(WaveData& d, double* buf, double* tap, int n)
 {
 #if WAVE_HAS_WIDE
   if (UseWidestVectors())
   {
-    RunWaveWidest<V>(d, buf, n);
+    RunWaveWidest<V>(d, buf, tap, n);
     return;
   }
   if (UseWideVectors())
   {
-    RunWaveWide<V>(d, buf, n);
+    RunWaveWide<V>(d, buf, tap, n);
     return;
   }
 #endif
-  RunWaveBase<V>(d, buf, n);
+  RunWaveBase<V>(d, buf, tap, n);
 }
 
 template <int V>
-void RunWaveUpTo(int vectors, WaveData& d, double* buf, int n)
+void RunWaveUpTo(int vectors, WaveData& d, double* buf, double* tap, int n)
 {
   if (vectors >= V)
-    RunWaveOf<V>(d, buf, n);
+    RunWaveOf<V>(d, buf, tap, n);
   else
-    RunWaveUpTo<V - 1>(vectors, d, buf, n);
+    RunWaveUpTo<V - 1>(vectors, d, buf, tap, n);
 }
 
 template <>
-void RunWaveUpTo<1>(int, WaveData& d, double* buf, int n)
+void RunWaveUpTo<1>(int, WaveData& d, double* buf, double* tap, int n)
 {
-  RunWaveOf<1>(d, buf, n);
+  RunWaveOf<1>(d, buf, tap, n);
 }
 
 // A lane that passes its input through unchanged: 1 x + 0 x1 + 0 x2 - 0 y1 - 0 y2.
@@ -205,9 +214,9 @@ void SetIdentityLane(WaveData& d, int v, int l)
 
 // Runs count sections as waves. coeffs(j) gives section j's coefficients or null for a
 // section that passes its input through untouched (its history stays as it is); state(j) its
-// history.
+// history. tap, when given, receives the output of section count - 3.
 template <class Coeffs, class State>
-void RunWaves(int count, Coeffs coeffs, State state, double* buf, int n)
+void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, int n)
 {
   if (n <= 0 || count <= 0)
     return;
@@ -244,7 +253,9 @@ void RunWaves(int count, Coeffs coeffs, State state, double* buf, int n)
       d.y1[v][l] = st.y1;
       d.y2[v][l] = st.y2;
     }
-    RunWaveUpTo<kMaxVectors>(V, d, buf, n);
+    // Padding sits in the first wave only, so the last three lanes of the last wave are the
+    // last three sections.
+    RunWaveUpTo<kMaxVectors>(V, d, buf, wave == waves - 1 ? tap : nullptr, n);
     for (int s = pad; s < lanes; ++s)
     {
       const int v = s % V, l = s / V;
@@ -270,13 +281,14 @@ void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n)
   RunWaves(
     count,
     [sections](int j) { return sections[j].GetNumStages() == 1 ? &sections[j].GetStage(0) : nullptr; },
-    [sections](int j) -> BiquadState& { return sections[j].GetState(0, 0); }, buf, n);
+    [sections](int j) -> BiquadState& { return sections[j].GetState(0, 0); }, buf, nullptr, n);
 }
 
-void ProcessSectionWave(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+void ProcessSectionWave(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n, double* tap)
 {
   RunWaves(
-    count, [k](int j) { return &k[j]; }, [s](int j) -> BiquadState& { return s[j]; }, buf, n);
+    count, [k](int j) { return &k[j]; }, [s](int j) -> BiquadState& { return s[j]; }, buf,
+    count >= 3 ? tap : nullptr, n);
 }
 
 } // namespace filters

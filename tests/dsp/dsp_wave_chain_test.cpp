@@ -99,26 +99,35 @@ TEST_P(WaveChainTest, MatchesTheSectionsRunOneAfterTheOther)
 TEST_P(WaveChainTest, LooseSectionsMatchTheirOwnSteps)
 {
   // Loose sections (a first-order high-pass as a biquad without its second-order terms in
-  // front of all-passes and a peak), as the spring feeds its main chain, over blocks that end
-  // inside a wave.
+  // front of all-passes, a peak and a low-pass), as the spring feeds its main chain, over
+  // blocks that end inside a wave, with the output before the last two sections tapped.
   WidthGuard width(GetParam());
   std::vector<filters::BiquadCoeffs> k = {{0.97, -0.97, 0.0, -0.94, 0.0}};
   for (int j = 0; j < 22; ++j)
     k.push_back(filters::DesignRbjAllPass(0.01 + 0.015 * j, 0.7));
   k.push_back(filters::DesignRbjPeaking(0.004, 9.0, 1.3));
+  k.push_back(filters::DesignRbjLowPass(0.09, 0.7));
   const int count = static_cast<int>(k.size());
   std::vector<filters::BiquadState> wave(k.size()), plain(k.size());
-  std::vector<double> got = Signal(900), want = got;
+  std::vector<double> got = Signal(900), want = got, tap(900), wantTap(900);
   for (int done = 0, block = 1; done < 900; done += block, block = block * 3 % 200 + 1)
   {
     const int n = std::min(block, 900 - done);
-    filters::ProcessSectionWave(k.data(), wave.data(), count, got.data() + done, n);
+    // The tap takes what the section two before the last gives.
+    filters::ProcessSectionWave(k.data(), wave.data(), count, got.data() + done, n, tap.data() + done);
     for (int i = done; i < done + n; ++i)
       for (int j = 0; j < count; ++j)
+      {
         want[static_cast<size_t>(i)] = plain[static_cast<size_t>(j)].Step(k[static_cast<size_t>(j)], want[static_cast<size_t>(i)]);
+        if (j == count - 3)
+          wantTap[static_cast<size_t>(i)] = want[static_cast<size_t>(i)];
+      }
   }
   for (size_t i = 0; i < got.size(); ++i)
+  {
     ASSERT_NEAR(got[i], want[i], 1e-12) << i;
+    ASSERT_NEAR(tap[i], wantTap[i], 1e-12) << i;
+  }
   for (int j = 0; j < count; ++j)
     EXPECT_NEAR(wave[static_cast<size_t>(j)].y1, plain[static_cast<size_t>(j)].y1, 1e-12) << j;
 }
