@@ -30,11 +30,12 @@ void ConfigureLine(FractionalDelayLine& line, int rate, double baseMs)
   line.mModulationDepth = kModulationDepth;
   line.SetDelay(baseMs, 0.0);
 }
+
 #pragma GCC diagnostic ignored "-Wpsabi" // the vector type never crosses a non-inlined call
 typedef double v2 __attribute__((vector_size(16), __may_alias__));
 
-// What each line's DelayFor gives for its base plus m[k] x its depth, for every step: the same
-// operations, two steps to a vector. Written out as vectors because these divisions are what
+// What each line's DelayFor gives for its base plus m[k] x its depth, for every step (up to
+// three lines): the same operations, two steps to a vector. Written out as vectors because these divisions are what
 // costs here, and -O2 builds would not vectorise the loop.
 void ModulatedDelays(const FractionalDelayLine* const* lines, double* const* d, int count, const double* m, int n)
 {
