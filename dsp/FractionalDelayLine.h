@@ -57,6 +57,15 @@ public:
   bool CanReadAhead(double minDelay, int n) const { return !mAnalog && !mNoise && minDelay >= n + 1.0; }
   void ReadAhead(const double* d, double* out, int n);
   void WriteAhead(const double* in, const double* out, int n);
+  // Two lines read ahead in one pass, so that their interpolators' recursions overlap: the
+  // same outputs as a.ReadAhead(da, outA, n) and b.ReadAhead(db, outB, n).
+  static void ReadAheadPair(FractionalDelayLine& a, const double* da, double* outA, FractionalDelayLine& b,
+                            const double* db, double* outB, int n);
+  // Two lines in series over a block, in place, in one pass: the same steps as
+  // first.ProcessBlockWithDelays(buf, d1, ...) followed by second.ProcessBlockWithDelays(buf, d2, ...)
+  // (clamped: room for n values, left undefined).
+  static void ProcessSeriesWithDelays(FractionalDelayLine& first, const double* d1, FractionalDelayLine& second,
+                                      const double* d2, double* buf, double* clamped, int n);
   // The delay in samples SetDelay would give for base + modulation ms.
   double DelayFor(double baseMs, double modulationMs) const
   {
@@ -97,6 +106,17 @@ private:
   void RunSteps(double* buf, int n, double feedback, DelayAt delayAt);
   // Sizes the walked part for mCoverMs at the rate, keeping the newest samples in place.
   void ApplyCover();
+
+  // Clamps a step's delay as every read does (also NaN to one sample).
+  double ClampDelay(double d) const
+  {
+    const double maxD = static_cast<double>(mLength - 1);
+    if (!(d >= 1.0))
+      d = 1.0;
+    return d > maxD ? maxD : d;
+  }
+  // Readies a plain line for a block whose steps use delays[0..n): the ring covers the longest.
+  void CoverDelays(const double* delays, int n);
 
   ZeroPageArray mRing;
   int32_t mMask = 15;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <algorithm>
-#include <initializer_list>
 #include <cstring>
 
 #include "dsp/Denormals.h"
@@ -30,6 +29,38 @@ void ConfigureLine(FractionalDelayLine& line, int rate, double baseMs)
   line.mNoise = false;
   line.mModulationDepth = kModulationDepth;
   line.SetDelay(baseMs, 0.0);
+}
+
+#pragma GCC diagnostic ignored "-Wpsabi" // the vector type never crosses a non-inlined call
+typedef double v2 __attribute__((vector_size(16), __may_alias__));
+
+// What each line's DelayFor gives for its base plus m[k] x its depth, for every step (up to
+// three lines): the same operations, two steps to a vector. Written out as vectors because these divisions are what
+// costs here, and -O2 builds would not vectorise the loop.
+void ModulatedDelays(const FractionalDelayLine* const* lines, double* const* d, int count, const double* m, int n)
+{
+  double base[3], depth[3], length[3], divisor[3];
+  for (int l = 0; l < count; ++l)
+  {
+    base[l] = lines[l]->mBaseDelay;
+    depth[l] = lines[l]->mModulationDepth;
+    length[l] = static_cast<double>(lines[l]->mLength);
+    divisor[l] = (length[l] / static_cast<double>(lines[l]->mSampleRate)) * 1000.0;
+  }
+  int k = 0;
+  for (; k + 2 <= n; k += 2)
+  {
+    v2 mk;
+    std::memcpy(&mk, m + k, sizeof(mk));
+    for (int l = 0; l < count; ++l)
+    {
+      const v2 dk = (base[l] + mk * depth[l]) * length[l] / divisor[l];
+      std::memcpy(d[l] + k, &dk, sizeof(dk));
+    }
+  }
+  for (; k < n; ++k)
+    for (int l = 0; l < count; ++l)
+      d[l][k] = lines[l]->DelayFor(base[l], m[k] * depth[l]);
 }
 } // namespace
 
@@ -221,6 +252,50 @@ double SpringReverb::ProcessOne(double in, double g)
   return 0.001 * mS2 + u;
 }
 
+void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
+{
+  // One wave: the input high-pass, the main chain, then peak and low-pass on half of what the
+  // chain gives. A first-order section is a biquad without the x2 and y2 terms, its feedback
+  // term with the sign of the biquad's; the half goes into the peak's feed-forward terms, and
+  // its input history is the chain's output (twice the peak's own), both exact.
+  filters::BiquadCoeffs k[kMainChain + 3];
+  filters::BiquadState st[kMainChain + 3];
+  const FirstOrderFilter& hp = mInputHighPass;
+  k[0] = filters::BiquadCoeffs{hp.b0, hp.b1, 0.0, -hp.a1, 0.0};
+  st[0] = filters::BiquadState{hp.x1, hp.x2, hp.y1, hp.y2};
+  for (int j = 0; j < F; ++j)
+  {
+    // An undesigned section passes its input; its history is not its own to keep.
+    const bool designed = mMainChain[j].GetNumStages() == 1;
+    k[j + 1] = designed ? mMainChain[j].GetStage(0) : filters::kIdentityBiquad;
+    st[j + 1] = designed ? mMainChain[j].GetState(0, 0) : filters::BiquadState{};
+  }
+  const bool peak = mPeak.GetNumStages() == 1, low = mLowPass.GetNumStages() == 1;
+  const filters::BiquadCoeffs p = peak ? mPeak.GetStage(0) : filters::kIdentityBiquad;
+  const filters::BiquadState ps = peak ? mPeak.GetState(0, 0) : filters::BiquadState{};
+  k[F + 1] = filters::BiquadCoeffs{0.5 * p.b0, 0.5 * p.b1, 0.5 * p.b2, p.a1, p.a2};
+  st[F + 1] = filters::BiquadState{2.0 * ps.x1, 2.0 * ps.x2, ps.y1, ps.y2};
+  k[F + 2] = low ? mLowPass.GetStage(0) : filters::kIdentityBiquad;
+  st[F + 2] = low ? mLowPass.GetState(0, 0) : filters::BiquadState{};
+
+  // t goes in; u gets the low-pass's output and t the chain's.
+  std::memcpy(u, t, sizeof(double) * static_cast<size_t>(n));
+  filters::ProcessSectionWave(k, st, F + 3, u, n, t);
+
+  mInputHighPass.x1 = st[0].x1;
+  mInputHighPass.x2 = st[0].x2;
+  mInputHighPass.y1 = st[0].y1;
+  mInputHighPass.y2 = st[0].y2;
+  mInputHighPass.ClearIfNotFinite();
+  for (int j = 0; j < F; ++j)
+    if (mMainChain[j].GetNumStages() == 1)
+      mMainChain[j].GetState(0, 0) = st[j + 1];
+  if (peak)
+    mPeak.GetState(0, 0) = filters::BiquadState{0.5 * st[F + 1].x1, 0.5 * st[F + 1].x2, st[F + 1].y1, st[F + 1].y2};
+  if (low)
+    mLowPass.GetState(0, 0) = st[F + 2];
+}
+
 void SpringReverb::ProcessStaged(double* buf, int n, double g)
 {
   const int E = GetSecondChainSections();
@@ -233,61 +308,55 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   double* t = mWork[5];
   double* u = mWork[6];
   double* dD = mWork[7];
+  double* dA = mWork[8];
+  double* dB = mWork[9];
+  double* clamped = mWork[10];
 
-  // Noise modulation: independent of the signal.
-  for (int k = 0; k < n; ++k)
+  // Noise modulation: independent of the signal. The generator and filters run in locals,
+  // since stores into the work rows could alias their members.
   {
-    const double v = static_cast<double>(static_cast<float>(mRandom.Next()) / 16383.5f) - 1.0;
-    m[k] = mNoiseHighPass.Process(mNoiseLowPass.Process(v));
+    Random rng = mRandom;
+    FirstOrderFilter low = mNoiseLowPass, high = mNoiseHighPass;
+    for (int k = 0; k < n; ++k)
+    {
+      const double v = static_cast<double>(static_cast<float>(rng.Next()) / 16383.5f) - 1.0;
+      m[k] = high.Process(low.Process(v));
+    }
+    mRandom = rng;
+    mNoiseLowPass = low;
+    mNoiseHighPass = high;
+  }
+  // Every modulated line's delay for every step.
+  {
+    const FractionalDelayLine* lines[3] = {&mDelayA, &mDelayB, &mDelayC};
+    double* const delays[3] = {dA, dB, dC};
+    ModulatedDelays(lines, delays, 3, m, n);
   }
 
   // What C and D give over the piece was written before it.
-  const double baseC = mDelayC.mBaseDelay;
+  const double delayD = mDelayD.mDelay;
   for (int k = 0; k < n; ++k)
-    dC[k] = mDelayC.DelayFor(baseC, m[k] * mDelayC.mModulationDepth);
-  mDelayC.ReadAhead(dC, s1, n);
-  for (int k = 0; k < n; ++k)
-    dD[k] = mDelayD.mDelay;
-  mDelayD.ReadAhead(dD, s2, n);
+    dD[k] = delayD;
+  FractionalDelayLine::ReadAheadPair(mDelayC, dC, s1, mDelayD, dD, s2, n);
 
   // Second loop: b from the input and D's previous output, through the short chain.
-  double prevS2 = mS2;
-  for (int k = 0; k < n; ++k)
-  {
-    const double x = buf[k] + 1e-8;
-    s3[k] = x - g * prevS2;
-    prevS2 = s2[k];
-  }
+  s3[0] = (buf[0] + 1e-8) - g * mS2;
+  for (int k = 1; k < n; ++k)
+    s3[k] = (buf[k] + 1e-8) - g * s2[k - 1];
   filters::ProcessAllPassChain(mSecondChain, E, s3, n);
 
   // Main loop input from C's and the short chain's previous outputs.
-  double prevS1 = mS1, prevS3 = mS3;
-  for (int k = 0; k < n; ++k)
-  {
-    const double x = buf[k] + 1e-8;
-    t[k] = x - g * prevS1 + 0.1 * prevS3;
-    prevS1 = s1[k];
-    prevS3 = s3[k];
-  }
-  mInputHighPass.Process(t, n);
-  filters::ProcessAllPassChain(mMainChain, F, t, n);
-
-  for (int k = 0; k < n; ++k)
-    u[k] = 0.5 * t[k];
-  mPeak.Process(n, u);
-  mLowPass.Process(n, u);
+  t[0] = ((buf[0] + 1e-8) - g * mS1) + 0.1 * mS3;
+  for (int k = 1; k < n; ++k)
+    t[k] = ((buf[k] + 1e-8) - g * s1[k - 1]) + 0.1 * s3[k - 1];
+  RunMainChain(t, u, n, F);
 
   // A and B in series with their modulated delays; C takes what B gives.
-  for (FractionalDelayLine* line : {&mDelayA, &mDelayB})
-  {
-    const double base = line->mBaseDelay;
-    for (int k = 0; k < n; ++k)
-      dD[k] = line->DelayFor(base, m[k] * line->mModulationDepth);
-    line->ProcessBlockWithDelays(t, dD, mWork[8], n);
-    line->SetDelay(base, m[n - 1] * line->mModulationDepth);
-  }
+  FractionalDelayLine::ProcessSeriesWithDelays(mDelayA, dA, mDelayB, dB, t, clamped, n);
+  mDelayA.SetDelay(mDelayA.mBaseDelay, m[n - 1] * mDelayA.mModulationDepth);
+  mDelayB.SetDelay(mDelayB.mBaseDelay, m[n - 1] * mDelayB.mModulationDepth);
   mDelayC.WriteAhead(t, s1, n);
-  mDelayC.SetDelay(baseC, m[n - 1] * mDelayC.mModulationDepth);
+  mDelayC.SetDelay(mDelayC.mBaseDelay, m[n - 1] * mDelayC.mModulationDepth);
   mDelayD.WriteAhead(s3, s2, n);
 
   for (int k = 0; k < n; ++k)

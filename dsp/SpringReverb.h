@@ -67,6 +67,9 @@ private:
   double ProcessOne(double x, double loopGain);
   // A piece shorter than delay lines C and D, stage by stage.
   void ProcessStaged(double* buf, int n, double loopGain);
+  // The input high-pass and the first F main-chain sections over t, in place; u gets the
+  // peak and low-pass of half of that.
+  void RunMainChain(double* t, double* u, int n, int F);
 
   filters::RbjAllPass<1> mSecondChain[kSecondChain];
   filters::RbjAllPass<1> mMainChain[kMainChain];
@@ -77,7 +80,7 @@ private:
   FirstOrderFilter mNoiseHighPass;
   FirstOrderFilter mInputHighPass;
   Random mRandom;
-  double mWork[9][kMaxPiece];
+  double mWork[11][kMaxPiece];
 };
 
 } // namespace plugkit

@@ -1,0 +1,159 @@
+// Two delay lines stepped in one loop. Each line's all-pass interpolator is a recursion through
+// its last output; run one line after the other, each waits on its own recursion, while in one
+// loop the two overlap. Every step is the one the single-line functions take.
+#include "dsp/FractionalDelayLine.h"
+
+#include <cmath>
+
+#include "dsp/FiniteGuard.h"
+
+namespace plugkit {
+
+namespace {
+
+// A plain line's stepping state in locals (stores into the caller's buffers could alias the
+// members, which would make the compiler reload them every sample).
+struct Cursor
+{
+  double* ring;
+  int mask;
+  int pos;
+  double last;
+
+  // The read of one step after its write position has moved on.
+  inline double Read(double d)
+  {
+    const int g = static_cast<int>(d); // d >= 1, so truncation is floor
+    const double h = 1.0 - (d - g);
+    const int i = (pos - g) & mask;
+    // An integral delay reads the sample itself (see the single-line step).
+    const double y = h == 1.0 ? ring[i] : h * ring[i] + ring[(i - 1) & mask] - h * last;
+    last = y;
+    return y;
+  }
+};
+
+double HeldFeedback(double fb)
+{
+  return (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
+}
+
+} // namespace
+
+void FractionalDelayLine::CoverDelays(const double* delays, int n)
+{
+  // The longest clamped delay: clamping below (also NaN) gives 1, where the search starts, and
+  // clamping above commutes with the maximum. Four running maxima keep the compares apart.
+  double most[4] = {1.0, 1.0, 1.0, 1.0};
+  int k = 0;
+  for (; k + 4 <= n; k += 4)
+    for (int q = 0; q < 4; ++q)
+      most[q] = delays[k + q] > most[q] ? delays[k + q] : most[q];
+  for (; k < n; ++k)
+    most[0] = delays[k] > most[0] ? delays[k] : most[0];
+  double longest = most[0];
+  for (int q = 1; q < 4; ++q)
+    longest = most[q] > longest ? most[q] : longest;
+  // Growing once for the longest keeps every stored sample at its age, as growing on the way
+  // would.
+  CoverDelay(static_cast<int>(ClampDelay(longest)));
+}
+
+void FractionalDelayLine::ReadAheadPair(FractionalDelayLine& a, const double* da, double* outA,
+                                        FractionalDelayLine& b, const double* db, double* outB, int n)
+{
+  if (n <= 0)
+    return;
+  if (!a.mRing.Data() || !b.mRing.Data())
+  {
+    a.ReadAhead(da, outA, n);
+    b.ReadAhead(db, outB, n);
+    return;
+  }
+  a.KeepInsideRing();
+  b.KeepInsideRing();
+  a.CoverDelays(da, n);
+  b.CoverDelays(db, n);
+  Cursor ca{a.mRing.Data(), a.mMask, a.mWritePos, a.mLastOut};
+  Cursor cb{b.mRing.Data(), b.mMask, b.mWritePos, b.mLastOut};
+  const double maxA = static_cast<double>(a.mLength - 1), maxB = static_cast<double>(b.mLength - 1);
+  for (int k = 0; k < n; ++k)
+  {
+    double d = da[k];
+    if (!(d >= 1.0))
+      d = 1.0;
+    if (d > maxA)
+      d = maxA;
+    ca.pos = (ca.pos + 1) & ca.mask; // the step's write comes first
+    outA[k] = ca.Read(d);
+    d = db[k];
+    if (!(d >= 1.0))
+      d = 1.0;
+    if (d > maxB)
+      d = maxB;
+    cb.pos = (cb.pos + 1) & cb.mask;
+    outB[k] = cb.Read(d);
+  }
+}
+
+void FractionalDelayLine::ProcessSeriesWithDelays(FractionalDelayLine& first, const double* d1,
+                                                  FractionalDelayLine& second, const double* d2, double* buf,
+                                                  double* clamped, int n)
+{
+  if (n <= 0)
+    return;
+  const bool plain = !first.mAnalog && !first.mNoise && !second.mAnalog && !second.mNoise;
+  if (!plain || !first.mRing.Data() || !second.mRing.Data())
+  {
+    first.ProcessBlockWithDelays(buf, d1, clamped, n);
+    second.ProcessBlockWithDelays(buf, d2, clamped, n);
+    return;
+  }
+  FractionalDelayLine* lines[2] = {&first, &second};
+  const double* delays[2] = {d1, d2};
+  for (int l = 0; l < 2; ++l)
+  {
+    lines[l]->KeepInsideRing();
+    lines[l]->CoverDelays(delays[l], n);
+    if (lines[l]->mWalked < lines[l]->mMask + 1)
+      lines[l]->mWalked = lines[l]->mMask + 1;
+  }
+  const double fb1 = HeldFeedback(first.mFeedback), fb2 = HeldFeedback(second.mFeedback);
+  const double max1 = static_cast<double>(first.mLength - 1), max2 = static_cast<double>(second.mLength - 1);
+  Cursor c1{first.mRing.Data(), first.mMask, first.mWritePos, first.mLastOut};
+  Cursor c2{second.mRing.Data(), second.mMask, second.mWritePos, second.mLastOut};
+  for (int k = 0; k < n; ++k)
+  {
+    double d = d1[k];
+    if (!(d >= 1.0))
+      d = 1.0;
+    if (d > max1)
+      d = max1;
+    c1.ring[c1.pos] = c1.last * fb1 + FiniteOrZero(buf[k]) + 1e-8;
+    c1.pos = (c1.pos + 1) & c1.mask;
+    // What the first line gives; a non-finite value reaches the second line as silence, as it
+    // would through the first line's block guard.
+    const double y = FiniteOrZero(c1.Read(d));
+    d = d2[k];
+    if (!(d >= 1.0))
+      d = 1.0;
+    if (d > max2)
+      d = max2;
+    c2.ring[c2.pos] = c2.last * fb2 + y + 1e-8;
+    c2.pos = (c2.pos + 1) & c2.mask;
+    buf[k] = c2.Read(d);
+  }
+  first.mWritePos = c1.pos;
+  first.mLastOut = c1.last;
+  second.mWritePos = c2.pos;
+  second.mLastOut = c2.last;
+  if (!std::isfinite(first.mLastOut))
+    first.Clear();
+  if (!std::isfinite(second.mLastOut))
+  {
+    second.Clear();
+    ZeroNonFinite(buf, n);
+  }
+}
+
+} // namespace plugkit
