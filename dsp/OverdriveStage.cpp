@@ -1,6 +1,10 @@
 #include "dsp/OverdriveStage.h"
 
 #include <cmath>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
@@ -16,6 +20,21 @@ inline double Saturate(double v)
   double s = w / (0.37011709966 * w * w + 1.1605589854) + 0.1071000671 * w;
   s = s > 1.0 ? 1.0 : (s < -1.0 ? -1.0 : s);
   return s * 0.33;
+}
+
+// x > 0.7 ? 0.7 : (x < -0.7 ? -0.7 : x), NaN passing through. Without branches where the
+// instruction set allows: a branch here is mispredicted at nearly every crossing of the bounds
+// and costs more than the rest of the sample's work (the compiler keeps one for the plain
+// expression).
+inline double HardClip(double x)
+{
+#if defined(__SSE2__)
+  // MAXSD and MINSD return their second operand when either is NaN.
+  const __m128d lo = _mm_max_sd(_mm_set_sd(-0.7), _mm_set_sd(x));
+  return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(0.7), lo));
+#else
+  return x > 0.7 ? 0.7 : (x < -0.7 ? -0.7 : x);
+#endif
 }
 
 const double kDriveGainScale = std::exp(4.7202994406377); // about 112.2018 (41 dB)
@@ -67,55 +86,117 @@ void OverdriveStage::ProcessBlock(double* buffer, int n)
   }
 }
 
-void OverdriveStage::ProcessChunk(double* buf, int n)
+// Every step of the pedal with all filter histories in locals, software-pipelined in four
+// stages: in one pass of the loop the clipper path works on sample i, the low-pass after it
+// and the clean mix on sample i - 1, filter C on i - 2 and the tone and level stage on i - 3.
+// Each stage then only needs what the previous pass produced, so no pass waits on one long
+// chain through every filter; each filter still sees its samples in order, so the output is
+// that of running the steps one sample after the other. One copy of the loop per switch
+// setting keeps it free of the steps that do not run.
+template <bool kSoft, bool kNoise, bool kShelf>
+void OverdriveStage::RunChunk(double* buf, int n)
 {
-  // Every step of the pedal for one sample before the next, with all filter histories in
-  // locals: the same operations in the same order as running each step over the whole block.
   FirstOrderFilter fa = mFilterA, fb = mFilterB, fc = mFilterC, fd = mFilterD;
-  const bool shelf = mToneShelf.GetNumStages() > 0;
   const filters::BiquadCoeffs k = mToneShelf.GetStage(0);
   filters::BiquadState st = mToneShelf.GetState(0, 0);
   const double drive = mDriveGain * 0.8;
-  const bool soft = mSoftSaturation;
-  const bool noise = mNoise;
   const double tone = mTone;
+  const double dullWeight = 1.0 - tone;
   const double level = mLevel;
   const double taper = mLevelTaper ? (1.0 - 0.7 * mDriveCurve) : 1.0;
-  for (int i = 0; i < n; ++i)
-  {
-    const double clean = std::isfinite(buf[i]) ? buf[i] : 0.0;
-    double x = fa.Process(clean * drive);
-    if (soft)
-      x = x > 0.0 ? 1.0 - std::exp(-x) : -(1.0 - std::exp(-std::fabs(x)));
-    else
-      x = x > 0.7 ? 0.7 : (x < -0.7 ? -0.7 : x);
-    x = fb.Process(x);
-    x += clean;
-    if (soft)
-      x = Saturate(x);
-    x = fc.Process(x);
+  Random rng = mRandom;
 
-    const double dull = x - fd.Process(0.822172 * x);
-    const double bright = shelf ? st.Step(k, x) : x;
-    double out = (1.0 - tone) * dull + tone * bright;
-    out = out * level * taper;
-    if (soft)
-      out = Saturate(kOutputPreGain * out);
-    if (noise)
+  // What each stage hands to the next.
+  double clipped = 0.0, cleanA = 0.0; // after the clipper path, with its clean input
+  double mixed = 0.0;                 // low-passed and mixed with the clean signal
+  double filtered = 0.0;              // after filter C
+
+  auto pass = [&](int i, auto checked) {
+    constexpr bool kChecked = decltype(checked)::value;
+    auto inside = [&](int j) { return !kChecked || (j >= 0 && j < n); };
+    // The same step as FirstOrderFilter::Process. The older history (x2, y2) is only kept
+    // up in the checked passes, which hold every filter's last sample of the block: fewer
+    // values to carry through the loop.
+    auto step = [&](FirstOrderFilter& f, double x) {
+      if (kChecked)
+        return f.Process(x);
+      const double y = f.b0 * x + f.b1 * f.x1 + f.a1 * f.y1;
+      f.x1 = x;
+      f.y1 = y;
+      return y;
+    };
+    if (inside(i - 3))
     {
-      const float q = static_cast<float>(mRandom.Next()) / 16383.5f;
-      const float d = q - 1.0f;
-      out += static_cast<double>(d) * 0.00001;
+      const double x = filtered;
+      const double dull = x - step(fd, 0.822172 * x);
+      const double bright = kShelf ? st.Step(k, x) : x;
+      double out = dullWeight * dull + tone * bright;
+      out = out * level * taper;
+      if (kSoft)
+        out = Saturate(kOutputPreGain * out);
+      if (kNoise)
+      {
+        const float q = static_cast<float>(rng.Next()) / 16383.5f;
+        const float d = q - 1.0f;
+        out += static_cast<double>(d) * 0.00001;
+      }
+      buf[i - 3] = out;
     }
-    buf[i] = out;
+    if (inside(i - 2))
+      filtered = step(fc, mixed);
+    if (inside(i - 1))
+    {
+      double x = step(fb, clipped);
+      x += cleanA;
+      if (kSoft)
+        x = Saturate(x);
+      mixed = x;
+    }
+    if (inside(i))
+    {
+      const double clean = std::isfinite(buf[i]) ? buf[i] : 0.0;
+      double x = step(fa, clean * drive);
+      if (kSoft)
+        x = x > 0.0 ? 1.0 - std::exp(-x) : -(1.0 - std::exp(-std::fabs(x)));
+      else
+        x = HardClip(x);
+      clipped = x;
+      cleanA = clean;
+    }
+  };
+  constexpr int kDepth = 4;
+  int i = 0;
+  if (n >= kDepth)
+  {
+    for (; i < kDepth - 1; ++i)
+      pass(i, std::true_type{});
+    for (; i < n - 1; ++i)
+      pass(i, std::false_type{});
   }
+  for (; i < n + kDepth - 1; ++i)
+    pass(i, std::true_type{});
+
   mFilterA = fa;
   mFilterB = fb;
   mFilterC = fc;
   mFilterD = fd;
-  if (shelf)
+  if (kShelf)
     mToneShelf.GetState(0, 0) = st;
+  mRandom = rng;
+}
 
+void OverdriveStage::ProcessChunk(double* buf, int n)
+{
+  using Run = void (OverdriveStage::*)(double*, int);
+  // Indexed by soft saturation, noise, tone shelf (bits 2, 1, 0).
+  static constexpr Run kRuns[8] = {
+    &OverdriveStage::RunChunk<false, false, false>, &OverdriveStage::RunChunk<false, false, true>,
+    &OverdriveStage::RunChunk<false, true, false>,  &OverdriveStage::RunChunk<false, true, true>,
+    &OverdriveStage::RunChunk<true, false, false>,  &OverdriveStage::RunChunk<true, false, true>,
+    &OverdriveStage::RunChunk<true, true, false>,   &OverdriveStage::RunChunk<true, true, true>,
+  };
+  const int which = (mSoftSaturation ? 4 : 0) | (mNoise ? 2 : 0) | (mToneShelf.GetNumStages() > 0 ? 1 : 0);
+  (this->*kRuns[which])(buf, n);
   ResetStateIfNotFinite(buf[n - 1]);
 }
 

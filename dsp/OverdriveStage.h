@@ -49,6 +49,8 @@ public:
 
 private:
   void ProcessChunk(double* buf, int n);
+  template <bool kSoft, bool kNoise, bool kShelf>
+  void RunChunk(double* buf, int n);
   void ResetStateIfNotFinite(double lastOut);
 
   Random mRandom;
