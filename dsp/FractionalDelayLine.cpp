@@ -266,8 +266,10 @@ void FractionalDelayLine::RunSplit(double* buf, int n, double feedback, double d
     double in = std::isfinite(buf[k]) ? buf[k] : 0.0;
     if (kAnalog)
     {
-      in = s1.Step(k1, in);
-      in = s2.Step(k2, in);
+      // Reordered sums (rounding-level differences only): the filters' recursions then no
+      // longer set the pace of this loop.
+      in = s1.StepNewestLast(k1, in);
+      in = s2.StepNewestLast(k2, in);
     }
     x[k] = in;
     double y;

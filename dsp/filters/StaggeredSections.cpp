@@ -1,5 +1,8 @@
 #include "dsp/filters/StaggeredSections.h"
 
+// The four-lane types never cross a function boundary that is not inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "dsp/CpuFeatures.h"
 #include "dsp/VectorShuffle.h"
 
@@ -8,15 +11,12 @@ namespace filters {
 
 namespace {
 
-// The four-lane types never cross a function boundary that is not inlined.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 typedef double v4 __attribute__((vector_size(32), __may_alias__));
 typedef long long v4i __attribute__((vector_size(32)));
 
 #define STAGGER_INLINE inline __attribute__((always_inline))
 
-STAGGER_INLINE v4 Select(v4i keepNew, v4 fresh, v4 old)
+STAGGER_INLINE v4 Select(const v4i& keepNew, const v4& fresh, const v4& old)
 {
   return reinterpret_cast<v4>((reinterpret_cast<v4i>(fresh) & keepNew) | (reinterpret_cast<v4i>(old) & ~keepNew));
 }
@@ -86,7 +86,8 @@ struct Pipeline
     }
   }
 
-  STAGGER_INLINE static v4 Section(v4 x, v4 b0, v4 b1, v4 b2, v4 a1, v4 a2, v4 x1, v4 x2, v4 y1, v4 y2)
+  STAGGER_INLINE static v4 Section(const v4& x, const v4& b0, const v4& b1, const v4& b2, const v4& a1, const v4& a2,
+                                   const v4& x1, const v4& x2, const v4& y1, const v4& y2)
   {
     return (((b1 * x1 + b2 * x2) - a2 * y2) - a1 * y1) + b0 * x;
   }
@@ -94,7 +95,7 @@ struct Pipeline
   // One step: every lane advances its section on its input; with kMasked only the lanes whose
   // sample lies inside the block (mask set) take the new state.
   template <bool kMasked>
-  STAGGER_INLINE Lanes Step(v4i maskA, v4i maskB)
+  STAGGER_INLINE Lanes Step(const v4i& maskA, const v4i& maskB)
   {
     const v4 ya = Section(in.a, b0.a, b1.a, b2.a, a1.a, a2.a, x1.a, x2.a, y1.a, y2.a);
     const v4 yb = Section(in.b, b0.b, b1.b, b2.b, a1.b, a2.b, x1.b, x2.b, y1.b, y2.b);
