@@ -86,13 +86,16 @@ void OverdriveStage::ProcessBlock(double* buffer, int n)
   }
 }
 
-// Every step of the pedal with all filter histories in locals, software-pipelined in four
-// stages: in one pass of the loop the clipper path works on sample i, the low-pass after it
-// and the clean mix on sample i - 1, filter C on i - 2 and the tone and level stage on i - 3.
-// Each stage then only needs what the previous pass produced, so no pass waits on one long
-// chain through every filter; each filter still sees its samples in order, so the output is
-// that of running the steps one sample after the other. One copy of the loop per switch
-// setting keeps it free of the steps that do not run.
+// Every step of the pedal with all filter histories in locals, in three loops over up to
+// kPiece samples. The first guards the input and forms filter A's feed-forward part
+// (b0 x + b1 x1), the last mixes the tone branches and applies the level: neither depends on
+// the sample before, so both run several samples at a time. The loop between holds the
+// recursions, software-pipelined in four stages: in one pass the clipper path works on sample
+// i, the low-pass after it and the clean mix on sample i - 1, filter C on i - 2 and the tone
+// branches on i - 3. Each stage then only needs what the previous pass produced, so no pass
+// waits on one long chain through every filter. Every filter sees its samples in order with
+// the same operations, so the output is that of running the steps one sample after the other.
+// One copy of the loops per switch setting keeps them free of the steps that do not run.
 template <bool kSoft, bool kNoise, bool kShelf>
 void OverdriveStage::RunChunk(double* buf, int n)
 {
@@ -106,31 +109,86 @@ void OverdriveStage::RunChunk(double* buf, int n)
   const double taper = mLevelTaper ? (1.0 - 0.7 * mDriveCurve) : 1.0;
   Random rng = mRandom;
 
-  // What each stage hands to the next.
-  double clipped = 0.0, cleanA = 0.0; // after the clipper path, with its clean input
-  double mixed = 0.0;                 // low-passed and mixed with the clean signal
-  double filtered = 0.0;              // after filter C
+  constexpr int kPiece = 256;
+  double feed[kPiece];   // filter A's feed-forward part
+  double bright[kPiece]; // the bright tone branch (the dull one goes to buf)
+  for (int done = 0; done < n; done += kPiece)
+  {
+    double* b = buf + done;
+    const int m = n - done < kPiece ? n - done : kPiece;
 
-  auto pass = [&](int i, auto checked) {
-    constexpr bool kChecked = decltype(checked)::value;
-    auto inside = [&](int j) { return !kChecked || (j >= 0 && j < n); };
-    // The same step as FirstOrderFilter::Process. The older history (x2, y2) is only kept
-    // up in the checked passes, which hold every filter's last sample of the block: fewer
-    // values to carry through the loop.
-    auto step = [&](FirstOrderFilter& f, double x) {
-      if (kChecked)
-        return f.Process(x);
-      const double y = f.b0 * x + f.b1 * f.x1 + f.a1 * f.y1;
-      f.x1 = x;
-      f.y1 = y;
-      return y;
+    for (int j = 0; j < m; ++j)
+      b[j] = std::isfinite(b[j]) ? b[j] : 0.0;
+    feed[0] = fa.b0 * (b[0] * drive) + fa.b1 * fa.x1;
+    for (int j = 1; j < m; ++j)
+      feed[j] = fa.b0 * (b[j] * drive) + fa.b1 * (b[j - 1] * drive);
+    fa.x2 = m > 1 ? b[m - 2] * drive : fa.x1;
+    fa.x1 = b[m - 1] * drive;
+
+    // What each stage hands to the next.
+    double clipped = 0.0;  // after the clipper path
+    double mixed = 0.0;    // low-passed and mixed with the clean signal
+    double filtered = 0.0; // after filter C
+    auto pass = [&](int i, auto checked) {
+      constexpr bool kChecked = decltype(checked)::value;
+      auto inside = [&](int j) { return !kChecked || (j >= 0 && j < m); };
+      // The same step as FirstOrderFilter::Process. The older history (x2, y2) is only kept
+      // up in the checked passes, which hold every filter's last sample of the piece: fewer
+      // values to carry through the loop.
+      auto step = [&](FirstOrderFilter& f, double x) {
+        if (kChecked)
+          return f.Process(x);
+        const double y = f.b0 * x + f.b1 * f.x1 + f.a1 * f.y1;
+        f.x1 = x;
+        f.y1 = y;
+        return y;
+      };
+      if (inside(i - 3))
+      {
+        const double x = filtered;
+        b[i - 3] = x - step(fd, 0.822172 * x);
+        bright[i - 3] = kShelf ? st.Step(k, x) : x;
+      }
+      if (inside(i - 2))
+        filtered = step(fc, mixed);
+      if (inside(i - 1))
+      {
+        double x = step(fb, clipped);
+        x += b[i - 1]; // the clean input, not yet overwritten
+        if (kSoft)
+          x = Saturate(x);
+        mixed = x;
+      }
+      if (inside(i))
+      {
+        // Filter A's recursion on its feed-forward part.
+        const double y = feed[i] + fa.a1 * fa.y1;
+        if (kChecked)
+          fa.y2 = fa.y1;
+        fa.y1 = y;
+        double x = y;
+        if (kSoft)
+          x = x > 0.0 ? 1.0 - std::exp(-x) : -(1.0 - std::exp(-std::fabs(x)));
+        else
+          x = HardClip(x);
+        clipped = x;
+      }
     };
-    if (inside(i - 3))
+    constexpr int kDepth = 4;
+    int i = 0;
+    if (m >= kDepth)
     {
-      const double x = filtered;
-      const double dull = x - step(fd, 0.822172 * x);
-      const double bright = kShelf ? st.Step(k, x) : x;
-      double out = dullWeight * dull + tone * bright;
+      for (; i < kDepth - 1; ++i)
+        pass(i, std::true_type{});
+      for (; i < m - 1; ++i)
+        pass(i, std::false_type{});
+    }
+    for (; i < m + kDepth - 1; ++i)
+      pass(i, std::true_type{});
+
+    for (int j = 0; j < m; ++j)
+    {
+      double out = dullWeight * b[j] + tone * bright[j];
       out = out * level * taper;
       if (kSoft)
         out = Saturate(kOutputPreGain * out);
@@ -140,41 +198,9 @@ void OverdriveStage::RunChunk(double* buf, int n)
         const float d = q - 1.0f;
         out += static_cast<double>(d) * 0.00001;
       }
-      buf[i - 3] = out;
+      b[j] = out;
     }
-    if (inside(i - 2))
-      filtered = step(fc, mixed);
-    if (inside(i - 1))
-    {
-      double x = step(fb, clipped);
-      x += cleanA;
-      if (kSoft)
-        x = Saturate(x);
-      mixed = x;
-    }
-    if (inside(i))
-    {
-      const double clean = std::isfinite(buf[i]) ? buf[i] : 0.0;
-      double x = step(fa, clean * drive);
-      if (kSoft)
-        x = x > 0.0 ? 1.0 - std::exp(-x) : -(1.0 - std::exp(-std::fabs(x)));
-      else
-        x = HardClip(x);
-      clipped = x;
-      cleanA = clean;
-    }
-  };
-  constexpr int kDepth = 4;
-  int i = 0;
-  if (n >= kDepth)
-  {
-    for (; i < kDepth - 1; ++i)
-      pass(i, std::true_type{});
-    for (; i < n - 1; ++i)
-      pass(i, std::false_type{});
   }
-  for (; i < n + kDepth - 1; ++i)
-    pass(i, std::true_type{});
 
   mFilterA = fa;
   mFilterB = fb;
