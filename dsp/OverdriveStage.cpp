@@ -1,6 +1,8 @@
 #include "dsp/OverdriveStage.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,7 +98,7 @@ void OverdriveStage::ProcessBlock(double* buffer, int n)
 // waits on one long chain through every filter. Every filter sees its samples in order with
 // the same operations, so the output is that of running the steps one sample after the other.
 // One copy of the loops per switch setting keeps them free of the steps that do not run.
-template <bool kSoft, bool kNoise, bool kShelf>
+template <bool kSoft, bool kNoise, bool kShelf, bool kPlainLowPasses>
 void OverdriveStage::RunChunk(double* buf, int n)
 {
   FirstOrderFilter fa = mFilterA, fb = mFilterB, fc = mFilterC, fd = mFilterD;
@@ -143,6 +145,16 @@ void OverdriveStage::RunChunk(double* buf, int n)
         f.y1 = y;
         return y;
       };
+      // Filters B and C as designed are low-passes with b1 = 0: the product b1 x1 is then a
+      // zero and is left out (the sum can differ only in the sign of a zero result).
+      auto stepLow = [&](FirstOrderFilter& f, double x) {
+        if (kChecked || !kPlainLowPasses)
+          return step(f, x);
+        const double y = f.b0 * x + f.a1 * f.y1;
+        f.x1 = x;
+        f.y1 = y;
+        return y;
+      };
       if (inside(i - 3))
       {
         const double x = filtered;
@@ -150,10 +162,10 @@ void OverdriveStage::RunChunk(double* buf, int n)
         bright[i - 3] = kShelf ? st.Step(k, x) : x;
       }
       if (inside(i - 2))
-        filtered = step(fc, mixed);
+        filtered = stepLow(fc, mixed);
       if (inside(i - 1))
       {
-        double x = step(fb, clipped);
+        double x = stepLow(fb, clipped);
         x += b[i - 1]; // the clean input, not yet overwritten
         if (kSoft)
           x = Saturate(x);
@@ -211,18 +223,28 @@ void OverdriveStage::RunChunk(double* buf, int n)
   mRandom = rng;
 }
 
+namespace {
+
+// The loop copy for a switch setting: soft saturation, noise, tone shelf, plain low-passes
+// (bits 3, 2, 1, 0).
+template <int kBits>
+constexpr auto kRunFor = &OverdriveStage::RunChunk<(kBits & 8) != 0, (kBits & 4) != 0, (kBits & 2) != 0, (kBits & 1) != 0>;
+
+template <int... kBits>
+constexpr std::array<void (OverdriveStage::*)(double*, int), sizeof...(kBits)> RunTable(std::integer_sequence<int, kBits...>)
+{
+  return {kRunFor<kBits>...};
+}
+
+} // namespace
+
 void OverdriveStage::ProcessChunk(double* buf, int n)
 {
-  using Run = void (OverdriveStage::*)(double*, int);
-  // Indexed by soft saturation, noise, tone shelf (bits 2, 1, 0).
-  static constexpr Run kRuns[8] = {
-    &OverdriveStage::RunChunk<false, false, false>, &OverdriveStage::RunChunk<false, false, true>,
-    &OverdriveStage::RunChunk<false, true, false>,  &OverdriveStage::RunChunk<false, true, true>,
-    &OverdriveStage::RunChunk<true, false, false>,  &OverdriveStage::RunChunk<true, false, true>,
-    &OverdriveStage::RunChunk<true, true, false>,   &OverdriveStage::RunChunk<true, true, true>,
-  };
-  const int which = (mSoftSaturation ? 4 : 0) | (mNoise ? 2 : 0) | (mToneShelf.GetNumStages() > 0 ? 1 : 0);
-  (this->*kRuns[which])(buf, n);
+  static constexpr auto kRuns = RunTable(std::make_integer_sequence<int, 16>{});
+  const bool plainLowPasses = mFilterB.b1 == 0.0 && mFilterC.b1 == 0.0;
+  const int which = (mSoftSaturation ? 8 : 0) | (mNoise ? 4 : 0) | (mToneShelf.GetNumStages() > 0 ? 2 : 0) |
+                    (plainLowPasses ? 1 : 0);
+  (this->*kRuns[static_cast<size_t>(which)])(buf, n);
   ResetStateIfNotFinite(buf[n - 1]);
 }
 

@@ -1,7 +1,7 @@
 // The pedal against a plain model written out here (every step for one sample before the
-// next, the filters' own per-sample steps), for every switch setting, block sizes around the
-// processing's pipeline depth, input with NaN and infinities, and the filter histories handed
-// from block to block.
+// next, the filters' own per-sample steps), for every switch setting and low-passes with and
+// without a b1 term, block sizes around the processing's pipeline depth, input with NaN and
+// infinities, and the filter histories handed from block to block.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,9 +77,9 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
   const int total = 3000;
   const std::vector<double> x = Input(total);
   const int blocks[] = {1, 2, 3, 4, 5, 64, 1024, 3000};
-  for (int setting = 0; setting < 8; ++setting)
+  for (int setting = 0; setting < 16; ++setting)
   {
-    const bool soft = setting & 4, noise = setting & 2, shelf = setting & 1;
+    const bool soft = setting & 8, noise = setting & 4, shelf = setting & 2, plainLowPasses = setting & 1;
     auto configure = [&](OverdriveStage& od) {
       od.Seed(3);
       od.SetSampleRate(192000);
@@ -91,6 +91,8 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
       od.mLevelTaper = true;
       if (!shelf)
         od.mToneShelf.SetStages(nullptr, 0);
+      if (!plainLowPasses) // filter records filled from outside may carry any b1
+        od.mFilterB.b1 = 0.01;
     };
     auto ref = std::make_unique<OverdriveStage>();
     configure(*ref);
@@ -108,7 +110,8 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
       double worst = 0.0;
       for (size_t i = 0; i < got.size(); ++i)
         worst = std::fmax(worst, std::fabs(got[i] - want[i]));
-      EXPECT_EQ(worst, 0.0) << "soft " << soft << ", noise " << noise << ", shelf " << shelf << ", block " << block;
+      EXPECT_EQ(worst, 0.0) << "soft " << soft << ", noise " << noise << ", shelf " << shelf << ", plain low-passes "
+                            << plainLowPasses << ", block " << block;
       // The histories left for the next block, the older ones included.
       for (auto [a, b] : {std::pair{&od->mFilterA, &model.fa}, std::pair{&od->mFilterB, &model.fb},
                           std::pair{&od->mFilterC, &model.fc}, std::pair{&od->mFilterD, &model.fd}})
