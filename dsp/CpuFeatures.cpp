@@ -18,6 +18,18 @@ bool DetectWide()
 
 std::atomic<bool> gForceBase{false};
 
+bool DetectWidest()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+#else
+  return false;
+#endif
+}
+
+std::atomic<bool> gForceNoWidest{false};
+
 } // namespace
 
 bool UseWideVectors()
@@ -27,5 +39,13 @@ bool UseWideVectors()
 }
 
 void ForceBaseVectors(bool force) { gForceBase.store(force, std::memory_order_relaxed); }
+
+bool UseWidestVectors()
+{
+  static const bool widest = DetectWidest();
+  return widest && UseWideVectors() && !gForceNoWidest.load(std::memory_order_relaxed);
+}
+
+void ForceNoWidestVectors(bool force) { gForceNoWidest.store(force, std::memory_order_relaxed); }
 
 } // namespace plugkit

@@ -12,4 +12,13 @@ bool UseWideVectors();
 // Switches the wide kernels off (true) or back to automatic (false). Not for the audio thread.
 void ForceBaseVectors(bool force);
 
+// True when kernels that profit from the larger register file of AVX-512 (F and VL) run: the
+// wide kernels run, the processor has it, and it is not switched off. They compute the same
+// operations in the same order as the wide and base kernels.
+bool UseWidestVectors();
+
+// Switches the AVX-512 kernels off (true), leaving the wide ones, or back to automatic (false),
+// so that tests cover the wide kernels on processors that have AVX-512. Not for the audio thread.
+void ForceNoWidestVectors(bool force);
+
 } // namespace plugkit

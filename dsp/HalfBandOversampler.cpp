@@ -28,8 +28,8 @@ int ClampFactor(int factor)
 }
 
 // The first one or two doublings of a channel (two from 4x up) and their mirror, as one
-// software-pipelined pass each. Compiled once for the base instruction set and once for the
-// wide one (three-operand forms, fewer register copies); both compute the same operations.
+// software-pipelined pass each. Compiled for the base instruction set, the wide one
+// (three-operand forms, fewer register copies) and AVX-512; all compute the same operations.
 #define HALFBAND_PASSES(Suffix, Attr)                                                                     \
   Attr void UpPass##Suffix(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out, \
                            int n, bool twice)                                                             \
@@ -52,6 +52,9 @@ HALFBAND_PASSES(Base, )
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define HALFBAND_HAS_WIDE 1
 HALFBAND_PASSES(Wide, __attribute__((target("avx2"))))
+// The same passes with 32 vector registers: the pipelines' states then stay in registers
+// instead of going through the stack every step.
+HALFBAND_PASSES(Widest, __attribute__((target("avx512f,avx512vl"))))
 #else
 #define HALFBAND_HAS_WIDE 0
 #endif
@@ -59,6 +62,8 @@ HALFBAND_PASSES(Wide, __attribute__((target("avx2"))))
 void UpPass(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out, int n, bool twice)
 {
 #if HALFBAND_HAS_WIDE
+  if (UseWidestVectors())
+    return UpPassWidest(a, b, in, out, n, twice);
   if (UseWideVectors())
     return UpPassWide(a, b, in, out, n, twice);
 #endif
@@ -68,6 +73,8 @@ void UpPass(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in,
 void DownPass(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in, double* out, int n, bool twice)
 {
 #if HALFBAND_HAS_WIDE
+  if (UseWidestVectors())
+    return DownPassWidest(b, a, in, out, n, twice);
   if (UseWideVectors())
     return DownPassWide(b, a, in, out, n, twice);
 #endif

@@ -1,6 +1,6 @@
 // The oversampler against a plain model written out here: every all-pass section stepped
 // sample by sample, one doubling after the other, for every factor, several block sizes
-// (including blocks longer than the buffers and single frames), both instruction-set paths,
+// (including blocks longer than the buffers and single frames), every instruction-set path,
 // and input with NaN and infinities.
 
 #include <gtest/gtest.h>
@@ -133,15 +133,25 @@ TEST(HalfBandOversamplerModel, EveryFactorBlockSizeAndPathMatchesThePlainModel)
   };
   // Single frames; short blocks; blocks longer than the buffers (processed in pieces).
   const Case cases[] = {{1, 1}, {3, 64}, {37, 37}, {256, 256}, {300, 128}};
-  for (bool base : {false, true})
+  // Automatic choice, the wide kernels without AVX-512, the base kernels: each close to the
+  // model and all equal to the last bit.
+  std::vector<std::vector<double>> first;
+  for (int path = 0; path < 3; ++path)
   {
-    plugkit::ForceBaseVectors(base);
+    plugkit::ForceNoWidestVectors(path >= 1);
+    plugkit::ForceBaseVectors(path == 2);
+    size_t run = 0;
     for (int factor = 1; factor <= 4; ++factor)
       for (const Case& c : cases)
       {
         const std::vector<double> want = Model(factor, x, c.block);
         const std::vector<double> got = Oversample(factor, x, c.block, c.resetSize);
         ASSERT_EQ(got.size(), want.size());
+        if (path == 0)
+          first.push_back(got);
+        else
+          EXPECT_EQ(got, first[run]) << "factor " << factor << ", block " << c.block << ", path " << path;
+        ++run;
         double worst = 0.0;
         size_t at = 0;
         for (size_t i = 0; i < got.size(); ++i)
@@ -154,8 +164,9 @@ TEST(HalfBandOversamplerModel, EveryFactorBlockSizeAndPathMatchesThePlainModel)
           }
         }
         // Rounding-level only: a wrong coefficient, order or state hand-over is far larger.
-        EXPECT_LE(worst, 1e-12) << "factor " << factor << ", block " << c.block << ", base " << base << ", at " << at;
+        EXPECT_LE(worst, 1e-12) << "factor " << factor << ", block " << c.block << ", path " << path << ", at " << at;
       }
   }
   plugkit::ForceBaseVectors(false);
+  plugkit::ForceNoWidestVectors(false);
 }
