@@ -4,8 +4,9 @@
 // p - 1 worked on one step earlier. Every step then depends only on the step before it, so a
 // sample's path through all the sections no longer forms one long chain of waits that the
 // processor has to overlap by itself (it could hold only three or four samples in flight).
-// Each section sees the same samples in the same order with the same operations, so the
-// output is exactly that of the plain runs in HalfBandSampler.h.
+// Each section sees the same samples in the same order. The single steps are those of
+// HalfBandSampler.h exactly; the sections that take two samples per step (the doubling after
+// the first, the halving before the last) use a reordered form that differs by rounding only.
 
 #include <cmath>
 #include <type_traits>
