@@ -268,8 +268,8 @@ void FractionalDelayLine::RunSplit(double* buf, int n, double feedback, double d
     {
       // Reordered sums (rounding-level differences only): the filters' recursions then no
       // longer set the pace of this loop.
-      in = s1.StepNewestLast(k1, in);
-      in = s2.StepNewestLast(k2, in);
+      in = s1.StepOutputLast(k1, in);
+      in = s2.StepOutputLast(k2, in);
     }
     x[k] = in;
     double y;
