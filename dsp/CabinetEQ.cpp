@@ -5,6 +5,7 @@
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/filters/SectionChain.h"
+#include "dsp/filters/StaggeredSections.h"
 
 namespace plugkit {
 
@@ -31,8 +32,9 @@ void CabinetEQ::ProcessBlock(double* buffer, int n)
   ScopedFlushDenormals ftz;
   // A NaN or infinity inside a section's history would silence the cabinet for good.
   ZeroNonFinite(buffer, n);
-  // Every section of the five filters in one chain, four at a time per pass: one section's
-  // recursion then overlaps with its neighbours' instead of each waiting alone.
+  // Every section of the five filters in one chain, all advancing together in one pass (one
+  // per vector lane): a section's recursion then overlaps with the others' instead of each
+  // waiting alone.
   filters::BiquadCoeffs k[kMaxSections];
   filters::BiquadState* st[kMaxSections];
   int count = 0;
@@ -52,7 +54,10 @@ void CabinetEQ::ProcessBlock(double* buffer, int n)
   filters::BiquadState s[kMaxSections];
   for (int i = 0; i < count; ++i)
     s[i] = *st[i];
-  filters::ProcessSections(k, s, count, buffer, n);
+  if (count <= filters::kMaxStaggeredSections)
+    filters::ProcessSectionsStaggered(k, s, count, buffer, n);
+  else
+    filters::ProcessSections(k, s, count, buffer, n);
   for (int i = 0; i < count; ++i)
     *st[i] = s[i];
   if (!std::isfinite(buffer[n - 1]))

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dsp/DelayFeedbackClip.h"
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/SoftClip.h"
@@ -177,20 +178,20 @@ inline double FractionalDelayLine::Step(double x, double d, double feedback)
 
 // The steps of a block with the line's state in locals (stores into the buffer could alias
 // the members, which would make the compiler reload them every sample). delayAt(k) gives the
-// clamped delay of step k; the ring already covers every one of them.
-template <class DelayAt>
+// clamped delay of step k; the ring already covers every one of them. One copy per switch
+// setting keeps the loop free of the steps that do not run.
+template <bool kAnalog, bool kNoise, class DelayAt>
 void FractionalDelayLine::RunSteps(double* buf, int n, double feedback, DelayAt delayAt)
 {
   double* ring = mRing.Data();
   const int mask = mMask;
   int w = mWritePos;
   double last = mLastOut;
-  const bool analog = mAnalog, noise = mNoise;
   Random rng = mRandom;
   for (int k = 0; k < n; ++k)
   {
     double v = last * feedback + buf[k] + 1e-8;
-    if (analog)
+    if (kAnalog)
       v = SoftClip(v * 0.251189) * 3.98107;
     ring[w] = v;
     w = (w + 1) & mask;
@@ -203,7 +204,7 @@ void FractionalDelayLine::RunSteps(double* buf, int n, double feedback, DelayAt 
       y = ring[i]; // see Step
     else
       y = h * ring[i] + ring[(i - 1) & mask] - h * last;
-    if (noise)
+    if (kNoise)
     {
       const float r = static_cast<float>(static_cast<double>(rng.Next()) / 16383.5 - 1.0);
       y += kNoiseLevel * static_cast<double>(r);
@@ -214,6 +215,103 @@ void FractionalDelayLine::RunSteps(double* buf, int n, double feedback, DelayAt 
   mWritePos = w;
   mLastOut = last;
   mRandom = rng;
+}
+
+// Guards and filters the input (the analog low-passes only in analog mode) and runs the steps.
+template <class DelayAt>
+void FractionalDelayLine::FilterAndRun(double* buf, int n, double feedback, DelayAt delayAt)
+{
+  ZeroNonFinite(buf, n);
+  if (mAnalog)
+  {
+    mAnalogLowPass1.Process(n, buf);
+    mAnalogLowPass2.Process(n, buf);
+  }
+  if (mAnalog)
+  {
+    if (mNoise)
+      RunSteps<true, true>(buf, n, feedback, delayAt);
+    else
+      RunSteps<true, false>(buf, n, feedback, delayAt);
+  }
+  else if (mNoise)
+    RunSteps<false, true>(buf, n, feedback, delayAt);
+  else
+    RunSteps<false, false>(buf, n, feedback, delayAt);
+}
+
+// The steps of up to kSplitChunk samples for a fixed delay d of at least n + 1 samples. No
+// step then reads a sample that this block writes (nor one it overwrites), so the steps split
+// into two loops that compute the same samples: the reads first, each output needing only the
+// one before it (the input guard and the analog low-passes run alongside), then the writes,
+// which depend on nothing written in the loop and so overlap freely.
+template <bool kAnalog, bool kNoise>
+void FractionalDelayLine::RunSplit(double* buf, int n, double feedback, double d)
+{
+  double* ring = mRing.Data();
+  const int mask = mMask;
+  const int w0 = mWritePos;
+  const double first = mLastOut;
+  const int g = static_cast<int>(d);
+  const double h = 1.0 - (d - g);
+  double x[kSplitChunk];
+
+  Random rng = mRandom;
+  const filters::BiquadCoeffs k1 = mAnalogLowPass1.GetStage(0), k2 = mAnalogLowPass2.GetStage(0);
+  filters::BiquadState s1 = mAnalogLowPass1.GetState(0, 0), s2 = mAnalogLowPass2.GetState(0, 0);
+  double last = first;
+  int i = (w0 + 1 - g) & mask; // the read position of the first step
+  for (int k = 0; k < n; ++k)
+  {
+    double in = std::isfinite(buf[k]) ? buf[k] : 0.0;
+    if (kAnalog)
+    {
+      // Reordered sums (rounding-level differences only): the filters' recursions then no
+      // longer set the pace of this loop.
+      in = s1.StepOutputLast(k1, in);
+      in = s2.StepOutputLast(k2, in);
+    }
+    x[k] = in;
+    double y;
+    if (h == 1.0)
+      y = ring[i]; // see Step
+    else
+      y = h * ring[i] + ring[(i - 1) & mask] - h * last;
+    if (kNoise)
+    {
+      const float r = static_cast<float>(static_cast<double>(rng.Next()) / 16383.5 - 1.0);
+      y += kNoiseLevel * static_cast<double>(r);
+    }
+    i = (i + 1) & mask;
+    last = y;
+    buf[k] = y;
+  }
+  mRandom = rng;
+  if (kAnalog)
+  {
+    mAnalogLowPass1.GetState(0, 0) = s1;
+    mAnalogLowPass2.GetState(0, 0) = s2;
+  }
+
+  // Each step writes the feedback of the output before it.
+  if (kAnalog)
+    FeedbackSoftClip(x, buf, first, feedback, x, n);
+  else
+  {
+    double prev = first;
+    for (int k = 0; k < n; ++k)
+    {
+      x[k] = prev * feedback + x[k] + 1e-8;
+      prev = buf[k];
+    }
+  }
+  const int toEnd = mask + 1 - w0;
+  const int head = n < toEnd ? n : toEnd;
+  std::memcpy(ring + w0, x, sizeof(double) * static_cast<size_t>(head));
+  if (head < n)
+    std::memcpy(ring, x + head, sizeof(double) * static_cast<size_t>(n - head));
+  mWritePos = (w0 + n) & mask;
+  mLastOut = last;
 }
 
 void FractionalDelayLine::ProcessBlockWithDelays(double* buf, const double* delays, double* clamped, int n)
@@ -227,12 +325,6 @@ void FractionalDelayLine::ProcessBlockWithDelays(double* buf, const double* dela
     return;
   }
   KeepInsideRing();
-  ZeroNonFinite(buf, n);
-  if (mAnalog)
-  {
-    mAnalogLowPass1.Process(n, buf);
-    mAnalogLowPass2.Process(n, buf);
-  }
   const double maxD = static_cast<double>(mLength - 1);
   double longest = 1.0;
   for (int k = 0; k < n; ++k)
@@ -250,7 +342,7 @@ void FractionalDelayLine::ProcessBlockWithDelays(double* buf, const double* dela
     mWalked = mMask + 1;
   double fb = mFeedback;
   fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
-  RunSteps(buf, n, fb, [clamped](int k) { return clamped[k]; });
+  FilterAndRun(buf, n, fb, [clamped](int k) { return clamped[k]; });
   if (!std::isfinite(mLastOut))
   {
     Clear();
@@ -293,19 +385,33 @@ void FractionalDelayLine::ProcessBlock(double* buf, int n)
   }
   ScopedFlushDenormals ftz;
   KeepInsideRing();
-  ZeroNonFinite(buf, n);
-  if (mAnalog)
-  {
-    mAnalogLowPass1.Process(n, buf);
-    mAnalogLowPass2.Process(n, buf);
-  }
   const double d = ClampedDelay();
   CoverDelay(static_cast<int>(d));
   if (mWalked < mMask + 1)
     mWalked = mMask + 1;
   double fb = mFeedback;
   fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
-  RunSteps(buf, n, fb, [d](int) { return d; });
+  const bool plainFilters = mAnalogLowPass1.GetNumStages() == 1 && mAnalogLowPass2.GetNumStages() == 1;
+  if (d >= kSplitChunk + 1.0 && (plainFilters || !mAnalog))
+  {
+    for (int done = 0; done < n; done += kSplitChunk)
+    {
+      const int len = n - done < kSplitChunk ? n - done : kSplitChunk;
+      if (mAnalog)
+      {
+        if (mNoise)
+          RunSplit<true, true>(buf + done, len, fb, d);
+        else
+          RunSplit<true, false>(buf + done, len, fb, d);
+      }
+      else if (mNoise)
+        RunSplit<false, true>(buf + done, len, fb, d);
+      else
+        RunSplit<false, false>(buf + done, len, fb, d);
+    }
+  }
+  else
+    FilterAndRun(buf, n, fb, [d](int) { return d; });
   if (!std::isfinite(mLastOut))
   {
     // Only reachable through overflow; start again from silence rather than stay stuck.

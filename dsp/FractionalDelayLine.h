@@ -102,8 +102,13 @@ private:
   // up front and arrive zeroed.
   void CoverDelay(int g);
   double Step(double x, double d, double feedback);
-  template <class DelayAt>
+  template <bool kAnalog, bool kNoise, class DelayAt>
   void RunSteps(double* buf, int n, double feedback, DelayAt delayAt);
+  static constexpr int kSplitChunk = 256;
+  template <bool kAnalog, bool kNoise>
+  void RunSplit(double* buf, int n, double feedback, double d);
+  template <class DelayAt>
+  void FilterAndRun(double* buf, int n, double feedback, DelayAt delayAt);
   // Sizes the walked part for mCoverMs at the rate, keeping the newest samples in place.
   void ApplyCover();
 

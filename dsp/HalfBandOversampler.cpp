@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/Denormals.h"
+#include "dsp/HalfBandPipeline.h"
 
 namespace plugkit {
 
@@ -23,6 +25,60 @@ int ClampFactor(int factor)
   if (factor > HalfBandOversampler::k16x)
     return HalfBandOversampler::k16x;
   return factor;
+}
+
+// The first one or two doublings of a channel (two from 4x up) and their mirror, as one
+// software-pipelined pass each. Compiled for the base instruction set, the wide one
+// (three-operand forms, fewer register copies) and AVX-512; all compute the same operations.
+#define HALFBAND_PASSES(Suffix, Attr)                                                                     \
+  Attr void UpPass##Suffix(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out, \
+                           int n, bool twice)                                                             \
+  {                                                                                                       \
+    if (twice)                                                                                            \
+      halfband::Upsample2(a, b, in, out, n);                                                              \
+    else                                                                                                  \
+      halfband::Upsample(a, in, out, n);                                                                  \
+  }                                                                                                       \
+  Attr void DownPass##Suffix(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in,       \
+                             double* out, int n, bool twice)                                              \
+  {                                                                                                       \
+    if (twice)                                                                                            \
+      halfband::Downsample2(b, a, in, out, n);                                                            \
+    else                                                                                                  \
+      halfband::Downsample(a, in, out, n);                                                                \
+  }
+
+HALFBAND_PASSES(Base, )
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define HALFBAND_HAS_WIDE 1
+HALFBAND_PASSES(Wide, __attribute__((target("avx2"))))
+// The same passes with 32 vector registers: the pipelines' states then stay in registers
+// instead of going through the stack every step.
+HALFBAND_PASSES(Widest, __attribute__((target("avx512f,avx512vl"))))
+#else
+#define HALFBAND_HAS_WIDE 0
+#endif
+
+void UpPass(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out, int n, bool twice)
+{
+#if HALFBAND_HAS_WIDE
+  if (UseWidestVectors())
+    return UpPassWidest(a, b, in, out, n, twice);
+  if (UseWideVectors())
+    return UpPassWide(a, b, in, out, n, twice);
+#endif
+  UpPassBase(a, b, in, out, n, twice);
+}
+
+void DownPass(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in, double* out, int n, bool twice)
+{
+#if HALFBAND_HAS_WIDE
+  if (UseWidestVectors())
+    return DownPassWidest(b, a, in, out, n, twice);
+  if (UseWideVectors())
+    return DownPassWide(b, a, in, out, n, twice);
+#endif
+  DownPassBase(b, a, in, out, n, twice);
 }
 
 } // namespace
@@ -210,9 +266,7 @@ void HalfBandOversampler::ProcessPiece(double** inputs, double** outputs, int of
   double** in16 = mInLists[Slot(3)].GetList();
   for (int c = 0; c < nIn; ++c)
   {
-    mUp12.Get(c)->Process(inputs[c] + offset, in2[c], n);
-    if (mRate >= 4)
-      mUp4.Get(c)->Process(in2[c], in4[c], 2 * n);
+    UpPass(*mUp12.Get(c), *mUp4.Get(c), inputs[c] + offset, mRate >= 4 ? in4[c] : in2[c], n, mRate >= 4);
     if (mRate >= 8)
       mUp3.Get(c)->Process(in4[c], in8[c], 4 * n);
     if (mRate == 16)
@@ -242,9 +296,7 @@ void HalfBandOversampler::ProcessPiece(double** inputs, double** outputs, int of
       mDown2.Get(c)->Process(out16[c], out8[c], 8 * n);
     if (mRate >= 8)
       mDown3.Get(c)->Process(out8[c], out4[c], 4 * n);
-    if (mRate >= 4)
-      mDown4.Get(c)->Process(out4[c], out2[c], 2 * n);
-    mDown12.Get(c)->Process(out2[c], outputs[c] + offset, n);
+    DownPass(*mDown4.Get(c), *mDown12.Get(c), mRate >= 4 ? out4[c] : out2[c], outputs[c] + offset, n, mRate >= 4);
   }
 
   for (int c = 0; c < nIn; ++c)

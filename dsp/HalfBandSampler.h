@@ -44,7 +44,6 @@ public:
 
   const double* GetCoefficients() const { return mCoeffs; }
 
-protected:
   // The sections' state copied into locals for a block (stores into the output buffer could
   // alias the members, which would make the compiler reload them every sample).
   struct Local
@@ -106,6 +105,7 @@ protected:
     }
   };
 
+protected:
   // Runs v through the branch starting at section first. Section k:
   // out = (v - y[k]) * c[k] + x[k]; x[k] = v; y[k] = out.
   double Branch(int first, double v)

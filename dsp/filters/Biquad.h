@@ -29,6 +29,20 @@ struct BiquadState
     return y;
   }
 
+  // The same section with the sum reordered so that the last output enters last:
+  // (((b1 x1 + b2 x2) - a2 y2) + b0 x) - a1 y1. The step's dependence on the step before it is
+  // then one product and one sum long instead of one product and two sums; the result differs
+  // from Step only by rounding.
+  inline double StepOutputLast(const BiquadCoeffs& c, double x)
+  {
+    const double y = (((c.b1 * x1 + c.b2 * x2) - c.a2 * y2) + c.b0 * x) - c.a1 * y1;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+
   void Clear() { x1 = x2 = y1 = y2 = 0.0; }
 };
 

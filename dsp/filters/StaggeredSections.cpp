@@ -1,0 +1,236 @@
+#include "dsp/filters/StaggeredSections.h"
+
+// The four-lane types never cross a function boundary that is not inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#include "dsp/CpuFeatures.h"
+#include "dsp/VectorShuffle.h"
+
+namespace plugkit {
+namespace filters {
+
+namespace {
+
+typedef double v4 __attribute__((vector_size(32), __may_alias__));
+typedef long long v4i __attribute__((vector_size(32)));
+
+#define STAGGER_INLINE inline __attribute__((always_inline))
+
+STAGGER_INLINE v4 Select(const v4i& keepNew, const v4& fresh, const v4& old)
+{
+  return reinterpret_cast<v4>((reinterpret_cast<v4i>(fresh) & keepNew) | (reinterpret_cast<v4i>(old) & ~keepNew));
+}
+
+// Eight lanes in two vectors: lanes 0-3 in a, 4-7 in b.
+struct Lanes
+{
+  v4 a, b;
+};
+
+struct Pipeline
+{
+  Lanes b0, b1, b2, a1, a2;
+  Lanes x1, x2, y1, y2;
+  Lanes in; // each lane's input for the next step
+
+  // Sections beyond count pass their input through (b0 = 1) and are never stored back.
+  STAGGER_INLINE void Load(const BiquadCoeffs* k, const BiquadState* s, int count)
+  {
+    double c[5][8], st[4][8];
+    for (int i = 0; i < 8; ++i)
+    {
+      const BiquadCoeffs ki = i < count ? k[i] : kIdentityBiquad;
+      const BiquadState si = i < count ? s[i] : BiquadState{};
+      c[0][i] = ki.b0;
+      c[1][i] = ki.b1;
+      c[2][i] = ki.b2;
+      c[3][i] = ki.a1;
+      c[4][i] = ki.a2;
+      st[0][i] = si.x1;
+      st[1][i] = si.x2;
+      st[2][i] = si.y1;
+      st[3][i] = si.y2;
+    }
+    auto lanes = [](const double* p) { return Lanes{v4{p[0], p[1], p[2], p[3]}, v4{p[4], p[5], p[6], p[7]}}; };
+    b0 = lanes(c[0]);
+    b1 = lanes(c[1]);
+    b2 = lanes(c[2]);
+    a1 = lanes(c[3]);
+    a2 = lanes(c[4]);
+    x1 = lanes(st[0]);
+    x2 = lanes(st[1]);
+    y1 = lanes(st[2]);
+    y2 = lanes(st[3]);
+    in = Lanes{v4{0, 0, 0, 0}, v4{0, 0, 0, 0}};
+  }
+
+  STAGGER_INLINE void Store(BiquadState* s, int count) const
+  {
+    // Through aligned local arrays (value stores): no lane is addressed inside the record,
+    // which keeps the whole pipeline in registers.
+    alignas(32) double st[4][8];
+    *reinterpret_cast<v4*>(st[0]) = x1.a;
+    *reinterpret_cast<v4*>(st[0] + 4) = x1.b;
+    *reinterpret_cast<v4*>(st[1]) = x2.a;
+    *reinterpret_cast<v4*>(st[1] + 4) = x2.b;
+    *reinterpret_cast<v4*>(st[2]) = y1.a;
+    *reinterpret_cast<v4*>(st[2] + 4) = y1.b;
+    *reinterpret_cast<v4*>(st[3]) = y2.a;
+    *reinterpret_cast<v4*>(st[3] + 4) = y2.b;
+    for (int i = 0; i < count; ++i)
+    {
+      s[i].x1 = st[0][i];
+      s[i].x2 = st[1][i];
+      s[i].y1 = st[2][i];
+      s[i].y2 = st[3][i];
+    }
+  }
+
+  STAGGER_INLINE static v4 Section(const v4& x, const v4& b0, const v4& b1, const v4& b2, const v4& a1, const v4& a2,
+                                   const v4& x1, const v4& x2, const v4& y1, const v4& y2)
+  {
+    return (((b1 * x1 + b2 * x2) - a2 * y2) - a1 * y1) + b0 * x;
+  }
+
+  // One step: every lane advances its section on its input; with kMasked only the lanes whose
+  // sample lies inside the block (mask set) take the new state.
+  template <bool kMasked>
+  STAGGER_INLINE Lanes Step(const v4i& maskA, const v4i& maskB)
+  {
+    const v4 ya = Section(in.a, b0.a, b1.a, b2.a, a1.a, a2.a, x1.a, x2.a, y1.a, y2.a);
+    const v4 yb = Section(in.b, b0.b, b1.b, b2.b, a1.b, a2.b, x1.b, x2.b, y1.b, y2.b);
+    if (kMasked)
+    {
+      x2.a = Select(maskA, x1.a, x2.a);
+      x2.b = Select(maskB, x1.b, x2.b);
+      x1.a = Select(maskA, in.a, x1.a);
+      x1.b = Select(maskB, in.b, x1.b);
+      y2.a = Select(maskA, y1.a, y2.a);
+      y2.b = Select(maskB, y1.b, y2.b);
+      y1.a = Select(maskA, ya, y1.a);
+      y1.b = Select(maskB, yb, y1.b);
+    }
+    else
+    {
+      x2 = x1;
+      x1 = in;
+      y2 = y1;
+      y1 = Lanes{ya, yb};
+    }
+    return Lanes{ya, yb};
+  }
+
+  // Next inputs: lane i takes lane i - 1's output, lane 0 the next sample.
+  STAGGER_INLINE void Shift(const Lanes& y, double next)
+  {
+    const v4 first = {next, next, next, next};
+    in.a = DSP_SHUFFLE4(first, y.a, 0, 4, 5, 6);
+    in.b = DSP_SHUFFLE4(y.a, y.b, 3, 4, 5, 6);
+  }
+};
+
+STAGGER_INLINE v4i LaneMask(int t, int base, int n)
+{
+  // Lane base + j works on sample t - base - j; it is valid inside 0..n - 1.
+  v4i m;
+  for (int j = 0; j < 4; ++j)
+  {
+    const int i = t - base - j;
+    m[j] = (i >= 0 && i < n) ? -1LL : 0LL;
+  }
+  return m;
+}
+
+template <int kLast>
+STAGGER_INLINE void MaskedStep(Pipeline& p, int t, double* buf, int n)
+{
+  const Lanes y = p.Step<true>(LaneMask(t, 0, n), LaneMask(t, 4, n));
+  if (t - kLast >= 0 && t - kLast < n)
+    buf[t - kLast] = kLast < 4 ? y.a[kLast & 3] : y.b[kLast & 3];
+  p.Shift(y, t + 1 < n ? buf[t + 1] : 0.0);
+}
+
+template <int kLane>
+STAGGER_INLINE double Lane(const Lanes& y)
+{
+  return kLane < 4 ? y.a[kLane & 3] : y.b[kLane & 3];
+}
+
+template <int kCount>
+STAGGER_INLINE void Run(const BiquadCoeffs* k, BiquadState* s, double* buf, int n)
+{
+  constexpr int kLast = kCount - 1; // the output lane
+  Pipeline p;
+  p.Load(k, s, kCount);
+  const int steps = n + kLast;
+  // Lane 0 starts on sample 0; every write (sample t - kLast) lies behind the next read (t + 1).
+  p.in.a = v4{buf[0], 0.0, 0.0, 0.0};
+  int t = 0;
+  const int fill = n > kLast ? kLast : steps;
+  for (; t < fill; ++t)
+    MaskedStep<kLast>(p, t, buf, n);
+  if (n > kLast)
+  {
+    // Every lane's sample lies inside the block: no masks.
+    for (; t < n - 1; ++t)
+    {
+      const Lanes y = p.Step<false>(v4i{}, v4i{});
+      buf[t - kLast] = Lane<kLast>(y);
+      p.Shift(y, buf[t + 1]);
+    }
+  }
+  for (; t < steps; ++t)
+    MaskedStep<kLast>(p, t, buf, n);
+  p.Store(s, kCount);
+}
+
+void RunBase(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+{
+  switch (count)
+  {
+  case 1: Run<1>(k, s, buf, n); break;
+  case 2: Run<2>(k, s, buf, n); break;
+  case 3: Run<3>(k, s, buf, n); break;
+  case 4: Run<4>(k, s, buf, n); break;
+  case 5: Run<5>(k, s, buf, n); break;
+  case 6: Run<6>(k, s, buf, n); break;
+  case 7: Run<7>(k, s, buf, n); break;
+  default: Run<8>(k, s, buf, n); break;
+  }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define STAGGER_HAS_WIDE 1
+__attribute__((target("avx2"))) void RunWide(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+{
+  switch (count)
+  {
+  case 1: Run<1>(k, s, buf, n); break;
+  case 2: Run<2>(k, s, buf, n); break;
+  case 3: Run<3>(k, s, buf, n); break;
+  case 4: Run<4>(k, s, buf, n); break;
+  case 5: Run<5>(k, s, buf, n); break;
+  case 6: Run<6>(k, s, buf, n); break;
+  case 7: Run<7>(k, s, buf, n); break;
+  default: Run<8>(k, s, buf, n); break;
+  }
+}
+#else
+#define STAGGER_HAS_WIDE 0
+#endif
+
+} // namespace
+
+void ProcessSectionsStaggered(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+{
+  if (count < 1 || count > kMaxStaggeredSections || n <= 0)
+    return;
+#if STAGGER_HAS_WIDE
+  if (UseWideVectors())
+    return RunWide(k, s, count, buf, n);
+#endif
+  RunBase(k, s, count, buf, n);
+}
+
+} // namespace filters
+} // namespace plugkit

@@ -1,0 +1,126 @@
+// The pedal against a plain model written out here (every step for one sample before the
+// next, the filters' own per-sample steps), for every switch setting and low-passes with and
+// without a b1 term, block sizes around the processing's pipeline depth, input with NaN and
+// infinities, and the filter histories handed from block to block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "dsp/OverdriveStage.h"
+#include "dsp/Random.h"
+
+using namespace plugkit;
+
+namespace {
+
+double Saturate(double v)
+{
+  const double w = 3.0 * v;
+  double s = w / (0.37011709966 * w * w + 1.1605589854) + 0.1071000671 * w;
+  s = s > 1.0 ? 1.0 : (s < -1.0 ? -1.0 : s);
+  return s * 0.33;
+}
+
+struct Model
+{
+  FirstOrderFilter fa, fb, fc, fd;
+  filters::BiquadState shelf;
+  Random rng{0};
+
+  explicit Model(const OverdriveStage& od, uint32_t seed) : fa(od.mFilterA), fb(od.mFilterB), fc(od.mFilterC), fd(od.mFilterD)
+  {
+    rng.Seed(seed);
+  }
+
+  double Step(const OverdriveStage& od, double in)
+  {
+    const double clean = std::isfinite(in) ? in : 0.0;
+    double x = fa.Process(clean * (od.mDriveGain * 0.8));
+    if (od.mSoftSaturation)
+      x = x > 0.0 ? 1.0 - std::exp(-x) : -(1.0 - std::exp(-std::fabs(x)));
+    else
+      x = x > 0.7 ? 0.7 : (x < -0.7 ? -0.7 : x);
+    x = fb.Process(x) + clean;
+    if (od.mSoftSaturation)
+      x = Saturate(x);
+    x = fc.Process(x);
+    const double dull = x - fd.Process(0.822172 * x);
+    const double bright = od.mToneShelf.GetNumStages() > 0 ? shelf.Step(od.mToneShelf.GetStage(0), x) : x;
+    double out = (1.0 - od.mTone) * dull + od.mTone * bright;
+    out = out * od.mLevel * (od.mLevelTaper ? 1.0 - 0.7 * od.mDriveCurve : 1.0);
+    if (od.mSoftSaturation)
+      out = Saturate(std::exp(2.40620142217873) * out);
+    if (od.mNoise)
+      out += static_cast<double>(static_cast<float>(rng.Next()) / 16383.5f - 1.0f) * 0.00001;
+    return out;
+  }
+};
+
+std::vector<double> Input(int n)
+{
+  std::vector<double> x(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    x[static_cast<size_t>(i)] = 0.3 * std::sin(0.004 * i) * std::sin(0.0003 * i) + 0.05 * std::sin(0.21 * i);
+  x[2] = std::numeric_limits<double>::quiet_NaN();
+  x[700] = std::numeric_limits<double>::infinity();
+  x[701] = -std::numeric_limits<double>::infinity();
+  return x;
+}
+
+} // namespace
+
+TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
+{
+  const int total = 3000;
+  const std::vector<double> x = Input(total);
+  const int blocks[] = {1, 2, 3, 4, 5, 64, 1024, 3000};
+  for (int setting = 0; setting < 16; ++setting)
+  {
+    const bool soft = setting & 8, noise = setting & 4, shelf = setting & 2, plainLowPasses = setting & 1;
+    auto configure = [&](OverdriveStage& od) {
+      od.Seed(3);
+      od.SetSampleRate(192000);
+      od.SetDrive(0.8);
+      od.SetTone(0.3);
+      od.SetLevel(0.6);
+      od.mSoftSaturation = soft;
+      od.mNoise = noise;
+      od.mLevelTaper = true;
+      if (!shelf)
+        od.mToneShelf.SetStages(nullptr, 0);
+      if (!plainLowPasses) // filter records filled from outside may carry any b1
+        od.mFilterB.b1 = 0.01;
+    };
+    auto ref = std::make_unique<OverdriveStage>();
+    configure(*ref);
+    Model model(*ref, 3);
+    std::vector<double> want(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+      want[i] = model.Step(*ref, x[i]);
+    for (int block : blocks)
+    {
+      auto od = std::make_unique<OverdriveStage>();
+      configure(*od);
+      std::vector<double> got = x;
+      for (int at = 0; at < total; at += block)
+        od->ProcessBlock(got.data() + at, std::min(block, total - at));
+      double worst = 0.0;
+      for (size_t i = 0; i < got.size(); ++i)
+        worst = std::fmax(worst, std::fabs(got[i] - want[i]));
+      EXPECT_EQ(worst, 0.0) << "soft " << soft << ", noise " << noise << ", shelf " << shelf << ", plain low-passes "
+                            << plainLowPasses << ", block " << block;
+      // The histories left for the next block, the older ones included.
+      for (auto [a, b] : {std::pair{&od->mFilterA, &model.fa}, std::pair{&od->mFilterB, &model.fb},
+                          std::pair{&od->mFilterC, &model.fc}, std::pair{&od->mFilterD, &model.fd}})
+      {
+        EXPECT_EQ(a->x1, b->x1);
+        EXPECT_EQ(a->x2, b->x2);
+        EXPECT_EQ(a->y1, b->y1);
+        EXPECT_EQ(a->y2, b->y2) << "block " << block;
+      }
+    }
+  }
+}

@@ -1,0 +1,98 @@
+// Sections run as one staggered pipeline against the plain chain (each section's direct form
+// stepped one sample after the other): every chain length, block sizes around the pipeline's
+// depth, state carried from block to block, both instruction-set paths; and the cabinet,
+// which uses it, against its sections run one after the other.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/CabinetEQ.h"
+#include "dsp/CpuFeatures.h"
+#include "dsp/filters/RbjDesign.h"
+#include "dsp/filters/StaggeredSections.h"
+
+using namespace plugkit;
+using namespace plugkit::filters;
+
+namespace {
+
+std::vector<double> Signal(int n)
+{
+  std::vector<double> x(static_cast<size_t>(n));
+  unsigned s = 99u;
+  for (int i = 0; i < n; ++i)
+  {
+    s = s * 1664525u + 1013904223u;
+    x[static_cast<size_t>(i)] = 0.5 * std::sin(0.02 * i) + 0.3 * ((s >> 9) / 8388608.0 - 1.0) + (i == 3 ? 1.0 : 0.0);
+  }
+  return x;
+}
+
+double Worst(const std::vector<double>& a, const std::vector<double>& b)
+{
+  double w = 0.0;
+  for (size_t i = 0; i < a.size(); ++i)
+    w = std::fmax(w, std::fabs(a[i] - b[i]));
+  return w;
+}
+
+} // namespace
+
+TEST(StaggeredSections, EveryChainLengthAndBlockSizeMatchesThePlainChain)
+{
+  // Eight different sections, resonant ones among them.
+  const BiquadCoeffs designs[kMaxStaggeredSections] = {
+    DesignRbjPeaking(0.01, 8.0, 2.0), DesignRbjLowPass(0.2, 0.9),    DesignRbjHighShelf(0.08, 10.0, 0.7),
+    DesignRbjPeaking(0.03, -9.0, 1.5), DesignRbjAllPass(0.05, 0.6),  DesignRbjLowPass(0.15, 4.0),
+    DesignRbjPeaking(0.3, 6.0, 8.0),   DesignRbjHighShelf(0.25, -6.0, 1.0)};
+  const int total = 1200;
+  const std::vector<double> x = Signal(total);
+  const int blocks[] = {1, 2, 6, 7, 8, 9, 64, 256, 1200};
+  for (bool base : {false, true})
+  {
+    ForceBaseVectors(base);
+    for (int count = 1; count <= kMaxStaggeredSections; ++count)
+    {
+      std::vector<double> want = x;
+      BiquadState ref[kMaxStaggeredSections];
+      for (double& v : want)
+        for (int q = 0; q < count; ++q)
+          v = ref[q].Step(designs[q], v);
+      for (int block : blocks)
+      {
+        BiquadState st[kMaxStaggeredSections];
+        std::vector<double> got = x;
+        for (int at = 0; at < total; at += block)
+          ProcessSectionsStaggered(designs, st, count, got.data() + at, std::min(block, total - at));
+        EXPECT_LE(Worst(got, want), 1e-12) << "count " << count << ", block " << block << ", base " << base;
+        // The histories handed back are the plain chain's.
+        for (int q = 0; q < count; ++q)
+          EXPECT_NEAR(st[q].y1, ref[q].y1, 1e-12) << "section " << q << ", count " << count << ", block " << block;
+      }
+    }
+  }
+  ForceBaseVectors(false);
+}
+
+TEST(StaggeredSections, CabinetMatchesItsSectionsRunOneAfterTheOther)
+{
+  const std::vector<double> x = Signal(3000);
+  for (bool base : {false, true})
+  {
+    ForceBaseVectors(base);
+    CabinetEQ cab, plain;
+    cab.SetSampleRate(48000.0);
+    plain.SetSampleRate(48000.0);
+    std::vector<double> got = x, want = x;
+    for (int at = 0; at < 3000; at += 250)
+      cab.ProcessBlock(got.data() + at, 250);
+    plain.mLowCut.Process(3000, want.data());
+    plain.mLowMidBoost.Process(3000, want.data());
+    plain.mUpperMidCut.Process(3000, want.data());
+    plain.mTrebleShelf.Process(3000, want.data());
+    plain.mHighCut.Process(3000, want.data());
+    EXPECT_LE(Worst(got, want), 1e-12) << "base " << base;
+  }
+  ForceBaseVectors(false);
+}
