@@ -30,18 +30,6 @@ bool DetectWidest()
 std::atomic<bool> gForceBase{false};
 std::atomic<bool> gHoldWide{false};
 
-bool DetectWidest()
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
-#else
-  return false;
-#endif
-}
-
-std::atomic<bool> gForceNoWidest{false};
-
 } // namespace
 
 bool UseWideVectors()
