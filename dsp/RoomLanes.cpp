@@ -41,13 +41,21 @@ ROOM_INLINE v2 LoadU2(const double* p)
 // (Both g++ and clang take this builtin with a result longer or shorter than its inputs.)
 ROOM_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
 
-// Four frames of four rows become one vector per frame. Loading pairs of frames into the
-// halves leaves only in-half shuffles, which are cheaper than crossing halves.
-ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3, v4& a, v4& b,
+// Two frames of rows r and s in the halves, each plus its shared terms.
+ROOM_INLINE v4 JoinSum(const double* r, const double* cr, const double* s, const double* cs)
+{
+  return Join(LoadU2(r), LoadU2(s)) + Join(LoadU2(cr), LoadU2(cs));
+}
+
+// Four frames of four rows, each plus its shared terms, become one vector per frame. Loading
+// pairs of frames into the halves leaves only in-half shuffles, which are cheaper than
+// crossing halves.
+ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3,
+                            const double* c0, const double* c1, const double* c2, const double* c3, v4& a, v4& b,
                             v4& c, v4& d)
 {
-  const v4 p = Join(LoadU2(r0), LoadU2(r2)), q = Join(LoadU2(r1), LoadU2(r3));
-  const v4 u = Join(LoadU2(r0 + 2), LoadU2(r2 + 2)), w = Join(LoadU2(r1 + 2), LoadU2(r3 + 2));
+  const v4 p = JoinSum(r0, c0, r2, c2), q = JoinSum(r1, c1, r3, c3);
+  const v4 u = JoinSum(r0 + 2, c0 + 2, r2 + 2, c2 + 2), w = JoinSum(r1 + 2, c1 + 2, r3 + 2, c3 + 2);
   a = __builtin_shufflevector(p, q, 0, 4, 2, 6);
   b = __builtin_shufflevector(p, q, 1, 5, 3, 7);
   c = __builtin_shufflevector(u, w, 0, 4, 2, 6);
@@ -71,6 +79,7 @@ struct LaneGroup
 {
   v4 lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1, prev;
   double *r0, *r1, *r2, *r3;
+  const double *c0, *c1, *c2, *c3;
 
   ROOM_INLINE void Load(const LaneFilters& f, Run& run, int l)
   {
@@ -89,6 +98,10 @@ struct LaneGroup
     r1 = run.row[l + 1];
     r2 = run.row[l + 2];
     r3 = run.row[l + 3];
+    c0 = run.shared[l];
+    c1 = run.shared[l + 1];
+    c2 = run.shared[l + 2];
+    c3 = run.shared[l + 3];
   }
   ROOM_INLINE void Store(LaneFilters& f, Run& run, int l) const
   {
@@ -134,7 +147,7 @@ struct LaneGroup
   template <bool Plain>
   ROOM_INLINE void FilterQuad(int k, v4& a, v4& b, v4& c, v4& d)
   {
-    LoadFrames(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
+    LoadFrames(r0 + k, r1 + k, r2 + k, r3 + k, c0 + k, c1 + k, c2 + k, c3 + k, a, b, c, d);
     a = Step<Plain>(a);
     b = Step<Plain>(b);
     c = Step<Plain>(c);
@@ -153,7 +166,7 @@ struct LaneGroup
   template <bool Plain>
   ROOM_INLINE v4 FilterSingle(int k)
   {
-    return Step<Plain>(v4{r0[k], r1[k], r2[k], r3[k]});
+    return Step<Plain>(v4{r0[k] + c0[k], r1[k] + c1[k], r2[k] + c2[k], r3[k] + c3[k]});
   }
   ROOM_INLINE void FeedSingle(const Run& run, int k, v4 y, v4 gv)
   {
@@ -226,16 +239,18 @@ ROOM_INLINE void ZeroRow(double* to, int n)
     to[k] = 0.0;
 }
 
-// Points every lane's row at its next n samples, straight into the line's storage. Lanes whose
-// run wraps at the end of the cycle (or that have no storage) are listed and work on a copy in
-// one piece instead; the test is branch-free, since which lanes wrap changes from run to run.
-ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n)
+// Points every lane's row at its next n samples, straight into the line's storage, and its
+// shared terms at those of the frames a cycle back. Lanes whose run wraps at the end of the
+// cycle (or that have no storage) are listed and work on a copy in one piece instead; the test
+// is branch-free, since which lanes wrap changes from run to run.
+ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* history)
 {
   int listed = 0;
   for (int l = 0; l < lanes; ++l)
   {
     const int p = run.pos[l];
     run.row[l] = run.base[l] + p;
+    run.shared[l] = (history && run.base[l]) ? history - run.cycle[l] : run.zeros;
     run.copied[listed] = l;
     listed += (run.cycle[l] - p < n) | (run.base[l] == nullptr);
   }
@@ -261,6 +276,7 @@ ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n)
   {
     ZeroRow(run.stage[l], n);
     run.row[l] = run.stage[l];
+    run.shared[l] = run.zeros;
   }
 }
 
@@ -291,9 +307,9 @@ ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
 // `lanes` lines' lanes, padded to `padded` (whole blocks).
 ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
-                         double cScale, double gain, double norm)
+                         double cScale, double gain, double norm, double* history)
 {
-  BeginRun(run, lanes, padded, n);
+  BeginRun(run, lanes, padded, n, history);
   const v4 gv = {g, g, g, g};
   const v4 zero = {0, 0, 0, 0};
 
@@ -327,33 +343,24 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n,
     L[k] = sl * norm;
     R[k] = sr * norm;
   }
-
-  // Every lane's input gets the shared term; last lanes first, whose rows the first sweep
-  // touched last and are likeliest still in the nearest cache.
-  for (int l = padded - 1; l >= 0; --l)
-  {
-    double* w = run.row[l];
-    int k = 0;
-    for (; k + 4 <= n; k += 4)
-      StoreU(w + k, LoadU(w + k) + Load(run.c + k));
-    for (; k < n; ++k)
-      w[k] += run.c[k];
-  }
+  if (history)
+    CopyRow(history, run.c, n);
   EndRun(run, lanes, n);
 }
 
 void RunBase(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
-             double gain, double norm)
+             double gain, double norm, double* history)
 {
-  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
+  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ROOM_HAS_WIDE 1
 __attribute__((target("avx2"))) void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L,
-                                             double* R, double g, double cScale, double gain, double norm)
+                                             double* R, double g, double cScale, double gain, double norm,
+                                             double* history)
 {
-  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
+  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 #else
 #define ROOM_HAS_WIDE 0
@@ -367,6 +374,7 @@ Run::Run()
   for (int l = 0; l < kMaxLanes; ++l)
   {
     base[l] = row[l] = nullptr;
+    shared[l] = zeros;
     pos[l] = cycle[l] = copied[l] = 0;
   }
   for (auto& r : stage)
@@ -380,18 +388,18 @@ Run::Run()
       v = 0.0;
     for (double& v : inLR[k])
       v = 0.0;
-    c[k] = sumL[k] = sumR[k] = 0.0;
+    c[k] = sumL[k] = sumR[k] = zeros[k] = 0.0;
   }
 }
 
 void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
-              double cScale, double gain, double norm)
+              double cScale, double gain, double norm, double* history)
 {
 #if ROOM_HAS_WIDE
   if (UseWideVectors())
-    return RunWide(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
+    return RunWide(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 #endif
-  RunBase(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
+  RunBase(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
 } // namespace room
