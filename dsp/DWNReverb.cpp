@@ -9,6 +9,9 @@
 
 namespace plugkit {
 
+// Runs that wrap borrow the spare values before a line's storage.
+static_assert(room::kMaxRun <= CircularBuffer::kSpareValues, "lines keep too few spare values");
+
 namespace {
 
 constexpr double kDiffuserHz[DWNReverb::kDiffusers] = {2100.0, 3400.0, 5500.0, 8900.0, 14400.0};

@@ -241,8 +241,10 @@ ROOM_INLINE void ZeroRow(double* to, int n)
 
 // Points every lane's row at its next n samples, straight into the line's storage, and its
 // shared terms at those of the frames a cycle back. Lanes whose run wraps at the end of the
-// cycle (or that have no storage) are listed and work on a copy in one piece instead; the test
-// is branch-free, since which lanes wrap changes from run to run.
+// cycle (or that have no storage) are listed; the test is branch-free, since which lanes wrap
+// changes from run to run. A wrapping lane moves the samples before the wrap into the spare
+// values just before its storage, where they join those after the wrap in one row; only that
+// part is copied, and back after the run.
 ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* history)
 {
   int listed = 0;
@@ -259,18 +261,16 @@ ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* 
   {
     const int l = run.copied[i];
     double* const base = run.base[l];
-    double* const stage = run.stage[l];
-    run.row[l] = stage;
     if (base == nullptr)
     {
       // A line without storage reads silence and keeps nothing.
-      ZeroRow(stage, n);
+      run.row[l] = run.stage[l];
+      ZeroRow(run.stage[l], n);
       continue;
     }
-    const int p = run.pos[l];
-    const int left = run.cycle[l] - p;
-    CopyRow(stage, base + p, left);
-    CopyRow(stage + left, base, n - left);
+    const int left = run.cycle[l] - run.pos[l];
+    run.row[l] = base - left;
+    CopyRow(base - left, base + run.pos[l], left);
   }
   for (int l = lanes; l < padded; ++l)
   {
@@ -289,10 +289,8 @@ ROOM_INLINE void EndRun(Run& run, int lanes, int n)
     double* const base = run.base[l];
     if (base == nullptr)
       continue;
-    const int p = run.pos[l];
-    const int left = run.cycle[l] - p;
-    CopyRow(base + p, run.stage[l], left);
-    CopyRow(base, run.stage[l] + left, n - left);
+    const int left = run.cycle[l] - run.pos[l];
+    CopyRow(base + run.pos[l], base - left, left);
   }
   for (int l = 0; l < lanes; ++l)
   {

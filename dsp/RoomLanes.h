@@ -25,7 +25,8 @@ constexpr int kRow = kMaxRun + 4;
 
 struct Run
 {
-  // Each lane's walk through its line: storage (null when it has none), position, cycle.
+  // Each lane's walk through its line: storage (null when it has none, else with kMaxRun
+  // spare values before it), position, cycle.
   double* base[kMaxLanes];
   int pos[kMaxLanes];
   int cycle[kMaxLanes];
@@ -34,8 +35,8 @@ struct Run
   int listed;
 
   // Each lane's n samples of the run: the delayed samples in, the lane inputs out. Usually a
-  // pointer into the line's own storage; lanes whose run wraps (or that have no storage, or
-  // pad a block) point at their row of stage instead.
+  // pointer into the line's own storage (for a run that wraps, from the spare values on);
+  // lanes that have no storage or pad a block point at their row of stage instead.
   double* row[kMaxLanes];
   // Each lane's shared terms for the frames its run reads (those of the frames that wrote
   // them, a cycle back in the history); lanes that keep nothing read the zero row.
