@@ -28,38 +28,20 @@ ROOM_INLINE v4 LoadU(const double* p)
 }
 ROOM_INLINE void StoreU(double* p, v4 v) { __builtin_memcpy(p, &v, sizeof(v)); }
 
-// Two frames of one lane.
-typedef double v2 __attribute__((vector_size(16), __may_alias__));
-
-ROOM_INLINE v2 LoadU2(const double* p)
-{
-  v2 v;
-  __builtin_memcpy(&v, p, sizeof(v));
-  return v;
-}
-
-// (Both g++ and clang take this builtin with a result longer or shorter than its inputs.)
-ROOM_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
-
-// Two frames of rows r and s in the halves, each plus its shared terms.
-ROOM_INLINE v4 JoinSum(const double* r, const double* cr, const double* s, const double* cs)
-{
-  return Join(LoadU2(r), LoadU2(s)) + Join(LoadU2(cr), LoadU2(cs));
-}
-
-// Four frames of four rows, each plus its shared terms, become one vector per frame. Loading
-// pairs of frames into the halves leaves only in-half shuffles, which are cheaper than
-// crossing halves.
+// Four frames of four rows, each plus its shared terms, become one vector per frame: the sums
+// are formed on whole rows (one addition per row), then transposed.
 ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3,
                             const double* c0, const double* c1, const double* c2, const double* c3, v4& a, v4& b,
                             v4& c, v4& d)
 {
-  const v4 p = JoinSum(r0, c0, r2, c2), q = JoinSum(r1, c1, r3, c3);
-  const v4 u = JoinSum(r0 + 2, c0 + 2, r2 + 2, c2 + 2), w = JoinSum(r1 + 2, c1 + 2, r3 + 2, c3 + 2);
-  a = __builtin_shufflevector(p, q, 0, 4, 2, 6);
-  b = __builtin_shufflevector(p, q, 1, 5, 3, 7);
-  c = __builtin_shufflevector(u, w, 0, 4, 2, 6);
-  d = __builtin_shufflevector(u, w, 1, 5, 3, 7);
+  const v4 x0 = LoadU(r0) + LoadU(c0), x1 = LoadU(r1) + LoadU(c1);
+  const v4 x2 = LoadU(r2) + LoadU(c2), x3 = LoadU(r3) + LoadU(c3);
+  const v4 p = __builtin_shufflevector(x0, x1, 0, 4, 2, 6), q = __builtin_shufflevector(x0, x1, 1, 5, 3, 7);
+  const v4 u = __builtin_shufflevector(x2, x3, 0, 4, 2, 6), w = __builtin_shufflevector(x2, x3, 1, 5, 3, 7);
+  a = __builtin_shufflevector(p, u, 0, 1, 4, 5);
+  b = __builtin_shufflevector(q, w, 0, 1, 4, 5);
+  c = __builtin_shufflevector(p, u, 2, 3, 6, 7);
+  d = __builtin_shufflevector(q, w, 2, 3, 6, 7);
 }
 
 // And back: one vector per frame to four frames of four rows.
