@@ -143,6 +143,26 @@ struct RoomModel
     std::fill(memR.begin(), memR.end(), 0.0);
   }
 
+  // A new rate: two seconds of storage at it (what the lines hold stays), the line filters
+  // designed for it from silence, the diffusers' coefficients for it (their state stays),
+  // then the room's periods at the new rate.
+  void SetRate(int newRate, double X, double Y, double Z)
+  {
+    rate = newRate;
+    for (auto* side : {&left, &right})
+      for (RoomLine& line : *side)
+      {
+        line.storage.resize(static_cast<size_t>(2 * rate), 0.0);
+        line.damping = OnePole::LowPass(static_cast<float>(15000.0 - 0.6 * 14000.0), rate);
+        line.lowCut = OnePole::HighPass(static_cast<float>(0.5 * 0.5 * 380.0 + 20.0), rate);
+      }
+    const double hz[5] = {2100, 3400, 5500, 8900, 14400};
+    for (int c = 0; c < 2; ++c)
+      for (int s = 0; s < 5; ++s)
+        inDiff[c][s].k = outDiff[c][s].k = filters::DesignRbjAllPass(hz[s] / rate, 0.5);
+    SetRoom(X, Y, Z);
+  }
+
   // Interleaved stereo frames in place.
   void Process(double* buf, int frames)
   {
@@ -244,11 +264,11 @@ TEST(DspReverbModels, RoomImpulseResponseMatchesTheModel)
     }
 }
 
-// While the room size moves (each dimension set on its own, as the effect does) and the
-// number of lines that run changes, every line keeps what it holds and walks on inside its
-// new cycle: the network must still give the model's samples, with the shared feedback of
-// every frame in what the lines return.
-TEST(DspReverbModels, RoomFollowsTheModelThroughSizeAndLineChanges)
+// While the room size moves (each dimension set on its own, as the effect does), the
+// number of lines that run changes and the rate changes, every line keeps what it holds and
+// walks on inside its new cycle: the network must still give the model's samples, with the
+// shared feedback of every frame in what the lines return.
+TEST(DspReverbModels, RoomFollowsTheModelThroughSizeLineAndRateChanges)
 {
   const int rate = 44100;
   auto r = MakeEffectRoom(rate);
@@ -275,27 +295,37 @@ TEST(DspReverbModels, RoomFollowsTheModelThroughSizeAndLineChanges)
   std::vector<double> got = in, expected = in;
 
   // Changes between blocks of 300 frames: size up, size down, fewer lines (whole blocks of
-  // lanes, so no lane of the lines left out is padding), all lines again, a small step.
+  // lanes, so no lane of the lines left out is padding), all lines again, a small step, a new
+  // rate (the lines keep what they hold; their filters start again, the diffusers keep theirs).
   struct Change
   {
     int frame;
     double size;
     int lines;
+    int rate;
   };
-  const Change changes[] = {{9000, 1.0, 10}, {18000, 0.0, 10}, {24000, 0.0, 4},
-                            {30000, 0.0, 10}, {36000, 0.3, 10}, {frames, 0.3, 10}};
+  const Change changes[] = {{9000, 1.0, 10, rate},   {18000, 0.0, 10, rate}, {24000, 0.0, 4, rate},
+                            {30000, 0.0, 10, rate},  {36000, 0.3, 10, rate}, {39000, 0.3, 10, 48000},
+                            {frames, 0.3, 10, 48000}};
   int done = 0;
   for (const Change& c : changes)
   {
     model.Process(expected.data() + 2 * done, c.frame - done);
     for (; done < c.frame; done += 300)
       r->ProcessBlock(got.data() + 2 * done, std::min(300, c.frame - done));
-    if (c.lines != model.N)
+    if (c.frame == frames)
+      break;
+    if (c.rate != model.rate)
+    {
+      r->SetSampleRate(c.rate);
+      model.SetRate(c.rate, r->mX, r->mY, r->mZ);
+    }
+    else if (c.lines != model.N)
     {
       r->mLinesPerGroup = c.lines;
       model.N = c.lines;
     }
-    else if (c.frame < frames)
+    else
       setSize(c.size);
   }
 
