@@ -213,6 +213,15 @@ void BM_RoomReverb(benchmark::State& state)
 }
 BENCHMARK(BM_RoomReverb);
 
+// The room on the base (SSE2) kernels, for processors without the wide ones.
+void BM_RoomReverbBase(benchmark::State& state)
+{
+  ForceBaseVectors(true);
+  BM_RoomReverb(state);
+  ForceBaseVectors(false);
+}
+BENCHMARK(BM_RoomReverbBase)->Name("BM_RoomReverb_base");
+
 // The oversampler alone around an empty stage, factor index 0..4.
 void BM_Oversampler(benchmark::State& state)
 {

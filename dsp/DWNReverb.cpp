@@ -9,12 +9,18 @@
 
 namespace plugkit {
 
+// Runs that wrap borrow the spare values before a line's storage.
+static_assert(room::kMaxRun <= CircularBuffer::kSpareValues, "lines keep too few spare values");
+
 namespace {
 
 constexpr double kDiffuserHz[DWNReverb::kDiffusers] = {2100.0, 3400.0, 5500.0, 8900.0, 14400.0};
 constexpr double kDiffuserQ = 0.5;
 constexpr double kHalfSpeedOfSound = 171.0;
 constexpr double kMaxDelayMs = 2000.0;
+// Frames of history beyond the longest cycle: the kept part slides back to the start once per
+// this many frames.
+constexpr int kHistorySpan = 8192;
 
 // Runs interleaved stereo frames through a bank of two-channel one-section all-passes.
 void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double* buf, int n)
@@ -73,6 +79,8 @@ void DWNReverb::SetSampleRate(double rate)
 void DWNReverb::Update()
 {
   const int rate = GetWorkingRate();
+  // Resizing keeps what the lines hold, which must then be whole.
+  FoldHistory();
   auto configure = [rate](SimpleDelay& line) { line.Configure(rate, kMaxDelayMs); };
   std::for_each(std::begin(mAxial), std::end(mAxial), configure);
   std::for_each(std::begin(mTangential), std::end(mTangential), configure);
@@ -98,11 +106,16 @@ void DWNReverb::Update()
     mLeft.assign(piece, 0.0);
     mRight.assign(piece, 0.0);
   }
+  const size_t longest = static_cast<size_t>(std::max(mAxial[0].GetSize(), 1));
+  // Without the memory the lines store whole values and no history is kept.
+  mHistory.Resize(longest + kHistorySpan);
+  RestartHistory();
 }
 
 void DWNReverb::UpdateRoomModes()
 {
   mModesSet = true;
+  FoldHistory();
   const double X = mX, Y = mY, Z = mZ;
   for (int k = 0; k < kLinesPerGroup; ++k)
   {
@@ -132,6 +145,67 @@ void DWNReverb::UpdateRoomModes()
   }
   std::fill(std::begin(mRun.mem), std::end(mRun.mem), 0.0);
   mSumL = mSumR = 0.0;
+  RestartHistory();
+}
+
+int DWNReverb::ListLanes(int n, SimpleDelay** lanes)
+{
+  int idx = 0;
+  auto addPair = [&](SimpleDelay& left, SimpleDelay& right) {
+    lanes[idx++] = &left;
+    lanes[idx++] = &right;
+  };
+  for (int d = 0; d < 3; ++d)
+    for (int k = 0; k < n; ++k)
+      addPair(mAxial[d * kLinesPerGroup + k], mAxial[d * kLinesPerGroup + k + 3 * kLinesPerGroup]);
+  for (int d = 0; d < 3; ++d)
+    for (int k = 0; k < n; ++k)
+      addPair(mTangential[d * kLinesPerGroup + k], mTangential[d * kLinesPerGroup + k + 3 * kLinesPerGroup]);
+  for (int k = 0; k < n; ++k)
+    addPair(mOblique[k], mOblique[k + kLinesPerGroup]);
+  return idx;
+}
+
+void DWNReverb::FoldHistory()
+{
+  if (!mHistoryOwed)
+    return;
+  mHistoryOwed = false;
+  const double* h = mHistory.Data();
+  if (h == nullptr)
+    return;
+  h += mHistoryAt;
+  SimpleDelay* lanes[room::kMaxLanes];
+  const int count = ListLanes(mRanGroups, lanes);
+  for (int l = 0; l < count; ++l)
+  {
+    double* st = lanes[l]->Data();
+    if (st == nullptr)
+      continue;
+    // The walk stands at P: positions before it were written the last P frames, the rest
+    // (P up to the cycle's end) in the C - P frames before those.
+    const int P = lanes[l]->GetPosition();
+    const int C = lanes[l]->GetCycle();
+    for (int p = 0; p < P; ++p)
+      st[p] += h[p - P];
+    for (int p = P; p < C; ++p)
+      st[p] += h[p - C - P];
+  }
+}
+
+void DWNReverb::RestartHistory()
+{
+  mHistoryOwed = false;
+  int need = 0;
+  auto longest = [&need](const SimpleDelay& line) { need = std::max(need, line.GetCycle()); };
+  std::for_each(std::begin(mAxial), std::end(mAxial), longest);
+  std::for_each(std::begin(mTangential), std::end(mTangential), longest);
+  std::for_each(std::begin(mOblique), std::end(mOblique), longest);
+  mHistory.Commit(static_cast<size_t>(need) + kHistorySpan);
+  mHistoryNeed = need;
+  mHistoryAt = need;
+  if (double* h = mHistory.Data())
+    std::fill(h, h + need, 0.0);
 }
 
 void DWNReverb::SetDamping(double x)
@@ -185,6 +259,7 @@ void DWNReverb::ClearNetwork()
   }
   std::fill(std::begin(mRun.mem), std::end(mRun.mem), 0.0);
   mSumL = mSumR = 0.0;
+  RestartHistory();
 }
 
 void DWNReverb::ProcessSamples(double* interleaved, int nFrames)
@@ -253,22 +328,16 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   const int padded = (lanes + 7) & ~7;
 
   // Lanes in the order the pairs run: axial groups X, Y, Z (N lines each), tangential groups,
-  // oblique lines; the left line of a pair, then its right partner.
+  // oblique lines.
   SimpleDelay* laneLine[room::kMaxLanes];
-  int idx = 0;
-  auto addPair = [&](SimpleDelay& left, SimpleDelay& right) {
-    laneLine[2 * idx] = &left;
-    laneLine[2 * idx + 1] = &right;
-    ++idx;
-  };
-  for (int d = 0; d < 3; ++d)
-    for (int k = 0; k < N; ++k)
-      addPair(mAxial[d * kLinesPerGroup + k], mAxial[d * kLinesPerGroup + k + 3 * kLinesPerGroup]);
-  for (int d = 0; d < 3; ++d)
-    for (int k = 0; k < N; ++k)
-      addPair(mTangential[d * kLinesPerGroup + k], mTangential[d * kLinesPerGroup + k + 3 * kLinesPerGroup]);
-  for (int k = 0; k < N; ++k)
-    addPair(mOblique[k], mOblique[k + kLinesPerGroup]);
+  ListLanes(N, laneLine);
+  if (N != mRanGroups)
+  {
+    // Lines that start or stop running would read terms of frames they did not see.
+    FoldHistory();
+    RestartHistory();
+    mRanGroups = N;
+  }
 
   room::LaneFilters& f = mLanes;
   int minCycle = room::kMaxRun;
@@ -310,12 +379,23 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   const double norm = 1.0 / lines;
   const double cScale = 2.0 / (lines * 2.0);
 
+  double* const history = mHistory.Data();
   int n = 0;
   for (int start = 0; start < nFrames; start += n)
   {
     n = std::min({minCycle, room::kMaxRun, nFrames - start});
-    room::RunLanes(f, mRun, lanes, padded, n, L + start, R + start, g, cScale, gain, norm);
+    if (history && mHistoryAt + n > mHistoryNeed + kHistorySpan)
+    {
+      // Keep the last cycle's worth at the start; the rest is never read again.
+      std::copy(history + mHistoryAt - mHistoryNeed, history + mHistoryAt, history);
+      mHistoryAt = mHistoryNeed;
+    }
+    room::RunLanes(f, mRun, lanes, padded, n, L + start, R + start, g, cScale, gain, norm,
+                   history ? history + mHistoryAt : nullptr);
+    if (history)
+      mHistoryAt += n;
   }
+  mHistoryOwed = mHistoryOwed || (history && nFrames > 0);
   if (n > 0)
   {
     mSumL = mRun.sumL[n - 1];

@@ -54,6 +54,14 @@ private:
   // Runs the network on the split channels, in runs no longer than the shortest line cycle.
   void RunNetwork(double* L, double* R, int nFrames);
   void ClearNetwork();
+  // The lanes of the lines that run with n lines per group, in the order their pairs run
+  // (left line, then its right partner); returns their number.
+  int ListLanes(int n, SimpleDelay** lanes);
+  // Adds the shared terms kept in the history to what the lines that ran hold, so that every
+  // stored value is whole again; needed before periods, storage or the lines that run change.
+  void FoldHistory();
+  // Starts an empty history as long as the longest cycle (every stored value whole).
+  void RestartHistory();
   void DesignDamping();
   void DesignLowCut();
 
@@ -75,6 +83,13 @@ private:
   std::vector<double> mRight;
   room::LaneFilters mLanes;
   room::Run mRun;
+  // Per frame, the shared feedback term the lines left out of what they stored; the frames up
+  // to mHistoryAt, of which the last mHistoryNeed are kept (the longest cycle).
+  ZeroPageArray mHistory;
+  int32_t mHistoryAt = 0;
+  int32_t mHistoryNeed = 0;
+  int32_t mRanGroups = 0;   // lines per group that ran since the history started (0: none)
+  bool mHistoryOwed = false; // some stored value still lacks its term
 };
 
 // The effect's room: gain, damping, low cut, decay and line grouping as the product sets them

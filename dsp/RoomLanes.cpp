@@ -2,6 +2,10 @@
 
 #include "dsp/CpuFeatures.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plugkit {
 namespace room {
 
@@ -28,7 +32,8 @@ ROOM_INLINE v4 LoadU(const double* p)
 }
 ROOM_INLINE void StoreU(double* p, v4 v) { __builtin_memcpy(p, &v, sizeof(v)); }
 
-// Two frames of one lane.
+// The base kernels transpose on halves of the vectors: g++ builds shuffles of a vector wider
+// than its registers element by element through memory, which stalls every load after them.
 typedef double v2 __attribute__((vector_size(16), __may_alias__));
 
 ROOM_INLINE v2 LoadU2(const double* p)
@@ -37,26 +42,66 @@ ROOM_INLINE v2 LoadU2(const double* p)
   __builtin_memcpy(&v, p, sizeof(v));
   return v;
 }
-
-// (Both g++ and clang take this builtin with a result longer or shorter than its inputs.)
+ROOM_INLINE void StoreU2(double* p, v2 v) { __builtin_memcpy(p, &v, sizeof(v)); }
+ROOM_INLINE v2 Lo(v4 a) { return __builtin_shufflevector(a, a, 0, 1); }
+ROOM_INLINE v2 Hi(v4 a) { return __builtin_shufflevector(a, a, 2, 3); }
+#if defined(__SSE2__)
+// The instructions themselves: g++ folds the plain shuffles into the vectors built from them,
+// element by element, through memory again.
+ROOM_INLINE v2 Firsts(v2 a, v2 b) { return (v2)_mm_unpacklo_pd((__m128d)a, (__m128d)b); }
+ROOM_INLINE v2 Seconds(v2 a, v2 b) { return (v2)_mm_unpackhi_pd((__m128d)a, (__m128d)b); }
+#else
+ROOM_INLINE v2 Firsts(v2 a, v2 b) { return __builtin_shufflevector(a, b, 0, 2); }
+ROOM_INLINE v2 Seconds(v2 a, v2 b) { return __builtin_shufflevector(a, b, 1, 3); }
+#endif
+// (Both g++ and clang take this builtin with a result longer than its inputs.)
 ROOM_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
 
-// Four frames of four rows become one vector per frame. Loading pairs of frames into the
-// halves leaves only in-half shuffles, which are cheaper than crossing halves.
-ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3, v4& a, v4& b,
+// Four frames of four rows, each plus its shared terms, become one vector per frame: the sums
+// are formed on whole rows (one addition per row), then transposed.
+template <bool Wide>
+ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3,
+                            const double* c0, const double* c1, const double* c2, const double* c3, v4& a, v4& b,
                             v4& c, v4& d)
 {
-  const v4 p = Join(LoadU2(r0), LoadU2(r2)), q = Join(LoadU2(r1), LoadU2(r3));
-  const v4 u = Join(LoadU2(r0 + 2), LoadU2(r2 + 2)), w = Join(LoadU2(r1 + 2), LoadU2(r3 + 2));
-  a = __builtin_shufflevector(p, q, 0, 4, 2, 6);
-  b = __builtin_shufflevector(p, q, 1, 5, 3, 7);
-  c = __builtin_shufflevector(u, w, 0, 4, 2, 6);
-  d = __builtin_shufflevector(u, w, 1, 5, 3, 7);
+  if (!Wide)
+  {
+    const v2 l0 = LoadU2(r0) + LoadU2(c0), l1 = LoadU2(r1) + LoadU2(c1);
+    const v2 l2 = LoadU2(r2) + LoadU2(c2), l3 = LoadU2(r3) + LoadU2(c3);
+    const v2 h0 = LoadU2(r0 + 2) + LoadU2(c0 + 2), h1 = LoadU2(r1 + 2) + LoadU2(c1 + 2);
+    const v2 h2 = LoadU2(r2 + 2) + LoadU2(c2 + 2), h3 = LoadU2(r3 + 2) + LoadU2(c3 + 2);
+    a = Join(Firsts(l0, l1), Firsts(l2, l3));
+    b = Join(Seconds(l0, l1), Seconds(l2, l3));
+    c = Join(Firsts(h0, h1), Firsts(h2, h3));
+    d = Join(Seconds(h0, h1), Seconds(h2, h3));
+    return;
+  }
+  const v4 x0 = LoadU(r0) + LoadU(c0), x1 = LoadU(r1) + LoadU(c1);
+  const v4 x2 = LoadU(r2) + LoadU(c2), x3 = LoadU(r3) + LoadU(c3);
+  const v4 p = __builtin_shufflevector(x0, x1, 0, 4, 2, 6), q = __builtin_shufflevector(x0, x1, 1, 5, 3, 7);
+  const v4 u = __builtin_shufflevector(x2, x3, 0, 4, 2, 6), w = __builtin_shufflevector(x2, x3, 1, 5, 3, 7);
+  a = __builtin_shufflevector(p, u, 0, 1, 4, 5);
+  b = __builtin_shufflevector(q, w, 0, 1, 4, 5);
+  c = __builtin_shufflevector(p, u, 2, 3, 6, 7);
+  d = __builtin_shufflevector(q, w, 2, 3, 6, 7);
 }
 
 // And back: one vector per frame to four frames of four rows.
+template <bool Wide>
 ROOM_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a, v4 b, v4 c, v4 d)
 {
+  if (!Wide)
+  {
+    StoreU2(r0, Firsts(Lo(a), Lo(b)));
+    StoreU2(r0 + 2, Firsts(Lo(c), Lo(d)));
+    StoreU2(r1, Seconds(Lo(a), Lo(b)));
+    StoreU2(r1 + 2, Seconds(Lo(c), Lo(d)));
+    StoreU2(r2, Firsts(Hi(a), Hi(b)));
+    StoreU2(r2 + 2, Firsts(Hi(c), Hi(d)));
+    StoreU2(r3, Seconds(Hi(a), Hi(b)));
+    StoreU2(r3 + 2, Seconds(Hi(c), Hi(d)));
+    return;
+  }
   const v4 p = __builtin_shufflevector(a, b, 0, 4, 2, 6), q = __builtin_shufflevector(a, b, 1, 5, 3, 7);
   const v4 u = __builtin_shufflevector(c, d, 0, 4, 2, 6), w = __builtin_shufflevector(c, d, 1, 5, 3, 7);
   // Whole rows of four: half as many stores as storing the halves.
@@ -67,10 +112,12 @@ ROOM_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 
 }
 
 // Four lanes' filters, their previous outputs and their rows, held in registers for a run.
+template <bool Wide>
 struct LaneGroup
 {
   v4 lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1, prev;
   double *r0, *r1, *r2, *r3;
+  const double *c0, *c1, *c2, *c3;
 
   ROOM_INLINE void Load(const LaneFilters& f, Run& run, int l)
   {
@@ -89,6 +136,10 @@ struct LaneGroup
     r1 = run.row[l + 1];
     r2 = run.row[l + 2];
     r3 = run.row[l + 3];
+    c0 = run.shared[l];
+    c1 = run.shared[l + 1];
+    c2 = run.shared[l + 2];
+    c3 = run.shared[l + 3];
   }
   ROOM_INLINE void Store(LaneFilters& f, Run& run, int l) const
   {
@@ -134,7 +185,7 @@ struct LaneGroup
   template <bool Plain>
   ROOM_INLINE void FilterQuad(int k, v4& a, v4& b, v4& c, v4& d)
   {
-    LoadFrames(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
+    LoadFrames<Wide>(r0 + k, r1 + k, r2 + k, r3 + k, c0 + k, c1 + k, c2 + k, c3 + k, a, b, c, d);
     a = Step<Plain>(a);
     b = Step<Plain>(b);
     c = Step<Plain>(c);
@@ -147,13 +198,13 @@ struct LaneGroup
     b = Feed(run, k + 1, b, gv);
     c = Feed(run, k + 2, c, gv);
     d = Feed(run, k + 3, d, gv);
-    StoreFrames(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
+    StoreFrames<Wide>(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
   }
 
   template <bool Plain>
   ROOM_INLINE v4 FilterSingle(int k)
   {
-    return Step<Plain>(v4{r0[k], r1[k], r2[k], r3[k]});
+    return Step<Plain>(v4{r0[k] + c0[k], r1[k] + c1[k], r2[k] + c2[k], r3[k] + c3[k]});
   }
   ROOM_INLINE void FeedSingle(const Run& run, int k, v4 y, v4 gv)
   {
@@ -170,18 +221,18 @@ ROOM_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.
 // Reads, filters, adds up and feeds a block of eight lanes: two groups of four, whose
 // recursions are independent, so one fills the other's latency. Their outputs are added
 // together before they join the sums, which then hold left, right, left, right.
-template <bool Plain>
+template <bool Plain, bool Wide>
 ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, v4 gv)
 {
-  LaneGroup g, h;
+  LaneGroup<Wide> g, h;
   g.Load(f, run, l);
   h.Load(f, run, l + 4);
   int k = 0;
   for (; k + 4 <= n; k += 4)
   {
     v4 a, b, c, d, p, q, u, w;
-    g.FilterQuad<Plain>(k, a, b, c, d);
-    h.FilterQuad<Plain>(k, p, q, u, w);
+    g.template FilterQuad<Plain>(k, a, b, c, d);
+    h.template FilterQuad<Plain>(k, p, q, u, w);
     Accumulate(run, k, a + p);
     Accumulate(run, k + 1, b + q);
     Accumulate(run, k + 2, c + u);
@@ -191,7 +242,7 @@ ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, v4 gv)
   }
   for (; k < n; ++k)
   {
-    const v4 y = g.FilterSingle<Plain>(k), z = h.FilterSingle<Plain>(k);
+    const v4 y = g.template FilterSingle<Plain>(k), z = h.template FilterSingle<Plain>(k);
     Accumulate(run, k, y + z);
     g.FeedSingle(run, k, y, gv);
     h.FeedSingle(run, k, z, gv);
@@ -200,11 +251,11 @@ ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, v4 gv)
   h.Store(f, run, l + 4);
 }
 
-template <bool Plain>
+template <bool Plain, bool Wide>
 ROOM_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, v4 gv)
 {
   for (int l = 0; l < lanes; l += kBlockLanes)
-    FeedBlock<Plain>(f, run, l, n, gv);
+    FeedBlock<Plain, Wide>(f, run, l, n, gv);
 }
 
 ROOM_INLINE void CopyRow(double* to, const double* from, int n)
@@ -226,16 +277,20 @@ ROOM_INLINE void ZeroRow(double* to, int n)
     to[k] = 0.0;
 }
 
-// Points every lane's row at its next n samples, straight into the line's storage. Lanes whose
-// run wraps at the end of the cycle (or that have no storage) are listed and work on a copy in
-// one piece instead; the test is branch-free, since which lanes wrap changes from run to run.
-ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n)
+// Points every lane's row at its next n samples, straight into the line's storage, and its
+// shared terms at those of the frames a cycle back. Lanes whose run wraps at the end of the
+// cycle (or that have no storage) are listed; the test is branch-free, since which lanes wrap
+// changes from run to run. A wrapping lane moves the samples before the wrap into the spare
+// values just before its storage, where they join those after the wrap in one row; only that
+// part is copied, and back after the run.
+ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* history)
 {
   int listed = 0;
   for (int l = 0; l < lanes; ++l)
   {
     const int p = run.pos[l];
     run.row[l] = run.base[l] + p;
+    run.shared[l] = (history && run.base[l]) ? history - run.cycle[l] : run.zeros;
     run.copied[listed] = l;
     listed += (run.cycle[l] - p < n) | (run.base[l] == nullptr);
   }
@@ -244,23 +299,22 @@ ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n)
   {
     const int l = run.copied[i];
     double* const base = run.base[l];
-    double* const stage = run.stage[l];
-    run.row[l] = stage;
     if (base == nullptr)
     {
       // A line without storage reads silence and keeps nothing.
-      ZeroRow(stage, n);
+      run.row[l] = run.stage[l];
+      ZeroRow(run.stage[l], n);
       continue;
     }
-    const int p = run.pos[l];
-    const int left = run.cycle[l] - p;
-    CopyRow(stage, base + p, left);
-    CopyRow(stage + left, base, n - left);
+    const int left = run.cycle[l] - run.pos[l];
+    run.row[l] = base - left;
+    CopyRow(base - left, base + run.pos[l], left);
   }
   for (int l = lanes; l < padded; ++l)
   {
     ZeroRow(run.stage[l], n);
     run.row[l] = run.stage[l];
+    run.shared[l] = run.zeros;
   }
 }
 
@@ -273,10 +327,8 @@ ROOM_INLINE void EndRun(Run& run, int lanes, int n)
     double* const base = run.base[l];
     if (base == nullptr)
       continue;
-    const int p = run.pos[l];
-    const int left = run.cycle[l] - p;
-    CopyRow(base + p, run.stage[l], left);
-    CopyRow(base, run.stage[l] + left, n - left);
+    const int left = run.cycle[l] - run.pos[l];
+    CopyRow(base + run.pos[l], base - left, left);
   }
   for (int l = 0; l < lanes; ++l)
   {
@@ -290,10 +342,11 @@ ROOM_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
 ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
 // `lanes` lines' lanes, padded to `padded` (whole blocks).
+template <bool Wide>
 ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
-                         double cScale, double gain, double norm)
+                         double cScale, double gain, double norm, double* history)
 {
-  BeginRun(run, lanes, padded, n);
+  BeginRun(run, lanes, padded, n, history);
   const v4 gv = {g, g, g, g};
   const v4 zero = {0, 0, 0, 0};
 
@@ -312,9 +365,9 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n,
   for (int l = 0; l < padded; ++l)
     plain = plain && f.lb1[l] == 0.0 && f.hb1[l] == -f.hb0[l];
   if (plain)
-    FeedLanes<true>(f, run, padded, n, gv);
+    FeedLanes<true, Wide>(f, run, padded, n, gv);
   else
-    FeedLanes<false>(f, run, padded, n, gv);
+    FeedLanes<false, Wide>(f, run, padded, n, gv);
 
   for (int k = 0; k < n; ++k)
   {
@@ -327,33 +380,24 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n,
     L[k] = sl * norm;
     R[k] = sr * norm;
   }
-
-  // Every lane's input gets the shared term; last lanes first, whose rows the first sweep
-  // touched last and are likeliest still in the nearest cache.
-  for (int l = padded - 1; l >= 0; --l)
-  {
-    double* w = run.row[l];
-    int k = 0;
-    for (; k + 4 <= n; k += 4)
-      StoreU(w + k, LoadU(w + k) + Load(run.c + k));
-    for (; k < n; ++k)
-      w[k] += run.c[k];
-  }
+  if (history)
+    CopyRow(history, run.c, n);
   EndRun(run, lanes, n);
 }
 
 void RunBase(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
-             double gain, double norm)
+             double gain, double norm, double* history)
 {
-  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
+  RunBody<false>(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ROOM_HAS_WIDE 1
 __attribute__((target("avx2"))) void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L,
-                                             double* R, double g, double cScale, double gain, double norm)
+                                             double* R, double g, double cScale, double gain, double norm,
+                                             double* history)
 {
-  RunBody(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
+  RunBody<true>(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 #else
 #define ROOM_HAS_WIDE 0
@@ -367,6 +411,7 @@ Run::Run()
   for (int l = 0; l < kMaxLanes; ++l)
   {
     base[l] = row[l] = nullptr;
+    shared[l] = zeros;
     pos[l] = cycle[l] = copied[l] = 0;
   }
   for (auto& r : stage)
@@ -380,18 +425,18 @@ Run::Run()
       v = 0.0;
     for (double& v : inLR[k])
       v = 0.0;
-    c[k] = sumL[k] = sumR[k] = 0.0;
+    c[k] = sumL[k] = sumR[k] = zeros[k] = 0.0;
   }
 }
 
 void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
-              double cScale, double gain, double norm)
+              double cScale, double gain, double norm, double* history)
 {
 #if ROOM_HAS_WIDE
   if (UseWideVectors())
-    return RunWide(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
+    return RunWide(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 #endif
-  RunBase(f, run, lanes, padded, n, L, R, g, cScale, gain, norm);
+  RunBase(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
 } // namespace room

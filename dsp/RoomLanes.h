@@ -3,8 +3,9 @@
 // next to each other), a run of frames at a time. A run is never longer than the shortest
 // line cycle, so every line's reads within it come from samples written before the run, and
 // the positions it reads are the positions it writes. All lanes are read, filtered and added
-// up first, each lane's input without the shared feedback term going straight back where its
-// sample was read; then the shared term, known from the sums, is added to every lane.
+// up, each lane's input going back where its sample was read without the shared feedback
+// term: that term is the same for every lane, so it is kept once per frame in a history and
+// added when the sample is read back a cycle later, instead of to every lane as it is written.
 
 namespace plugkit {
 namespace room {
@@ -24,7 +25,8 @@ constexpr int kRow = kMaxRun + 4;
 
 struct Run
 {
-  // Each lane's walk through its line: storage (null when it has none), position, cycle.
+  // Each lane's walk through its line: storage (null when it has none, else with kMaxRun
+  // spare values before it), position, cycle.
   double* base[kMaxLanes];
   int pos[kMaxLanes];
   int cycle[kMaxLanes];
@@ -33,9 +35,13 @@ struct Run
   int listed;
 
   // Each lane's n samples of the run: the delayed samples in, the lane inputs out. Usually a
-  // pointer into the line's own storage; lanes whose run wraps (or that have no storage, or
-  // pad a block) point at their row of stage instead.
+  // pointer into the line's own storage (for a run that wraps, from the spare values on);
+  // lanes that have no storage or pad a block point at their row of stage instead.
   double* row[kMaxLanes];
+  // Each lane's shared terms for the frames its run reads (those of the frames that wrote
+  // them, a cycle back in the history); lanes that keep nothing read the zero row.
+  const double* shared[kMaxLanes];
+  alignas(32) double zeros[kRow];
   alignas(32) double stage[kMaxLanes][kRow];
   alignas(32) double mem[kMaxLanes];                // each lane's previous output
   alignas(32) double acc[kRow][4];                  // per frame: sums, left and right alternating
@@ -51,9 +57,13 @@ struct Run
 // the network's left and right output (sum of the channel's lanes times norm); run.mem
 // becomes each lane's last output. Each frame: every lane's memory decays by g, s = sum of the
 // decayed values, c = cScale * s * gain, lane input = (channel input - decayed memory) + c.
+// The lines store the lane input without c; c goes to history[0..n), and a lane with cycle C
+// adds history[k - C] to the sample it reads at frame k, which rounds exactly as adding it
+// before storing would. history[-C..0) must hold the terms of the frames that wrote what the
+// lines hold (zero for values stored whole); a null history reads and keeps no terms.
 // The SSE2 and AVX2 kernels give the same samples to the last bit.
 void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
-              double gain, double norm);
+              double gain, double norm, double* history);
 
 } // namespace room
 } // namespace plugkit

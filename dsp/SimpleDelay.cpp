@@ -14,7 +14,8 @@ void CircularBuffer::Resize(int size)
 {
   if (size < 0)
     size = 0;
-  if (!mStorage.Resize(static_cast<size_t>(size)))
+  const size_t spare = size > 0 ? kSpareValues : 0;
+  if (!mStorage.Resize(static_cast<size_t>(size) + spare))
     size = 0; // no memory: the line stays inert (silent) rather than write through nothing
   mSize = size;
   if (mPosition >= mSize)
@@ -30,7 +31,7 @@ void CircularBuffer::SetPeriod(int period)
   if (period > maxPeriod)
     period = maxPeriod;
   // Everything the walk can reach from now on must be usable storage.
-  mStorage.Commit(static_cast<size_t>(period) + 1);
+  mStorage.Commit(static_cast<size_t>(kSpareValues) + period + 1);
   int position = mPosition;
   if (position < 0)
     position = 0;

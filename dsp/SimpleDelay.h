@@ -16,6 +16,12 @@ public:
   CircularBuffer() = default;
   virtual ~CircularBuffer() = default;
 
+  // Spare values just before the walked storage, for code that walks it in runs: a run that
+  // wraps at the cycle's end can move its samples before the wrap there and see them in one
+  // piece with those after it. (Values after the cycle are no spare: a longer period reads
+  // them again.)
+  static constexpr int kSpareValues = 64;
+
   // Grows or shrinks the storage to size values (new values zero). A position at or beyond the
   // new size becomes size - 1, and the period is limited to what the storage holds.
   // Allocates: call it from configuration code, never while processing.
@@ -31,8 +37,9 @@ public:
   // anything, so only that part is written.
   void ClearStorage();
 
-  // The storage, for code that walks it in runs itself (null when the line has none).
-  double* Data() { return mSize > 0 ? mStorage.Data() : nullptr; }
+  // The storage, for code that walks it in runs itself (null when the line has none); the
+  // kSpareValues before it may be written too.
+  double* Data() { return mSize > 0 ? mStorage.Data() + kSpareValues : nullptr; }
 
   // Puts the walk at a position inside the cycle, as if the steps up to it had been taken.
   void MoveTo(int position)
@@ -121,7 +128,7 @@ public:
   {
     if (mSize <= 0)
       return 0.0;
-    double* st = mStorage.Data();
+    double* st = Data();
     double d = st[mPosition];
     st[mPosition] = x;
     Advance();

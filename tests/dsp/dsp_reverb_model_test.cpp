@@ -67,102 +67,166 @@ struct Biquad
 
 // ---------------------------------------------------------------- room reverb model
 
-// A line returns its input period + 1 samples later, then damping low-pass and low-cut.
+// A line of two seconds walks positions 0..period and returns its input period + 1 samples
+// later, then damping low-pass and low-cut. A new period brings the position inside the new
+// cycle; what the storage holds stays.
 struct RoomLine
 {
-  std::vector<double> fifo;
-  size_t at = 0;
+  std::vector<double> storage;
+  long period = 0, at = 0;
   OnePole damping, lowCut;
 
+  void SetDelay(int rate, double ms)
+  {
+    period = std::min(std::lround(static_cast<double>(rate) * ms / 1000.0), static_cast<long>(storage.size()) - 1);
+    at %= period + 1;
+  }
   double operator()(double x)
   {
-    const double d = fifo[at];
-    fifo[at] = x;
-    at = (at + 1) % fifo.size();
+    const double d = storage[static_cast<size_t>(at)];
+    storage[static_cast<size_t>(at)] = x;
+    at = at == period ? 0 : at + 1;
     return lowCut(damping(d));
   }
 };
 
-std::vector<double> RoomModel(int rate, double X, double Y, double Z, const std::vector<double>& in)
+// The effect's room (gain 1, damping 0.6, low cut 0.5, width 1), one frame at a time. Lines
+// are numbered group by group (axial X, Y, Z; tangential YZ, XZ, XY; oblique), ten to a
+// group; the memory of each line's previous output belongs to the place its pair runs in.
+struct RoomModel
 {
-  const int N = 10;
-  const double g = 1.0 - (0.1 * 0.1 * 0.8 + 0.1), k = 1.0;
-  auto makeLine = [rate](double ms) {
-    RoomLine l;
-    const long period = std::lround(static_cast<double>(rate) * ms / 1000.0);
-    l.fifo.assign(static_cast<size_t>(period + 1), 0.0);
-    l.damping = OnePole::LowPass(static_cast<float>(15000.0 - 0.6 * 14000.0), rate);
-    l.lowCut = OnePole::HighPass(static_cast<float>(0.5 * 0.5 * 380.0 + 20.0), rate);
-    return l;
-  };
-  // Pairs in the order they run: axial X, Y, Z; tangential YZ, XZ, XY; oblique.
+  static constexpr int kGroup = 10;
+  int rate;
+  int N = kGroup; // lines that run per group
   std::vector<RoomLine> left, right;
-  const double dims[3] = {X, Y, Z};
-  for (int d = 0; d < 3; ++d)
-    for (int i = 1; i <= N; ++i)
-    {
-      const double T = 1.0 / (171.0 * i / dims[d]);
-      left.push_back(makeLine(T * 1008.0));
-      right.push_back(makeLine(T * 1000.0));
-    }
-  for (int d = 0; d < 3; ++d)
-    for (int i = 1; i <= N; ++i)
-    {
-      const double a = d == 0 ? Y : X, b = d == 2 ? Y : Z;
-      const double T = 1.0 / (171.0 * std::sqrt((i / a) * (i / a) + (i / b) * (i / b)));
-      left.push_back(makeLine(T * 1000.0));
-      right.push_back(makeLine(T * 1008.0));
-    }
-  for (int i = 1; i <= N; ++i)
-  {
-    const double T = 1.0 / (171.0 * std::sqrt((i / Z) * (i / Z) + (i / Y) * (i / Y) + (i / X) * (i / X)));
-    left.push_back(makeLine(T * 1001.0));
-    right.push_back(makeLine(T * 1003.0));
-  }
-
-  const double hz[5] = {2100, 3400, 5500, 8900, 14400};
+  std::vector<double> memL, memR;
   Biquad inDiff[2][5], outDiff[2][5];
-  for (int c = 0; c < 2; ++c)
-    for (int s = 0; s < 5; ++s)
-      inDiff[c][s].k = outDiff[c][s].k = filters::DesignRbjAllPass(hz[s] / rate, 0.5);
 
-  const int lines = 7 * N;
-  std::vector<double> memL(lines, 0.0), memR(lines, 0.0), out(in.size());
-  for (size_t f = 0; f < in.size() / 2; ++f)
+  explicit RoomModel(int sampleRate) : rate(sampleRate)
   {
-    double L = in[2 * f], R = in[2 * f + 1];
-    for (int s = 0; s < 5; ++s)
-    {
-      L = inDiff[0][s](L);
-      R = inDiff[1][s](R);
-    }
-    double sum = 0.0;
-    for (int j = 0; j < lines; ++j)
-    {
-      memL[j] *= g;
-      memR[j] *= g;
-      sum += memL[j] + memR[j];
-    }
-    const double c = 2.0 / (lines * 2.0) * sum * k;
-    double sumL = 0.0, sumR = 0.0;
-    for (int j = 0; j < lines; ++j)
-    {
-      memL[j] = left[j](L - memL[j] + c);
-      memR[j] = right[j](R - memR[j] + c);
-      sumL += memL[j];
-      sumR += memR[j];
-    }
-    L = sumL / lines;
-    R = sumR / lines;
-    for (int s = 0; s < 5; ++s)
-    {
-      L = outDiff[0][s](L);
-      R = outDiff[1][s](R);
-    }
-    out[2 * f] = L; // width 1: mid + side and mid - side give the channels back
-    out[2 * f + 1] = R;
+    RoomLine line;
+    line.storage.assign(static_cast<size_t>(2 * rate), 0.0);
+    line.damping = OnePole::LowPass(static_cast<float>(15000.0 - 0.6 * 14000.0), rate);
+    line.lowCut = OnePole::HighPass(static_cast<float>(0.5 * 0.5 * 380.0 + 20.0), rate);
+    left.assign(7 * kGroup, line);
+    right = left;
+    memL.assign(7 * kGroup, 0.0);
+    memR = memL;
+    const double hz[5] = {2100, 3400, 5500, 8900, 14400};
+    for (int c = 0; c < 2; ++c)
+      for (int s = 0; s < 5; ++s)
+        inDiff[c][s].k = outDiff[c][s].k = filters::DesignRbjAllPass(hz[s] / rate, 0.5);
   }
-  return out;
+
+  // New room dimensions: new periods, and the memory starts from silence.
+  void SetRoom(double X, double Y, double Z)
+  {
+    const double dims[3] = {X, Y, Z};
+    auto set = [this](int j, double T, double msLeft, double msRight) {
+      const bool real = std::isfinite(T) && T > 0.0;
+      left[j].SetDelay(rate, real ? T * msLeft : 0.0);
+      right[j].SetDelay(rate, real ? T * msRight : 0.0);
+    };
+    for (int i = 1; i <= kGroup; ++i)
+    {
+      for (int d = 0; d < 3; ++d)
+      {
+        set(d * kGroup + i - 1, 1.0 / (171.0 * i / dims[d]), 1008.0, 1000.0);
+        const double a = d == 0 ? Y : X, b = d == 2 ? Y : Z;
+        set((3 + d) * kGroup + i - 1, 1.0 / (171.0 * std::sqrt((i / a) * (i / a) + (i / b) * (i / b))), 1000.0,
+            1008.0);
+      }
+      set(6 * kGroup + i - 1, 1.0 / (171.0 * std::sqrt((i / Z) * (i / Z) + (i / Y) * (i / Y) + (i / X) * (i / X))),
+          1001.0, 1003.0);
+    }
+    std::fill(memL.begin(), memL.end(), 0.0);
+    std::fill(memR.begin(), memR.end(), 0.0);
+  }
+
+  // A new rate: two seconds of storage at it (what the lines hold stays), the line filters
+  // designed for it from silence, the diffusers' coefficients for it (their state stays),
+  // then the room's periods at the new rate.
+  void SetRate(int newRate, double X, double Y, double Z)
+  {
+    rate = newRate;
+    for (auto* side : {&left, &right})
+      for (RoomLine& line : *side)
+      {
+        line.storage.resize(static_cast<size_t>(2 * rate), 0.0);
+        line.damping = OnePole::LowPass(static_cast<float>(15000.0 - 0.6 * 14000.0), rate);
+        line.lowCut = OnePole::HighPass(static_cast<float>(0.5 * 0.5 * 380.0 + 20.0), rate);
+      }
+    const double hz[5] = {2100, 3400, 5500, 8900, 14400};
+    for (int c = 0; c < 2; ++c)
+      for (int s = 0; s < 5; ++s)
+        inDiff[c][s].k = outDiff[c][s].k = filters::DesignRbjAllPass(hz[s] / rate, 0.5);
+    SetRoom(X, Y, Z);
+  }
+
+  // Interleaved stereo frames in place.
+  void Process(double* buf, int frames)
+  {
+    const double g = 1.0 - (0.1 * 0.1 * 0.8 + 0.1), k = 1.0;
+    const int lines = 7 * N;
+    for (int f = 0; f < frames; ++f)
+    {
+      double L = buf[2 * f], R = buf[2 * f + 1];
+      for (int s = 0; s < 5; ++s)
+      {
+        L = inDiff[0][s](L);
+        R = inDiff[1][s](R);
+      }
+      double sum = 0.0;
+      for (int j = 0; j < lines; ++j)
+      {
+        memL[j] *= g;
+        memR[j] *= g;
+        sum += memL[j] + memR[j];
+      }
+      const double c = 2.0 / (lines * 2.0) * sum * k;
+      double sumL = 0.0, sumR = 0.0;
+      for (int j = 0; j < lines; ++j)
+      {
+        const int line = (j / N) * kGroup + j % N;
+        memL[j] = left[line](L - memL[j] + c);
+        memR[j] = right[line](R - memR[j] + c);
+        sumL += memL[j];
+        sumR += memR[j];
+      }
+      L = sumL / lines;
+      R = sumR / lines;
+      for (int s = 0; s < 5; ++s)
+      {
+        L = outDiff[0][s](L);
+        R = outDiff[1][s](R);
+      }
+      buf[2 * f] = L; // width 1: mid + side and mid - side give the channels back
+      buf[2 * f + 1] = R;
+    }
+  }
+};
+
+std::vector<double> RenderRoomModel(int rate, double X, double Y, double Z, std::vector<double> in)
+{
+  RoomModel model(rate);
+  model.SetRoom(X, Y, Z);
+  model.Process(in.data(), static_cast<int>(in.size() / 2));
+  return in;
+}
+
+// The effect's room settings.
+std::unique_ptr<DWNReverb> MakeEffectRoom(int rate)
+{
+  auto r = std::make_unique<DWNReverb>();
+  r->SetSampleRate(rate);
+  r->mGain = 1.0;
+  r->SetDamping(0.6);
+  r->SetLowCut(0.5);
+  r->mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
+  r->SetOversampling(1);
+  r->mLinesPerGroup = 10;
+  r->mWidth = 1.0;
+  return r;
 }
 
 TEST(DspReverbModels, RoomImpulseResponseMatchesTheModel)
@@ -171,15 +235,7 @@ TEST(DspReverbModels, RoomImpulseResponseMatchesTheModel)
     for (double size : {0.0, 0.5, 1.0})
     {
       const double X = 3.0 * size + 3.0, Y = 1.6 * X, Z = 2.33 * X;
-      auto r = std::make_unique<DWNReverb>();
-      r->SetSampleRate(rate);
-      r->mGain = 1.0;
-      r->SetDamping(0.6);
-      r->SetLowCut(0.5);
-      r->mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
-      r->SetOversampling(1);
-      r->mLinesPerGroup = 10;
-      r->mWidth = 1.0;
+      auto r = MakeEffectRoom(rate);
       r->mX = X;
       r->mY = Y;
       r->mZ = Z;
@@ -189,7 +245,7 @@ TEST(DspReverbModels, RoomImpulseResponseMatchesTheModel)
       std::vector<double> in(static_cast<size_t>(2 * frames), 0.0);
       in[0] = 1.0;  // left impulse
       in[3] = -0.5; // right impulse one frame later
-      const std::vector<double> expected = RoomModel(rate, X, Y, Z, in);
+      const std::vector<double> expected = RenderRoomModel(rate, X, Y, Z, in);
       std::vector<double> got = in;
       for (int done = 0; done < frames; done += 300)
         r->ProcessBlock(got.data() + 2 * done, std::min(300, frames - done));
@@ -206,6 +262,82 @@ TEST(DspReverbModels, RoomImpulseResponseMatchesTheModel)
       EXPECT_GT(energy, 1e-4); // the response carries sound ...
       EXPECT_GT(late, 0.0);    // ... and is still ringing after half a second
     }
+}
+
+// While the room size moves (each dimension set on its own, as the effect does), the
+// number of lines that run changes and the rate changes, every line keeps what it holds and
+// walks on inside its new cycle: the network must still give the model's samples, with the
+// shared feedback of every frame in what the lines return.
+TEST(DspReverbModels, RoomFollowsTheModelThroughSizeLineAndRateChanges)
+{
+  const int rate = 44100;
+  auto r = MakeEffectRoom(rate);
+  RoomModel model(rate);
+  auto setSize = [&](double size) {
+    const double f = 3.0 * size + 3.0;
+    const double dims[3] = {f, 1.6 * f, 2.33 * f};
+    double* fields[3] = {&r->mX, &r->mY, &r->mZ};
+    double now[3] = {r->mX, r->mY, r->mZ};
+    for (int d = 0; d < 3; ++d)
+    {
+      *fields[d] = now[d] = dims[d];
+      r->UpdateRoomModes();
+      model.SetRoom(now[0], now[1], now[2]);
+    }
+  };
+  setSize(0.5);
+
+  const int frames = rate;
+  std::vector<double> in(static_cast<size_t>(2 * frames), 0.0);
+  Random rng(7u);
+  for (int i = 0; i < 2 * (rate / 20); ++i) // a burst of noise, then the tail
+    in[static_cast<size_t>(i)] = (rng.Next() - Random::kMax / 2) / (2.0 * Random::kMax);
+  std::vector<double> got = in, expected = in;
+
+  // Changes between blocks of 300 frames: size up, size down, fewer lines (whole blocks of
+  // lanes, so no lane of the lines left out is padding), all lines again, a small step, a new
+  // rate (the lines keep what they hold; their filters start again, the diffusers keep theirs).
+  struct Change
+  {
+    int frame;
+    double size;
+    int lines;
+    int rate;
+  };
+  const Change changes[] = {{9000, 1.0, 10, rate},   {18000, 0.0, 10, rate}, {24000, 0.0, 4, rate},
+                            {30000, 0.0, 10, rate},  {36000, 0.3, 10, rate}, {39000, 0.3, 10, 48000},
+                            {frames, 0.3, 10, 48000}};
+  int done = 0;
+  for (const Change& c : changes)
+  {
+    model.Process(expected.data() + 2 * done, c.frame - done);
+    for (; done < c.frame; done += 300)
+      r->ProcessBlock(got.data() + 2 * done, std::min(300, c.frame - done));
+    if (c.frame == frames)
+      break;
+    if (c.rate != model.rate)
+    {
+      r->SetSampleRate(c.rate);
+      model.SetRate(c.rate, r->mX, r->mY, r->mZ);
+    }
+    else if (c.lines != model.N)
+    {
+      r->mLinesPerGroup = c.lines;
+      model.N = c.lines;
+    }
+    else
+      setSize(c.size);
+  }
+
+  double maxDiff = 0.0, late = 0.0;
+  for (size_t i = 0; i < got.size(); ++i)
+  {
+    maxDiff = std::fmax(maxDiff, std::fabs(got[i] - expected[i]));
+    if (i > got.size() * 3 / 4)
+      late += expected[i] * expected[i];
+  }
+  EXPECT_LT(maxDiff, 1e-12);
+  EXPECT_GT(late, 1e-8); // still ringing at the end: the later changes had sound to carry
 }
 
 // ---------------------------------------------------------------- spring reverb model
