@@ -138,9 +138,33 @@ struct TriodeRunner
     LANES_INLINE V operator()(V u) const { return curve(u - bias) + lift - offset; }
   };
 
+  // What enters the input low-pass and what leaves the DC blocker: the samples as they are,
+  // or with an owner's gains (and the input's highest sample) taken on the way.
+  struct Unscaled
+  {
+    LANES_INLINE double In(double x) { return x; }
+    LANES_INLINE double Out(double y) const { return y; }
+  };
+
+  template <bool kPeak>
+  struct Scaled
+  {
+    TriodeStage::RunGains g;
+    double peak;
+    LANES_INLINE double In(double x)
+    {
+      const double s = x * g.pre;
+      if constexpr (kPeak)
+        peak = s > peak ? s : peak;
+      return s * g.input;
+    }
+    // The division stays a division: a reciprocal would round differently.
+    LANES_INLINE double Out(double y) const { return y / g.divisor * g.post; }
+  };
+
   // kGather: the whole pieces read the curve through CurveGatherAvx2.
-  template <class V, bool kGather>
-  static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n)
+  template <class V, bool kGather, class Edge>
+  static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
     Filter low(t.mInputLowPass), dc(t.mDCBlocker);
     const Curve<V> curve{lanes::CurveLookup<V>(GetTubeCurve(t.mCurveIndex)), t.mBias,
@@ -154,14 +178,14 @@ struct TriodeRunner
       const double* source = in + k * kPiece;
       if (k == 0)
         for (int i = 0; i < kPiece; ++i)
-          piece[i] = low.StepNewest(source[i]);
+          piece[i] = low.StepNewest(edge.In(source[i]));
       else
       {
         double* before = piece - kPiece;
         for (int i = 0; i < kPiece; ++i)
         {
-          const double x = source[i]; // read before the writes: in may be out
-          before[i] = dc.StepNewest(before[i]);
+          const double x = edge.In(source[i]); // read before the writes: in may be out
+          before[i] = edge.Out(dc.StepNewest(before[i]));
           piece[i] = low.StepNewest(x);
         }
       }
@@ -176,17 +200,17 @@ struct TriodeRunner
     {
       double* last = out + (pieces - 1) * kPiece;
       for (int i = 0; i < kPiece; ++i)
-        last[i] = dc.StepNewest(last[i]);
+        last[i] = edge.Out(dc.StepNewest(last[i]));
     }
 
     // The rest, stage after stage.
     const int done = pieces * kPiece;
     const int rest = n - done;
     for (int i = 0; i < rest; ++i)
-      out[done + i] = low.Step(in[done + i]);
+      out[done + i] = low.Step(edge.In(in[done + i]));
     lanes::MapBlock<V>(out + done, rest, curve);
     for (int i = 0; i < rest; ++i)
-      out[done + i] = dc.Step(out[done + i]);
+      out[done + i] = edge.Out(dc.Step(out[done + i]));
 
     low.Store(t.mInputLowPass);
     dc.Store(t.mDCBlocker);
@@ -195,14 +219,29 @@ struct TriodeRunner
 
 namespace {
 
-void RunBase(TriodeStage& t, const double* in, double* out, int n) { TriodeRunner::Run<lanes::v2, false>(t, in, out, n); }
+template <class Edge>
+void RunBase(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+{
+  TriodeRunner::Run<lanes::v2, false>(t, in, out, n, edge);
+}
 
 #if TRIODE_HAS_WIDE
-__attribute__((target("avx2"))) void RunWide(TriodeStage& t, const double* in, double* out, int n)
+template <class Edge>
+__attribute__((target("avx2"))) void RunWide(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
 {
-  TriodeRunner::Run<lanes::v4, true>(t, in, out, n);
+  TriodeRunner::Run<lanes::v4, true>(t, in, out, n, edge);
 }
 #endif
+
+template <class Edge>
+void RunChosen(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+{
+#if TRIODE_HAS_WIDE
+  if (UseWideVectors())
+    return RunWide(t, in, out, n, edge);
+#endif
+  RunBase(t, in, out, n, edge);
+}
 
 } // namespace
 
@@ -210,11 +249,25 @@ void TriodeStage::ProcessRun(const double* in, double* out, int n)
 {
   if (n <= 0)
     return;
-#if TRIODE_HAS_WIDE
-  if (UseWideVectors())
-    return RunWide(*this, in, out, n);
-#endif
-  RunBase(*this, in, out, n);
+  TriodeRunner::Unscaled edge;
+  RunChosen(*this, in, out, n, edge);
+}
+
+void TriodeStage::ProcessRun(const double* in, double* out, int n, const RunGains& gains, double* peak)
+{
+  if (n <= 0)
+    return;
+  if (peak)
+  {
+    TriodeRunner::Scaled<true> edge{gains, *peak};
+    RunChosen(*this, in, out, n, edge);
+    *peak = edge.peak;
+  }
+  else
+  {
+    TriodeRunner::Scaled<false> edge{gains, 0.0};
+    RunChosen(*this, in, out, n, edge);
+  }
 }
 
 } // namespace plugkit

@@ -255,3 +255,58 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
   HoldWideVectors(false);
   ForceBaseVectors(false);
 }
+
+// The run with gains gives exactly what separate passes around the plain run give: the input
+// scaled, its highest sample, the stage, the output divided and scaled; on both widths, in
+// runs that split the pieces anywhere.
+TEST(TriodeStage, RunWithGainsMatchesPassesAroundThePlainRun)
+{
+  std::vector<double> input(2500);
+  for (size_t i = 0; i < input.size(); ++i)
+    input[i] = 0.4 * std::sin(0.01 * static_cast<double>(i)) - 0.1 * std::cos(0.0007 * static_cast<double>(i));
+  input[900] = NAN; // no highest sample, and the low-pass clears
+  const TriodeStage::RunGains gains{1.4125375446227544, 5.0, 348.0, 0.7079457843841379};
+  ScopedFlushDenormals ftz;
+  for (int width : {0, 1, 2})
+  {
+    HoldWideVectors(width == 1);
+    ForceBaseVectors(width == 2);
+    for (int run : {1, 3, 17, 18, 256, 1024})
+    {
+      TriodeStage ref, t;
+      test::SetUpTriodeLikeTheEffect(ref, 192000);
+      test::SetUpTriodeLikeTheEffect(t, 192000);
+      std::vector<double> want(input.size()), got = input, scaled(input.size());
+      double wantPeak = -1.0, gotPeak = -1.0;
+      for (size_t at = 0; at < input.size(); at += run)
+      {
+        const int m = static_cast<int>(std::min<size_t>(run, input.size() - at));
+        for (int k = 0; k < m; ++k)
+        {
+          const double x = input[at + k] * gains.pre;
+          if (x > wantPeak)
+            wantPeak = x;
+          want[at + k] = gains.input * x;
+        }
+        ref.ProcessRun(want.data() + at, want.data() + at, m);
+        for (int k = 0; k < m; ++k)
+          want[at + k] = want[at + k] / gains.divisor * gains.post;
+        t.ProcessRun(got.data() + at, got.data() + at, m, gains, &gotPeak);
+        ASSERT_EQ(gotPeak, wantPeak) << "run " << run << " width " << width << " at " << at;
+      }
+      for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "run " << run << " width " << width << " sample " << i;
+      // Without a peak to track, into another buffer.
+      TriodeStage other;
+      test::SetUpTriodeLikeTheEffect(other, 192000);
+      for (size_t at = 0; at < input.size(); at += run)
+        other.ProcessRun(input.data() + at, scaled.data() + at,
+                         static_cast<int>(std::min<size_t>(run, input.size() - at)), gains);
+      EXPECT_EQ(scaled, want);
+      EXPECT_EQ(t.mDCBlocker.y1, ref.mDCBlocker.y1);
+      EXPECT_EQ(t.mInputLowPass.y2, ref.mInputLowPass.y2);
+    }
+  }
+  HoldWideVectors(false);
+  ForceBaseVectors(false);
+}
