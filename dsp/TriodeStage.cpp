@@ -115,9 +115,13 @@ struct TriodeRunner
 
     // The same output and newest history, leaving the older history behind: it is never read
     // while processing, and the last two samples of a run go through Step, which sets it.
+    //
+    // kNoB1: the filter is a low-pass with b1 = 0 and a finite last input, whose b1 * x1 is
+    // then a zero that changes no sum but the sign of an exact zero.
+    template <bool kNoB1 = false>
     LANES_INLINE double StepNewest(double x)
     {
-      const double y = b0 * x + b1 * x1 + a1 * y1;
+      const double y = kNoB1 ? b0 * x + a1 * y1 : b0 * x + b1 * x1 + a1 * y1;
       x1 = x;
       y1 = y;
       if (__builtin_expect(!(y - y == 0.0), 0))
@@ -166,6 +170,17 @@ struct TriodeRunner
   template <class V, bool kGather, class Edge>
   static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
+    const FirstOrderFilter& f = t.mInputLowPass;
+    if (f.b1 == 0.0 && f.x1 - f.x1 == 0.0)
+      RunWith<V, kGather, true>(t, in, out, n, edge);
+    else
+      RunWith<V, kGather, false>(t, in, out, n, edge);
+  }
+
+  // kPlainLowPass: the input low-pass steps without its b1 term (see StepNewest).
+  template <class V, bool kGather, bool kPlainLowPass, class Edge>
+  static LANES_INLINE void RunWith(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+  {
     Filter low(t.mInputLowPass), dc(t.mDCBlocker);
     const Curve<V> curve{lanes::CurveLookup<V>(GetTubeCurve(t.mCurveIndex)), t.mBias,
                          (t.mGainResistor / t.mBiasResistor) * t.mBias, t.mOffset};
@@ -178,7 +193,7 @@ struct TriodeRunner
       const double* source = in + k * kPiece;
       if (k == 0)
         for (int i = 0; i < kPiece; ++i)
-          piece[i] = low.StepNewest(edge.In(source[i]));
+          piece[i] = low.StepNewest<kPlainLowPass>(edge.In(source[i]));
       else
       {
         double* before = piece - kPiece;
@@ -186,7 +201,7 @@ struct TriodeRunner
         {
           const double x = edge.In(source[i]); // read before the writes: in may be out
           before[i] = edge.Out(dc.StepNewest(before[i]));
-          piece[i] = low.StepNewest(x);
+          piece[i] = low.StepNewest<kPlainLowPass>(x);
         }
       }
 #if TRIODE_HAS_WIDE

@@ -310,3 +310,36 @@ TEST(TriodeStage, RunWithGainsMatchesPassesAroundThePlainRun)
   HoldWideVectors(false);
   ForceBaseVectors(false);
 }
+
+// An owner may design the input filter with a b1 term, or leave a non-finite last input in
+// it; the run then steps it with every term, as ProcessSample does.
+TEST(TriodeStage, RunsKeepTheInputFiltersB1Term)
+{
+  std::vector<double> input(700);
+  for (size_t i = 0; i < input.size(); ++i)
+    input[i] = 2.0 * std::sin(0.02 * static_cast<double>(i));
+  ScopedFlushDenormals ftz;
+  for (int width : {0, 2})
+  {
+    ForceBaseVectors(width == 2);
+    for (bool highPass : {true, false})
+    {
+      TriodeStage ref, t;
+      for (TriodeStage* s : {&ref, &t})
+      {
+        test::SetUpTriodeLikeTheEffect(*s, 192000);
+        if (highPass)
+          s->InputFilter().SetHighPass(3000.0, 192000);
+        else
+          s->InputFilter().x1 = INFINITY;
+      }
+      std::vector<double> want(input.size()), got(input.size());
+      for (size_t i = 0; i < input.size(); ++i)
+        want[i] = ref.ProcessSample(input[i]);
+      t.ProcessRun(input.data(), got.data(), static_cast<int>(input.size()));
+      for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "width " << width << " high-pass " << highPass << " sample " << i;
+    }
+  }
+  ForceBaseVectors(false);
+}
