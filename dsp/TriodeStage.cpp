@@ -150,20 +150,27 @@ struct TriodeRunner
     LANES_INLINE double Out(double y) const { return y; }
   };
 
+  // The gains folded into one factor on each side: one multiply per sample each way instead
+  // of two and a division (a rounding-level difference). The peak is the highest x * pre as
+  // the owner's meter defines it.
   template <bool kPeak>
   struct Scaled
   {
-    TriodeStage::RunGains g;
-    double peak;
+    Scaled(const TriodeStage::RunGains& g, double startPeak)
+        : pre(g.pre), inScale(g.pre * g.input), outScale(g.post / g.divisor), peak(startPeak)
+    {
+    }
+    double pre, inScale, outScale, peak;
     LANES_INLINE double In(double x)
     {
-      const double s = x * g.pre;
       if constexpr (kPeak)
+      {
+        const double s = x * pre;
         peak = s > peak ? s : peak;
-      return s * g.input;
+      }
+      return x * inScale;
     }
-    // The division stays a division: a reciprocal would round differently.
-    LANES_INLINE double Out(double y) const { return y / g.divisor * g.post; }
+    LANES_INLINE double Out(double y) const { return y * outScale; }
   };
 
   // kGather: the whole pieces read the curve through CurveGatherAvx2.

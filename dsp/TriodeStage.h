@@ -80,8 +80,8 @@ public:
   void ProcessRun(const double* in, double* out, int n);
 
   // Gains an owner puts around the stage, applied inside its run instead of in passes of
-  // their own: the stage takes (x * pre) * input and gives (y / divisor) * post, the same
-  // operations in the same order as separate loops would do them.
+  // their own: the stage takes x * (pre * input) and gives y * (post / divisor), which differs
+  // from scaling twice (and dividing) on either side by rounding only.
   struct RunGains
   {
     double pre = 1.0;

@@ -256,9 +256,10 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
   ForceBaseVectors(false);
 }
 
-// The run with gains gives exactly what separate passes around the plain run give: the input
-// scaled, its highest sample, the stage, the output divided and scaled; on both widths, in
-// runs that split the pieces anywhere.
+// The run with gains gives what separate passes around the plain run give (the input scaled,
+// its highest sample, the stage, the output divided and scaled), to rounding: the gains are
+// folded into one factor each side. The highest sample is exact. Both widths, in runs that
+// split the pieces anywhere.
 TEST(TriodeStage, RunWithGainsMatchesPassesAroundThePlainRun)
 {
   std::vector<double> input(2500);
@@ -294,17 +295,20 @@ TEST(TriodeStage, RunWithGainsMatchesPassesAroundThePlainRun)
         t.ProcessRun(got.data() + at, got.data() + at, m, gains, &gotPeak);
         ASSERT_EQ(gotPeak, wantPeak) << "run " << run << " width " << width << " at " << at;
       }
+      // The stage's output reaches about 1: a few units in the last place of that.
+      constexpr double kRounding = 1e-14;
       for (size_t i = 0; i < input.size(); ++i)
-        ASSERT_EQ(got[i], want[i]) << "run " << run << " width " << width << " sample " << i;
+        ASSERT_NEAR(got[i], want[i], kRounding) << "run " << run << " width " << width << " sample " << i;
       // Without a peak to track, into another buffer.
       TriodeStage other;
       test::SetUpTriodeLikeTheEffect(other, 192000);
       for (size_t at = 0; at < input.size(); at += run)
         other.ProcessRun(input.data() + at, scaled.data() + at,
                          static_cast<int>(std::min<size_t>(run, input.size() - at)), gains);
-      EXPECT_EQ(scaled, want);
-      EXPECT_EQ(t.mDCBlocker.y1, ref.mDCBlocker.y1);
-      EXPECT_EQ(t.mInputLowPass.y2, ref.mInputLowPass.y2);
+      for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ(scaled[i], got[i]) << "run " << run << " width " << width << " sample " << i;
+      EXPECT_NEAR(t.mDCBlocker.y1, ref.mDCBlocker.y1, kRounding * 348.0);
+      EXPECT_NEAR(t.mInputLowPass.y2, ref.mInputLowPass.y2, kRounding * 348.0);
     }
   }
   HoldWideVectors(false);
