@@ -177,8 +177,9 @@ struct TriodeRunner
   template <class V, bool kGather, class Edge>
   static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
+    // Only the wide run gains from the shorter step (the base run waits on its curve reads).
     const FirstOrderFilter& f = t.mInputLowPass;
-    if (f.b1 == 0.0 && f.x1 - f.x1 == 0.0)
+    if (kGather && f.b1 == 0.0 && f.x1 - f.x1 == 0.0)
       RunWith<V, kGather, true>(t, in, out, n, edge);
     else
       RunWith<V, kGather, false>(t, in, out, n, edge);
