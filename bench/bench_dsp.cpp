@@ -187,6 +187,17 @@ void BM_TriodeBase(benchmark::State& state)
 }
 BENCHMARK(BM_TriodeBase)->Name("BM_Triode_base");
 
+// The triode as the chain runs it: the mixer gain and the input gain before it, the output
+// divisor and the gain back down after it, applied inside its run.
+void BM_TriodeWithGains(benchmark::State& state)
+{
+  TriodeStage t;
+  test::SetUpTriodeLikeTheEffect(t, kHostRate * kFactor);
+  const TriodeStage::RunGains gains{1.4125375446227544, 5.0, 348.0, 0.7079457843841379};
+  RunMono(state, kBlock * kFactor, kHostRate * kFactor, kBlock, [&](double* b, int n) { t.ProcessRun(b, b, n, gains); });
+}
+BENCHMARK(BM_TriodeWithGains);
+
 void BM_StereoDelay(benchmark::State& state)
 {
   auto l = std::make_unique<FractionalDelayLine>();
@@ -298,26 +309,22 @@ struct Chain
     cabinet.ProcessBlock(in, n);
     double* out[1] = {outL};
     ampOs.ProcessBlock(io, out, n, 1, 1, [this](double** i, double** o, int m) {
-      for (int k = 0; k < m; ++k)
-        o[0][k] = i[0][k] * gainUp * 5.0;
-      triode.ProcessRun(o[0], o[0], m);
-      for (int k = 0; k < m; ++k)
-        o[0][k] = o[0][k] / 348.0 * gainDown;
+      const TriodeStage::RunGains gains{gainUp, 5.0, 348.0, gainDown};
+      triode.ProcessRun(i[0], o[0], m, gains);
     });
-    std::memcpy(outR, outL, sizeof(double) * n);
+    // Both delay lines hear the dry signal in outL; each echo has its own scratch (the
+    // spring's is free by now), and the sums go straight into the room's interleaved block.
     const double delayAmount = 0.3;
-    std::memcpy(delayScratch, outL, sizeof(double) * n);
-    delayL.ProcessBlock(delayScratch, n);
-    for (int k = 0; k < n; ++k)
-      outL[k] += delayScratch[k] * delayAmount;
-    std::memcpy(delayScratch, outR, sizeof(double) * n);
-    delayR.ProcessBlock(delayScratch, n);
-    for (int k = 0; k < n; ++k)
-      outR[k] += delayScratch[k] * delayAmount;
+    double* echoL = springScratch;
+    double* echoR = delayScratch;
+    std::memcpy(echoL, outL, sizeof(double) * n);
+    delayL.ProcessBlock(echoL, n);
+    std::memcpy(echoR, outL, sizeof(double) * n);
+    delayR.ProcessBlock(echoR, n);
     for (int k = 0; k < n; ++k)
     {
-      roomScratch[2 * k] = outL[k];
-      roomScratch[2 * k + 1] = outR[k];
+      roomScratch[2 * k] = outL[k] + echoL[k] * delayAmount;
+      roomScratch[2 * k + 1] = outL[k] + echoR[k] * delayAmount;
     }
     room.ProcessBlock(roomScratch, n);
     for (int k = 0; k < n; ++k)

@@ -115,9 +115,13 @@ struct TriodeRunner
 
     // The same output and newest history, leaving the older history behind: it is never read
     // while processing, and the last two samples of a run go through Step, which sets it.
+    //
+    // kNoB1: the filter is a low-pass with b1 = 0 and a finite last input, whose b1 * x1 is
+    // then a zero that changes no sum but the sign of an exact zero.
+    template <bool kNoB1 = false>
     LANES_INLINE double StepNewest(double x)
     {
-      const double y = b0 * x + b1 * x1 + a1 * y1;
+      const double y = kNoB1 ? b0 * x + a1 * y1 : b0 * x + b1 * x1 + a1 * y1;
       x1 = x;
       y1 = y;
       if (__builtin_expect(!(y - y == 0.0), 0))
@@ -138,9 +142,52 @@ struct TriodeRunner
     LANES_INLINE V operator()(V u) const { return curve(u - bias) + lift - offset; }
   };
 
+  // What enters the input low-pass and what leaves the DC blocker: the samples as they are,
+  // or with an owner's gains (and the input's highest sample) taken on the way.
+  struct Unscaled
+  {
+    LANES_INLINE double In(double x) { return x; }
+    LANES_INLINE double Out(double y) const { return y; }
+  };
+
+  // The gains folded into one factor on each side: one multiply per sample each way instead
+  // of two and a division (a rounding-level difference). The peak is the highest x * pre as
+  // the owner's meter defines it.
+  template <bool kPeak>
+  struct Scaled
+  {
+    Scaled(const TriodeStage::RunGains& g, double startPeak)
+        : pre(g.pre), inScale(g.pre * g.input), outScale(g.post / g.divisor), peak(startPeak)
+    {
+    }
+    double pre, inScale, outScale, peak;
+    LANES_INLINE double In(double x)
+    {
+      if constexpr (kPeak)
+      {
+        const double s = x * pre;
+        peak = s > peak ? s : peak;
+      }
+      return x * inScale;
+    }
+    LANES_INLINE double Out(double y) const { return y * outScale; }
+  };
+
   // kGather: the whole pieces read the curve through CurveGatherAvx2.
-  template <class V, bool kGather>
-  static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n)
+  template <class V, bool kGather, class Edge>
+  static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+  {
+    // Only the wide run gains from the shorter step (the base run waits on its curve reads).
+    const FirstOrderFilter& f = t.mInputLowPass;
+    if (kGather && f.b1 == 0.0 && f.x1 - f.x1 == 0.0)
+      RunWith<V, kGather, true>(t, in, out, n, edge);
+    else
+      RunWith<V, kGather, false>(t, in, out, n, edge);
+  }
+
+  // kPlainLowPass: the input low-pass steps without its b1 term (see StepNewest).
+  template <class V, bool kGather, bool kPlainLowPass, class Edge>
+  static LANES_INLINE void RunWith(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
     Filter low(t.mInputLowPass), dc(t.mDCBlocker);
     const Curve<V> curve{lanes::CurveLookup<V>(GetTubeCurve(t.mCurveIndex)), t.mBias,
@@ -154,15 +201,15 @@ struct TriodeRunner
       const double* source = in + k * kPiece;
       if (k == 0)
         for (int i = 0; i < kPiece; ++i)
-          piece[i] = low.StepNewest(source[i]);
+          piece[i] = low.StepNewest<kPlainLowPass>(edge.In(source[i]));
       else
       {
         double* before = piece - kPiece;
         for (int i = 0; i < kPiece; ++i)
         {
-          const double x = source[i]; // read before the writes: in may be out
-          before[i] = dc.StepNewest(before[i]);
-          piece[i] = low.StepNewest(x);
+          const double x = edge.In(source[i]); // read before the writes: in may be out
+          before[i] = edge.Out(dc.StepNewest(before[i]));
+          piece[i] = low.StepNewest<kPlainLowPass>(x);
         }
       }
 #if TRIODE_HAS_WIDE
@@ -176,17 +223,17 @@ struct TriodeRunner
     {
       double* last = out + (pieces - 1) * kPiece;
       for (int i = 0; i < kPiece; ++i)
-        last[i] = dc.StepNewest(last[i]);
+        last[i] = edge.Out(dc.StepNewest(last[i]));
     }
 
     // The rest, stage after stage.
     const int done = pieces * kPiece;
     const int rest = n - done;
     for (int i = 0; i < rest; ++i)
-      out[done + i] = low.Step(in[done + i]);
+      out[done + i] = low.Step(edge.In(in[done + i]));
     lanes::MapBlock<V>(out + done, rest, curve);
     for (int i = 0; i < rest; ++i)
-      out[done + i] = dc.Step(out[done + i]);
+      out[done + i] = edge.Out(dc.Step(out[done + i]));
 
     low.Store(t.mInputLowPass);
     dc.Store(t.mDCBlocker);
@@ -195,14 +242,29 @@ struct TriodeRunner
 
 namespace {
 
-void RunBase(TriodeStage& t, const double* in, double* out, int n) { TriodeRunner::Run<lanes::v2, false>(t, in, out, n); }
+template <class Edge>
+void RunBase(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+{
+  TriodeRunner::Run<lanes::v2, false>(t, in, out, n, edge);
+}
 
 #if TRIODE_HAS_WIDE
-__attribute__((target("avx2"))) void RunWide(TriodeStage& t, const double* in, double* out, int n)
+template <class Edge>
+__attribute__((target("avx2"))) void RunWide(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
 {
-  TriodeRunner::Run<lanes::v4, true>(t, in, out, n);
+  TriodeRunner::Run<lanes::v4, true>(t, in, out, n, edge);
 }
 #endif
+
+template <class Edge>
+void RunChosen(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+{
+#if TRIODE_HAS_WIDE
+  if (UseWideVectors())
+    return RunWide(t, in, out, n, edge);
+#endif
+  RunBase(t, in, out, n, edge);
+}
 
 } // namespace
 
@@ -210,11 +272,25 @@ void TriodeStage::ProcessRun(const double* in, double* out, int n)
 {
   if (n <= 0)
     return;
-#if TRIODE_HAS_WIDE
-  if (UseWideVectors())
-    return RunWide(*this, in, out, n);
-#endif
-  RunBase(*this, in, out, n);
+  TriodeRunner::Unscaled edge;
+  RunChosen(*this, in, out, n, edge);
+}
+
+void TriodeStage::ProcessRun(const double* in, double* out, int n, const RunGains& gains, double* peak)
+{
+  if (n <= 0)
+    return;
+  if (peak)
+  {
+    TriodeRunner::Scaled<true> edge{gains, *peak};
+    RunChosen(*this, in, out, n, edge);
+    *peak = edge.peak;
+  }
+  else
+  {
+    TriodeRunner::Scaled<false> edge{gains, 0.0};
+    RunChosen(*this, in, out, n, edge);
+  }
 }
 
 } // namespace plugkit

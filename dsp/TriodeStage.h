@@ -79,6 +79,21 @@ public:
   // the curve is read a vector at a time (TriodeStage.cpp).
   void ProcessRun(const double* in, double* out, int n);
 
+  // Gains an owner puts around the stage, applied inside its run instead of in passes of
+  // their own: the stage takes x * (pre * input) and gives y * (post / divisor), which differs
+  // from scaling twice (and dividing) on either side by rounding only.
+  struct RunGains
+  {
+    double pre = 1.0;
+    double input = 1.0;
+    double divisor = 1.0;
+    double post = 1.0;
+  };
+
+  // ProcessRun between the gains. With `peak` given, *peak becomes the highest x * pre of the
+  // run if that is above it (the highest sample, not the largest magnitude).
+  void ProcessRun(const double* in, double* out, int n, const RunGains& gains, double* peak = nullptr);
+
   int GetCurve() const { return mCurveIndex; }
   int GetSampleRate() const { return mSampleRate; }
   int GetDCCorner() const { return mDCCorner; }

@@ -168,6 +168,9 @@ private:
   void ReleaseDsp();
 
   void ProcessSlice(double** inputs, double** outputs, int nFrames, bool stereoOut);
+  // The delay's echoes and the room after the triode: separate stereo outputs, or the rest.
+  void MixStereo(double** outputs, int nFrames, double delayAmount, bool room);
+  void MixShared(double** outputs, int nFrames, bool stereoOut, double delayAmount, bool room);
   void PedalStage(double** inputs, double** outputs, int nFrames);
   void TriodeChain(double** inputs, double** outputs, int nFrames);
   void ResetTriode();

@@ -191,17 +191,17 @@ void KorvelGravelstomp::ProcessSlice(double** inputs, double** outputs, int n, b
 
   mAmp.ProcessBlock(mWork, n);
 
-  if (mParamNormalized[kParamAmpReverb].load(std::memory_order_relaxed) > 0.0)
+  // Read once: the block mixes with one amount even if the parameter moves meanwhile.
+  const double springAmount = mParamNormalized[kParamAmpReverb].load(std::memory_order_relaxed);
+  if (springAmount > 0.0)
   {
     std::memcpy(mSpringScratch, mWork, sizeof(double) * static_cast<size_t>(n));
     mSpring.ProcessBlock(mSpringScratch, n);
     for (int i = 0; i < n; ++i)
-      mWork[i] += mSpringScratch[i] * 0.3 * mParamNormalized[kParamAmpReverb].load(std::memory_order_relaxed);
+      mWork[i] += mSpringScratch[i] * 0.3 * springAmount;
   }
 
-  for (int i = 0; i < n; ++i)
-    mWork[i] = mDCBlocker.Process(mWork[i]);
-  mDCBlocker.ClearIfNotFinite();
+  mDCBlocker.Process(mWork, n); // clears a history that is not finite, as each block must
 
   mCabinet.ProcessBlock(mWork, n);
 
@@ -214,17 +214,72 @@ void KorvelGravelstomp::ProcessSlice(double** inputs, double** outputs, int n, b
   mOversamplerAmp->ProcessBlock(work, out0, n, 1, 1,
                                 [this](double** i, double** o, int m) { TriodeChain(i, o, m); });
 
+  const double delayAmount = mParamNormalized[kParamDelayAmount].load(std::memory_order_relaxed);
+  const bool room = mParamNormalized[kParamReverbAmount].load(std::memory_order_relaxed) > 0.0;
+  if (stereoOut && outputs[1] != outputs[0])
+    MixStereo(outputs, n, delayAmount, room);
+  else
+    MixShared(outputs, n, stereoOut, delayAmount, room);
+}
+
+void KorvelGravelstomp::MixStereo(double** outputs, int n, double delayAmount, bool room)
+{
+  // Both lines hear the dry mono signal in outputs[0]. Each echo has a scratch block of its
+  // own (the spring's is free by now), so the sums go straight to where they are read next:
+  // the room's interleaved block, or the outputs.
+  double* dry = outputs[0];
+  double* echoL = mSpringScratch;
+  double* echoR = mDelayScratch;
+  const size_t bytes = sizeof(double) * static_cast<size_t>(n);
+  if (delayAmount > 0.0)
+  {
+    std::memcpy(echoL, dry, bytes);
+    mDelayL.ProcessBlock(echoL, n);
+    std::memcpy(echoR, dry, bytes);
+    mDelayR.ProcessBlock(echoR, n);
+    if (room)
+      for (int i = 0; i < n; ++i)
+      {
+        mRoomScratch[2 * i] = dry[i] + echoL[i] * delayAmount;
+        mRoomScratch[2 * i + 1] = dry[i] + echoR[i] * delayAmount;
+      }
+    else
+      for (int i = 0; i < n; ++i)
+      {
+        outputs[1][i] = dry[i] + echoR[i] * delayAmount;
+        outputs[0][i] = dry[i] + echoL[i] * delayAmount;
+      }
+  }
+  else if (room)
+    for (int i = 0; i < n; ++i)
+      mRoomScratch[2 * i] = mRoomScratch[2 * i + 1] = dry[i];
+  else
+    std::memcpy(outputs[1], dry, bytes);
+
+  if (room)
+  {
+    mRoomReverb.ProcessBlock(mRoomScratch, n);
+    for (int i = 0; i < n; ++i)
+    {
+      outputs[0][i] = mRoomScratch[2 * i];
+      outputs[1][i] = mRoomScratch[2 * i + 1];
+    }
+  }
+}
+
+void KorvelGravelstomp::MixShared(double** outputs, int n, bool stereoOut, double delayAmount, bool room)
+{
+  // One output buffer shared by both channels, or a mono output: both echoes land in
+  // outputs[0], the right line fed from outputs[1] as it stands after the left echo.
   if (outputs[1] != outputs[0])
     std::memcpy(outputs[1], outputs[0], sizeof(double) * static_cast<size_t>(n));
 
-  const double delayAmount = mParamNormalized[kParamDelayAmount].load(std::memory_order_relaxed);
   if (delayAmount > 0.0)
   {
     std::memcpy(mDelayScratch, outputs[0], sizeof(double) * static_cast<size_t>(n));
     mDelayL.ProcessBlock(mDelayScratch, n);
     for (int i = 0; i < n; ++i)
       outputs[0][i] += mDelayScratch[i] * delayAmount;
-    // The right line is fed from out[1], which the left echo has not reached.
     std::memcpy(mDelayScratch, outputs[1], sizeof(double) * static_cast<size_t>(n));
     mDelayR.ProcessBlock(mDelayScratch, n);
     double* dest = stereoOut ? outputs[1] : outputs[0];
@@ -232,7 +287,7 @@ void KorvelGravelstomp::ProcessSlice(double** inputs, double** outputs, int n, b
       dest[i] += mDelayScratch[i] * delayAmount;
   }
 
-  if (mParamNormalized[kParamReverbAmount].load(std::memory_order_relaxed) > 0.0)
+  if (room)
   {
     for (int i = 0; i < n; ++i)
     {
@@ -258,26 +313,11 @@ void KorvelGravelstomp::PedalStage(double** inputs, double** outputs, int nFrame
 
 void KorvelGravelstomp::TriodeChain(double** inputs, double** outputs, int nFrames)
 {
-  const double gainUp = mGainUp;
-  const double gainDown = mGainDown;
-  const double inputGain = static_cast<double>(mTriodeInputGain);
-  const double divisor = static_cast<double>(mTriodeOutputDivisor);
-  double* in = inputs[0];
-  double* out = outputs[0];
-  double peak = mBlockPeak;
-  for (int k = 0; k < nFrames; ++k)
-  {
-    const double x = in[k] * gainUp;
-    in[k] = x;
-    if (x > peak)
-      peak = x; // the highest sample, not the largest magnitude
-    out[k] = inputGain * x;
-  }
-  mBlockPeak = peak;
-  // The triode runs over the whole piece at once, its filter histories in registers.
-  mTriode.ProcessRun(out, out, nFrames);
-  for (int k = 0; k < nFrames; ++k)
-    out[k] = out[k] / divisor * gainDown;
+  // The mixer gain, the input gain, the output divisor and the gain back down are applied
+  // inside the triode's run, which also tracks the highest gained sample for the meter.
+  const TriodeStage::RunGains gains{mGainUp, static_cast<double>(mTriodeInputGain),
+                                    static_cast<double>(mTriodeOutputDivisor), mGainDown};
+  mTriode.ProcessRun(inputs[0], outputs[0], nFrames, gains, &mBlockPeak);
 }
 
 } // namespace korvel

@@ -155,11 +155,8 @@ public:
     mCabinet.ProcessBlock(in, n);
     double* out[1] = {outL};
     mAmpOs->ProcessBlock(io, out, n, 1, 1, [this](double** i, double** o, int m) {
-      for (int k = 0; k < m; ++k)
-        o[0][k] = 5.0 * (i[0][k] * mGainUp);
-      mTriode.ProcessRun(o[0], o[0], m);
-      for (int k = 0; k < m; ++k)
-        o[0][k] = o[0][k] / 348.0 * mGainDown;
+      const TriodeStage::RunGains gains{mGainUp, 5.0, 348.0, mGainDown};
+      mTriode.ProcessRun(i[0], o[0], m, gains);
     });
     std::memcpy(outR, outL, sizeof(double) * static_cast<size_t>(n));
     if (mSettings.delayAmount > 0.0)

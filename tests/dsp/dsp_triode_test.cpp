@@ -255,3 +255,95 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
   HoldWideVectors(false);
   ForceBaseVectors(false);
 }
+
+// The run with gains gives what separate passes around the plain run give (the input scaled,
+// its highest sample, the stage, the output divided and scaled), to rounding: the gains are
+// folded into one factor each side. The highest sample is exact. Both widths, in runs that
+// split the pieces anywhere.
+TEST(TriodeStage, RunWithGainsMatchesPassesAroundThePlainRun)
+{
+  std::vector<double> input(2500);
+  for (size_t i = 0; i < input.size(); ++i)
+    input[i] = 0.4 * std::sin(0.01 * static_cast<double>(i)) - 0.1 * std::cos(0.0007 * static_cast<double>(i));
+  input[900] = NAN; // no highest sample, and the low-pass clears
+  const TriodeStage::RunGains gains{1.4125375446227544, 5.0, 348.0, 0.7079457843841379};
+  ScopedFlushDenormals ftz;
+  for (int width : {0, 1, 2})
+  {
+    HoldWideVectors(width == 1);
+    ForceBaseVectors(width == 2);
+    for (int run : {1, 3, 17, 18, 256, 1024})
+    {
+      TriodeStage ref, t;
+      test::SetUpTriodeLikeTheEffect(ref, 192000);
+      test::SetUpTriodeLikeTheEffect(t, 192000);
+      std::vector<double> want(input.size()), got = input, scaled(input.size());
+      double wantPeak = -1.0, gotPeak = -1.0;
+      for (size_t at = 0; at < input.size(); at += run)
+      {
+        const int m = static_cast<int>(std::min<size_t>(run, input.size() - at));
+        for (int k = 0; k < m; ++k)
+        {
+          const double x = input[at + k] * gains.pre;
+          if (x > wantPeak)
+            wantPeak = x;
+          want[at + k] = gains.input * x;
+        }
+        ref.ProcessRun(want.data() + at, want.data() + at, m);
+        for (int k = 0; k < m; ++k)
+          want[at + k] = want[at + k] / gains.divisor * gains.post;
+        t.ProcessRun(got.data() + at, got.data() + at, m, gains, &gotPeak);
+        ASSERT_EQ(gotPeak, wantPeak) << "run " << run << " width " << width << " at " << at;
+      }
+      // The stage's output reaches about 1: a few units in the last place of that.
+      constexpr double kRounding = 1e-14;
+      for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_NEAR(got[i], want[i], kRounding) << "run " << run << " width " << width << " sample " << i;
+      // Without a peak to track, into another buffer.
+      TriodeStage other;
+      test::SetUpTriodeLikeTheEffect(other, 192000);
+      for (size_t at = 0; at < input.size(); at += run)
+        other.ProcessRun(input.data() + at, scaled.data() + at,
+                         static_cast<int>(std::min<size_t>(run, input.size() - at)), gains);
+      for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ(scaled[i], got[i]) << "run " << run << " width " << width << " sample " << i;
+      EXPECT_NEAR(t.mDCBlocker.y1, ref.mDCBlocker.y1, kRounding * 348.0);
+      EXPECT_NEAR(t.mInputLowPass.y2, ref.mInputLowPass.y2, kRounding * 348.0);
+    }
+  }
+  HoldWideVectors(false);
+  ForceBaseVectors(false);
+}
+
+// An owner may design the input filter with a b1 term, or leave a non-finite last input in
+// it; the run then steps it with every term, as ProcessSample does.
+TEST(TriodeStage, RunsKeepTheInputFiltersB1Term)
+{
+  std::vector<double> input(700);
+  for (size_t i = 0; i < input.size(); ++i)
+    input[i] = 2.0 * std::sin(0.02 * static_cast<double>(i));
+  ScopedFlushDenormals ftz;
+  for (int width : {0, 2})
+  {
+    ForceBaseVectors(width == 2);
+    for (bool highPass : {true, false})
+    {
+      TriodeStage ref, t;
+      for (TriodeStage* s : {&ref, &t})
+      {
+        test::SetUpTriodeLikeTheEffect(*s, 192000);
+        if (highPass)
+          s->InputFilter().SetHighPass(3000.0, 192000);
+        else
+          s->InputFilter().x1 = INFINITY;
+      }
+      std::vector<double> want(input.size()), got(input.size());
+      for (size_t i = 0; i < input.size(); ++i)
+        want[i] = ref.ProcessSample(input[i]);
+      t.ProcessRun(input.data(), got.data(), static_cast<int>(input.size()));
+      for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "width " << width << " high-pass " << highPass << " sample " << i;
+    }
+  }
+  ForceBaseVectors(false);
+}
