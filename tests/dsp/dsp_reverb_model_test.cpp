@@ -218,14 +218,7 @@ std::vector<double> RenderRoomModel(int rate, double X, double Y, double Z, std:
 std::unique_ptr<DWNReverb> MakeEffectRoom(int rate)
 {
   auto r = std::make_unique<DWNReverb>();
-  r->SetSampleRate(rate);
-  r->mGain = 1.0;
-  r->SetDamping(0.6);
-  r->SetLowCut(0.5);
-  r->mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
-  r->SetOversampling(1);
-  r->mLinesPerGroup = 10;
-  r->mWidth = 1.0;
+  ConfigureEffectRoom(*r, rate);
   return r;
 }
 

@@ -19,14 +19,7 @@ namespace {
 std::unique_ptr<DWNReverb> MakeReverb(int rate)
 {
   auto r = std::make_unique<DWNReverb>();
-  r->SetSampleRate(rate);
-  r->mGain = 1.0;
-  r->SetDamping(0.6);
-  r->SetLowCut(0.5);
-  r->mDecay = 1.0 - (0.1 * 0.1 * 0.8 + 0.1);
-  r->SetOversampling(1);
-  r->mLinesPerGroup = 10;
-  r->mWidth = 1.0;
+  ConfigureEffectRoom(*r, rate);
   const double x = 3.0 * 0.0 + 3.0;
   r->mX = x;
   r->UpdateRoomModes();
