@@ -268,6 +268,57 @@ TEST(ProductProcess, EchoLags)
   }
 }
 
+// A host that hands the same buffer for both channels gets what the last-written channel of
+// separate buffers would hold, with or without the room; with delays on, it matches one output.
+TEST(ProductProcess, OneBufferForBothChannels)
+{
+  const std::vector<double> input = Noise(static_cast<int>(kRate * 0.3), 0.05);
+  struct Case
+  {
+    const char* what;
+    double delayAmount, reverbAmount;
+  };
+  const Case cases[] = {{"dry", 0.0, 0.0}, {"room", 0.0, 40.0}, {"delays", 50.0, 0.0}, {"both", 50.0, 40.0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    auto separate = ReadyProduct(kRate, 256);
+    auto shared = ReadyProduct(kRate, 256);
+    auto mono = ReadyProduct(kRate, 256);
+    for (auto* plug : {separate.get(), shared.get(), mono.get()})
+    {
+      SetValue(*plug, kParamDelayAmount, c.delayAmount);
+      SetValue(*plug, kParamReverbAmount, c.reverbAmount);
+    }
+    const Stereo sep = RunThrough(*separate, input, 256);
+    const Stereo one = RunThrough(*mono, input, 256, 1);
+    std::vector<double> out(input.size());
+    std::vector<double> in(256);
+    for (size_t pos = 0; pos < input.size(); pos += 256)
+    {
+      const int n = static_cast<int>(std::min(input.size() - pos, static_cast<size_t>(256)));
+      std::copy(input.begin() + static_cast<long>(pos), input.begin() + static_cast<long>(pos) + n, in.begin());
+      double* ins[1] = {in.data()};
+      double* outs[2] = {out.data() + pos, out.data() + pos};
+      shared->HostProcess(ins, 1, outs, 2, n);
+    }
+    if (c.delayAmount == 0.0)
+    {
+      if (c.reverbAmount > 0.0)
+      {
+        EXPECT_NE(sep.l, sep.r); // the room is stereo: the choice of channel shows
+      }
+      EXPECT_EQ(out, c.reverbAmount > 0.0 ? sep.r : sep.l);
+    }
+    else if (c.reverbAmount == 0.0)
+    {
+      EXPECT_EQ(out, one.l);
+    }
+    for (double v : out)
+      ASSERT_TRUE(std::isfinite(v));
+  }
+}
+
 TEST(ProductProcess, NoInputLeavesTheOutputsAlone)
 {
   auto plug = ReadyProduct(48000, 64);
