@@ -18,6 +18,13 @@ constexpr double kLowPass1Hz = 9688.04323504;
 constexpr double kLowPass1Q = 0.549063373606;
 constexpr double kLowPass2Hz = 6354.69849804;
 constexpr double kLowPass2Q = 0.790569415042;
+
+// One value of the line's noise floor.
+inline double NoiseValue(Random& rng)
+{
+  const float r = static_cast<float>(static_cast<double>(rng.Next()) / 16383.5 - 1.0);
+  return kNoiseLevel * static_cast<double>(r);
+}
 } // namespace
 
 FractionalDelayLine::FractionalDelayLine()
@@ -153,25 +160,9 @@ inline double FractionalDelayLine::Step(double x, double d, double feedback)
   const int g = static_cast<int>(d); // d >= 1, so truncation is floor
   const double h = 1.0 - (d - g);
   const int i = (mWritePos - g) & mMask;
-  double y;
-  if (h == 1.0)
-  {
-    // An integral delay: the interpolator's coefficient would be 1, a pole on the unit circle
-    // that keeps any disturbance (the noise floor, a change of delay) ringing at half the rate
-    // forever. Its settled output is the sample itself, which is read directly.
-    y = ring[i];
-  }
-  else
-  {
-    const int prev = (i - 1) & mMask;
-    y = h * ring[i] + ring[prev] - h * mLastOut;
-  }
-
+  double y = ReadInterpolated(ring, i, mMask, h, mLastOut);
   if (mNoise)
-  {
-    const float n = static_cast<float>(static_cast<double>(mRandom.Next()) / 16383.5 - 1.0);
-    y += kNoiseLevel * static_cast<double>(n);
-  }
+    y += NoiseValue(mRandom);
   mLastOut = y;
   return y;
 }
@@ -199,16 +190,9 @@ void FractionalDelayLine::RunSteps(double* buf, int n, double feedback, DelayAt 
     const int g = static_cast<int>(d);
     const double h = 1.0 - (d - g);
     const int i = (w - g) & mask;
-    double y;
-    if (h == 1.0)
-      y = ring[i]; // see Step
-    else
-      y = h * ring[i] + ring[(i - 1) & mask] - h * last;
+    double y = ReadInterpolated(ring, i, mask, h, last);
     if (kNoise)
-    {
-      const float r = static_cast<float>(static_cast<double>(rng.Next()) / 16383.5 - 1.0);
-      y += kNoiseLevel * static_cast<double>(r);
-    }
+      y += NoiseValue(rng);
     last = y;
     buf[k] = y;
   }
@@ -272,16 +256,9 @@ void FractionalDelayLine::RunSplit(double* buf, int n, double feedback, double d
       in = s2.StepOutputLast(k2, in);
     }
     x[k] = in;
-    double y;
-    if (h == 1.0)
-      y = ring[i]; // see Step
-    else
-      y = h * ring[i] + ring[(i - 1) & mask] - h * last;
+    double y = ReadInterpolated(ring, i, mask, h, last);
     if (kNoise)
-    {
-      const float r = static_cast<float>(static_cast<double>(rng.Next()) / 16383.5 - 1.0);
-      y += kNoiseLevel * static_cast<double>(r);
-    }
+      y += NoiseValue(rng);
     i = (i + 1) & mask;
     last = y;
     buf[k] = y;

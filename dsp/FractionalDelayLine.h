@@ -94,6 +94,15 @@ public:
   filters::RbjLowPass<1> mAnalogLowPass1;
   filters::RbjLowPass<1> mAnalogLowPass2;
 
+  // The all-pass interpolated read of ring index i, h being 1 - the delay's fraction, through
+  // the line's last output. An integral delay (h == 1) would put the interpolator's pole on the
+  // unit circle, keeping any disturbance (the noise floor, a change of delay) ringing at half
+  // the rate forever; its settled output is the sample itself, which is read directly.
+  static double ReadInterpolated(const double* ring, int i, int mask, double h, double last)
+  {
+    return h == 1.0 ? ring[i] : h * ring[i] + ring[(i - 1) & mask] - h * last;
+  }
+
 private:
   void KeepInsideRing();
   double ClampedDelay() const;

@@ -26,8 +26,7 @@ struct Cursor
     const int g = static_cast<int>(d); // d >= 1, so truncation is floor
     const double h = 1.0 - (d - g);
     const int i = (pos - g) & mask;
-    // An integral delay reads the sample itself (see the single-line step).
-    const double y = h == 1.0 ? ring[i] : h * ring[i] + ring[(i - 1) & mask] - h * last;
+    const double y = FractionalDelayLine::ReadInterpolated(ring, i, mask, h, last);
     last = y;
     return y;
   }
