@@ -1,8 +1,8 @@
 #pragma once
-// Which vector width the DSP kernels use. The wide (AVX2) kernels are chosen at run time when
-// the processor has them; tests can force the base (SSE2) kernels to check both give the same
-// samples. Both compute the same operations in the same order (no fused multiply-adds), so
-// they agree to the last bit.
+// Which vector width the DSP kernels use. The wide (AVX2 with FMA) kernels are chosen at run
+// time when the processor has them; tests can force the base (SSE2) kernels to check both give
+// the same sound. Both compute the same operations in the same order, except that the wide
+// kernels may fuse a multiply and an add into one rounding: they agree at rounding level.
 
 namespace plugkit {
 

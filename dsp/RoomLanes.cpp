@@ -1,6 +1,7 @@
 #include "dsp/RoomLanes.h"
 
 #include "dsp/CpuFeatures.h"
+#include "dsp/FusedMultiplyAdd.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -155,20 +156,21 @@ struct LaneGroup
   template <bool Plain>
   ROOM_INLINE v4 Step(v4 x)
   {
+    // The recursive term is added last, so each recursion waits on one fused step only.
     if (Plain)
     {
-      const v4 y = lb0 * x + la1 * ly1;
+      const v4 y = MulAdd<Wide>(la1, ly1, lb0 * x);
       lx1 = x;
       ly1 = y;
-      const v4 z = hb0 * (y - hx1) + ha1 * hy1;
+      const v4 z = MulAdd<Wide>(ha1, hy1, hb0 * (y - hx1));
       hx1 = y;
       hy1 = z;
       return z;
     }
-    const v4 y = lb0 * x + lb1 * lx1 + la1 * ly1;
+    const v4 y = MulAdd<Wide>(la1, ly1, MulAdd<Wide>(lb1, lx1, lb0 * x));
     lx1 = x;
     ly1 = y;
-    const v4 z = hb0 * y + hb1 * hx1 + ha1 * hy1;
+    const v4 z = MulAdd<Wide>(ha1, hy1, MulAdd<Wide>(hb1, hx1, hb0 * y));
     hx1 = y;
     hy1 = z;
     return z;
@@ -176,7 +178,7 @@ struct LaneGroup
   // The lane input without the shared term: channel input - g * previous output.
   ROOM_INLINE v4 Feed(const Run& run, int k, v4 y, v4 gv)
   {
-    const v4 t = room::Load(run.inLR[k]) - prev * gv;
+    const v4 t = MulAdd<Wide>(prev, -gv, room::Load(run.inLR[k]));
     prev = y;
     return t;
   }
@@ -393,7 +395,7 @@ void RunBase(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, 
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define ROOM_HAS_WIDE 1
-__attribute__((target("avx2"))) void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L,
+__attribute__((target("avx2,fma"))) void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L,
                                              double* R, double g, double cScale, double gain, double norm,
                                              double* history)
 {

@@ -10,6 +10,7 @@
 #include "dsp/CpuFeatures.h"
 #include "dsp/DWNReverb.h"
 #include "dsp/Random.h"
+#include "tests/dsp/dsp_vector_paths.h"
 
 using namespace plugkit;
 
@@ -185,8 +186,8 @@ std::vector<double> RenderPath(DWNReverb& r, bool base, int frames, int block)
 
 } // namespace
 
-// Both kernel widths compute the same operations in the same order: the same samples to the
-// last bit, for runs cut short by the block (partial vectors), runs that wrap at the end of a
+// Both kernel widths compute the same operations in the same order (the wide one fusing its
+// multiply-adds): the same samples at rounding level, for runs cut short by the block (partial vectors), runs that wrap at the end of a
 // line's cycle, lanes that pad the last block (fewer lines per group), and lines that have
 // no storage yet (no rate set).
 TEST(DspRoomReverb, VectorPathsGiveTheSameSamples)
@@ -198,13 +199,13 @@ TEST(DspRoomReverb, VectorPathsGiveTheSameSamples)
       a->mLinesPerGroup = b->mLinesPerGroup = lines;
       const std::vector<double> wide = RenderPath(*a, false, 3000, block);
       const std::vector<double> base = RenderPath(*b, true, 3000, block);
-      ASSERT_EQ(wide, base) << lines << " lines per group, blocks of " << block;
+      ASSERT_TRUE(dsptest::AgreeAtRoundingLevel(wide, base)) << lines << " lines per group, blocks of " << block;
       EXPECT_GT(Peak(wide), 1e-3);
     }
   DWNReverb bareA, bareB;
   const std::vector<double> wide = RenderPath(bareA, false, 300, 64);
   const std::vector<double> base = RenderPath(bareB, true, 300, 64);
-  EXPECT_EQ(wide, base);
+  EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(wide, base));
   for (double v : wide)
     ASSERT_TRUE(std::isfinite(v));
 }
