@@ -95,6 +95,8 @@ void ConfigureDelay(FractionalDelayLine& d, double ms)
 void ConfigureRoom(DWNReverb& r)
 {
   ConfigureEffectRoom(r, kHostRate);
+  // Longer in X than any room size gives: its lines need storage for it.
+  r.SetLargestRoom(RoomDimensions{9.0, 7.0, 3.5});
   r.mX = 9.0;
   r.mY = 7.0;
   r.mZ = 3.5;

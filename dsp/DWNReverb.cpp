@@ -66,7 +66,36 @@ double ModePeriod(double f)
 
 } // namespace
 
-DWNReverb::DWNReverb() { mLeft.assign(static_cast<size_t>(kChunkFrames), 0.0); mRight = mLeft; }
+DWNReverb::DWNReverb() : mLargestRoom(EffectRoomDimensions(10.0))
+{
+  mLeft.assign(static_cast<size_t>(kChunkFrames), 0.0);
+  mRight = mLeft;
+}
+
+void DWNReverb::SetLargestRoom(const RoomDimensions& room)
+{
+  mLargestRoom = room;
+  if (mAxial[0].GetSize() > 0)
+  {
+    // The walks and what the lines hold stay; only more storage becomes usable.
+    FoldHistory();
+    PrepareStorage();
+    RestartHistory();
+  }
+}
+
+void DWNReverb::PrepareStorage()
+{
+  const RoomDimensions& r = mLargestRoom;
+  ForEachLineDelay(r.x, r.y, r.z, [](SimpleDelay& line, double ms) { line.PrepareDelay(ms); });
+  int longest = 0;
+  auto reach = [&longest](const SimpleDelay& line) { longest = std::max(longest, line.GetLongestPeriod() + 1); };
+  std::for_each(std::begin(mAxial), std::end(mAxial), reach);
+  std::for_each(std::begin(mTangential), std::end(mTangential), reach);
+  std::for_each(std::begin(mOblique), std::end(mOblique), reach);
+  if (!mHistory.MakeUsable(static_cast<size_t>(longest) + kHistorySpan))
+    mHistory.Resize(0); // no memory: the lines run without a history
+}
 
 void DWNReverb::SetSampleRate(double rate)
 {
@@ -81,7 +110,8 @@ void DWNReverb::Update()
   const int rate = GetWorkingRate();
   // Resizing keeps what the lines hold, which must then be whole.
   FoldHistory();
-  auto configure = [rate](SimpleDelay& line) { line.Configure(rate, kMaxDelayMs); };
+  // Usable storage follows below, for the largest room.
+  auto configure = [rate](SimpleDelay& line) { line.Configure(rate, kMaxDelayMs, 0.0); };
   std::for_each(std::begin(mAxial), std::end(mAxial), configure);
   std::for_each(std::begin(mTangential), std::end(mTangential), configure);
   std::for_each(std::begin(mOblique), std::end(mOblique), configure);
@@ -97,8 +127,6 @@ void DWNReverb::Update()
   // them follow the new rate.
   DesignDamping();
   DesignLowCut();
-  if (mModesSet)
-    UpdateRoomModes();
 
   const size_t piece = static_cast<size_t>(kChunkFrames) * static_cast<size_t>(mOversampling);
   if (mLeft.size() != piece)
@@ -109,14 +137,16 @@ void DWNReverb::Update()
   const size_t longest = static_cast<size_t>(std::max(mAxial[0].GetSize(), 1));
   // Without the memory the lines store whole values and no history is kept.
   mHistory.Resize(longest + kHistorySpan);
-  RestartHistory();
+  PrepareStorage();
+  if (mModesSet)
+    UpdateRoomModes();
+  else
+    RestartHistory();
 }
 
-void DWNReverb::UpdateRoomModes()
+template <class Apply>
+void DWNReverb::ForEachLineDelay(double X, double Y, double Z, Apply apply)
 {
-  mModesSet = true;
-  FoldHistory();
-  const double X = mX, Y = mY, Z = mZ;
   for (int k = 0; k < kLinesPerGroup; ++k)
   {
     const double i = k + 1;
@@ -131,18 +161,25 @@ void DWNReverb::UpdateRoomModes()
       const int left = d * kLinesPerGroup + k;
       const int right = left + 3 * kLinesPerGroup;
       const double ta = ModePeriod(axial[d]);
-      mAxial[left].SetDelay(ta * 1008.0);
-      mAxial[right].SetDelay(ta * 1000.0);
+      apply(mAxial[left], ta * 1008.0);
+      apply(mAxial[right], ta * 1000.0);
       const double tt = ModePeriod(tangential[d]);
-      mTangential[left].SetDelay(tt * 1000.0);
-      mTangential[right].SetDelay(tt * 1008.0);
+      apply(mTangential[left], tt * 1000.0);
+      apply(mTangential[right], tt * 1008.0);
     }
     const double oblique =
       kHalfSpeedOfSound * std::sqrt((i / Z) * (i / Z) + (i / Y) * (i / Y) + (i / X) * (i / X));
     const double to = ModePeriod(oblique);
-    mOblique[k].SetDelay(to * 1001.0);
-    mOblique[k + kLinesPerGroup].SetDelay(to * 1003.0);
+    apply(mOblique[k], to * 1001.0);
+    apply(mOblique[k + kLinesPerGroup], to * 1003.0);
   }
+}
+
+void DWNReverb::UpdateRoomModes()
+{
+  mModesSet = true;
+  FoldHistory();
+  ForEachLineDelay(mX, mY, mZ, [](SimpleDelay& line, double ms) { line.SetDelay(ms); });
   std::fill(std::begin(mRun.mem), std::end(mRun.mem), 0.0);
   mSumL = mSumR = 0.0;
   RestartHistory();
@@ -201,7 +238,9 @@ void DWNReverb::RestartHistory()
   std::for_each(std::begin(mAxial), std::end(mAxial), longest);
   std::for_each(std::begin(mTangential), std::end(mTangential), longest);
   std::for_each(std::begin(mOblique), std::end(mOblique), longest);
-  mHistory.Commit(static_cast<size_t>(need) + kHistorySpan);
+  // Usable since the rate was set (the largest room's longest cycle): no system call here.
+  if (mHistory.Claim(static_cast<size_t>(need) + kHistorySpan) < static_cast<size_t>(need) + kHistorySpan)
+    mHistory.Resize(0); // only when the history has no memory at all (already empty: no system call)
   mHistoryNeed = need;
   mHistoryAt = need;
   if (double* h = mHistory.Data())
@@ -412,6 +451,19 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
     line.mLowCut.x1 = f.hx1[l];
     line.mLowCut.y1 = f.hy1[l];
   }
+}
+
+RoomDimensions EffectRoomDimensions(double size)
+{
+  if (!(size >= 1.0))
+    size = 1.0;
+  if (size > 10.0)
+    size = 10.0;
+  RoomDimensions r;
+  r.x = 3.0 * (size - 1.0) / 9.0 + 3.0;
+  r.y = 1.6 * r.x;
+  r.z = 2.33 * r.x;
+  return r;
 }
 
 void ConfigureEffectRoom(DWNReverb& room, double sampleRate)

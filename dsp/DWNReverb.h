@@ -12,6 +12,12 @@
 
 namespace plugkit {
 
+// Room dimensions in metres.
+struct RoomDimensions
+{
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+
 class DWNReverb : public AudioProcessor
 {
 public:
@@ -20,10 +26,18 @@ public:
 
   DWNReverb();
 
-  // Sizes every line for the working rate (two seconds of storage each), designs the
-  // diffusers and brings the damping, low-cut and room-mode periods to the new rate.
+  // Sizes every line for the working rate (two seconds of storage each, usable as far as the
+  // largest room reaches), designs the diffusers and brings the damping, low-cut and
+  // room-mode periods to the new rate.
   // Allocates: configuration only.
   void Update() override;
+  // The largest room the owner will set. Each line's storage is made usable for its period in
+  // that room whenever the rate is set, so that a room change on the audio thread never asks
+  // the system for memory; a larger room holds each line to that period. Every mode period
+  // grows with each dimension, so rooms whose dimensions all lie within it (also while the
+  // owner sets them one at a time) are covered. The default is the effect's largest room.
+  // Configuration only.
+  void SetLargestRoom(const RoomDimensions& room);
   // Stores the host rate and reconfigures the lines for it.
   void SetSampleRate(double rate) override;
   // The network is stereo: the channel count stays 2.
@@ -50,6 +64,11 @@ public:
   int32_t mLinesPerGroup = kLinesPerGroup; // lines run per group, held to 1..10
 
 private:
+  // Calls apply(line, delay in ms) for every line with its delay in a room of X x Y x Z.
+  template <class Apply>
+  void ForEachLineDelay(double X, double Y, double Z, Apply apply);
+  // Makes the storage of every line and of the history usable for the largest room.
+  void PrepareStorage();
   void ProcessPiece(double* interleaved, int nFrames);
   // Runs the network on the split channels, in runs no longer than the shortest line cycle.
   void RunNetwork(double* L, double* R, int nFrames);
@@ -76,6 +95,7 @@ private:
   double mSumL = 0.0;
   double mSumR = 0.0;
 
+  RoomDimensions mLargestRoom;
   double mDampingSetting = 0.6;
   double mLowCutSetting = 0.5;
   bool mModesSet = false;
@@ -95,5 +115,9 @@ private:
 // The effect's room: gain, damping, low cut, decay and line grouping as the product sets them
 // at every rate change. Size and mix stay with the caller.
 void ConfigureEffectRoom(DWNReverb& room, double sampleRate);
+
+// The effect's room for a "Room size" of 1..10 (held to that range): X = 3 (size - 1) / 9 + 3,
+// Y = 1.6 X, Z = 2.33 X.
+RoomDimensions EffectRoomDimensions(double size);
 
 } // namespace plugkit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace plugkit {
 
@@ -15,23 +16,49 @@ void CircularBuffer::Resize(int size)
   if (size < 0)
     size = 0;
   const size_t spare = size > 0 ? kSpareValues : 0;
-  if (!mStorage.Resize(static_cast<size_t>(size) + spare))
+  // A period of 0 must always be usable: the walk reads position 0 whatever was prepared.
+  if (!mStorage.Resize(static_cast<size_t>(size) + spare) || (size > 0 && !mStorage.MakeUsable(spare + 1)))
+  {
+    mStorage.Resize(0);
     size = 0; // no memory: the line stays inert (silent) rather than write through nothing
+  }
   mSize = size;
   if (mPosition >= mSize)
     mPosition = mSize > 0 ? mSize - 1 : 0;
   SetPeriod(mPeriod);
 }
 
+bool CircularBuffer::PreparePeriod(int period)
+{
+  if (mSize <= 0)
+    return period <= 0;
+  if (period < 0)
+    period = 0;
+  if (period > mSize - 1)
+    period = mSize - 1;
+  return mStorage.MakeUsable(static_cast<size_t>(kSpareValues) + period + 1);
+}
+
+int CircularBuffer::GetLongestPeriod() const
+{
+  if (mSize <= 0)
+    return 0;
+  const size_t usable = mStorage.Usable();
+  const size_t spare = kSpareValues;
+  const size_t longest = usable > spare ? usable - spare - 1 : 0;
+  return longest < static_cast<size_t>(mSize - 1) ? static_cast<int>(longest) : mSize - 1;
+}
+
 void CircularBuffer::SetPeriod(int period)
 {
-  const int maxPeriod = mSize > 0 ? mSize - 1 : 0;
+  const int maxPeriod = GetLongestPeriod();
   if (period < 0)
     period = 0;
   if (period > maxPeriod)
     period = maxPeriod;
-  // Everything the walk can reach from now on must be usable storage.
-  mStorage.Commit(static_cast<size_t>(kSpareValues) + period + 1);
+  // Everything the walk can reach from now on is usable storage; it counts as touched.
+  if (mSize > 0)
+    mStorage.Claim(static_cast<size_t>(kSpareValues) + period + 1);
   int position = mPosition;
   if (position < 0)
     position = 0;
@@ -45,6 +72,11 @@ void CircularBuffer::ClearStorage() { mStorage.Clear(); }
 
 void SimpleDelay::Configure(int sampleRate, double maxDelayMs)
 {
+  Configure(sampleRate, maxDelayMs, maxDelayMs);
+}
+
+void SimpleDelay::Configure(int sampleRate, double maxDelayMs, double usableMs)
+{
   mSampleRate = sampleRate;
   mMaxDelay = maxDelayMs;
   double n = maxDelayMs / 1000.0 * sampleRate;
@@ -52,20 +84,28 @@ void SimpleDelay::Configure(int sampleRate, double maxDelayMs)
     n = 0.0;
   if (n > kMaxSize)
     n = kMaxSize;
+  const int period = mPeriod;
   Resize(static_cast<int>(std::lround(n)));
+  PrepareDelay(usableMs);
+  // Resizing held the period to what stayed usable; it may reach further now.
+  SetPeriod(period);
+}
+
+int SimpleDelay::PeriodFor(double ms) const
+{
+  const double p = static_cast<double>(mSampleRate) * ms / 1000.0;
+  if (!(p >= 0.0))
+    return 0;
+  if (p >= 2.0e9)
+    return INT32_MAX;
+  return static_cast<int>(std::lround(p));
 }
 
 void SimpleDelay::SetDelay(double ms)
 {
   mDelay = ms;
-  const double p = static_cast<double>(mSampleRate) * ms / 1000.0;
   // Non-finite or huge periods end up at the limit of the storage.
-  if (!(p >= 0.0))
-    SetPeriod(0);
-  else if (p >= 2.0e9)
-    SetPeriod(mSize);
-  else
-    SetPeriod(static_cast<int>(std::lround(p)));
+  SetPeriod(PeriodFor(ms));
 }
 
 void SimpleDelay::ProcessBlock(double* buffer, int n)

@@ -24,10 +24,21 @@ public:
 
   // Grows or shrinks the storage to size values (new values zero). A position at or beyond the
   // new size becomes size - 1, and the period is limited to what the storage holds.
-  // Allocates: call it from configuration code, never while processing.
+  // Only what earlier periods reached (at least a period of 0) is usable afterwards; see
+  // PreparePeriod. Allocates: call it from configuration code, never while processing.
   void Resize(int size);
 
-  // Period and countdown; limited to size - 1 so that every position read lies in the storage.
+  // Makes the storage usable for every period up to `period` (held to size - 1), so that
+  // SetPeriod can later reach it without asking the system for memory. Configuration only;
+  // false when the system refuses (the line then keeps the periods it had).
+  bool PreparePeriod(int period);
+
+  // The longest period the usable storage allows.
+  int GetLongestPeriod() const;
+
+  // Period and countdown; limited to the usable storage (see PreparePeriod, never beyond
+  // size - 1) so that every position read lies in memory the line may touch. Never asks the
+  // system for memory: safe on the audio thread.
   // The position is brought inside the new cycle (position modulo period + 1) and the
   // countdown continues that cycle, so a line never walks beyond its longest period and
   // never replays audio stored there on an earlier, longer pass.
@@ -116,12 +127,18 @@ class SimpleDelay : public CircularBuffer
 {
 public:
   // Stores the rate and the maximum delay and sizes the storage for it
-  // (round(maxDelayMs / 1000 x rate) values).
+  // (round(maxDelayMs / 1000 x rate) values), all of it usable.
   void Configure(int sampleRate, double maxDelayMs);
+  // The same, with the storage usable only for delays up to usableMs (more through
+  // PrepareDelay): for lines whose delays never reach most of their storage.
+  void Configure(int sampleRate, double maxDelayMs, double usableMs);
 
   // Delay in ms at the stored rate: period = round(rate x ms / 1000), the line then returning
   // its input period + 1 samples later (before filtering).
   void SetDelay(double ms);
+
+  // Makes storage usable for delays up to ms at the stored rate (see PreparePeriod).
+  bool PrepareDelay(double ms) { return PreparePeriod(PeriodFor(ms)); }
 
   // One sample in, the filtered delayed sample out. An unsized line returns silence.
   double Process(double x)
@@ -145,6 +162,9 @@ public:
     mDamping.Reset();
     mLowCut.Reset();
   }
+
+  // round(rate x ms / 1000); non-finite or negative delays give 0, huge ones INT32_MAX.
+  int PeriodFor(double ms) const;
 
   int32_t mSampleRate = 44100;
   double mDelay = 10.0;    // ms

@@ -26,6 +26,8 @@ size_t NextSkew()
 
 constexpr size_t kMaxSkew = 512; // values
 
+std::atomic<size_t> gUsableGrowths{0};
+
 size_t Bytes(size_t values) { return values * sizeof(double); }
 
 size_t RoundToPages(size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
@@ -46,9 +48,10 @@ double* Reserve(size_t values)
 
 bool CommitRange(double* base, size_t values)
 {
-#ifdef _WIN32
   if (values == 0)
     return true;
+  gUsableGrowths.fetch_add(1, std::memory_order_relaxed);
+#ifdef _WIN32
   return VirtualAlloc(base, RoundToPages(Bytes(values + kMaxSkew)), MEM_COMMIT, PAGE_READWRITE) != nullptr;
 #else
   (void)base;
@@ -77,7 +80,7 @@ void ZeroPageArray::Release()
 {
   Unmap(mData ? mData - mSkew : nullptr, mSize);
   mData = nullptr;
-  mSize = mCommitted = 0;
+  mSize = mCommitted = mUsable = 0;
 }
 
 bool ZeroPageArray::Resize(size_t size)
@@ -110,20 +113,39 @@ bool ZeroPageArray::Resize(size_t size)
   mData = fresh + skew;
   mSize = size;
   mCommitted = keep;
+  mUsable = keep;
   return true;
+}
+
+bool ZeroPageArray::MakeUsable(size_t n)
+{
+  n = std::min(n, mSize);
+  if (n <= mUsable)
+    return true;
+  // Whole pages at a time, so that small growth does not call the system every time.
+  const size_t perPage = 4096 / sizeof(double);
+  const size_t target = std::min(mSize, (n + perPage - 1) / perPage * perPage);
+  if (!CommitRange(mData - mSkew, target))
+    return false;
+  mUsable = target;
+  return true;
+}
+
+size_t ZeroPageArray::Claim(size_t n)
+{
+  n = std::min(n, mUsable);
+  if (n > mCommitted)
+    mCommitted = n;
+  return n;
 }
 
 void ZeroPageArray::Commit(size_t n)
 {
-  n = std::min(n, mSize);
-  if (n <= mCommitted)
-    return;
-  // Whole pages at a time, so that small growth does not call the system every time.
-  const size_t perPage = 4096 / sizeof(double);
-  const size_t target = std::min(mSize, (n + perPage - 1) / perPage * perPage);
-  if (CommitRange(mData - mSkew, target))
-    mCommitted = target;
+  if (MakeUsable(n))
+    Claim(n);
 }
+
+size_t ZeroPageArray::UsableGrowths() { return gUsableGrowths.load(std::memory_order_relaxed); }
 
 void ZeroPageArray::Clear()
 {

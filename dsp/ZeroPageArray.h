@@ -20,9 +20,22 @@ public:
   // system refuses the memory.
   bool Resize(size_t size);
 
-  // Makes [0, n) usable (clamped to the size). Only needed on systems that commit on demand;
-  // cheap when nothing grows. Not for the audio thread when n grows.
+  // Makes [0, n) usable (clamped to the size) and counts it as touched. Only needed on systems
+  // that commit on demand; cheap when nothing grows. Not for the audio thread when n grows.
   void Commit(size_t n);
+
+  // Makes [0, n) usable (clamped to the size) without counting it as touched, so that Claim
+  // can later hand it out without the system. Configuration only; false when the system
+  // refuses the memory (what was usable before stays usable).
+  bool MakeUsable(size_t n);
+
+  // Counts [0, n) as touched, held to what is usable; never calls the system (safe on the
+  // audio thread). Returns the extent granted, at most n.
+  size_t Claim(size_t n);
+
+  // Times any array asked the system to make memory usable (a growth of the usable extent),
+  // in this process: lets tests check that a code path never does.
+  static size_t UsableGrowths();
 
   // Zeroes what was committed.
   void Clear();
@@ -31,6 +44,7 @@ public:
   const double* Data() const { return mData; }
   size_t Size() const { return mSize; }
   size_t Committed() const { return mCommitted; }
+  size_t Usable() const { return mUsable; }
 
 private:
   void Release();
@@ -38,6 +52,7 @@ private:
   double* mData = nullptr;
   size_t mSize = 0;
   size_t mCommitted = 0; // values that may have been touched
+  size_t mUsable = 0;    // values the system has made usable (at least mCommitted)
   size_t mSkew = 0;      // values between the mapping's start and mData
 };
 

@@ -10,6 +10,7 @@
 #include "dsp/CpuFeatures.h"
 #include "dsp/DWNReverb.h"
 #include "dsp/Random.h"
+#include "dsp/ZeroPageArray.h"
 #include "tests/dsp/dsp_vector_paths.h"
 
 using namespace plugkit;
@@ -286,4 +287,113 @@ TEST(DspRoomReverb, SizeSweepReplaysNoAudioOlderThanTheLongestPeriod)
       ASSERT_LE(r->GetAxial(i).GetPosition(), r->GetAxial(i).GetPeriod()) << "step " << step << ", line " << i;
   }
   EXPECT_LT(peak, 1e-9);
+}
+
+namespace {
+
+// Every line at the period its delay asks for, or (clamped) at what its storage allows.
+void ExpectEveryLine(DWNReverb& r, bool clamped, const char* what)
+{
+  for (int i = 0; i < 60; ++i)
+    for (const SimpleDelay* line : {&r.GetAxial(i), &r.GetTangential(i)})
+    {
+      const int asked = line->PeriodFor(line->mDelay);
+      ASSERT_LE(line->GetPeriod(), line->GetLongestPeriod()) << what << ", line " << i;
+      ASSERT_LE(line->GetPosition(), line->GetPeriod()) << what << ", line " << i;
+      if (!clamped)
+        ASSERT_EQ(line->GetPeriod(), asked) << what << ", line " << i;
+    }
+  for (int i = 0; i < 20; ++i)
+  {
+    const SimpleDelay& line = r.GetOblique(i);
+    ASSERT_LE(line.GetPeriod(), line.GetLongestPeriod()) << what << ", oblique " << i;
+    if (!clamped)
+      ASSERT_EQ(line.GetPeriod(), line.PeriodFor(line.mDelay)) << what << ", oblique " << i;
+  }
+}
+
+} // namespace
+
+// A room-size change runs on the audio thread: once the rate is set, sweeping the size through
+// its whole range (each dimension set on its own, as the effect does) must never ask the
+// system for memory, and every line must still get the period its room asks for.
+TEST(DspRoomReverb, SizeChangesNeverAskForMemory)
+{
+  for (int rate : {44100, 48000, 96000, 192000})
+  {
+    auto r = MakeReverb(rate);
+    const size_t growths = ZeroPageArray::UsableGrowths();
+    double peak = 0.0;
+    for (int step = 0; step <= 60; ++step)
+    {
+      const double size = step <= 30 ? 1.0 + 9.0 * step / 30.0 : 10.0 - 9.0 * (step - 30) / 30.0;
+      SetRoomSize(*r, size);
+      ExpectEveryLine(*r, false, "sweep");
+      std::vector<double> buf = StereoNoise(64, static_cast<uint32_t>(step + 1));
+      r->ProcessBlock(buf.data(), 64);
+      peak = std::fmax(peak, Peak(buf));
+      for (double v : buf)
+        ASSERT_TRUE(std::isfinite(v)) << rate;
+    }
+    EXPECT_EQ(ZeroPageArray::UsableGrowths(), growths) << rate;
+    EXPECT_GT(peak, 1e-3);
+    // The longest line of all (lowest Z mode, left) gets its whole period at the largest size.
+    SetRoomSize(*r, 10.0);
+    EXPECT_EQ(r->GetAxial(20).GetPeriod(), std::lround(rate * 1.008 * 2.33 * 6.0 / 171.0)) << rate;
+  }
+}
+
+// A room beyond the largest one the reverb prepared for holds its lines to the storage they
+// have (safely, without asking for memory on the audio thread); preparing for it gives them
+// their periods.
+TEST(DspRoomReverb, RoomsBeyondTheLargestAreHeldToTheirStorage)
+{
+  auto r = MakeReverb(kSmallRate);
+  const size_t growths = ZeroPageArray::UsableGrowths();
+  r->mX = 20.0;
+  r->mY = 30.0;
+  r->mZ = 40.0;
+  r->UpdateRoomModes();
+  EXPECT_EQ(ZeroPageArray::UsableGrowths(), growths);
+  ExpectEveryLine(*r, true, "beyond");
+  EXPECT_LT(r->GetAxial(20).GetPeriod(), r->GetAxial(20).PeriodFor(r->GetAxial(20).mDelay));
+  std::vector<double> buf = StereoNoise(3000, 9);
+  r->ProcessBlock(buf.data(), 3000);
+  for (double v : buf)
+    ASSERT_TRUE(std::isfinite(v));
+
+  r->SetLargestRoom(RoomDimensions{20.0, 30.0, 40.0});
+  r->UpdateRoomModes();
+  ExpectEveryLine(*r, false, "prepared");
+  // The rate changes; the larger room stays prepared.
+  r->SetSampleRate(2 * kSmallRate);
+  ExpectEveryLine(*r, false, "new rate");
+  r->ProcessBlock(buf.data(), 3000);
+  for (double v : buf)
+    ASSERT_TRUE(std::isfinite(v));
+}
+
+// The array behind the lines: what is claimed never exceeds what was made usable, clearing
+// zeroes what was claimed, and a new size keeps the claimed values.
+TEST(DspRoomReverb, ZeroPageArrayClaimsOnlyUsableMemory)
+{
+  ZeroPageArray a;
+  ASSERT_TRUE(a.Resize(100000));
+  EXPECT_EQ(a.Usable(), 0u);
+  EXPECT_EQ(a.Claim(10), 0u); // nothing usable yet
+  ASSERT_TRUE(a.MakeUsable(1000));
+  EXPECT_GE(a.Usable(), 1000u);
+  EXPECT_EQ(a.Committed(), 0u); // usable is not touched
+  const size_t before = ZeroPageArray::UsableGrowths();
+  EXPECT_EQ(a.Claim(600), 600u);
+  EXPECT_EQ(a.Claim(a.Usable() + 5000), a.Usable()); // held to what is usable
+  EXPECT_EQ(ZeroPageArray::UsableGrowths(), before);
+  for (size_t i = 0; i < a.Committed(); ++i)
+    a.Data()[i] = 1.0 + static_cast<double>(i);
+  ASSERT_TRUE(a.Resize(50000));
+  EXPECT_EQ(a.Data()[599], 600.0);
+  a.Clear();
+  EXPECT_EQ(a.Data()[599], 0.0);
+  EXPECT_TRUE(a.MakeUsable(a.Size() + 10)); // held to the size
+  EXPECT_EQ(a.Usable(), a.Size());
 }
