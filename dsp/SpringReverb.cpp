@@ -256,8 +256,10 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
 {
   // One wave: the input high-pass, the main chain, then peak and low-pass on half of what the
   // chain gives. A first-order section is a biquad without the x2 and y2 terms, its feedback
-  // term with the sign of the biquad's; the half goes into the peak's feed-forward terms, and
-  // its input history is the chain's output (twice the peak's own), both exact.
+  // term with the sign of the biquad's. The half goes into the low-pass's feed-forward terms:
+  // the peak then runs on the chain's output with twice its own histories and gives twice its
+  // own output, the low-pass's input history, all exact (halving and doubling are). The peak
+  // keeps its equal x1 and y1 coefficients, which the wave computes with one multiply less.
   filters::BiquadCoeffs k[kMainChain + 3];
   filters::BiquadState st[kMainChain + 3];
   const FirstOrderFilter& hp = mInputHighPass;
@@ -273,10 +275,12 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
   const bool peak = mPeak.GetNumStages() == 1, low = mLowPass.GetNumStages() == 1;
   const filters::BiquadCoeffs p = peak ? mPeak.GetStage(0) : filters::kIdentityBiquad;
   const filters::BiquadState ps = peak ? mPeak.GetState(0, 0) : filters::BiquadState{};
-  k[F + 1] = filters::BiquadCoeffs{0.5 * p.b0, 0.5 * p.b1, 0.5 * p.b2, p.a1, p.a2};
-  st[F + 1] = filters::BiquadState{2.0 * ps.x1, 2.0 * ps.x2, ps.y1, ps.y2};
-  k[F + 2] = low ? mLowPass.GetStage(0) : filters::kIdentityBiquad;
-  st[F + 2] = low ? mLowPass.GetState(0, 0) : filters::BiquadState{};
+  k[F + 1] = p;
+  st[F + 1] = filters::BiquadState{2.0 * ps.x1, 2.0 * ps.x2, 2.0 * ps.y1, 2.0 * ps.y2};
+  const filters::BiquadCoeffs l = low ? mLowPass.GetStage(0) : filters::kIdentityBiquad;
+  const filters::BiquadState ls = low ? mLowPass.GetState(0, 0) : filters::BiquadState{};
+  k[F + 2] = filters::BiquadCoeffs{0.5 * l.b0, 0.5 * l.b1, 0.5 * l.b2, l.a1, l.a2};
+  st[F + 2] = filters::BiquadState{2.0 * ls.x1, 2.0 * ls.x2, ls.y1, ls.y2};
 
   // t goes in; u gets the low-pass's output and t the chain's.
   std::memcpy(u, t, sizeof(double) * static_cast<size_t>(n));
@@ -290,10 +294,12 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
   for (int j = 0; j < F; ++j)
     if (mMainChain[j].GetNumStages() == 1)
       mMainChain[j].GetState(0, 0) = st[j + 1];
+  const filters::BiquadState& pe = st[F + 1];
+  const filters::BiquadState& lo = st[F + 2];
   if (peak)
-    mPeak.GetState(0, 0) = filters::BiquadState{0.5 * st[F + 1].x1, 0.5 * st[F + 1].x2, st[F + 1].y1, st[F + 1].y2};
+    mPeak.GetState(0, 0) = filters::BiquadState{0.5 * pe.x1, 0.5 * pe.x2, 0.5 * pe.y1, 0.5 * pe.y2};
   if (low)
-    mLowPass.GetState(0, 0) = st[F + 2];
+    mLowPass.GetState(0, 0) = filters::BiquadState{0.5 * lo.x1, 0.5 * lo.x2, lo.y1, lo.y2};
 }
 
 void SpringReverb::ProcessStaged(double* buf, int n, double g)

@@ -1,14 +1,15 @@
 #include "dsp/filters/WaveChain.h"
 
+#pragma GCC diagnostic ignored "-Wpsabi" // the vector types never cross a non-inlined call
+
 #include "dsp/CpuFeatures.h"
+#include "dsp/FusedMultiplyAdd.h"
 #include "dsp/VectorShuffle.h"
 
 namespace plugkit {
 namespace filters {
 
 namespace {
-
-#pragma GCC diagnostic ignored "-Wpsabi" // the vector type never crosses a non-inlined call
 
 typedef double v4 __attribute__((vector_size(32), __may_alias__));
 typedef long long v4i __attribute__((vector_size(32)));
@@ -40,6 +41,22 @@ struct Lanes
   v4 x1[V], x2[V], y1[V], y2[V];
 };
 
+// Which vectors of a wave take the full five-term sum. The others hold sections whose x1 and
+// y1 coefficients are equal (every all-pass and peak, and the pass-through lanes), where
+// b1 x1 - a1 y1 is a1 (x1 - y1): one multiply fewer, and a multiply is what limits a step.
+enum class Form
+{
+  kFactored,   // every vector factored
+  kEndsFull,   // the first and last vectors full (a chain's odd sections sit at its ends)
+  kFull,       // every vector full
+};
+
+template <int V, Form kForm>
+constexpr bool IsFull(int v)
+{
+  return kForm == Form::kFull || (kForm == Form::kEndsFull && (v == 0 || v == V - 1));
+}
+
 // {in, y0, y1, y2}: every lane one up, the new input into lane 0. Without AVX the compiler
 // keeps a four-lane vector as two halves and builds the two-vector shuffle through memory;
 // the base kernel builds the vector from its elements instead, which it does better.
@@ -53,155 +70,238 @@ WAVE_INLINE v4 ShiftIn(v4 y, double in)
 
 // One step of a wave: section s runs sample tau - s. Masked steps (filling and draining the
 // wave) move only sections whose sample lies in the block; the others keep their history.
-template <int V, bool kMasked, bool kBase>
+//
+// The histories are not shifted (x2 = x1, x1 = x): each step writes its new input and output
+// over the older one, and the next step reads the two slots the other way round (kSwap). Two
+// steps bring the slots back to their roles, so a pair of steps copies nothing.
+template <int V, bool kMasked, bool kBase, bool kFused, Form kForm, bool kSwap>
 WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
 {
+  v4(&X1)[V] = kSwap ? w.x2 : w.x1;
+  v4(&X2)[V] = kSwap ? w.x1 : w.x2;
+  v4(&Y1)[V] = kSwap ? w.y2 : w.y1;
+  v4(&Y2)[V] = kSwap ? w.y1 : w.y2;
   v4 x[V];
-  x[0] = ShiftIn<kBase>(w.y1[V - 1], in);
+  x[0] = ShiftIn<kBase>(Y1[V - 1], in);
 #pragma GCC unroll 8
   for (int v = 1; v < V; ++v)
-    x[v] = w.y1[v - 1];
+    x[v] = Y1[v - 1];
 #pragma GCC unroll 8
   for (int v = 0; v < V; ++v)
   {
-    // The terms known a step ahead are summed first, so the new input and the section's last
-    // output each pass through one multiply and at most two adds before the next step needs
-    // them. The sum is that of BiquadState::Step in another order (rounding-level apart).
-    const v4 early = (w.b1[v] * w.x1[v] + w.b2[v] * w.x2[v]) - w.a2[v] * w.y2[v];
-    const v4 y = (early + w.b0[v] * x[v]) - w.a1[v] * w.y1[v];
+    // The terms known a step ahead are summed first; the new input then passes through one
+    // multiply-add and the section's last output through one more (factored: a subtraction
+    // and a multiply-add) before the next step needs them. a1 and a2 are held negated.
+    v4 y;
+    if (IsFull<V, kForm>(v))
+    {
+      const v4 early = MulAdd<kFused>(w.b1[v], X1[v], MulAdd<kFused>(w.b2[v], X2[v], w.a2[v] * Y2[v]));
+      y = MulAdd<kFused>(w.a1[v], Y1[v], MulAdd<kFused>(w.b0[v], x[v], early));
+    }
+    else
+    {
+      // b1 == a1 here, so b1 x1 - a1 y1 == b1 (x1 - y1); the a1 slot is not read.
+      const v4 early = MulAdd<kFused>(w.a2[v], Y2[v], w.b2[v] * X2[v]);
+      y = MulAdd<kFused>(w.b1[v], X1[v] - Y1[v], MulAdd<kFused>(w.b0[v], x[v], early));
+    }
     if (kMasked)
     {
       // Sample indices compared as doubles (exact for any block length): SSE2 has double
-      // compares but no 64-bit integer ones.
+      // compares but no 64-bit integer ones. A section outside the block keeps its history,
+      // which the swap of roles means moving it to the other slot.
       const double i0 = tau - v;
       const v4 i = v4{i0, i0 - V, i0 - 2 * V, i0 - 3 * V};
       const double end = n;
       const v4i active = (i >= 0.0) & (i < end);
-      w.x2[v] = active ? w.x1[v] : w.x2[v];
-      w.x1[v] = active ? x[v] : w.x1[v];
-      w.y2[v] = active ? w.y1[v] : w.y2[v];
-      w.y1[v] = active ? y : w.y1[v];
+      const v4 newX = active ? x[v] : X1[v], oldX = active ? X1[v] : X2[v];
+      const v4 newY = active ? y : Y1[v], oldY = active ? Y1[v] : Y2[v];
+      X2[v] = newX;
+      X1[v] = oldX;
+      Y2[v] = newY;
+      Y1[v] = oldY;
     }
     else
     {
-      w.x2[v] = w.x1[v];
-      w.x1[v] = x[v];
-      w.y2[v] = w.y1[v];
-      w.y1[v] = y;
+      X2[v] = x[v];
+      Y2[v] = y;
     }
   }
 }
 
-template <int V, bool kBase>
-WAVE_INLINE void RunWave(WaveData& d, double* buf, double* tap, int n)
+// The newest output of section s after a step taken with the given roles.
+template <int V, bool kSwap>
+WAVE_INLINE double Newest(const Lanes<V>& w, int s)
 {
-  // The wave's state lives in locals: stores into buf could otherwise alias it and make the
-  // compiler reload and store it every step.
-  Lanes<V> w;
-#pragma GCC unroll 8
-  for (int v = 0; v < V; ++v)
-  {
-    w.b0[v] = d.b0[v];
-    w.b1[v] = d.b1[v];
-    w.b2[v] = d.b2[v];
-    w.a1[v] = d.a1[v];
-    w.a2[v] = d.a2[v];
-    w.x1[v] = d.x1[v];
-    w.x2[v] = d.x2[v];
-    w.y1[v] = d.y1[v];
-    w.y2[v] = d.y2[v];
-  }
-  constexpr int kLast = 4 * V - 1; // the last section, lane 3 of vector V - 1
-  constexpr int kTap = kLast - 2;  // the section two before it
-  const int steps = n + kLast;
-  int tau = 0;
-  // Filling: no section has reached the last lane yet.
-  for (; tau < kLast && tau < steps; ++tau)
-  {
-    Step<V, true, kBase>(w, tau < n ? buf[tau] : 0.0, tau, n);
-    if (tap && tau >= kTap && tau - kTap < n)
-      tap[tau - kTap] = w.y1[kTap % V][kTap / V];
-  }
-  for (; tau < n; ++tau)
-  {
-    Step<V, false, kBase>(w, buf[tau], tau, n);
-    buf[tau - kLast] = w.y1[V - 1][3];
-    if (tap)
-      tap[tau - kTap] = w.y1[kTap % V][kTap / V];
-  }
-  for (; tau < steps; ++tau)
-  {
-    Step<V, true, kBase>(w, 0.0, tau, n);
-    if (tau >= kLast)
-      buf[tau - kLast] = w.y1[V - 1][3];
-    if (tap && tau - kTap < n)
-      tap[tau - kTap] = w.y1[kTap % V][kTap / V];
-  }
-#pragma GCC unroll 8
-  for (int v = 0; v < V; ++v)
-  {
-    d.x1[v] = w.x1[v];
-    d.x2[v] = w.x2[v];
-    d.y1[v] = w.y1[v];
-    d.y2[v] = w.y2[v];
-  }
+  return (kSwap ? w.y1 : w.y2)[s % V][s / V];
 }
 
-template <int V>
-void RunWaveBase(WaveData& d, double* buf, double* tap, int n)
+template <int V, bool kBase, bool kFused, Form kForm>
+struct Wave
 {
-  RunWave<V, true>(d, buf, tap, n);
+  static constexpr int kLast = 4 * V - 1; // the last section, lane 3 of vector V - 1
+  static constexpr int kTap = kLast - 2;  // the section two before it
+
+  // Steps tau in [from, to) with the given masking; buf and tap as for Run.
+  template <bool kMasked>
+  static WAVE_INLINE void Phase(Lanes<V>& w, double* buf, double* tap, int from, int to, int n)
+  {
+    int tau = from;
+    for (; tau + 2 <= to; tau += 2)
+    {
+      One<kMasked, false>(w, buf, tap, tau, n);
+      One<kMasked, true>(w, buf, tap, tau + 1, n);
+    }
+    if (tau < to)
+    {
+      One<kMasked, false>(w, buf, tap, tau, n);
+      // Back to the slots' own roles (register renaming, no work in the loop).
+#pragma GCC unroll 8
+      for (int v = 0; v < V; ++v)
+      {
+        const v4 x = w.x1[v], y = w.y1[v];
+        w.x1[v] = w.x2[v];
+        w.x2[v] = x;
+        w.y1[v] = w.y2[v];
+        w.y2[v] = y;
+      }
+    }
+  }
+
+  // One step; the masked ones check which outputs lie in the block, the others (every input
+  // in the block, the last lane reached) need not.
+  template <bool kMasked, bool kSwap>
+  static WAVE_INLINE void One(Lanes<V>& w, double* buf, double* tap, int tau, int n)
+  {
+    if (!kMasked)
+    {
+      Step<V, false, kBase, kFused, kForm, kSwap>(w, buf[tau], tau, n);
+      buf[tau - kLast] = Newest<V, kSwap>(w, kLast);
+      if (tap)
+        tap[tau - kTap] = Newest<V, kSwap>(w, kTap);
+      return;
+    }
+    Step<V, true, kBase, kFused, kForm, kSwap>(w, tau < n ? buf[tau] : 0.0, tau, n);
+    if (tau >= kLast && tau - kLast < n)
+      buf[tau - kLast] = Newest<V, kSwap>(w, kLast);
+    if (tap && tau >= kTap && tau - kTap < n)
+      tap[tau - kTap] = Newest<V, kSwap>(w, kTap);
+  }
+
+  static WAVE_INLINE void Run(WaveData& d, double* buf, double* tap, int n)
+  {
+    // The wave's state lives in locals: stores into buf could otherwise alias it and make the
+    // compiler reload and store it every step.
+    Lanes<V> w;
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v)
+    {
+      w.b0[v] = d.b0[v];
+      w.b1[v] = d.b1[v];
+      w.b2[v] = d.b2[v];
+      w.a1[v] = -d.a1[v];
+      w.a2[v] = -d.a2[v];
+      w.x1[v] = d.x1[v];
+      w.x2[v] = d.x2[v];
+      w.y1[v] = d.y1[v];
+      w.y2[v] = d.y2[v];
+    }
+    const int steps = n + kLast;
+    // Filling: no section has reached the last lane yet. Draining: no new input.
+    const int filled = kLast < steps ? kLast : steps;
+    Phase<true>(w, buf, tap, 0, filled, n);
+    Phase<false>(w, buf, tap, filled, n > filled ? n : filled, n);
+    Phase<true>(w, buf, tap, n > filled ? n : filled, steps, n);
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v)
+    {
+      d.x1[v] = w.x1[v];
+      d.x2[v] = w.x2[v];
+      d.y1[v] = w.y1[v];
+      d.y2[v] = w.y2[v];
+    }
+  }
+};
+
+template <int V>
+void RunWaveBase(WaveData& d, double* buf, double* tap, int n, Form)
+{
+  // The base kernel is the fallback, not the fast path: one form keeps its code small.
+  Wave<V, true, false, Form::kFull>::Run(d, buf, tap, n);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define WAVE_HAS_WIDE 1
-template <int V>
-__attribute__((target("avx2"))) void RunWaveWide(WaveData& d, double* buf, double* tap, int n)
+template <int V, Form kForm>
+__attribute__((target("avx2,fma"))) void RunWaveWide(WaveData& d, double* buf, double* tap, int n)
 {
-  RunWave<V, false>(d, buf, tap, n);
+  Wave<V, false, true, kForm>::Run(d, buf, tap, n);
 }
 // The same code with AVX-512's 32 vector registers: a wave's histories then stay in registers
 // instead of going through the stack every step.
-template <int V>
-__attribute__((target("avx2,avx512f,avx512vl"))) void RunWaveWidest(WaveData& d, double* buf, double* tap, int n)
+template <int V, Form kForm>
+__attribute__((target("avx2,fma,avx512f,avx512vl"))) void RunWaveWidest(WaveData& d, double* buf, double* tap, int n)
 {
-  RunWave<V, false>(d, buf, tap, n);
+  Wave<V, false, true, kForm>::Run(d, buf, tap, n);
+}
+
+template <int V, Form kForm>
+void RunWaveWideOf(WaveData& d, double* buf, double* tap, int n)
+{
+  if (UseWidestVectors())
+    RunWaveWidest<V, kForm>(d, buf, tap, n);
+  else
+    RunWaveWide<V, kForm>(d, buf, tap, n);
 }
 #else
 #define WAVE_HAS_WIDE 0
 #endif
 
 template <int V>
-void RunWaveOf(WaveData& d, double* buf, double* tap, int n)
+void RunWaveOf(WaveData& d, double* buf, double* tap, int n, Form form)
 {
 #if WAVE_HAS_WIDE
-  if (UseWidestVectors())
-  {
-    RunWaveWidest<V>(d, buf, tap, n);
-    return;
-  }
   if (UseWideVectors())
   {
-    RunWaveWide<V>(d, buf, tap, n);
-    return;
+    switch (form)
+    {
+    case Form::kFactored: RunWaveWideOf<V, Form::kFactored>(d, buf, tap, n); return;
+    case Form::kEndsFull: RunWaveWideOf<V, Form::kEndsFull>(d, buf, tap, n); return;
+    case Form::kFull: RunWaveWideOf<V, Form::kFull>(d, buf, tap, n); return;
+    }
   }
 #endif
-  RunWaveBase<V>(d, buf, tap, n);
+  RunWaveBase<V>(d, buf, tap, n, form);
 }
 
 template <int V>
-void RunWaveUpTo(int vectors, WaveData& d, double* buf, double* tap, int n)
+void RunWaveUpTo(int vectors, WaveData& d, double* buf, double* tap, int n, Form form)
 {
   if (vectors >= V)
-    RunWaveOf<V>(d, buf, tap, n);
+    RunWaveOf<V>(d, buf, tap, n, form);
   else
-    RunWaveUpTo<V - 1>(vectors, d, buf, tap, n);
+    RunWaveUpTo<V - 1>(vectors, d, buf, tap, n, form);
 }
 
 template <>
-void RunWaveUpTo<1>(int, WaveData& d, double* buf, double* tap, int n)
+void RunWaveUpTo<1>(int, WaveData& d, double* buf, double* tap, int n, Form form)
 {
-  RunWaveOf<1>(d, buf, tap, n);
+  RunWaveOf<1>(d, buf, tap, n, form);
+}
+
+// The cheapest form that computes every lane of the wave: vector v may be factored when
+// each of its lanes has b1 == a1.
+Form FormFor(const WaveData& d, int V)
+{
+  bool full[kMaxVectors] = {};
+  for (int v = 0; v < V; ++v)
+    for (int l = 0; l < 4; ++l)
+      full[v] = full[v] || !(d.b1[v][l] == d.a1[v][l]);
+  bool inner = false;
+  for (int v = 1; v < V - 1; ++v)
+    inner = inner || full[v];
+  if (inner)
+    return Form::kFull;
+  return full[0] || full[V - 1] ? Form::kEndsFull : Form::kFactored;
 }
 
 // A lane that passes its input through unchanged: 1 x + 0 x1 + 0 x2 - 0 y1 - 0 y2.
@@ -223,20 +323,24 @@ void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, i
   const int vectors = (count + 3) / 4;
   const int widest = UseWidestVectors() ? kMaxVectors : kMaxVectorsFewRegisters;
   const int waves = (vectors + widest - 1) / widest;
-  // Lanes beyond the sections are pass-throughs at the front of the first wave, so that every
-  // wave's output leaves from its last lane.
+  // Lanes beyond the sections are pass-throughs in the first wave, so that every wave's
+  // output leaves from its last lane. They follow the first section rather than lead it: a
+  // chain's odd sections (a different filter in front, two behind) then sit in the first and
+  // last vectors, and the vectors between can take the factored sum.
   int pad = 4 * vectors - count;
   int next = 0;
   for (int wave = 0; wave < waves; ++wave)
   {
     const int V = vectors / waves + (wave < vectors % waves ? 1 : 0);
     const int lanes = 4 * V;
-    WaveData d;
+    // Section of lane position s, or -1 for a pass-through.
+    auto sectionAt = [next, pad](int s) { return s == 0 || pad == 0 ? next + s : s <= pad ? -1 : next + s - pad; };
+    WaveData d{};
     for (int s = 0; s < lanes; ++s)
     {
       const int v = s % V, l = s / V;
-      const int j = next + s - pad;
-      const BiquadCoeffs* k = s < pad ? nullptr : coeffs(j);
+      const int j = sectionAt(s);
+      const BiquadCoeffs* k = j < 0 ? nullptr : coeffs(j);
       if (!k)
       {
         SetIdentityLane(d, v, l);
@@ -253,14 +357,15 @@ void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, i
       d.y1[v][l] = st.y1;
       d.y2[v][l] = st.y2;
     }
-    // Padding sits in the first wave only, so the last three lanes of the last wave are the
-    // last three sections.
-    RunWaveUpTo<kMaxVectors>(V, d, buf, wave == waves - 1 ? tap : nullptr, n);
-    for (int s = pad; s < lanes; ++s)
+    // Padding sits in the first wave only, so the last two lanes of the last wave are the
+    // last two sections, and the one before them the section before those or a pass-through
+    // of it.
+    RunWaveUpTo<kMaxVectors>(V, d, buf, wave == waves - 1 ? tap : nullptr, n, FormFor(d, V));
+    for (int s = 0; s < lanes; ++s)
     {
       const int v = s % V, l = s / V;
-      const int j = next + s - pad;
-      if (!coeffs(j))
+      const int j = sectionAt(s);
+      if (j < 0 || !coeffs(j))
         continue;
       BiquadState& st = state(j);
       st.x1 = d.x1[v][l];

@@ -1,7 +1,8 @@
 // The all-pass chain run as a wavefront against every section run on its own, one after the
 // other: chain lengths that fill a wave exactly, leave lanes over or need several waves, blocks
 // shorter than a wave, history carried from block to block, sections without a design, and
-// each kernel width (the base, AVX2 and, where the processor has it, AVX-512 twins).
+// each kernel width (the base, AVX2 and, where the processor has it, AVX-512 twins), each
+// also against the others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "dsp/CpuFeatures.h"
 #include "dsp/filters/WaveChain.h"
+#include "tests/dsp/dsp_vector_paths.h"
 
 using namespace plugkit;
 
@@ -137,25 +139,37 @@ INSTANTIATE_TEST_SUITE_P(Widths, WaveChainTest, ::testing::Values(Width::kBase, 
                            return info.param == Width::kBase ? "Base" : info.param == Width::kWide ? "Wide" : "Widest";
                          });
 
-TEST(WaveChain, EveryKernelWidthGivesTheSameSamples)
+TEST(WaveChain, KernelWidthsAgree)
 {
-  // The twins compute the same operations in the same order.
+  // The wide and widest kernels fuse their multiply-adds and split the chain into waves of
+  // their own widths: every pair agrees at rounding level.
+  // Loose sections as the spring runs them, so that every form of the sum is in use.
   const std::vector<double> in = Signal(700);
+  std::vector<filters::BiquadCoeffs> k = {{0.97, -0.97, 0.0, -0.94, 0.0}};
+  for (int j = 0; j < 50; ++j)
+    k.push_back(filters::DesignRbjAllPass(0.002 + 0.0017 * j, 0.7));
+  k.push_back(filters::DesignRbjPeaking(0.004, 9.0, 1.3));
+  k.push_back(filters::DesignRbjLowPass(0.09, 0.7));
   std::vector<double> out[3];
   const Width widths[3] = {Width::kBase, Width::kWide, Width::kAuto};
   for (int w = 0; w < 3; ++w)
   {
     WidthGuard width(widths[w]);
     std::vector<filters::RbjAllPass<1>> chain = MakeChain(50, -1);
+    std::vector<filters::BiquadState> st(k.size());
+    std::vector<double> loose = in;
     out[w] = in;
     for (int done = 0; done < 700; done += 256)
-      filters::ProcessAllPassChain(chain.data(), 50, out[w].data() + done, std::min(256, 700 - done));
+    {
+      const int n = std::min(256, 700 - done);
+      filters::ProcessAllPassChain(chain.data(), 50, out[w].data() + done, n);
+      filters::ProcessSectionWave(k.data(), st.data(), static_cast<int>(k.size()), loose.data() + done, n);
+    }
+    out[w].insert(out[w].end(), loose.begin(), loose.end());
   }
-  for (size_t i = 0; i < in.size(); ++i)
-  {
-    ASSERT_EQ(out[0][i], out[1][i]) << i;
-    ASSERT_EQ(out[0][i], out[2][i]) << i;
-  }
+  EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[1]));
+  EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[2]));
+  EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[1], out[2]));
 }
 
 } // namespace
