@@ -1,16 +1,19 @@
 #pragma once
 // Lane kernels for the amplifier and the triode, on two lanes (SSE2), four (AVX2) or eight
 // (AVX-512): the soft clipper, tanh and the curve lookup, each computing the same operations
-// in the same order as its scalar form, so every lane gives the scalar result to the last bit.
+// in the same order as its scalar form. With F false every lane gives the scalar result to the
+// last bit; with F true (only in code built for FMA) the multiply-adds are fused, which
+// differs at rounding level.
 // Include only from .cpp files that build twins of their kernels for each width; the lane
 // types never cross a function boundary that is not inlined (Windows x64 does not align
 // 32-byte arguments on the stack).
 
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include <cstdint>
 
+#include "dsp/FusedMultiplyAdd.h"
 #include "dsp/TubeCurve.h"
-
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace plugkit {
 namespace lanes {
@@ -104,13 +107,14 @@ LANES_INLINE V ZeroNonFinite(V x)
 }
 
 // The amplifier's soft clipper (dsp/SoftClip.h).
-template <class V>
+template <class V, bool F = false>
 LANES_INLINE V SoftClip(V x)
 {
   const V a = Abs(x);
   const V a3 = a * a * a;
   const V a7 = a3 * a3 * a;
-  const V e = x * (0.773062670268356 + a + 0.757118539838817 * a3 + 0.0139332362248817 * a7);
+  const V e = x * MulAdd<F>(Splat<V>(0.0139332362248817), a7,
+                            MulAdd<F>(Splat<V>(0.757118539838817), a3, 0.773062670268356 + a));
   const V y = 0.5 * e / (Abs(e) + 0.795956503022967);
   const V curve = Abs(y + 0.5) - Abs(y - 0.5);
   // Outside +-1 the output is exactly +-1; NaN fails both compares and stays NaN.
@@ -121,7 +125,7 @@ LANES_INLINE V SoftClip(V x)
 // tanh: t = expm1(2|x|), tanh|x| = t / (t + 2), sign put back. expm1 by range reduction
 // 2|x| = k ln2 + r (|r| <= ln2 / 2, k from the rounding of a shifted sum), a degree-13 Taylor
 // polynomial for expm1(r), then expm1 = 2^k expm1(r) + (2^k - 1).
-template <class V>
+template <class V, bool F = false>
 LANES_INLINE V Tanh(V x)
 {
   typedef typename Kinds<V>::Bits B;
@@ -132,26 +136,26 @@ LANES_INLINE V Tanh(V x)
   const V y = a + a;
   // 1.5 * 2^52 shifts the rounded k into the low bits of the mantissa.
   const double shifter = 6755399441055744.0;
-  const V kd = (y * 1.4426950408889634 + shifter);
+  const V kd = MulAdd<F>(y, Splat<V>(1.4426950408889634), Splat<V>(shifter));
   const V k = kd - shifter;
-  // ln2 in two parts so that k * hi is exact.
-  const V r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+  // ln2 in two parts so that k * hi is exact (fused or not, the first step rounds the same).
+  const V r = MulAdd<F>(-k, Splat<V>(1.90821492927058770002e-10), MulAdd<F>(-k, Splat<V>(6.93147180369123816490e-01), y));
   V p = Splat<V>(1.0 / 6227020800.0);
-  p = p * r + 1.0 / 479001600.0;
-  p = p * r + 1.0 / 39916800.0;
-  p = p * r + 1.0 / 3628800.0;
-  p = p * r + 1.0 / 362880.0;
-  p = p * r + 1.0 / 40320.0;
-  p = p * r + 1.0 / 5040.0;
-  p = p * r + 1.0 / 720.0;
-  p = p * r + 1.0 / 120.0;
-  p = p * r + 1.0 / 24.0;
-  p = p * r + 1.0 / 6.0;
-  p = p * r + 0.5;
-  const V em = r + (r * r) * p; // expm1(r)
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 479001600.0));
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 39916800.0));
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 3628800.0));
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 362880.0));
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 40320.0));
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 5040.0));
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 720.0));
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 120.0));
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 24.0));
+  p = MulAdd<F>(p, r, Splat<V>(1.0 / 6.0));
+  p = MulAdd<F>(p, r, Splat<V>(0.5));
+  const V em = MulAdd<F>(r * r, p, r); // expm1(r)
   // 2^k from k's bits: k sits in the low mantissa bits of kd (|k| <= 58 here).
   const V scale = (V)((((B)kd) << 52) + 0x3ff0000000000000LL);
-  const V t = scale * em + (scale - 1.0);
+  const V t = MulAdd<F>(scale, em, scale - 1.0);
   const V th = t / (t + 2.0);
   // tanh is 1 to double precision beyond 19.1: beyond 20 (inf included) the result is 1; NaN
   // fails the compare and keeps th.
@@ -160,16 +164,16 @@ LANES_INLINE V Tanh(V x)
 }
 
 // tanh(in x) out, as a block step for MapBlock.
-template <class V>
+template <class V, bool F = false>
 struct ScaledTanh
 {
   double in, out;
-  LANES_INLINE V operator()(V x) const { return Tanh(in * x) * out; }
+  LANES_INLINE V operator()(V x) const { return Tanh<V, F>(in * x) * out; }
 };
 
 // The memoryless part of an op-amp stage (OpAmpStage::ProcessSample after its band limit):
 // pre gain, gain, the soft clipper when the stage has one, post gain.
-template <class V>
+template <class V, bool F = false>
 struct StageGain
 {
   double pre, gain, post;
@@ -178,7 +182,7 @@ struct StageGain
   {
     x = x * pre * gain;
     if (clip)
-      x = SoftClip(x);
+      x = SoftClip<V, F>(x);
     return x * post;
   }
 };
@@ -187,7 +191,7 @@ struct StageGain
 // otherwise alias it and force a reload every vector). The index is taken from the position
 // held inside the table, so every lane reads valid samples; the ends are chosen afterwards,
 // as the scalar form does.
-template <class V>
+template <class V, bool F = false>
 struct CurveLookup
 {
   const float* samples;
@@ -203,7 +207,7 @@ struct CurveLookup
   {
     typedef typename Kinds<V>::Bits B;
     typedef typename Kinds<V>::Index I;
-    typedef typename Kinds<V>::Floats2 F;
+    typedef typename Kinds<V>::Floats2 Pairs;
     constexpr int W = Kinds<V>::kWidth;
     const V pos = (u - min) * scale;
     // Between 0 and count - 2 the truncated index is the scalar one: -1 < pos < 0 truncates
@@ -220,7 +224,7 @@ struct CurveLookup
       __builtin_memcpy(&p, samples + index[j], sizeof(p));
       pair[j] = p;
     }
-    const F both = (F)pair;
+    const Pairs both = (Pairs)pair;
     V lo, hi;
     if constexpr (W == 2)
     {
@@ -237,7 +241,7 @@ struct CurveLookup
       lo = __builtin_convertvector(__builtin_shufflevector(both, both, 0, 2, 4, 6, 8, 10, 12, 14), V);
       hi = __builtin_convertvector(__builtin_shufflevector(both, both, 1, 3, 5, 7, 9, 11, 13, 15), V);
     }
-    const V inside = lo * (1.0 - frac) + hi * frac;
+    const V inside = MulAdd<F>(hi, frac, lo * (1.0 - frac));
     const V below = Select(pos > -1.0, inside, Splat<V>(first));
     return Select(pos >= last, Splat<V>(end), below);
   }

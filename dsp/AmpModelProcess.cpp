@@ -1,11 +1,13 @@
-// The amplifier's block loop. The recursive filters are the slow part: each waits a multiply
-// and an add per sample for its own previous output. Filters that follow each other directly
-// run in one loop, so their waits overlap; the memoryless parts between them (input guard,
-// stage gains and clippers, tanh) run a vector at a time: two lanes on the base kernels, four
-// with AVX2, eight with AVX-512, where the wider lanes also leave room in the registers for
-// the filters' state. The block goes through the chain in short pieces, which keeps a piece
-// in the first-level cache from one step to the next. Every step computes what the per-sample
-// chain computes, in the same order, so every width gives the same samples.
+// The amplifier's block loop. The recursive filters are the slow part: each waits on its own
+// previous output every sample. Filters that follow each other directly run in one loop, so
+// their waits overlap; the memoryless parts between them (input guard, stage gains and
+// clippers, tanh) run a vector at a time: two lanes on the base kernels, four with AVX2, eight
+// with AVX-512, where the wider lanes also leave room in the registers for the filters' state.
+// The block goes through the chain in short pieces, which keeps a piece in the first-level
+// cache from one step to the next. The base kernels compute what the per-sample chain
+// computes, in the same order, to the last bit; the wide and widest ones fuse multiply-adds,
+// with each filter's recursive product fused last so its wait is one fused step, and agree
+// with it at rounding level.
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "dsp/AmpModel.h"
 #include "dsp/CpuFeatures.h"
 #include "dsp/Denormals.h"
+#include "dsp/FusedMultiplyAdd.h"
 
 namespace plugkit {
 
@@ -22,10 +25,10 @@ namespace {
 // group's piece is still in the first-level cache when the next group takes it.
 constexpr int kPiece = 32;
 
-template <class V>
-lanes::StageGain<V> GainOf(const OpAmpStage& s)
+template <class V, bool F>
+lanes::StageGain<V, F> GainOf(const OpAmpStage& s)
 {
-  return lanes::StageGain<V>{s.mPreGain, s.mGain, s.mAppliedPostGain, s.mTolerance};
+  return lanes::StageGain<V, F>{s.mPreGain, s.mGain, s.mAppliedPostGain, s.mTolerance};
 }
 
 template <class V>
@@ -34,18 +37,57 @@ struct GuardAndPad
   LANES_INLINE V operator()(V x) const { return lanes::ZeroNonFinite(x) * 0.1; }
 };
 
-template <class V>
+template <class V, bool F>
 struct GuardPadAndStage
 {
-  lanes::StageGain<V> stage;
+  lanes::StageGain<V, F> stage;
   LANES_INLINE V operator()(V x) const { return stage(lanes::ZeroNonFinite(x) * 0.1); }
 };
 
-template <class V>
+template <class V, bool F>
 struct FinalClip
 {
-  LANES_INLINE V operator()(V x) const { return lanes::SoftClip(x); }
+  LANES_INLINE V operator()(V x) const { return lanes::SoftClip<V, F>(x); }
 };
+
+// FirstOrderFilter::Process with the recursive product added last: unfused it is the same
+// sum to the last bit (the other two terms are added in the same order).
+template <bool F>
+LANES_INLINE double FirstOrder(FirstOrderFilter& f, double x)
+{
+  const double y = MulAdd<F>(f.a1, f.y1, MulAdd<F>(f.b1, f.x1, f.b0 * x));
+  f.x2 = f.x1;
+  f.x1 = x;
+  f.y2 = f.y1;
+  f.y1 = y;
+  return y;
+}
+
+// ToneStack::Section::Step; each state's product with the new output is the one fused.
+template <bool F>
+LANES_INLINE double Tone(ToneStack::Section& t, double x)
+{
+  const double y = t.b0 * x + t.s1;
+  t.s1 = MulAdd<F>(-t.a1, y, t.b1 * x + t.s2);
+  t.s2 = MulAdd<F>(-t.a2, y, t.b2 * x + t.s3);
+  t.s3 = MulAdd<F>(-t.a3, y, t.b3 * x);
+  return y;
+}
+
+// BiquadState::Step. Fused, the sum is reordered so the last output's product comes last.
+template <bool F>
+LANES_INLINE double Biquad(filters::BiquadState& s, const filters::BiquadCoeffs& c, double x)
+{
+  if constexpr (!F)
+    return s.Step(c, x);
+  const double rest = MulAdd<F>(-c.a2, s.y2, MulAdd<F>(c.b2, s.x2, MulAdd<F>(c.b1, s.x1, c.b0 * x)));
+  const double y = MulAdd<F>(-c.a1, s.y1, rest);
+  s.x2 = s.x1;
+  s.x1 = x;
+  s.y2 = s.y1;
+  s.y1 = y;
+  return y;
+}
 
 } // namespace
 
@@ -58,13 +100,14 @@ struct FinalClip
 // through the same steps as in the per-sample chain.
 struct AmpBlockRunner
 {
-  template <class V>
+  // F: the multiply-adds are fused (only in code built for FMA).
+  template <class V, bool F>
   struct Chain
   {
     bool band0, band1, band2, band3, dist, shelfOn;
     double volume;
-    lanes::StageGain<V> gain0, gain1, gain2, gain3;
-    lanes::ScaledTanh<V> tanh;
+    lanes::StageGain<V, F> gain0, gain1, gain2, gain3;
+    lanes::ScaledTanh<V, F> tanh;
     FirstOrderFilter f0, f1, f2, f3, dcA, dcB, dcC, dcD, hp500, hp40, lp2000;
     ToneStack::Section tone;
     filters::BiquadCoeffs shelfK;
@@ -76,7 +119,7 @@ struct AmpBlockRunner
       if (band0)
         lanes::MapBlock<V>(b, c, GuardAndPad<V>{});
       else
-        lanes::MapBlock<V>(b, c, GuardPadAndStage<V>{gain0});
+        lanes::MapBlock<V>(b, c, GuardPadAndStage<V, F>{gain0});
     }
 
     // The recursive filters of group G, one sample.
@@ -84,35 +127,35 @@ struct AmpBlockRunner
     LANES_INLINE double Filters(double x)
     {
       if constexpr (G == 0)
-        return f0.Process(x);
+        return FirstOrder<F>(f0, x);
       else if constexpr (G == 1)
       {
-        x = dcA.Process(x);
-        return band1 ? f1.Process(x) : x;
+        x = FirstOrder<F>(dcA, x);
+        return band1 ? FirstOrder<F>(f1, x) : x;
       }
       else if constexpr (G == 2)
       {
-        x = dcB.Process(x);
-        return dist ? hp500.Process(x) : x;
+        x = FirstOrder<F>(dcB, x);
+        return dist ? FirstOrder<F>(hp500, x) : x;
       }
       else if constexpr (G == 3)
-        return hp40.Process(x);
+        return FirstOrder<F>(hp40, x);
       else if constexpr (G == 4)
       {
         if (dist)
-          x = lp2000.Process(x);
-        x = tone.Step(x) * volume;
+          x = FirstOrder<F>(lp2000, x);
+        x = Tone<F>(tone, x) * volume;
         if (shelfOn)
-          x = shelf.Step(shelfK, x);
-        return band2 ? f2.Process(x) : x;
+          x = Biquad<F>(shelf, shelfK, x);
+        return band2 ? FirstOrder<F>(f2, x) : x;
       }
       else if constexpr (G == 5)
       {
-        x = dcC.Process(x);
-        return band3 ? f3.Process(x) : x;
+        x = FirstOrder<F>(dcC, x);
+        return band3 ? FirstOrder<F>(f3, x) : x;
       }
       else
-        return dcD.Process(x);
+        return FirstOrder<F>(dcD, x);
     }
 
     // The memoryless step that ends group G, on a piece.
@@ -133,7 +176,7 @@ struct AmpBlockRunner
       else if constexpr (G == 5)
         lanes::MapBlock<V>(b, c, gain3);
       else
-        lanes::MapBlock<V>(b, c, FinalClip<V>{});
+        lanes::MapBlock<V>(b, c, FinalClip<V, F>{});
     }
 
     template <int G>
@@ -147,25 +190,25 @@ struct AmpBlockRunner
 
   static constexpr int kGroups = 7;
 
-  template <class V>
+  template <class V, bool F>
   static LANES_INLINE void Run(AmpModel& m, double* buf, int n)
   {
     OpAmpStage* st = m.mStages;
     m.mToneStack.Update(m.mBass, m.mMiddle, m.mTreble);
     const bool shelfOn = m.mHighTrebleSet && m.mHighTrebleShelf.GetNumStages() > 0;
     // Local copies: the buffer stores cannot alias them, so they stay in registers.
-    Chain<V> ch{st[0].mFilterActive,
+    Chain<V, F> ch{st[0].mFilterActive,
              st[1].mFilterActive,
              st[2].mFilterActive,
              st[3].mFilterActive,
              m.mDistortion > 0.0,
              shelfOn,
              m.mVolume,
-             GainOf<V>(st[0]),
-             GainOf<V>(st[1]),
-             GainOf<V>(st[2]),
-             GainOf<V>(st[3]),
-             lanes::ScaledTanh<V>{4.0, 0.25},
+             GainOf<V, F>(st[0]),
+             GainOf<V, F>(st[1]),
+             GainOf<V, F>(st[2]),
+             GainOf<V, F>(st[3]),
+             lanes::ScaledTanh<V, F>{4.0, 0.25},
              st[0].mFilter,
              st[1].mFilter,
              st[2].mFilter,
@@ -282,17 +325,17 @@ struct AmpBlockRunner
 
 namespace {
 
-void RunBase(AmpModel& m, double* buf, int n) { AmpBlockRunner::Run<lanes::v2>(m, buf, n); }
+void RunBase(AmpModel& m, double* buf, int n) { AmpBlockRunner::Run<lanes::v2, false>(m, buf, n); }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define AMP_HAS_WIDE 1
-__attribute__((target("avx2"))) void RunWide(AmpModel& m, double* buf, int n)
+__attribute__((target("avx2,fma"))) void RunWide(AmpModel& m, double* buf, int n)
 {
-  AmpBlockRunner::Run<lanes::v4>(m, buf, n);
+  AmpBlockRunner::Run<lanes::v4, true>(m, buf, n);
 }
-__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void RunWidest(AmpModel& m, double* buf, int n)
+__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunWidest(AmpModel& m, double* buf, int n)
 {
-  AmpBlockRunner::Run<lanes::v8>(m, buf, n);
+  AmpBlockRunner::Run<lanes::v8, true>(m, buf, n);
 }
 #else
 #define AMP_HAS_WIDE 0

@@ -2,6 +2,7 @@
 
 #include "dsp/AmpLanes.h"
 #include "dsp/CpuFeatures.h"
+#include "dsp/FusedMultiplyAdd.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -37,11 +38,11 @@ void TriodeStage::SetSampleRate(int rate)
 namespace {
 
 #if TRIODE_HAS_WIDE
-// The curve step of the wide run (lanes::CurveLookup's operations in the same order, then
-// + lift - offset) on n samples, n a multiple of four, with each lane's two neighbouring
+// The curve step of the wide run (lanes::CurveLookup's operations in the same order, fused,
+// then + lift - offset) on n samples, n a multiple of four, with each lane's two neighbouring
 // samples fetched by one AVX2 gather. A function of its own with pointer arguments: its
 // vector code never reaches the base run.
-__attribute__((target("avx2"), noinline)) void CurveGatherAvx2(const TubeCurve& c, double bias, double lift,
+__attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const TubeCurve& c, double bias, double lift,
                                                                double offset, double* p, int n)
 {
   const __m256d min = _mm256_set1_pd(c.min), scale = _mm256_set1_pd(c.scale);
@@ -62,7 +63,7 @@ __attribute__((target("avx2"), noinline)) void CurveGatherAvx2(const TubeCurve& 
     const __m256 split = _mm256_permutevar8x32_ps(_mm256_castsi256_ps(pairs), evenOdd);
     const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(split));
     const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(split, 1));
-    const __m256d inside = _mm256_add_pd(_mm256_mul_pd(lo, _mm256_sub_pd(one, frac)), _mm256_mul_pd(hi, frac));
+    const __m256d inside = _mm256_fmadd_pd(hi, frac, _mm256_mul_pd(lo, _mm256_sub_pd(one, frac)));
     const __m256d below = _mm256_blendv_pd(first, inside, _mm256_cmp_pd(pos, minusOne, _CMP_GT_OQ));
     const __m256d v = _mm256_blendv_pd(below, end, _mm256_cmp_pd(pos, last, _CMP_GE_OQ));
     _mm256_storeu_pd(p + i, _mm256_sub_pd(_mm256_add_pd(v, vLift), vOffset));
@@ -76,8 +77,10 @@ __attribute__((target("avx2"), noinline)) void CurveGatherAvx2(const TubeCurve& 
 // previous output, so one loop runs the input low-pass on piece k and the DC blocker on piece
 // k - 1 together, and their waits overlap; the curve is read between them a vector at a time
 // (with AVX2 gathers on the wide run; eight lanes did not pay here, so the triode has no
-// AVX-512 run). The filter histories live in locals while the run goes: written through
-// `this`, stores into out could alias them and force a reload every sample.
+// AVX-512 run). The wide run fuses its multiply-adds, each filter's recursive product last,
+// so a filter waits one fused step per sample; it agrees with the base run at rounding
+// level. The filter histories live in locals while the run goes: written through `this`,
+// stores into out could alias them and force a reload every sample.
 struct TriodeRunner
 {
   static constexpr int kPiece = 16;
@@ -96,11 +99,13 @@ struct TriodeRunner
       f.y2 = y2;
     }
 
-    // FirstOrderFilter::Process, same expressions in the same order; a result that is not
-    // finite clears the history and gives 0, as ProcessSample does.
+    // FirstOrderFilter::Process, the recursive product added last (unfused, the same sum to
+    // the last bit); a result that is not finite clears the history and gives 0, as
+    // ProcessSample does.
+    template <bool F>
     LANES_INLINE double Step(double x)
     {
-      const double y = b0 * x + b1 * x1 + a1 * y1;
+      const double y = MulAdd<F>(a1, y1, MulAdd<F>(b1, x1, b0 * x));
       x2 = x1;
       x1 = x;
       y2 = y1;
@@ -118,10 +123,10 @@ struct TriodeRunner
     //
     // kNoB1: the filter is a low-pass with b1 = 0 and a finite last input, whose b1 * x1 is
     // then a zero that changes no sum but the sign of an exact zero.
-    template <bool kNoB1 = false>
+    template <bool F, bool kNoB1 = false>
     LANES_INLINE double StepNewest(double x)
     {
-      const double y = kNoB1 ? b0 * x + a1 * y1 : b0 * x + b1 * x1 + a1 * y1;
+      const double y = kNoB1 ? MulAdd<F>(a1, y1, b0 * x) : MulAdd<F>(a1, y1, MulAdd<F>(b1, x1, b0 * x));
       x1 = x;
       y1 = y;
       if (__builtin_expect(!(y - y == 0.0), 0))
@@ -134,10 +139,10 @@ struct TriodeRunner
   };
 
   // The curve read at u - bias, then (v + lift) - offset.
-  template <class V>
+  template <class V, bool F>
   struct Curve
   {
-    lanes::CurveLookup<V> curve;
+    lanes::CurveLookup<V, F> curve;
     double bias, lift, offset;
     LANES_INLINE V operator()(V u) const { return curve(u - bias) + lift - offset; }
   };
@@ -173,7 +178,8 @@ struct TriodeRunner
     LANES_INLINE double Out(double y) const { return y * outScale; }
   };
 
-  // kGather: the whole pieces read the curve through CurveGatherAvx2.
+  // kGather: the whole pieces read the curve through CurveGatherAvx2, and the multiply-adds
+  // are fused (the wide run, built for FMA).
   template <class V, bool kGather, class Edge>
   static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
@@ -189,8 +195,9 @@ struct TriodeRunner
   template <class V, bool kGather, bool kPlainLowPass, class Edge>
   static LANES_INLINE void RunWith(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
+    constexpr bool F = kGather;
     Filter low(t.mInputLowPass), dc(t.mDCBlocker);
-    const Curve<V> curve{lanes::CurveLookup<V>(GetTubeCurve(t.mCurveIndex)), t.mBias,
+    const Curve<V, F> curve{lanes::CurveLookup<V, F>(GetTubeCurve(t.mCurveIndex)), t.mBias,
                          (t.mGainResistor / t.mBiasResistor) * t.mBias, t.mOffset};
 
     // Whole pieces, leaving at least two samples for the end.
@@ -201,15 +208,15 @@ struct TriodeRunner
       const double* source = in + k * kPiece;
       if (k == 0)
         for (int i = 0; i < kPiece; ++i)
-          piece[i] = low.StepNewest<kPlainLowPass>(edge.In(source[i]));
+          piece[i] = low.template StepNewest<F, kPlainLowPass>(edge.In(source[i]));
       else
       {
         double* before = piece - kPiece;
         for (int i = 0; i < kPiece; ++i)
         {
           const double x = edge.In(source[i]); // read before the writes: in may be out
-          before[i] = edge.Out(dc.StepNewest(before[i]));
-          piece[i] = low.StepNewest<kPlainLowPass>(x);
+          before[i] = edge.Out(dc.template StepNewest<F>(before[i]));
+          piece[i] = low.template StepNewest<F, kPlainLowPass>(x);
         }
       }
 #if TRIODE_HAS_WIDE
@@ -223,17 +230,17 @@ struct TriodeRunner
     {
       double* last = out + (pieces - 1) * kPiece;
       for (int i = 0; i < kPiece; ++i)
-        last[i] = edge.Out(dc.StepNewest(last[i]));
+        last[i] = edge.Out(dc.template StepNewest<F>(last[i]));
     }
 
     // The rest, stage after stage.
     const int done = pieces * kPiece;
     const int rest = n - done;
     for (int i = 0; i < rest; ++i)
-      out[done + i] = low.Step(edge.In(in[done + i]));
+      out[done + i] = low.template Step<F>(edge.In(in[done + i]));
     lanes::MapBlock<V>(out + done, rest, curve);
     for (int i = 0; i < rest; ++i)
-      out[done + i] = edge.Out(dc.Step(out[done + i]));
+      out[done + i] = edge.Out(dc.template Step<F>(out[done + i]));
 
     low.Store(t.mInputLowPass);
     dc.Store(t.mDCBlocker);
@@ -250,7 +257,7 @@ void RunBase(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
 
 #if TRIODE_HAS_WIDE
 template <class Edge>
-__attribute__((target("avx2"))) void RunWide(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+__attribute__((target("avx2,fma"))) void RunWide(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
 {
   TriodeRunner::Run<lanes::v4, true>(t, in, out, n, edge);
 }

@@ -7,18 +7,20 @@ namespace plugkit {
 
 namespace {
 
+// F: the polynomial's multiply-adds are fused (only in code built for FMA).
+template <bool F>
 LANES_INLINE void TanhBody(double* buf, int n, double inScale, double outScale)
 {
-  lanes::MapBlock<lanes::v4>(buf, n, lanes::ScaledTanh<lanes::v4>{inScale, outScale});
+  lanes::MapBlock<lanes::v4>(buf, n, lanes::ScaledTanh<lanes::v4, F>{inScale, outScale});
 }
 
-void TanhBase(double* buf, int n, double inScale, double outScale) { TanhBody(buf, n, inScale, outScale); }
+void TanhBase(double* buf, int n, double inScale, double outScale) { TanhBody<false>(buf, n, inScale, outScale); }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TANH_HAS_WIDE 1
-__attribute__((target("avx2"))) void TanhWide(double* buf, int n, double inScale, double outScale)
+__attribute__((target("avx2,fma"))) void TanhWide(double* buf, int n, double inScale, double outScale)
 {
-  TanhBody(buf, n, inScale, outScale);
+  TanhBody<true>(buf, n, inScale, outScale);
 }
 #else
 #define TANH_HAS_WIDE 0

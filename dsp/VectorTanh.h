@@ -1,8 +1,8 @@
 #pragma once
-// tanh over a block, four samples at a time (SSE2, or AVX2 when the processor has it), for
-// the amplifier's distortion section. Accurate to a few units in the last place, like the
-// library's tanh; the blocks that call it are recursive filters around it, so the
-// difference stays at rounding level.
+// tanh over a block, four samples at a time (SSE2, or AVX2 with fused multiply-adds when the
+// processor has it), for the amplifier's distortion section. Accurate to a few units in the
+// last place, like the library's tanh; the blocks that call it are recursive filters around
+// it, so the difference stays at rounding level.
 
 namespace plugkit {
 

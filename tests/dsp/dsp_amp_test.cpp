@@ -14,6 +14,7 @@
 #include "dsp/ToneStack.h"
 #include "dsp/VectorTanh.h"
 #include "dsp/filters/Rbj.h"
+#include "tests/dsp/dsp_vector_paths.h"
 
 using namespace plugkit;
 
@@ -338,12 +339,18 @@ struct AmpCase
 
 } // namespace
 
+// The amplifier's filters with poles close to 1 (the tone stack, the low DC blockers)
+// magnify rounding differences from fused multiply-adds: they stay near 1e-11 of the peak and
+// do not grow (at most 7.3e-11 here, at 96 kHz). A wrong coefficient, sign or sample moves
+// the output by many orders of magnitude more than this bound.
+constexpr double kAmpPathTolerance = 1e-9;
+
 TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
 {
   // 96 kHz switches the band limits of stages 0 and 1 on; distortion 0 leaves out the tanh
   // section; the shelf runs only once set.
   const AmpCase cases[] = {{48000, 0.6, 0.4}, {44100, 0.0, -1.0}, {96000, 1.0, 0.0}, {96000, 0.0, 0.9}};
-  const int blocks[] = {1, 2, 3, 8, 15, 16, 17, 37, 100, 256, 2048};
+  const int blocks[] = {2048, 1, 2, 3, 8, 15, 16, 17, 37, 100, 256};
   std::vector<double> input = Noise(6000, 21, 2.0);
   input[1000] = NAN; // the guard must zero these in every position of a block
   input[1001] = INFINITY;
@@ -351,10 +358,14 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
   for (int s = 3000; s < 3400; ++s)
     input[s] = 0.0; // silence: the filters ring down
   // Automatic width (the widest the processor has), held at the wide kernels, base kernels.
+  // The base kernels give the plain chain's samples to the last bit; the wider ones fuse
+  // multiply-adds and agree with it at rounding level. On every width, every block length
+  // gives the same samples to the last bit.
   for (int width : {0, 1, 2})
   {
     HoldWideVectors(width == 1);
     ForceBaseVectors(width == 2);
+    const bool exact = width == 2 || !UseWideVectors();
     for (const AmpCase& c : cases)
     {
       AmpModel ref;
@@ -366,6 +377,7 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
       for (size_t i = 0; i < input.size(); ++i)
         want[i] = plain.Process(input[i]);
 
+      std::vector<double> first;
       for (int block : blocks)
       {
         AmpModel amp;
@@ -381,9 +393,20 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
         std::vector<double> got = input;
         for (size_t at = 0; at < got.size(); at += block)
           amp.ProcessBlock(got.data() + at, static_cast<int>(std::min<size_t>(block, got.size() - at)));
+        if (first.empty())
+        {
+          first = got;
+          if (exact)
+            for (size_t i = 0; i < got.size(); ++i)
+              ASSERT_EQ(got[i], want[i]) << "rate " << c.rate << " distortion " << c.distortion << " sample " << i;
+          else
+            ASSERT_TRUE(dsptest::AgreeAtRoundingLevel(got, want, kAmpPathTolerance))
+                << "rate " << c.rate << " distortion " << c.distortion << " width " << width;
+          continue;
+        }
         for (size_t i = 0; i < got.size(); ++i)
-          ASSERT_EQ(got[i], want[i]) << "rate " << c.rate << " distortion " << c.distortion << " block " << block
-                                     << " width " << width << " sample " << i;
+          ASSERT_EQ(got[i], first[i]) << "rate " << c.rate << " distortion " << c.distortion << " block " << block
+                                      << " width " << width << " sample " << i;
       }
     }
   }

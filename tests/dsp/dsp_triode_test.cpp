@@ -15,6 +15,7 @@
 #include "dsp/TriodeStage.h"
 #include "dsp/TubeCurve.h"
 #include "tests/dsp/dsp_effect_setup.h"
+#include "tests/dsp/dsp_vector_paths.h"
 
 using namespace plugkit;
 
@@ -203,8 +204,10 @@ TEST(TubeCurves, CommittedTableMatchesItsGenerator)
   EXPECT_TRUE(regenerated == committed) << "run dsp/tubes/generate_tube_curves.py";
 }
 
-// Runs of any length, in place or into another buffer, on both vector widths, give exactly the
-// samples and filter histories of ProcessSample, bad input included.
+// Runs of any length, in place or into another buffer, give the samples and filter histories
+// of ProcessSample, bad input included: to the last bit on the base kernels, at rounding level
+// on the wide ones (which fuse multiply-adds). On every width, every run length gives the same
+// samples and histories to the last bit.
 TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
 {
   std::vector<double> input(3000);
@@ -215,13 +218,14 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
   input[1500] = NAN; // clears the input low-pass, in the middle of a piece
   input[1999] = INFINITY;
   input[2999] = NAN; // the last sample of the run
-  const int runs[] = {1, 2, 3, 4, 15, 16, 17, 18, 33, 34, 100, 1024, 3000};
+  const int runs[] = {3000, 1, 2, 3, 4, 15, 16, 17, 18, 33, 34, 100, 1024};
   ScopedFlushDenormals ftz;
   // Automatic width (the widest the processor has), held at the wide kernels, base kernels.
   for (int width : {0, 1, 2})
   {
     HoldWideVectors(width == 1);
     ForceBaseVectors(width == 2);
+    const bool exact = !UseWideVectors();
     for (int curve : {1, 14})
     {
       TriodeStage ref;
@@ -230,6 +234,8 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
       std::vector<double> want(input.size());
       for (size_t i = 0; i < input.size(); ++i)
         want[i] = ref.ProcessSample(input[i]);
+      std::vector<double> first;
+      TriodeStage firstStage;
       for (int run : runs)
         for (bool inPlace : {true, false})
         {
@@ -240,9 +246,30 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
           double* dst = inPlace ? got.data() : out.data();
           for (size_t at = 0; at < got.size(); at += run)
             t.ProcessRun(got.data() + at, dst + at, static_cast<int>(std::min<size_t>(run, got.size() - at)));
-          for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(dst[i], want[i]) << "run " << run << " width " << width << " curve " << curve << " sample " << i;
-          for (auto [a, b] : {std::pair{&t.mInputLowPass, &ref.mInputLowPass}, std::pair{&t.mDCBlocker, &ref.mDCBlocker}})
+          const std::vector<double> result(dst, dst + input.size());
+          if (first.empty())
+          {
+            first = result;
+            firstStage = t;
+            if (exact)
+              for (size_t i = 0; i < result.size(); ++i)
+                ASSERT_EQ(result[i], want[i]) << "width " << width << " curve " << curve << " sample " << i;
+            else
+              ASSERT_TRUE(dsptest::AgreeAtRoundingLevel(result, want)) << "width " << width << " curve " << curve;
+            for (auto [a, b] : {std::pair{&t.mInputLowPass, &ref.mInputLowPass}, std::pair{&t.mDCBlocker, &ref.mDCBlocker}})
+            {
+              const double bound = exact ? 0.0 : 1e-11 * (1.0 + std::fabs(b->y1) + std::fabs(b->x1));
+              EXPECT_NEAR(a->x1, b->x1, bound);
+              EXPECT_NEAR(a->x2, b->x2, bound);
+              EXPECT_NEAR(a->y1, b->y1, bound);
+              EXPECT_NEAR(a->y2, b->y2, bound);
+            }
+            continue;
+          }
+          for (size_t i = 0; i < result.size(); ++i)
+            ASSERT_EQ(result[i], first[i]) << "run " << run << " width " << width << " curve " << curve << " sample " << i;
+          for (auto [a, b] : {std::pair{&t.mInputLowPass, &firstStage.mInputLowPass},
+                              std::pair{&t.mDCBlocker, &firstStage.mDCBlocker}})
           {
             EXPECT_EQ(a->x1, b->x1);
             EXPECT_EQ(a->x2, b->x2);
@@ -316,7 +343,8 @@ TEST(TriodeStage, RunWithGainsMatchesPassesAroundThePlainRun)
 }
 
 // An owner may design the input filter with a b1 term, or leave a non-finite last input in
-// it; the run then steps it with every term, as ProcessSample does.
+// it; the run then steps it with every term, as ProcessSample does (to rounding level where
+// the kernels fuse multiply-adds; a lost term would be far larger).
 TEST(TriodeStage, RunsKeepTheInputFiltersB1Term)
 {
   std::vector<double> input(700);
@@ -341,8 +369,11 @@ TEST(TriodeStage, RunsKeepTheInputFiltersB1Term)
       for (size_t i = 0; i < input.size(); ++i)
         want[i] = ref.ProcessSample(input[i]);
       t.ProcessRun(input.data(), got.data(), static_cast<int>(input.size()));
-      for (size_t i = 0; i < input.size(); ++i)
-        ASSERT_EQ(got[i], want[i]) << "width " << width << " high-pass " << highPass << " sample " << i;
+      if (!UseWideVectors())
+        for (size_t i = 0; i < input.size(); ++i)
+          ASSERT_EQ(got[i], want[i]) << "width " << width << " high-pass " << highPass << " sample " << i;
+      else
+        ASSERT_TRUE(dsptest::AgreeAtRoundingLevel(got, want)) << "width " << width << " high-pass " << highPass;
     }
   }
   ForceBaseVectors(false);
