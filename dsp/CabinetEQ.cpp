@@ -30,8 +30,6 @@ void CabinetEQ::ProcessBlock(double* buffer, int n)
   if (n <= 0)
     return;
   ScopedFlushDenormals ftz;
-  // A NaN or infinity inside a section's history would silence the cabinet for good.
-  ZeroNonFinite(buffer, n);
   // Every section of the five filters in one chain, all advancing together in one pass (one
   // per vector lane): a section's recursion then overlaps with the others' instead of each
   // waiting alone.
@@ -54,10 +52,15 @@ void CabinetEQ::ProcessBlock(double* buffer, int n)
   filters::BiquadState s[kMaxSections];
   for (int i = 0; i < count; ++i)
     s[i] = *st[i];
+  // A NaN or infinity inside a section's history would silence the cabinet for good: the
+  // staggered run takes such input as silence as it reads it, the plain chain after a pass.
   if (count <= filters::kMaxStaggeredSections)
     filters::ProcessSectionsStaggered(k, s, count, buffer, n);
   else
+  {
+    ZeroNonFinite(buffer, n);
     filters::ProcessSections(k, s, count, buffer, n);
+  }
   for (int i = 0; i < count; ++i)
     *st[i] = s[i];
   if (!std::isfinite(buffer[n - 1]))

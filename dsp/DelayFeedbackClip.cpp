@@ -1,14 +1,15 @@
 #include "dsp/DelayFeedbackClip.h"
 
+// The four-lane types never cross a function boundary that is not inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "dsp/CpuFeatures.h"
+#include "dsp/FusedMultiplyAdd.h"
 #include "dsp/SoftClip.h"
 
 namespace plugkit {
 
 namespace {
-
-// The four-lane types never cross a function boundary that is not inlined.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 typedef double v4 __attribute__((vector_size(32), __may_alias__));
 typedef long long v4i __attribute__((vector_size(32), __may_alias__));
@@ -32,14 +33,17 @@ CLIP_INLINE v4 Abs(v4 v)
 
 CLIP_INLINE v4 Splat(double d) { return v4{d, d, d, d}; }
 
-// SoftClip lane by lane: the curve inside +-1 (computed for every lane, the same operations
-// in the same order), then exactly +-1 where the input lies beyond.
+// SoftClip lane by lane: the curve inside +-1 (computed for every lane; unfused, the same
+// operations in the same order), then exactly +-1 where the input lies beyond.
+template <bool Fused>
 CLIP_INLINE v4 SoftClip4(v4 x)
 {
   const v4 a = Abs(x);
   const v4 a3 = a * a * a;
   const v4 a7 = a3 * a3 * a;
-  const v4 e = x * (Splat(0.773062670268356) + a + Splat(0.757118539838817) * a3 + Splat(0.0139332362248817) * a7);
+  const v4 poly = MulAdd<Fused>(Splat(0.0139332362248817), a7,
+                                MulAdd<Fused>(Splat(0.757118539838817), a3, Splat(0.773062670268356) + a));
+  const v4 e = x * poly;
   const v4 y = Splat(0.5) * e / (Abs(e) + Splat(0.795956503022967));
   const v4 curve = Abs(y + Splat(0.5)) - Abs(y - Splat(0.5));
   const v4i above = x > Splat(1.0);
@@ -55,6 +59,7 @@ CLIP_INLINE double Scalar(double prev, double feedback, double x)
   return SoftClip(v * 0.251189) * 3.98107;
 }
 
+template <bool Fused>
 CLIP_INLINE void Run(const double* x, const double* y, double first, double feedback, double* out, int n)
 {
   if (n <= 0)
@@ -64,8 +69,8 @@ CLIP_INLINE void Run(const double* x, const double* y, double first, double feed
   const v4 fb = Splat(feedback);
   for (; k + 4 <= n; k += 4)
   {
-    const v4 v = LoadU(y + k - 1) * fb + LoadU(x + k) + Splat(1e-8);
-    StoreU(out + k, SoftClip4(v * Splat(0.251189)) * Splat(3.98107));
+    const v4 v = MulAdd<Fused>(LoadU(y + k - 1), fb, LoadU(x + k)) + Splat(1e-8);
+    StoreU(out + k, SoftClip4<Fused>(v * Splat(0.251189)) * Splat(3.98107));
   }
   for (; k < n; ++k)
     out[k] = Scalar(y[k - 1], feedback, x[k]);
@@ -73,15 +78,15 @@ CLIP_INLINE void Run(const double* x, const double* y, double first, double feed
 
 void RunBase(const double* x, const double* y, double first, double feedback, double* out, int n)
 {
-  Run(x, y, first, feedback, out, n);
+  Run<false>(x, y, first, feedback, out, n);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define CLIP_HAS_WIDE 1
-__attribute__((target("avx2"))) void RunWide(const double* x, const double* y, double first, double feedback,
-                                             double* out, int n)
+__attribute__((target("avx2,fma"))) void RunWide(const double* x, const double* y, double first, double feedback,
+                                                 double* out, int n)
 {
-  Run(x, y, first, feedback, out, n);
+  Run<true>(x, y, first, feedback, out, n);
 }
 #else
 #define CLIP_HAS_WIDE 0

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/DelayFeedbackClip.h"
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
+#include "dsp/FusedMultiplyAdd.h"
 #include "dsp/SoftClip.h"
 
 namespace plugkit {
@@ -25,6 +27,128 @@ inline double NoiseValue(Random& rng)
   const float r = static_cast<float>(static_cast<double>(rng.Next()) / 16383.5 - 1.0);
   return kNoiseLevel * static_cast<double>(r);
 }
+
+#define DELAY_INLINE inline __attribute__((always_inline))
+
+// The state the read pass of a split block walks, in locals.
+struct SplitRead
+{
+  const double* ring;
+  int mask;
+  int i;    // the read position of the next step
+  double h; // 1 - the delay's fraction
+  double last;
+  Random rng;
+  filters::BiquadCoeffs k1, k2;
+  filters::BiquadState s1, s2;
+};
+
+// Unfused, BiquadState::StepOutputLast to the last bit: (((b1 x1 + b2 x2) - a2 y2) + b0 x) - a1 y1
+// (a negated product added is the product subtracted). Fused, the outputs enter last, the
+// newest after the older, so the recursion waits on one fused step per sample both through
+// y1 and (over two samples) through y2.
+template <bool Fused>
+DELAY_INLINE double FilterStep(const filters::BiquadCoeffs& c, filters::BiquadState& s, double x)
+{
+  const double inputs = MulAdd<Fused>(c.b2, s.x2, c.b1 * s.x1);
+  double y;
+  if (Fused)
+    y = MulAdd<Fused>(-c.a1, s.y1, MulAdd<Fused>(-c.a2, s.y2, MulAdd<Fused>(c.b0, x, inputs)));
+  else
+    y = MulAdd<Fused>(-c.a1, s.y1, MulAdd<Fused>(c.b0, x, MulAdd<Fused>(-c.a2, s.y2, inputs)));
+  s.x2 = s.x1;
+  s.x1 = x;
+  s.y2 = s.y1;
+  s.y1 = y;
+  return y;
+}
+
+// x when finite, else 0 (x - x is 0 exactly for every finite x, NaN otherwise), without a
+// round trip through the integer registers.
+DELAY_INLINE double FiniteOr0(double v)
+{
+  typedef double v2 __attribute__((vector_size(16)));
+  typedef long long v2i __attribute__((vector_size(16)));
+  const v2 w = {v, v};
+  const v2i keep = (w - w) == v2{0.0, 0.0};
+  return reinterpret_cast<v2>(reinterpret_cast<v2i>(w) & keep)[0];
+}
+
+// The reads of a split block: the guarded, filtered inputs go to x, the outputs to buf. One
+// loop for an integral delay (h == 1, a plain read) and one for a fractional one.
+template <bool kAnalog, bool kNoise, bool Fused, bool kIntegral>
+DELAY_INLINE void ReadLoop(SplitRead& r, double* buf, double* x, int n)
+{
+  const double* ring = r.ring;
+  const int mask = r.mask;
+  const double h = r.h;
+  const filters::BiquadCoeffs k1 = r.k1, k2 = r.k2;
+  filters::BiquadState s1 = r.s1, s2 = r.s2;
+  Random rng = r.rng;
+  double last = r.last;
+  int i = r.i;
+#pragma GCC unroll 2
+  for (int k = 0; k < n; ++k)
+  {
+    double in = FiniteOr0(buf[k]);
+    if (kAnalog)
+    {
+      // Reordered sums (rounding-level differences only): the filters' recursions then no
+      // longer set the pace of this loop.
+      in = FilterStep<Fused>(k1, s1, in);
+      in = FilterStep<Fused>(k2, s2, in);
+    }
+    x[k] = in;
+    // ReadInterpolated, the interpolator's recursion (through last) taken last.
+    double y = kIntegral ? ring[i] : MulAdd<Fused>(-h, last, MulAdd<Fused>(h, ring[i], ring[(i - 1) & mask]));
+    if (kNoise)
+      y += NoiseValue(rng);
+    i = (i + 1) & mask;
+    last = y;
+    buf[k] = y;
+  }
+  r.s1 = s1;
+  r.s2 = s2;
+  r.rng = rng;
+  r.last = last;
+  r.i = i;
+}
+
+template <bool kAnalog, bool kNoise, bool Fused>
+DELAY_INLINE void ReadPass(SplitRead& r, double* buf, double* x, int n)
+{
+  if (r.h == 1.0)
+    ReadLoop<kAnalog, kNoise, Fused, true>(r, buf, x, n);
+  else
+    ReadLoop<kAnalog, kNoise, Fused, false>(r, buf, x, n);
+}
+
+#define DELAY_READ_PASSES(Suffix, Attr, Fused)                                                                 \
+  template <bool kAnalog, bool kNoise>                                                                         \
+  Attr void ReadPass##Suffix(SplitRead& r, double* buf, double* x, int n)                                       \
+  {                                                                                                            \
+    ReadPass<kAnalog, kNoise, Fused>(r, buf, x, n);                                                            \
+  }
+
+DELAY_READ_PASSES(Base, , false)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define DELAY_HAS_WIDE 1
+// Three-operand forms, more registers for the filters' coefficients, fused multiply-adds.
+DELAY_READ_PASSES(Wide, __attribute__((target("avx2,fma"))), true)
+#else
+#define DELAY_HAS_WIDE 0
+#endif
+
+template <bool kAnalog, bool kNoise>
+void RunReadPass(SplitRead& r, double* buf, double* x, int n)
+{
+#if DELAY_HAS_WIDE
+  if (UseWideVectors())
+    return ReadPassWide<kAnalog, kNoise>(r, buf, x, n);
+#endif
+  ReadPassBase<kAnalog, kNoise>(r, buf, x, n);
+}
+
 } // namespace
 
 FractionalDelayLine::FractionalDelayLine()
@@ -237,37 +361,25 @@ void FractionalDelayLine::RunSplit(double* buf, int n, double feedback, double d
   const int w0 = mWritePos;
   const double first = mLastOut;
   const int g = static_cast<int>(d);
-  const double h = 1.0 - (d - g);
   double x[kSplitChunk];
 
-  Random rng = mRandom;
-  const filters::BiquadCoeffs k1 = mAnalogLowPass1.GetStage(0), k2 = mAnalogLowPass2.GetStage(0);
-  filters::BiquadState s1 = mAnalogLowPass1.GetState(0, 0), s2 = mAnalogLowPass2.GetState(0, 0);
-  double last = first;
-  int i = (w0 + 1 - g) & mask; // the read position of the first step
-  for (int k = 0; k < n; ++k)
-  {
-    double in = std::isfinite(buf[k]) ? buf[k] : 0.0;
-    if (kAnalog)
-    {
-      // Reordered sums (rounding-level differences only): the filters' recursions then no
-      // longer set the pace of this loop.
-      in = s1.StepOutputLast(k1, in);
-      in = s2.StepOutputLast(k2, in);
-    }
-    x[k] = in;
-    double y = ReadInterpolated(ring, i, mask, h, last);
-    if (kNoise)
-      y += NoiseValue(rng);
-    i = (i + 1) & mask;
-    last = y;
-    buf[k] = y;
-  }
-  mRandom = rng;
+  SplitRead r{ring,
+              mask,
+              (w0 + 1 - g) & mask, // the read position of the first step
+              1.0 - (d - g),
+              first,
+              mRandom,
+              mAnalogLowPass1.GetStage(0),
+              mAnalogLowPass2.GetStage(0),
+              mAnalogLowPass1.GetState(0, 0),
+              mAnalogLowPass2.GetState(0, 0)};
+  RunReadPass<kAnalog, kNoise>(r, buf, x, n);
+  const double last = r.last;
+  mRandom = r.rng;
   if (kAnalog)
   {
-    mAnalogLowPass1.GetState(0, 0) = s1;
-    mAnalogLowPass2.GetState(0, 0) = s2;
+    mAnalogLowPass1.GetState(0, 0) = r.s1;
+    mAnalogLowPass2.GetState(0, 0) = r.s2;
   }
 
   // Each step writes the feedback of the output before it.

@@ -29,32 +29,33 @@ int ClampFactor(int factor)
 
 // The first one or two doublings of a channel (two from 4x up) and their mirror, as one
 // software-pipelined pass each. Compiled for the base instruction set, the wide one
-// (three-operand forms, fewer register copies) and AVX-512; all compute the same operations.
-#define HALFBAND_PASSES(Suffix, Attr)                                                                     \
-  Attr void UpPass##Suffix(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out, \
-                           int n, bool twice)                                                             \
-  {                                                                                                       \
-    if (twice)                                                                                            \
-      halfband::Upsample2(a, b, in, out, n);                                                              \
-    else                                                                                                  \
-      halfband::Upsample(a, in, out, n);                                                                  \
-  }                                                                                                       \
-  Attr void DownPass##Suffix(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in,       \
-                             double* out, int n, bool twice)                                              \
-  {                                                                                                       \
-    if (twice)                                                                                            \
-      halfband::Downsample2(b, a, in, out, n);                                                            \
-    else                                                                                                  \
-      halfband::Downsample(a, in, out, n);                                                                \
+// (three-operand forms, fewer register copies, fused multiply-adds) and AVX-512; the fused
+// passes agree with the base one at rounding level.
+#define HALFBAND_PASSES(Suffix, Attr, Fused)                                                                  \
+  Attr void UpPass##Suffix(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out,  \
+                           int n, bool twice)                                                                 \
+  {                                                                                                           \
+    if (twice)                                                                                                \
+      halfband::Upsample2<Fused>(a, b, in, out, n);                                                           \
+    else                                                                                                      \
+      halfband::Upsample<Fused>(a, in, out, n);                                                               \
+  }                                                                                                           \
+  Attr void DownPass##Suffix(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in,         \
+                             double* out, int n, bool twice)                                                  \
+  {                                                                                                           \
+    if (twice)                                                                                                \
+      halfband::Downsample2<Fused>(b, a, in, out, n);                                                         \
+    else                                                                                                      \
+      halfband::Downsample<Fused>(a, in, out, n);                                                             \
   }
 
-HALFBAND_PASSES(Base, )
+HALFBAND_PASSES(Base, , false)
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define HALFBAND_HAS_WIDE 1
-HALFBAND_PASSES(Wide, __attribute__((target("avx2"))))
+HALFBAND_PASSES(Wide, __attribute__((target("avx2,fma"))), true)
 // The same passes with 32 vector registers: the pipelines' states then stay in registers
 // instead of going through the stack every step.
-HALFBAND_PASSES(Widest, __attribute__((target("avx512f,avx512vl"))))
+HALFBAND_PASSES(Widest, __attribute__((target("avx512f,avx512vl,fma"))), true)
 #else
 #define HALFBAND_HAS_WIDE 0
 #endif

@@ -7,10 +7,14 @@
 // Each section sees the same samples in the same order. The single steps are those of
 // HalfBandSampler.h exactly; the sections that take two samples per step (the doubling after
 // the first, the halving before the last) use a reordered form that differs by rounding only.
+// With Fused (only inside functions built for FMA) every product is fused with the sum that
+// takes it, the recursive term inside the product, so a step's recursion waits on one fused
+// operation; without it the steps are those above to the last bit.
 
 #include <cmath>
 #include <type_traits>
 
+#include "dsp/FusedMultiplyAdd.h"
 #include "dsp/HalfBandSampler.h"
 
 namespace plugkit {
@@ -52,9 +56,10 @@ struct Pairs
   }
 
   // The all-pass step of HalfBandAllPassChains, both lanes.
+  template <bool Fused>
   HALFBAND_INLINE v2 Step(int p, v2 v)
   {
-    const v2 out = (v - y[p]) * c[p] + x[p];
+    const v2 out = MulAdd<Fused>(v - y[p], c[p], x[p]);
     x[p] = v;
     y[p] = out;
     return out;
@@ -64,11 +69,14 @@ struct Pairs
   // y = (c v + x) - c y', with the late output formed from the state before both steps:
   // y_late = ((c vl + ve) - c (c ve + x)) + c^2 y'. The recursion then closes once per two
   // samples through one product and one sum, instead of twice through three operations.
+  // (Unfused, -(c a) + b is b - c a to the last bit: the negated forms change nothing there.)
+  template <bool Fused>
   HALFBAND_INLINE void Step2(int p, v2 ve, v2 vl, v2& oe, v2& ol)
   {
-    const v2 te = c[p] * ve + x[p];
-    oe = te - c[p] * y[p];
-    ol = ((c[p] * vl + ve) - c[p] * te) + cc[p] * y[p];
+    const v2 nc = -c[p];
+    const v2 te = MulAdd<Fused>(c[p], ve, x[p]);
+    oe = MulAdd<Fused>(nc, y[p], te);
+    ol = MulAdd<Fused>(cc[p], y[p], MulAdd<Fused>(nc, te, MulAdd<Fused>(c[p], vl, ve)));
     x[p] = vl;
     y[p] = ol;
   }
@@ -106,7 +114,7 @@ HALFBAND_INLINE void RunPipeline(int n, StepFn step)
 }
 
 // Interpolator: n samples become 2n.
-template <int N>
+template <bool Fused, int N>
 HALFBAND_INLINE void Upsample(HalfBandAllPassChains<N>& h, const double* in, double* out, int n)
 {
   typename HalfBandAllPassChains<N>::Local s(h);
@@ -121,7 +129,7 @@ HALFBAND_INLINE void Upsample(HalfBandAllPassChains<N>& h, const double* in, dou
       const int i = t - p;
       if (decltype(checked)::value && (i < 0 || i >= n))
         continue;
-      const v2 o = u.Step(p, reg[p]);
+      const v2 o = u.template Step<Fused>(p, reg[p]);
       if (p == P - 1)
       {
         out[2 * i] = o[0];
@@ -136,7 +144,7 @@ HALFBAND_INLINE void Upsample(HalfBandAllPassChains<N>& h, const double* in, dou
 }
 
 // Two interpolators in a row: n samples become 4n.
-template <int N, int M>
+template <bool Fused, int N, int M>
 HALFBAND_INLINE void Upsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out, int n)
 {
   typename HalfBandAllPassChains<N>::Local s1(h1);
@@ -156,7 +164,7 @@ HALFBAND_INLINE void Upsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChai
       if (decltype(checked)::value && (i < 0 || i >= n))
         continue;
       v2 e, l;
-      u2.Step2(j, regE[j], regL[j], e, l);
+      u2.template Step2<Fused>(j, regE[j], regL[j], e, l);
       if (j == P2 - 1)
       {
         out[4 * i] = e[0];
@@ -175,7 +183,7 @@ HALFBAND_INLINE void Upsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChai
       const int i = t - p;
       if (decltype(checked)::value && (i < 0 || i >= n))
         continue;
-      const v2 o = u1.Step(p, reg[p]);
+      const v2 o = u1.template Step<Fused>(p, reg[p]);
       if (p == P1 - 1)
       {
         const v2 f = FiniteOr0(o);
@@ -193,7 +201,7 @@ HALFBAND_INLINE void Upsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChai
 }
 
 // Decimator: 2n samples become n. out may be the same memory as in.
-template <int N>
+template <bool Fused, int N>
 HALFBAND_INLINE void Downsample(HalfBandAllPassChains<N>& h, const double* in, double* out, int n)
 {
   typename HalfBandAllPassChains<N>::Local s(h);
@@ -209,7 +217,7 @@ HALFBAND_INLINE void Downsample(HalfBandAllPassChains<N>& h, const double* in, d
       const int i = t - p;
       if (decltype(checked)::value && (i < 0 || i >= n))
         continue;
-      const v2 o = u.Step(p, reg[p]);
+      const v2 o = u.template Step<Fused>(p, reg[p]);
       if (p == P - 1)
         out[i] = (o[0] + o[1]) * 0.5;
       else
@@ -222,7 +230,7 @@ HALFBAND_INLINE void Downsample(HalfBandAllPassChains<N>& h, const double* in, d
 
 // Two decimators in a row (first, then second): 4n samples become n. out may be the same
 // memory as in.
-template <int N, int M>
+template <bool Fused, int N, int M>
 HALFBAND_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out, int n)
 {
   typename HalfBandAllPassChains<N>::Local s1(h1);
@@ -243,7 +251,7 @@ HALFBAND_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassCh
       const int i = t - P1 - j;
       if (decltype(checked)::value && (i < 0 || i >= n))
         continue;
-      const v2 o = u2.Step(j, reg[j]);
+      const v2 o = u2.template Step<Fused>(j, reg[j]);
       if (j == P2 - 1)
         out[i] = (o[0] + o[1]) * 0.5;
       else
@@ -255,7 +263,7 @@ HALFBAND_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassCh
       if (decltype(checked)::value && (i < 0 || i >= n))
         continue;
       v2 e, l;
-      u1.Step2(p, regE[p], regL[p], e, l);
+      u1.template Step2<Fused>(p, regE[p], regL[p], e, l);
       if (p == P1 - 1)
       {
         const double early = (e[0] + e[1]) * 0.5;

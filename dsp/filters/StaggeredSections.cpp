@@ -4,6 +4,7 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "dsp/CpuFeatures.h"
+#include "dsp/FusedMultiplyAdd.h"
 #include "dsp/VectorShuffle.h"
 
 namespace plugkit {
@@ -29,7 +30,7 @@ struct Lanes
 
 struct Pipeline
 {
-  Lanes b0, b1, b2, a1, a2;
+  Lanes b0, b1, b2, na1, na2; // the feedback coefficients negated, so every term is a sum
   Lanes x1, x2, y1, y2;
   Lanes in; // each lane's input for the next step
 
@@ -44,8 +45,8 @@ struct Pipeline
       c[0][i] = ki.b0;
       c[1][i] = ki.b1;
       c[2][i] = ki.b2;
-      c[3][i] = ki.a1;
-      c[4][i] = ki.a2;
+      c[3][i] = -ki.a1;
+      c[4][i] = -ki.a2;
       st[0][i] = si.x1;
       st[1][i] = si.x2;
       st[2][i] = si.y1;
@@ -55,8 +56,8 @@ struct Pipeline
     b0 = lanes(c[0]);
     b1 = lanes(c[1]);
     b2 = lanes(c[2]);
-    a1 = lanes(c[3]);
-    a2 = lanes(c[4]);
+    na1 = lanes(c[3]);
+    na2 = lanes(c[4]);
     x1 = lanes(st[0]);
     x2 = lanes(st[1]);
     y1 = lanes(st[2]);
@@ -86,19 +87,27 @@ struct Pipeline
     }
   }
 
-  STAGGER_INLINE static v4 Section(const v4& x, const v4& b0, const v4& b1, const v4& b2, const v4& a1, const v4& a2,
-                                   const v4& x1, const v4& x2, const v4& y1, const v4& y2)
+  // The base kernels keep the order ((b1 x1 + b2 x2) - a2 y2 - a1 y1) + b0 x (the sum of the
+  // negated products is the difference of the products to the last bit). The fused kernels
+  // take the own recursion (through y1) last, so it waits on one fused step, and the input
+  // from the section before (x) one step earlier.
+  template <bool Fused>
+  STAGGER_INLINE static v4 Section(const v4& x, const v4& b0, const v4& b1, const v4& b2, const v4& na1,
+                                   const v4& na2, const v4& x1, const v4& x2, const v4& y1, const v4& y2)
   {
-    return (((b1 * x1 + b2 * x2) - a2 * y2) - a1 * y1) + b0 * x;
+    const v4 older = MulAdd<Fused>(na2, y2, MulAdd<Fused>(b2, x2, b1 * x1));
+    if (Fused)
+      return MulAdd<Fused>(na1, y1, MulAdd<Fused>(b0, x, older));
+    return MulAdd<Fused>(b0, x, MulAdd<Fused>(na1, y1, older));
   }
 
   // One step: every lane advances its section on its input; with kMasked only the lanes whose
   // sample lies inside the block (mask set) take the new state.
-  template <bool kMasked>
+  template <bool Fused, bool kMasked>
   STAGGER_INLINE Lanes Step(const v4i& maskA, const v4i& maskB)
   {
-    const v4 ya = Section(in.a, b0.a, b1.a, b2.a, a1.a, a2.a, x1.a, x2.a, y1.a, y2.a);
-    const v4 yb = Section(in.b, b0.b, b1.b, b2.b, a1.b, a2.b, x1.b, x2.b, y1.b, y2.b);
+    const v4 ya = Section<Fused>(in.a, b0.a, b1.a, b2.a, na1.a, na2.a, x1.a, x2.a, y1.a, y2.a);
+    const v4 yb = Section<Fused>(in.b, b0.b, b1.b, b2.b, na1.b, na2.b, x1.b, x2.b, y1.b, y2.b);
     if (kMasked)
     {
       x2.a = Select(maskA, x1.a, x2.a);
@@ -120,34 +129,35 @@ struct Pipeline
     return Lanes{ya, yb};
   }
 
-  // Next inputs: lane i takes lane i - 1's output, lane 0 the next sample.
+  // Next inputs: lane i takes lane i - 1's output y (of kSpacing - 1 steps before), lane 0 the
+  // next sample, which enters as silence when it is not finite (a NaN or infinity inside a
+  // section's history would stay there for good).
   STAGGER_INLINE void Shift(const Lanes& y, double next)
   {
     const v4 first = {next, next, next, next};
-    in.a = DSP_SHUFFLE4(first, y.a, 0, 4, 5, 6);
+    const v4i finite = (first - first) == v4{0.0, 0.0, 0.0, 0.0};
+    const v4 guarded = reinterpret_cast<v4>(reinterpret_cast<v4i>(first) & finite);
+    in.a = DSP_SHUFFLE4(guarded, y.a, 0, 4, 5, 6);
     in.b = DSP_SHUFFLE4(y.a, y.b, 3, 4, 5, 6);
   }
 };
 
+// Lane i works on sample t - kSpacing i at step t: a section takes the sample its predecessor
+// finished kSpacing steps before, so handing a sample on (a shuffle across lanes and the
+// input's product) has kSpacing steps to complete instead of one, and only each section's own
+// recursion has to close every step.
+constexpr int kSpacing = 2;
+
 STAGGER_INLINE v4i LaneMask(int t, int base, int n)
 {
-  // Lane base + j works on sample t - base - j; it is valid inside 0..n - 1.
+  // Lane base + j is valid while its sample lies inside 0..n - 1.
   v4i m;
   for (int j = 0; j < 4; ++j)
   {
-    const int i = t - base - j;
+    const int i = t - kSpacing * (base + j);
     m[j] = (i >= 0 && i < n) ? -1LL : 0LL;
   }
   return m;
-}
-
-template <int kLast>
-STAGGER_INLINE void MaskedStep(Pipeline& p, int t, double* buf, int n)
-{
-  const Lanes y = p.Step<true>(LaneMask(t, 0, n), LaneMask(t, 4, n));
-  if (t - kLast >= 0 && t - kLast < n)
-    buf[t - kLast] = kLast < 4 ? y.a[kLast & 3] : y.b[kLast & 3];
-  p.Shift(y, t + 1 < n ? buf[t + 1] : 0.0);
 }
 
 template <int kLane>
@@ -156,64 +166,92 @@ STAGGER_INLINE double Lane(const Lanes& y)
   return kLane < 4 ? y.a[kLane & 3] : y.b[kLane & 3];
 }
 
-template <int kCount>
+// The outputs of the last kSpacing - 1 steps, the oldest handed on next.
+struct History
+{
+  Lanes y[kSpacing > 1 ? kSpacing - 1 : 1];
+
+  // Takes step t's outputs and gives those of step t + 1 - kSpacing.
+  STAGGER_INLINE Lanes Push(const Lanes& newest)
+  {
+    if (kSpacing == 1)
+      return newest;
+    const Lanes oldest = y[0];
+    for (int i = 0; i + 1 < kSpacing - 1; ++i)
+      y[i] = y[i + 1];
+    y[kSpacing - 2] = newest;
+    return oldest;
+  }
+};
+
+template <bool Fused, int kLast>
+STAGGER_INLINE void MaskedStep(Pipeline& p, History& h, int t, double* buf, int n)
+{
+  const Lanes y = p.Step<Fused, true>(LaneMask(t, 0, n), LaneMask(t, 4, n));
+  const int out = t - kSpacing * kLast;
+  if (out >= 0 && out < n)
+    buf[out] = Lane<kLast>(y);
+  p.Shift(h.Push(y), t + 1 < n ? buf[t + 1] : 0.0);
+}
+
+template <bool Fused, int kCount>
 STAGGER_INLINE void Run(const BiquadCoeffs* k, BiquadState* s, double* buf, int n)
 {
   constexpr int kLast = kCount - 1; // the output lane
+  constexpr int kDepth = kSpacing * kLast;
   Pipeline p;
   p.Load(k, s, kCount);
-  const int steps = n + kLast;
-  // Lane 0 starts on sample 0; every write (sample t - kLast) lies behind the next read (t + 1).
-  p.in.a = v4{buf[0], 0.0, 0.0, 0.0};
+  History h{};
+  const int steps = n + kDepth;
+  // Lane 0 starts on sample 0; every write (sample t - kDepth) lies behind the next read (t + 1).
+  p.in = Lanes{v4{0.0, 0.0, 0.0, 0.0}, v4{0.0, 0.0, 0.0, 0.0}};
+  p.Shift(p.in, buf[0]);
   int t = 0;
-  const int fill = n > kLast ? kLast : steps;
+  const int fill = n > kDepth ? kDepth : steps;
   for (; t < fill; ++t)
-    MaskedStep<kLast>(p, t, buf, n);
-  if (n > kLast)
+    MaskedStep<Fused, kLast>(p, h, t, buf, n);
+  if (n > kDepth)
   {
     // Every lane's sample lies inside the block: no masks.
     for (; t < n - 1; ++t)
     {
-      const Lanes y = p.Step<false>(v4i{}, v4i{});
-      buf[t - kLast] = Lane<kLast>(y);
-      p.Shift(y, buf[t + 1]);
+      const Lanes y = p.Step<Fused, false>(v4i{}, v4i{});
+      buf[t - kDepth] = Lane<kLast>(y);
+      p.Shift(h.Push(y), buf[t + 1]);
     }
   }
   for (; t < steps; ++t)
-    MaskedStep<kLast>(p, t, buf, n);
+    MaskedStep<Fused, kLast>(p, h, t, buf, n);
   p.Store(s, kCount);
+}
+
+template <bool Fused>
+STAGGER_INLINE void RunCount(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+{
+  switch (count)
+  {
+  case 1: Run<Fused, 1>(k, s, buf, n); break;
+  case 2: Run<Fused, 2>(k, s, buf, n); break;
+  case 3: Run<Fused, 3>(k, s, buf, n); break;
+  case 4: Run<Fused, 4>(k, s, buf, n); break;
+  case 5: Run<Fused, 5>(k, s, buf, n); break;
+  case 6: Run<Fused, 6>(k, s, buf, n); break;
+  case 7: Run<Fused, 7>(k, s, buf, n); break;
+  default: Run<Fused, 8>(k, s, buf, n); break;
+  }
 }
 
 void RunBase(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
 {
-  switch (count)
-  {
-  case 1: Run<1>(k, s, buf, n); break;
-  case 2: Run<2>(k, s, buf, n); break;
-  case 3: Run<3>(k, s, buf, n); break;
-  case 4: Run<4>(k, s, buf, n); break;
-  case 5: Run<5>(k, s, buf, n); break;
-  case 6: Run<6>(k, s, buf, n); break;
-  case 7: Run<7>(k, s, buf, n); break;
-  default: Run<8>(k, s, buf, n); break;
-  }
+  RunCount<false>(k, s, count, buf, n);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define STAGGER_HAS_WIDE 1
-__attribute__((target("avx2"))) void RunWide(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+__attribute__((target("avx2,fma"))) void RunWide(const BiquadCoeffs* k, BiquadState* s, int count, double* buf,
+                                                 int n)
 {
-  switch (count)
-  {
-  case 1: Run<1>(k, s, buf, n); break;
-  case 2: Run<2>(k, s, buf, n); break;
-  case 3: Run<3>(k, s, buf, n); break;
-  case 4: Run<4>(k, s, buf, n); break;
-  case 5: Run<5>(k, s, buf, n); break;
-  case 6: Run<6>(k, s, buf, n); break;
-  case 7: Run<7>(k, s, buf, n); break;
-  default: Run<8>(k, s, buf, n); break;
-  }
+  RunCount<true>(k, s, count, buf, n);
 }
 #else
 #define STAGGER_HAS_WIDE 0

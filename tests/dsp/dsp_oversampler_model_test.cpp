@@ -11,6 +11,7 @@
 
 #include "dsp/CpuFeatures.h"
 #include "dsp/HalfBandOversampler.h"
+#include "tests/dsp/dsp_vector_paths.h"
 
 using plugkit::HalfBandOversampler;
 
@@ -134,7 +135,7 @@ TEST(HalfBandOversamplerModel, EveryFactorBlockSizeAndPathMatchesThePlainModel)
   // Single frames; short blocks; blocks longer than the buffers (processed in pieces).
   const Case cases[] = {{1, 1}, {3, 64}, {37, 37}, {256, 256}, {300, 128}};
   // Automatic choice, the wide kernels without AVX-512, the base kernels: each close to the
-  // model and all equal to the last bit.
+  // model; the two fused paths equal to the last bit, the base one at rounding level.
   std::vector<std::vector<double>> first;
   for (int path = 0; path < 3; ++path)
   {
@@ -149,8 +150,10 @@ TEST(HalfBandOversamplerModel, EveryFactorBlockSizeAndPathMatchesThePlainModel)
         ASSERT_EQ(got.size(), want.size());
         if (path == 0)
           first.push_back(got);
-        else
+        else if (path == 1)
           EXPECT_EQ(got, first[run]) << "factor " << factor << ", block " << c.block << ", path " << path;
+        else
+          EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(got, first[run])) << "factor " << factor << ", block " << c.block;
         ++run;
         double worst = 0.0;
         size_t at = 0;

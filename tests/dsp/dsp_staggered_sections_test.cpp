@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "dsp/CabinetEQ.h"
@@ -93,6 +94,33 @@ TEST(StaggeredSections, CabinetMatchesItsSectionsRunOneAfterTheOther)
     plain.mTrebleShelf.Process(3000, want.data());
     plain.mHighCut.Process(3000, want.data());
     EXPECT_LE(Worst(got, want), 1e-12) << "base " << base;
+  }
+  ForceBaseVectors(false);
+}
+
+TEST(StaggeredSections, CabinetTakesNonFiniteInputAsSilence)
+{
+  // NaN and infinities at a block's first sample (read before the pipeline starts) and inside.
+  std::vector<double> x = Signal(1000);
+  std::vector<double> zeroed = x;
+  for (int i : {0, 17, 250, 251, 500, 999})
+  {
+    x[static_cast<size_t>(i)] = i % 2 ? std::numeric_limits<double>::quiet_NaN() : -std::numeric_limits<double>::infinity();
+    zeroed[static_cast<size_t>(i)] = 0.0;
+  }
+  for (bool base : {false, true})
+  {
+    ForceBaseVectors(base);
+    CabinetEQ cab, clean;
+    cab.SetSampleRate(48000.0);
+    clean.SetSampleRate(48000.0);
+    std::vector<double> got = x, want = zeroed;
+    for (int at = 0; at < 1000; at += 250)
+    {
+      cab.ProcessBlock(got.data() + at, 250);
+      clean.ProcessBlock(want.data() + at, 250);
+    }
+    EXPECT_EQ(got, want) << "base " << base;
   }
   ForceBaseVectors(false);
 }
