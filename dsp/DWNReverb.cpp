@@ -205,6 +205,8 @@ int DWNReverb::ListLanes(int n, SimpleDelay** lanes)
 
 void DWNReverb::FoldHistory()
 {
+  // Every value back at its place in the cycle first.
+  room::ReturnHeldValues(mRun, 14 * mRanGroups);
   if (!mHistoryOwed)
     return;
   mHistoryOwed = false;
@@ -284,6 +286,7 @@ void DWNReverb::DesignLowCut()
 
 void DWNReverb::ClearNetwork()
 {
+  room::ReturnHeldValues(mRun, 14 * mRanGroups);
   auto clear = [](SimpleDelay& line) {
     line.ClearStorage();
     line.ResetFilters();

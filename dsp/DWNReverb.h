@@ -76,8 +76,9 @@ private:
   // The lanes of the lines that run with n lines per group, in the order their pairs run
   // (left line, then its right partner); returns their number.
   int ListLanes(int n, SimpleDelay** lanes);
-  // Adds the shared terms kept in the history to what the lines that ran hold, so that every
-  // stored value is whole again; needed before periods, storage or the lines that run change.
+  // Puts the values the lanes hold aside back into the lines, then adds the shared terms kept
+  // in the history to what the lines that ran hold, so that every stored value is whole and
+  // in place again; needed before periods, storage or the lines that run change.
   void FoldHistory();
   // Starts an empty history as long as the longest cycle (every stored value whole).
   void RestartHistory();

@@ -280,11 +280,14 @@ ROOM_INLINE void ZeroRow(double* to, int n)
 }
 
 // Points every lane's row at its next n samples, straight into the line's storage, and its
-// shared terms at those of the frames a cycle back. Lanes whose run wraps at the end of the
-// cycle (or that have no storage) are listed; the test is branch-free, since which lanes wrap
-// changes from run to run. A wrapping lane moves the samples before the wrap into the spare
-// values just before its storage, where they join those after the wrap in one row; only that
-// part is copied, and back after the run.
+// shared terms at those of the frames a cycle back. Lanes whose run reaches the values held
+// before the storage (or wraps at the end of the cycle, or that have no storage) are listed;
+// the test is branch-free, since which lanes they are changes from run to run.
+// A run that wraps reads the samples before the wrap from the spare values, where they join
+// those after it in one row: of them, only the ones not held there yet are moved, and they
+// stay there for the runs of the next cycles. A run that reaches held values without wrapping
+// puts the ones it covers back in place. Per cycle a line moves only the difference between
+// where two consecutive cycles' wraps fall.
 ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* history)
 {
   int listed = 0;
@@ -294,7 +297,7 @@ ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* 
     run.row[l] = run.base[l] + p;
     run.shared[l] = (history && run.base[l]) ? history - run.cycle[l] : run.zeros;
     run.copied[listed] = l;
-    listed += (run.cycle[l] - p < n) | (run.base[l] == nullptr);
+    listed += (p + n > run.cycle[l] - run.held[l]) | (run.base[l] == nullptr);
   }
   run.listed = listed;
   for (int i = 0; i < listed; ++i)
@@ -308,9 +311,23 @@ ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* 
       ZeroRow(run.stage[l], n);
       continue;
     }
-    const int left = run.cycle[l] - run.pos[l];
-    run.row[l] = base - left;
-    CopyRow(base - left, base + run.pos[l], left);
+    const int p = run.pos[l];
+    const int cycle = run.cycle[l];
+    const int heldFrom = cycle - run.held[l];
+    if (p + n > cycle)
+    {
+      if (p < heldFrom)
+      {
+        CopyRow(base + p - cycle, base + p, heldFrom - p);
+        run.held[l] = cycle - p;
+      }
+      run.row[l] = base + p - cycle;
+    }
+    else
+    {
+      CopyRow(base + heldFrom, base + heldFrom - cycle, p + n - heldFrom);
+      run.held[l] = cycle - (p + n);
+    }
   }
   for (int l = lanes; l < padded; ++l)
   {
@@ -320,18 +337,9 @@ ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* 
   }
 }
 
-// Returns copied rows to their storage and moves every walk n steps on.
+// Moves every walk n steps on.
 ROOM_INLINE void EndRun(Run& run, int lanes, int n)
 {
-  for (int i = 0; i < run.listed; ++i)
-  {
-    const int l = run.copied[i];
-    double* const base = run.base[l];
-    if (base == nullptr)
-      continue;
-    const int left = run.cycle[l] - run.pos[l];
-    CopyRow(base + run.pos[l], base - left, left);
-  }
   for (int l = 0; l < lanes; ++l)
   {
     const int p = run.pos[l] + n;
@@ -414,7 +422,7 @@ Run::Run()
   {
     base[l] = row[l] = nullptr;
     shared[l] = zeros;
-    pos[l] = cycle[l] = copied[l] = 0;
+    pos[l] = cycle[l] = copied[l] = held[l] = 0;
   }
   for (auto& r : stage)
     for (double& v : r)
@@ -428,6 +436,17 @@ Run::Run()
     for (double& v : inLR[k])
       v = 0.0;
     c[k] = sumL[k] = sumR[k] = zeros[k] = 0.0;
+  }
+}
+
+void ReturnHeldValues(Run& run, int lanes)
+{
+  for (int l = 0; l < lanes; ++l)
+  {
+    const int held = run.held[l];
+    if (held > 0 && run.base[l] != nullptr)
+      CopyRow(run.base[l] + run.cycle[l] - held, run.base[l] - held, held);
+    run.held[l] = 0;
   }
 }
 

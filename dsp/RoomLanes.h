@@ -30,13 +30,18 @@ struct Run
   double* base[kMaxLanes];
   int pos[kMaxLanes];
   int cycle[kMaxLanes];
-  // Lanes that work on a copy in stage this run.
+  // Values at the end of each lane's cycle that live in the spare values before its storage
+  // (the latest of them there, not at their place in the cycle): a run that wraps reads its
+  // samples before the wrap from there, in one row with those after it, and they stay there
+  // until a later run or ReturnHeldValues puts them back.
+  int held[kMaxLanes];
+  // Lanes whose run needs more than a pointer this run (held values, a wrap, no storage).
   int copied[kMaxLanes];
   int listed;
 
-  // Each lane's n samples of the run: the delayed samples in, the lane inputs out. Usually a
-  // pointer into the line's own storage (for a run that wraps, from the spare values on);
-  // lanes that have no storage or pad a block point at their row of stage instead.
+  // Each lane's n samples of the run: the delayed samples in, the lane inputs out. A pointer
+  // into the line's own storage (for a run that wraps, from the held values on); lanes that
+  // have no storage or pad a block point at their row of stage instead.
   double* row[kMaxLanes];
   // Each lane's shared terms for the frames its run reads (those of the frames that wrote
   // them, a cycle back in the history); lanes that keep nothing read the zero row.
@@ -64,6 +69,12 @@ struct Run
 // The AVX2 kernel fuses its multiply-adds; it and the SSE2 kernel differ at rounding level.
 void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
               double gain, double norm, double* history);
+
+// Puts the held values of the first `lanes` lanes back at their place in their lines, so that
+// every stored value is where the line's walk expects it. Needed before anything but RunLanes
+// reads or changes the storage, a period or which lines the lanes stand for; run.base and
+// run.cycle must still describe the lines as the last run saw them.
+void ReturnHeldValues(Run& run, int lanes);
 
 } // namespace room
 } // namespace plugkit
