@@ -261,7 +261,6 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   if (n <= 0)
     return;
   ScopedFlushDenormals ftz;
-  ZeroNonFinite(buf, n);
 
   // A loop gain of 1 or more would let the loops grow without bound.
   double g = 0.8 + 0.1 * mDecay;
@@ -289,6 +288,7 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   }
   else
   {
+    ZeroNonFinite(buf, n);
     for (int i = 0; i < n; ++i)
       buf[i] = ProcessOne(buf[i], g);
   }
@@ -422,6 +422,13 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   FractionalDelayLine::ReadAheadPair(mDelayC, dC, s1, mDelayD, dD, s2, n);
 
   // Second loop: b from the input and D's previous output, through the short chain.
+  // Non-finite input becomes silence here, in the loop's first pass over it: x - x is 0 for
+  // every finite x and NaN otherwise, a test that vectorises where a branch would not.
+  for (int k = 0; k < n; ++k)
+  {
+    const double x = buf[k];
+    buf[k] = x - x == 0.0 ? x : 0.0;
+  }
   s3[0] = (buf[0] + 1e-8) - g * mS2;
   for (int k = 1; k < n; ++k)
     s3[k] = (buf[k] + 1e-8) - g * s2[k - 1];
