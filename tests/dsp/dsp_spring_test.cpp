@@ -172,3 +172,22 @@ TEST(DspSpring, VectorPathsAgree)
   EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[1]));
   EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[2]));
 }
+
+TEST(DspSpring, NonFiniteInputIsSilence)
+{
+  // NaN and infinities in the input give what silence in their place gives.
+  auto a = MakeSpring(48000, 3), b = MakeSpring(48000, 3);
+  std::vector<double> x(2000), y(2000);
+  for (size_t i = 0; i < x.size(); ++i)
+    x[i] = y[i] = 0.3 * std::sin(0.02 * static_cast<double>(i));
+  const double odd[] = {std::nan(""), INFINITY, -INFINITY};
+  for (size_t i = 0; i < 3; ++i)
+  {
+    x[100 + 333 * i] = odd[i];
+    y[100 + 333 * i] = 0.0;
+  }
+  a->ProcessBlock(x.data(), 2000);
+  b->ProcessBlock(y.data(), 2000);
+  for (size_t i = 0; i < x.size(); ++i)
+    ASSERT_EQ(x[i], y[i]) << i;
+}
