@@ -1,10 +1,14 @@
 #include "dsp/SpringReverb.h"
 
+#pragma GCC diagnostic ignored "-Wpsabi" // the vector types never cross a non-inlined call
+
 #include <cmath>
 #include <algorithm>
 #include <cstring>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/Denormals.h"
+#include "dsp/FusedMultiplyAdd.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/filters/WaveChain.h"
 
@@ -31,14 +35,62 @@ void ConfigureLine(FractionalDelayLine& line, int rate, double baseMs)
   line.SetDelay(baseMs, 0.0);
 }
 
-#pragma GCC diagnostic ignored "-Wpsabi" // the vector type never crosses a non-inlined call
 typedef double v2 __attribute__((vector_size(16), __may_alias__));
+typedef double v4 __attribute__((vector_size(32), __may_alias__));
+
+#define SPRING_INLINE inline __attribute__((always_inline))
+
+// One noise step through a first-order filter: its own Process with the recursive term as the
+// fused product where the kernel fuses.
+template <bool kFused>
+SPRING_INLINE double FirstOrderStep(double b0, double b1, double a1, double x, double x1, double y1)
+{
+  return MulAdd<kFused>(a1, y1, b0 * x + b1 * x1);
+}
+
+// The noise modulation for n steps into m: the generator and both filters in locals (stores
+// into m could otherwise alias their members), the three recursions side by side.
+template <bool kFused>
+SPRING_INLINE void Noise(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high, double* m, int n)
+{
+  Random r = rng;
+  const double lb0 = low.b0, lb1 = low.b1, la1 = low.a1, hb0 = high.b0, hb1 = high.b1, ha1 = high.a1;
+  double lx1 = low.x1, lx2 = low.x2, ly1 = low.y1, ly2 = low.y2;
+  double hx1 = high.x1, hx2 = high.x2, hy1 = high.y1, hy2 = high.y2;
+  for (int k = 0; k < n; ++k)
+  {
+    const double v = static_cast<double>(static_cast<float>(r.Next()) / 16383.5f) - 1.0;
+    const double l = FirstOrderStep<kFused>(lb0, lb1, la1, v, lx1, ly1);
+    const double h = FirstOrderStep<kFused>(hb0, hb1, ha1, l, hx1, hy1);
+    lx2 = lx1;
+    lx1 = v;
+    ly2 = ly1;
+    ly1 = l;
+    hx2 = hx1;
+    hx1 = l;
+    hy2 = hy1;
+    hy1 = h;
+    m[k] = h;
+  }
+  rng = r;
+  low.x1 = lx1;
+  low.x2 = lx2;
+  low.y1 = ly1;
+  low.y2 = ly2;
+  high.x1 = hx1;
+  high.x2 = hx2;
+  high.y1 = hy1;
+  high.y2 = hy2;
+}
 
 // What each line's DelayFor gives for its base plus m[k] x its depth, for every step (up to
-// three lines): the same operations, two steps to a vector. Written out as vectors because these divisions are what
-// costs here, and -O2 builds would not vectorise the loop.
-void ModulatedDelays(const FractionalDelayLine* const* lines, double* const* d, int count, const double* m, int n)
+// three lines): the same operations, a vector of steps at a time. Written out as vectors
+// because these divisions are what costs here, and -O2 builds would not vectorise the loop.
+template <class V>
+SPRING_INLINE void ModulatedDelays(const FractionalDelayLine* const* lines, double* const* d, int count,
+                                   const double* m, int n)
 {
+  constexpr int kWidth = static_cast<int>(sizeof(V) / sizeof(double));
   double base[3], depth[3], length[3], divisor[3];
   for (int l = 0; l < count; ++l)
   {
@@ -48,13 +100,13 @@ void ModulatedDelays(const FractionalDelayLine* const* lines, double* const* d, 
     divisor[l] = (length[l] / static_cast<double>(lines[l]->mSampleRate)) * 1000.0;
   }
   int k = 0;
-  for (; k + 2 <= n; k += 2)
+  for (; k + kWidth <= n; k += kWidth)
   {
-    v2 mk;
+    V mk;
     std::memcpy(&mk, m + k, sizeof(mk));
     for (int l = 0; l < count; ++l)
     {
-      const v2 dk = (base[l] + mk * depth[l]) * length[l] / divisor[l];
+      const V dk = (base[l] + mk * depth[l]) * length[l] / divisor[l];
       std::memcpy(d[l] + k, &dk, sizeof(dk));
     }
   }
@@ -62,6 +114,38 @@ void ModulatedDelays(const FractionalDelayLine* const* lines, double* const* d, 
     for (int l = 0; l < count; ++l)
       d[l][k] = lines[l]->DelayFor(base[l], m[k] * depth[l]);
 }
+
+template <bool kWide>
+SPRING_INLINE void NoiseAndDelays(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high,
+                                  const FractionalDelayLine* const* lines, double* m, double* const* d, int n)
+{
+  Noise<kWide>(rng, low, high, m, n);
+  if (kWide)
+    ModulatedDelays<v4>(lines, d, 3, m, n);
+  else
+    ModulatedDelays<v2>(lines, d, 3, m, n);
+}
+
+void NoiseAndDelaysBase(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high,
+                        const FractionalDelayLine* const* lines, double* m, double* const* d, int n)
+{
+  NoiseAndDelays<false>(rng, low, high, lines, m, d, n);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define SPRING_HAS_WIDE 1
+// Fused filter steps (the noise's recursions wait on one instruction each instead of two) and
+// four divisions to an instruction.
+__attribute__((target("avx2,fma"))) void NoiseAndDelaysWide(Random& rng, FirstOrderFilter& low,
+                                                             FirstOrderFilter& high,
+                                                             const FractionalDelayLine* const* lines, double* m,
+                                                             double* const* d, int n)
+{
+  NoiseAndDelays<true>(rng, low, high, lines, m, d, n);
+}
+#else
+#define SPRING_HAS_WIDE 0
+#endif
 } // namespace
 
 SpringReverb::SpringReverb() = default;
@@ -177,7 +261,6 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   if (n <= 0)
     return;
   ScopedFlushDenormals ftz;
-  ZeroNonFinite(buf, n);
 
   // A loop gain of 1 or more would let the loops grow without bound.
   double g = 0.8 + 0.1 * mDecay;
@@ -205,6 +288,7 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   }
   else
   {
+    ZeroNonFinite(buf, n);
     for (int i = 0; i < n; ++i)
       buf[i] = ProcessOne(buf[i], g);
   }
@@ -318,25 +402,17 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   double* dB = mWork[9];
   double* clamped = mWork[10];
 
-  // Noise modulation: independent of the signal. The generator and filters run in locals,
-  // since stores into the work rows could alias their members.
-  {
-    Random rng = mRandom;
-    FirstOrderFilter low = mNoiseLowPass, high = mNoiseHighPass;
-    for (int k = 0; k < n; ++k)
-    {
-      const double v = static_cast<double>(static_cast<float>(rng.Next()) / 16383.5f) - 1.0;
-      m[k] = high.Process(low.Process(v));
-    }
-    mRandom = rng;
-    mNoiseLowPass = low;
-    mNoiseHighPass = high;
-  }
-  // Every modulated line's delay for every step.
+  // Noise modulation (independent of the signal) and every modulated line's delay for every
+  // step.
   {
     const FractionalDelayLine* lines[3] = {&mDelayA, &mDelayB, &mDelayC};
     double* const delays[3] = {dA, dB, dC};
-    ModulatedDelays(lines, delays, 3, m, n);
+#if SPRING_HAS_WIDE
+    if (UseWideVectors())
+      NoiseAndDelaysWide(mRandom, mNoiseLowPass, mNoiseHighPass, lines, m, delays, n);
+    else
+#endif
+      NoiseAndDelaysBase(mRandom, mNoiseLowPass, mNoiseHighPass, lines, m, delays, n);
   }
 
   // What C and D give over the piece was written before it.
@@ -346,6 +422,13 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   FractionalDelayLine::ReadAheadPair(mDelayC, dC, s1, mDelayD, dD, s2, n);
 
   // Second loop: b from the input and D's previous output, through the short chain.
+  // Non-finite input becomes silence here, in the loop's first pass over it: x - x is 0 for
+  // every finite x and NaN otherwise, a test that vectorises where a branch would not.
+  for (int k = 0; k < n; ++k)
+  {
+    const double x = buf[k];
+    buf[k] = x - x == 0.0 ? x : 0.0;
+  }
   s3[0] = (buf[0] + 1e-8) - g * mS2;
   for (int k = 1; k < n; ++k)
     s3[k] = (buf[k] + 1e-8) - g * s2[k - 1];

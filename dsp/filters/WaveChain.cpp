@@ -288,14 +288,10 @@ void RunWaveUpTo<1>(int, WaveData& d, double* buf, double* tap, int n, Form form
   RunWaveOf<1>(d, buf, tap, n, form);
 }
 
-// The cheapest form that computes every lane of the wave: vector v may be factored when
-// each of its lanes has b1 == a1.
-Form FormFor(const WaveData& d, int V)
+// The cheapest form that computes every lane of the wave, given which vectors hold a lane
+// with b1 != a1 (the others may be factored).
+Form FormFor(const bool* full, int V)
 {
-  bool full[kMaxVectors] = {};
-  for (int v = 0; v < V; ++v)
-    for (int l = 0; l < 4; ++l)
-      full[v] = full[v] || !(d.b1[v][l] == d.a1[v][l]);
   bool inner = false;
   for (int v = 1; v < V - 1; ++v)
     inner = inner || full[v];
@@ -335,7 +331,8 @@ void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, i
     const int lanes = 4 * V;
     // Section of lane position s, or -1 for a pass-through.
     auto sectionAt = [next, pad](int s) { return s == 0 || pad == 0 ? next + s : s <= pad ? -1 : next + s - pad; };
-    WaveData d{};
+    WaveData d;
+    bool full[kMaxVectors] = {};
     for (int s = 0; s < lanes; ++s)
     {
       const int v = s % V, l = s / V;
@@ -346,6 +343,7 @@ void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, i
         SetIdentityLane(d, v, l);
         continue;
       }
+      full[v] = full[v] || !(k->b1 == k->a1);
       const BiquadState& st = state(j);
       d.b0[v][l] = k->b0;
       d.b1[v][l] = k->b1;
@@ -360,7 +358,7 @@ void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, i
     // Padding sits in the first wave only, so the last two lanes of the last wave are the
     // last two sections, and the one before them the section before those or a pass-through
     // of it.
-    RunWaveUpTo<kMaxVectors>(V, d, buf, wave == waves - 1 ? tap : nullptr, n, FormFor(d, V));
+    RunWaveUpTo<kMaxVectors>(V, d, buf, wave == waves - 1 ? tap : nullptr, n, FormFor(full, V));
     for (int s = 0; s < lanes; ++s)
     {
       const int v = s % V, l = s / V;

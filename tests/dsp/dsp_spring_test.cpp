@@ -1,14 +1,17 @@
 // Spring reverb: delay lengths and chain sizes as the effect configures it, the direct part,
-// the idle output and repeatability with a seed.
+// the idle output, repeatability with a seed and the vector kernels against each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
 #include <vector>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/SpringReverb.h"
 #include "tests/dsp/dsp_effect_setup.h"
+#include "tests/dsp/dsp_vector_paths.h"
 
 using namespace plugkit;
 
@@ -144,4 +147,47 @@ TEST(DspSpring, DecayIsHeldBelowRunaway)
   }
   EXPECT_TRUE(std::isfinite(peak));
   EXPECT_LT(peak, 100.0);
+}
+
+TEST(DspSpring, VectorPathsAgree)
+{
+  // The base, wide and (where the processor has it) widest kernels, through both loops, the
+  // noise modulation and blocks that end inside a wave: the fused kernels agree with the base
+  // ones at rounding level.
+  std::vector<double> in(20000);
+  for (size_t i = 0; i < in.size(); ++i)
+    in[i] = (i % 4000 == 0 ? 1.0 : 0.0) + 0.2 * std::sin(0.013 * static_cast<double>(i));
+  std::vector<double> out[3];
+  for (int path = 0; path < 3; ++path)
+  {
+    ForceBaseVectors(path == 0);
+    HoldWideVectors(path == 1);
+    auto s = MakeSpring(48000, 5);
+    out[path] = in;
+    for (size_t done = 0, block = 1; done < in.size(); done += block, block = block * 7 % 600 + 1)
+      s->ProcessBlock(out[path].data() + done, static_cast<int>(std::min(block, in.size() - done)));
+  }
+  ForceBaseVectors(false);
+  HoldWideVectors(false);
+  EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[1]));
+  EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[2]));
+}
+
+TEST(DspSpring, NonFiniteInputIsSilence)
+{
+  // NaN and infinities in the input give what silence in their place gives.
+  auto a = MakeSpring(48000, 3), b = MakeSpring(48000, 3);
+  std::vector<double> x(2000), y(2000);
+  for (size_t i = 0; i < x.size(); ++i)
+    x[i] = y[i] = 0.3 * std::sin(0.02 * static_cast<double>(i));
+  const double odd[] = {std::nan(""), INFINITY, -INFINITY};
+  for (size_t i = 0; i < 3; ++i)
+  {
+    x[100 + 333 * i] = odd[i];
+    y[100 + 333 * i] = 0.0;
+  }
+  a->ProcessBlock(x.data(), 2000);
+  b->ProcessBlock(y.data(), 2000);
+  for (size_t i = 0; i < x.size(); ++i)
+    ASSERT_EQ(x[i], y[i]) << i;
 }
