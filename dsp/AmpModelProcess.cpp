@@ -51,14 +51,19 @@ struct FinalClip
 };
 
 // FirstOrderFilter::Process with the recursive product added last: unfused it is the same
-// sum to the last bit (the other two terms are added in the same order).
-template <bool F>
+// sum to the last bit (the other two terms are added in the same order). kNewest: only the
+// newest history is kept; the older is never read while processing, and the last samples
+// of every piece set it (two register moves per filter and sample saved).
+template <bool F, bool kNewest = false>
 LANES_INLINE double FirstOrder(FirstOrderFilter& f, double x)
 {
   const double y = MulAdd<F>(f.a1, f.y1, MulAdd<F>(f.b1, f.x1, f.b0 * x));
-  f.x2 = f.x1;
+  if constexpr (!kNewest)
+  {
+    f.x2 = f.x1;
+    f.y2 = f.y1;
+  }
   f.x1 = x;
-  f.y2 = f.y1;
   f.y1 = y;
   return y;
 }
@@ -100,11 +105,23 @@ LANES_INLINE double Biquad(filters::BiquadState& s, const filters::BiquadCoeffs&
 // through the same steps as in the per-sample chain.
 struct AmpBlockRunner
 {
-  // F: the multiply-adds are fused (only in code built for FMA).
-  template <class V, bool F>
+  // Which parts of the chain run, as bits of a layout.
+  enum Part : int
+  {
+    kBand0 = 1, // stage band limits
+    kBand1 = 2,
+    kBand2 = 4,
+    kBand3 = 8,
+    kDist = 16, // the distortion section
+    kShelf = 32 // the high-treble shelf
+  };
+
+  // F: the multiply-adds are fused (only in code built for FMA). L: the layout, fixed when
+  // the code is built for it (no tests in the sample loop), or read at run time when negative.
+  template <class V, bool F, int L>
   struct Chain
   {
-    bool band0, band1, band2, band3, dist, shelfOn;
+    int layout;
     double volume;
     lanes::StageGain<V, F> gain0, gain1, gain2, gain3;
     lanes::ScaledTanh<V, F> tanh;
@@ -113,49 +130,51 @@ struct AmpBlockRunner
     filters::BiquadCoeffs shelfK;
     filters::BiquadState shelf;
 
+    LANES_INLINE bool On(int part) const { return ((L >= 0 ? L : layout) & part) != 0; }
+
     // Input guard, the 0.1 input pad, and stage 0 when it has no band limit.
     LANES_INLINE void Lead(double* b, int c)
     {
-      if (band0)
+      if (On(kBand0))
         lanes::MapBlock<V>(b, c, GuardAndPad<V>{});
       else
         lanes::MapBlock<V>(b, c, GuardPadAndStage<V, F>{gain0});
     }
 
-    // The recursive filters of group G, one sample.
-    template <int G>
+    // The recursive filters of group G, one sample (kNewest: see FirstOrder).
+    template <int G, bool N = false>
     LANES_INLINE double Filters(double x)
     {
       if constexpr (G == 0)
-        return FirstOrder<F>(f0, x);
+        return FirstOrder<F, N>(f0, x);
       else if constexpr (G == 1)
       {
-        x = FirstOrder<F>(dcA, x);
-        return band1 ? FirstOrder<F>(f1, x) : x;
+        x = FirstOrder<F, N>(dcA, x);
+        return On(kBand1) ? FirstOrder<F, N>(f1, x) : x;
       }
       else if constexpr (G == 2)
       {
-        x = FirstOrder<F>(dcB, x);
-        return dist ? FirstOrder<F>(hp500, x) : x;
+        x = FirstOrder<F, N>(dcB, x);
+        return On(kDist) ? FirstOrder<F, N>(hp500, x) : x;
       }
       else if constexpr (G == 3)
-        return FirstOrder<F>(hp40, x);
+        return FirstOrder<F, N>(hp40, x);
       else if constexpr (G == 4)
       {
-        if (dist)
-          x = FirstOrder<F>(lp2000, x);
+        if (On(kDist))
+          x = FirstOrder<F, N>(lp2000, x);
         x = Tone<F>(tone, x) * volume;
-        if (shelfOn)
+        if (On(kShelf))
           x = Biquad<F>(shelf, shelfK, x);
-        return band2 ? FirstOrder<F>(f2, x) : x;
+        return On(kBand2) ? FirstOrder<F, N>(f2, x) : x;
       }
       else if constexpr (G == 5)
       {
-        x = FirstOrder<F>(dcC, x);
-        return band3 ? FirstOrder<F>(f3, x) : x;
+        x = FirstOrder<F, N>(dcC, x);
+        return On(kBand3) ? FirstOrder<F, N>(f3, x) : x;
       }
       else
-        return FirstOrder<F>(dcD, x);
+        return FirstOrder<F, N>(dcD, x);
     }
 
     // The memoryless step that ends group G, on a piece.
@@ -168,7 +187,7 @@ struct AmpBlockRunner
         lanes::MapBlock<V>(b, c, gain1);
       else if constexpr (G == 2 || G == 3)
       {
-        if (dist)
+        if (On(kDist))
           lanes::MapBlock<V>(b, c, tanh);
       }
       else if constexpr (G == 4)
@@ -186,23 +205,89 @@ struct AmpBlockRunner
         b[i] = Filters<G>(b[i]);
       Step<G>(b, c);
     }
+
+    // Group 0 runs only with stage 0's band limit, group 3 only with the distortion.
+    LANES_INLINE bool Used(int g) const { return g == 0 ? On(kBand0) : g == 3 ? On(kDist) : true; }
+
+    // The recursive filters of every group on its piece, samples from..to; kAll: every used
+    // group has a piece.
+    template <bool kAll, bool kNewest>
+    LANES_INLINE void FilterPieces(double* const* p, const bool* run, int from, int to)
+    {
+      for (int i = from; i < to; ++i)
+      {
+        if (kAll ? Used(0) : run[0])
+          p[0][i] = Filters<0, kNewest>(p[0][i]);
+        if (kAll || run[1])
+          p[1][i] = Filters<1, kNewest>(p[1][i]);
+        if (kAll || run[2])
+          p[2][i] = Filters<2, kNewest>(p[2][i]);
+        if (kAll ? Used(3) : run[3])
+          p[3][i] = Filters<3, kNewest>(p[3][i]);
+        if (kAll || run[4])
+          p[4][i] = Filters<4, kNewest>(p[4][i]);
+        if (kAll || run[5])
+          p[5][i] = Filters<5, kNewest>(p[5][i]);
+        if (kAll || run[6])
+          p[6][i] = Filters<6, kNewest>(p[6][i]);
+      }
+    }
+
+    // A whole piece: the last two samples keep the older history too.
+    template <bool kAll>
+    LANES_INLINE void FilterPieces(double* const* p, const bool* run)
+    {
+      FilterPieces<kAll, true>(p, run, 0, kPiece - 2);
+      FilterPieces<kAll, false>(p, run, kPiece - 2, kPiece);
+    }
   };
 
   static constexpr int kGroups = 7;
 
+  static int LayoutOf(const AmpModel& m)
+  {
+    const OpAmpStage* st = m.mStages;
+    const bool shelfOn = m.mHighTrebleSet && m.mHighTrebleShelf.GetNumStages() > 0;
+    return (st[0].mFilterActive ? kBand0 : 0) | (st[1].mFilterActive ? kBand1 : 0) |
+           (st[2].mFilterActive ? kBand2 : 0) | (st[3].mFilterActive ? kBand3 : 0) | (m.mDistortion > 0.0 ? kDist : 0) |
+           (shelfOn ? kShelf : 0);
+  }
+
+  // The layouts the effect runs in at the usual rates (the band limits of the last three
+  // stages on up to 48 kHz, of the first three up to 96 kHz, of all four at 192 kHz), with and
+  // without the distortion and the shelf, get code of their own; any other layout runs on
+  // the code that reads it at run time.
   template <class V, bool F>
-  static LANES_INLINE void Run(AmpModel& m, double* buf, int n)
+  static LANES_INLINE void RunAnyLayout(AmpModel& m, double* buf, int n)
+  {
+    constexpr int k48 = kBand2, k96 = kBand0 | kBand1 | kBand2, k192 = kBand0 | kBand1 | kBand2 | kBand3;
+    const int layout = LayoutOf(m);
+    switch (layout)
+    {
+      case k48 | kDist | kShelf:
+        return Run<V, F, k48 | kDist | kShelf>(m, buf, n, layout);
+      case k48 | kShelf:
+        return Run<V, F, k48 | kShelf>(m, buf, n, layout);
+      case k96 | kDist | kShelf:
+        return Run<V, F, k96 | kDist | kShelf>(m, buf, n, layout);
+      case k96 | kShelf:
+        return Run<V, F, k96 | kShelf>(m, buf, n, layout);
+      case k192 | kDist | kShelf:
+        return Run<V, F, k192 | kDist | kShelf>(m, buf, n, layout);
+      case k192 | kShelf:
+        return Run<V, F, k192 | kShelf>(m, buf, n, layout);
+      default:
+        return Run<V, F, -1>(m, buf, n, layout);
+    }
+  }
+
+  template <class V, bool F, int L>
+  static LANES_INLINE void Run(AmpModel& m, double* buf, int n, int layout)
   {
     OpAmpStage* st = m.mStages;
     m.mToneStack.Update(m.mBass, m.mMiddle, m.mTreble);
-    const bool shelfOn = m.mHighTrebleSet && m.mHighTrebleShelf.GetNumStages() > 0;
     // Local copies: the buffer stores cannot alias them, so they stay in registers.
-    Chain<V, F> ch{st[0].mFilterActive,
-             st[1].mFilterActive,
-             st[2].mFilterActive,
-             st[3].mFilterActive,
-             m.mDistortion > 0.0,
-             shelfOn,
+    Chain<V, F, L> ch{layout,
              m.mVolume,
              GainOf<V, F>(st[0]),
              GainOf<V, F>(st[1]),
@@ -221,15 +306,16 @@ struct AmpBlockRunner
              m.mDistHighPass40,
              m.mDistLowPass2000,
              m.mToneStack.Begin(),
-             shelfOn ? m.mHighTrebleShelf.GetStage(0) : filters::kIdentityBiquad,
+             (layout & kShelf) ? m.mHighTrebleShelf.GetStage(0) : filters::kIdentityBiquad,
              m.mHighTrebleShelf.GetState(0, 0)};
 
     // Which groups have work, and how many pieces each lags behind the first.
-    const bool used[kGroups] = {ch.band0, true, true, ch.dist, true, true, true};
+    bool used[kGroups];
     int lag[kGroups];
     int depth = 0;
     for (int g = 0; g < kGroups; ++g)
     {
+      used[g] = ch.Used(g);
       lag[g] = depth;
       depth += used[g] ? 1 : 0;
     }
@@ -247,23 +333,11 @@ struct AmpBlockRunner
         run[g] = used[g] && piece >= 0 && piece < pieces;
         p[g] = buf + (run[g] ? piece : 0) * kPiece;
       }
-      for (int i = 0; i < kPiece; ++i)
-      {
-        if (run[0])
-          p[0][i] = ch.template Filters<0>(p[0][i]);
-        if (run[1])
-          p[1][i] = ch.template Filters<1>(p[1][i]);
-        if (run[2])
-          p[2][i] = ch.template Filters<2>(p[2][i]);
-        if (run[3])
-          p[3][i] = ch.template Filters<3>(p[3][i]);
-        if (run[4])
-          p[4][i] = ch.template Filters<4>(p[4][i]);
-        if (run[5])
-          p[5][i] = ch.template Filters<5>(p[5][i]);
-        if (run[6])
-          p[6][i] = ch.template Filters<6>(p[6][i]);
-      }
+      // Between the first pieces and the last, every used group has a piece.
+      if (k >= depth - 1 && k < pieces)
+        ch.template FilterPieces<true>(p, run);
+      else
+        ch.template FilterPieces<false>(p, run);
       if (run[0])
         ch.template Step<0>(p[0], kPiece);
       if (run[1])
@@ -286,11 +360,11 @@ struct AmpBlockRunner
     {
       double* b = buf + pieces * kPiece;
       ch.Lead(b, rest);
-      if (ch.band0)
+      if (ch.On(kBand0))
         ch.template Group<0>(b, rest);
       ch.template Group<1>(b, rest);
       ch.template Group<2>(b, rest);
-      if (ch.dist)
+      if (ch.On(kDist))
         ch.template Group<3>(b, rest);
       ch.template Group<4>(b, rest);
       ch.template Group<5>(b, rest);
@@ -305,14 +379,14 @@ struct AmpBlockRunner
     m.mDcB = ch.dcB;
     m.mDcC = ch.dcC;
     m.mDcD = ch.dcD;
-    if (ch.dist)
+    if (ch.On(kDist))
     {
       m.mDistHighPass500 = ch.hp500;
       m.mDistHighPass40 = ch.hp40;
       m.mDistLowPass2000 = ch.lp2000;
     }
     m.mToneStack.End(ch.tone);
-    if (shelfOn)
+    if (ch.On(kShelf))
     {
       m.mHighTrebleShelf.GetState(0, 0) = ch.shelf;
       // The shelf's last output is its newest history entry.
@@ -325,17 +399,17 @@ struct AmpBlockRunner
 
 namespace {
 
-void RunBase(AmpModel& m, double* buf, int n) { AmpBlockRunner::Run<lanes::v2, false>(m, buf, n); }
+void RunBase(AmpModel& m, double* buf, int n) { AmpBlockRunner::RunAnyLayout<lanes::v2, false>(m, buf, n); }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define AMP_HAS_WIDE 1
 __attribute__((target("avx2,fma"))) void RunWide(AmpModel& m, double* buf, int n)
 {
-  AmpBlockRunner::Run<lanes::v4, true>(m, buf, n);
+  AmpBlockRunner::RunAnyLayout<lanes::v4, true>(m, buf, n);
 }
 __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunWidest(AmpModel& m, double* buf, int n)
 {
-  AmpBlockRunner::Run<lanes::v8, true>(m, buf, n);
+  AmpBlockRunner::RunAnyLayout<lanes::v8, true>(m, buf, n);
 }
 #else
 #define AMP_HAS_WIDE 0

@@ -351,7 +351,7 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
   // section; the shelf runs only once set.
   const AmpCase cases[] = {{48000, 0.6, 0.4}, {44100, 0.0, -1.0}, {96000, 1.0, 0.0}, {96000, 0.0, 0.9}};
   const int blocks[] = {2048, 1, 2, 3, 8, 15, 16, 17, 37, 100, 256};
-  std::vector<double> input = Noise(6000, 21, 2.0);
+  std::vector<double> input = Noise(6144, 21, 2.0); // blocks of 2048 and 256 end on a whole piece
   input[1000] = NAN; // the guard must zero these in every position of a block
   input[1001] = INFINITY;
   input[2049] = -INFINITY;
@@ -378,6 +378,7 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
         want[i] = plain.Process(input[i]);
 
       std::vector<double> first;
+      FirstOrderFilter firstBands[4];
       for (int block : blocks)
       {
         AmpModel amp;
@@ -393,6 +394,18 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
         std::vector<double> got = input;
         for (size_t at = 0; at < got.size(); at += block)
           amp.ProcessBlock(got.data() + at, static_cast<int>(std::min<size_t>(block, got.size() - at)));
+        // The band limits' histories, older samples included (the block loop keeps only the
+        // newest inside a piece and must still leave both).
+        for (int s = 0; s < 4; ++s)
+        {
+          const FirstOrderFilter& b = amp.GetStage(s).mFilter;
+          const FirstOrderFilter& w = first.empty() ? plain.stages[s].mFilter : firstBands[s];
+          const double bound = exact || !first.empty() ? 0.0 : kAmpPathTolerance;
+          const double h[4] = {b.x1, b.x2, b.y1, b.y2}, hw[4] = {w.x1, w.x2, w.y1, w.y2};
+          for (int j = 0; j < 4; ++j)
+            ASSERT_NEAR(h[j], hw[j], bound) << "stage " << s << " history " << j << " block " << block;
+          firstBands[s] = b;
+        }
         if (first.empty())
         {
           first = got;
