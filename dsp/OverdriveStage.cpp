@@ -12,6 +12,7 @@
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/FusedMultiplyAdd.h"
+#include "dsp/OverdriveLanes.h"
 
 namespace plugkit {
 
@@ -300,7 +301,9 @@ void OverdriveStage::ProcessChunk(double* buf, int n)
                                          (mToneShelf.GetNumStages() > 0 ? 2 : 0) | (plainLowPasses ? 1 : 0));
 #if OD_HAS_WIDE
   static constexpr auto kWide = WideTable(std::make_integer_sequence<int, 16>{});
-  if (UseWideVectors())
+  if (!mSoftSaturation && OverdriveLanes::Available() && UseWideVectors())
+    OverdriveLanes::Run(*this, buf, n);
+  else if (UseWideVectors())
     kWide[which](*this, buf, n);
   else
 #endif

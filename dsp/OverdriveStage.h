@@ -49,6 +49,7 @@ public:
 
 private:
   friend struct OverdriveChunk; // the processing, one copy per switch setting and vector width
+  friend struct OverdriveLanes; // the wide processing with hard clipping
   void ProcessChunk(double* buf, int n);
   void ResetStateIfNotFinite(double lastOut);
 
