@@ -29,10 +29,6 @@ public:
 
   void ProcessBlock(double* buffer, int n);
 
-  // One copy of the processing per switch setting (used through ProcessBlock).
-  template <bool kSoft, bool kNoise, bool kShelf, bool kPlainLowPasses>
-  void RunChunk(double* buf, int n);
-
   FirstOrderFilter mFilterA;  // high-pass 720 Hz before the clipper
   FirstOrderFilter mFilterB;  // low-pass at mCutoff after the clipper
   FirstOrderFilter mFilterC;  // low-pass 723.4 Hz
@@ -52,6 +48,8 @@ public:
   bool mLevelTaper = true;
 
 private:
+  friend struct OverdriveChunk; // the processing, one copy per switch setting and vector width
+  friend struct OverdriveLanes; // the wide processing with hard clipping
   void ProcessChunk(double* buf, int n);
   void ResetStateIfNotFinite(double lastOut);
 

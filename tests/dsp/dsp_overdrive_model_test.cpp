@@ -1,7 +1,8 @@
 // The pedal against a plain model written out here (every step for one sample before the
 // next, the filters' own per-sample steps), for every switch setting and low-passes with and
 // without a b1 term, block sizes around the processing's pipeline depth, input with NaN and
-// infinities, and the filter histories handed from block to block.
+// infinities, and the filter histories handed from block to block. The base kernels give the
+// model's samples exactly; the wide ones fuse multiply-adds and agree at rounding level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/OverdriveStage.h"
 #include "dsp/Random.h"
+#include "tests/dsp/dsp_vector_paths.h"
 
 using namespace plugkit;
 
@@ -77,50 +80,68 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
   const int total = 3000;
   const std::vector<double> x = Input(total);
   const int blocks[] = {1, 2, 3, 4, 5, 64, 1024, 3000};
-  for (int setting = 0; setting < 16; ++setting)
+  for (const bool base : {true, false})
   {
-    const bool soft = setting & 8, noise = setting & 4, shelf = setting & 2, plainLowPasses = setting & 1;
-    auto configure = [&](OverdriveStage& od) {
-      od.Seed(3);
-      od.SetSampleRate(192000);
-      od.SetDrive(0.8);
-      od.SetTone(0.3);
-      od.SetLevel(0.6);
-      od.mSoftSaturation = soft;
-      od.mNoise = noise;
-      od.mLevelTaper = true;
-      if (!shelf)
-        od.mToneShelf.SetStages(nullptr, 0);
-      if (!plainLowPasses) // filter records filled from outside may carry any b1
-        od.mFilterB.b1 = 0.01;
-    };
-    auto ref = std::make_unique<OverdriveStage>();
-    configure(*ref);
-    Model model(*ref, 3);
-    std::vector<double> want(x.size());
-    for (size_t i = 0; i < x.size(); ++i)
-      want[i] = model.Step(*ref, x[i]);
-    for (int block : blocks)
+    ForceBaseVectors(base);
+    for (int setting = 0; setting < 16; ++setting)
     {
-      auto od = std::make_unique<OverdriveStage>();
-      configure(*od);
-      std::vector<double> got = x;
-      for (int at = 0; at < total; at += block)
-        od->ProcessBlock(got.data() + at, std::min(block, total - at));
-      double worst = 0.0;
-      for (size_t i = 0; i < got.size(); ++i)
-        worst = std::fmax(worst, std::fabs(got[i] - want[i]));
-      EXPECT_EQ(worst, 0.0) << "soft " << soft << ", noise " << noise << ", shelf " << shelf << ", plain low-passes "
-                            << plainLowPasses << ", block " << block;
-      // The histories left for the next block, the older ones included.
-      for (auto [a, b] : {std::pair{&od->mFilterA, &model.fa}, std::pair{&od->mFilterB, &model.fb},
-                          std::pair{&od->mFilterC, &model.fc}, std::pair{&od->mFilterD, &model.fd}})
+      const bool soft = setting & 8, noise = setting & 4, shelf = setting & 2, plainLowPasses = setting & 1;
+      auto configure = [&](OverdriveStage& od) {
+        od.Seed(3);
+        od.SetSampleRate(192000);
+        od.SetDrive(0.8);
+        od.SetTone(0.3);
+        od.SetLevel(0.6);
+        od.mSoftSaturation = soft;
+        od.mNoise = noise;
+        od.mLevelTaper = true;
+        if (!shelf)
+          od.mToneShelf.SetStages(nullptr, 0);
+        if (!plainLowPasses) // filter records filled from outside may carry any b1
+          od.mFilterB.b1 = 0.01;
+      };
+      auto ref = std::make_unique<OverdriveStage>();
+      configure(*ref);
+      Model model(*ref, 3);
+      std::vector<double> want(x.size());
+      for (size_t i = 0; i < x.size(); ++i)
+        want[i] = model.Step(*ref, x[i]);
+      for (int block : blocks)
       {
-        EXPECT_EQ(a->x1, b->x1);
-        EXPECT_EQ(a->x2, b->x2);
-        EXPECT_EQ(a->y1, b->y1);
-        EXPECT_EQ(a->y2, b->y2) << "block " << block;
+        auto od = std::make_unique<OverdriveStage>();
+        configure(*od);
+        std::vector<double> got = x;
+        for (int at = 0; at < total; at += block)
+          od->ProcessBlock(got.data() + at, std::min(block, total - at));
+        const auto where = ::testing::Message() << (base ? "base" : "wide") << " kernels, soft " << soft << ", noise "
+                                                << noise << ", shelf " << shelf << ", plain low-passes "
+                                                << plainLowPasses << ", block " << block;
+        if (base)
+        {
+          double worst = 0.0;
+          for (size_t i = 0; i < got.size(); ++i)
+            worst = std::fmax(worst, std::fabs(got[i] - want[i]));
+          EXPECT_EQ(worst, 0.0) << where;
+        }
+        else
+        {
+          EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(got, want)) << where;
+        }
+        // The histories left for the next block, the older ones included.
+        for (auto [a, b] : {std::pair{&od->mFilterA, &model.fa}, std::pair{&od->mFilterB, &model.fb},
+                            std::pair{&od->mFilterC, &model.fc}, std::pair{&od->mFilterD, &model.fd}})
+        {
+          const double pairs[4][2] = {{a->x1, b->x1}, {a->x2, b->x2}, {a->y1, b->y1}, {a->y2, b->y2}};
+          for (const auto& v : pairs)
+          {
+            if (base)
+              EXPECT_EQ(v[0], v[1]) << where;
+            else
+              EXPECT_NEAR(v[0], v[1], dsptest::kVectorPathTolerance * std::fmax(1.0, std::fabs(v[1]))) << where;
+          }
+        }
       }
     }
   }
+  ForceBaseVectors(false);
 }

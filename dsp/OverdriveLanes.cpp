@@ -1,0 +1,210 @@
+#include "dsp/OverdriveLanes.h"
+
+#include <cmath>
+
+#include "dsp/OverdriveStage.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define OD_LANES 1
+#include <immintrin.h>
+#else
+#define OD_LANES 0
+#endif
+
+namespace plugkit {
+
+#if OD_LANES
+
+namespace {
+
+// Filters A, B, C and D are each one first-order step per sample, one after the other: as the
+// four lanes of one vector they take one vector step per pass. Lane k works kLag samples behind
+// lane k - 1 and takes what that lane handed on kLag passes before (kept in a small ring), so a
+// pass never waits on the pass just before it except through each filter's own recursion. The
+// tone shelf and the output mix work behind lane D on the values it leaves, and the pedal's
+// output for sample s comes out in pass s + kSpan. Every filter still sees its samples in order
+// with its own step; fused multiply-adds and the order of the two sums in a step are the only
+// differences from the plain run: rounding level.
+constexpr int kLag = 8;
+constexpr int kRing = 16; // a power of two, above kLag
+constexpr int kSpan = 3 * kLag;
+
+#define LANES_INLINE inline __attribute__((target("avx2,fma"), always_inline))
+
+struct LaneState
+{
+  // Lanes: filters A, B, C, D. Filter D's lane runs negated (its b coefficients and history
+  // negated, exactly), so that adding its input gives the dull branch, input minus output.
+  __m256d b0, b1, a1;
+  __m256d scale;  // the gain on each lane's input: drive, 1, 1, 0.822172
+  __m256d lo, hi; // filter A's lane is hard-clipped at +-0.7; the others pass
+  __m256d y1, y2, x1, x2;
+  __m256d first, end; // the passes in which each lane works: first <= pass < end
+  // The tone shelf, each value in both halves: coefficients (-a1, -a2), history.
+  __m128d k0, k1, k2, na1, na2;
+  __m128d sx1, sx2, sy1, sy2;
+  __m128d dullWeight, tone; // the branch weights with the level
+};
+
+LANES_INLINE __m256d Lanes(double a, double b, double c, double d) { return _mm256_setr_pd(a, b, c, d); }
+
+template <bool kChecked, bool kNoise, bool kShelf>
+LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Random& rng)
+{
+  // Lane k takes what lane k - 1 handed on kLag passes ago; lane A takes the input.
+  const __m256d handed = _mm256_loadu_pd(ring + ((p - kLag) & (kRing - 1)) * 4);
+  const double in = !kChecked || p < m ? b[p] : 0.0;
+  const __m256d xu = _mm256_blend_pd(_mm256_permute4x64_pd(handed, _MM_SHUFFLE(2, 1, 0, 0)), _mm256_set1_pd(in), 0x1);
+  const __m256d x = _mm256_mul_pd(xu, s.scale);
+  const __m256d y = _mm256_fmadd_pd(s.a1, s.y1, _mm256_fmadd_pd(s.b1, s.x1, _mm256_mul_pd(s.b0, x)));
+  if (kChecked)
+  {
+    // Lanes outside their samples keep their histories.
+    const __m256d at = _mm256_set1_pd(static_cast<double>(p));
+    const __m256d on = _mm256_and_pd(_mm256_cmp_pd(at, s.first, _CMP_GE_OQ), _mm256_cmp_pd(at, s.end, _CMP_LT_OQ));
+    s.y2 = _mm256_blendv_pd(s.y2, s.y1, on);
+    s.x2 = _mm256_blendv_pd(s.x2, s.x1, on);
+    s.y1 = _mm256_blendv_pd(s.y1, y, on);
+    s.x1 = _mm256_blendv_pd(s.x1, x, on);
+  }
+  else
+  {
+    s.y1 = y;
+    s.x1 = x;
+  }
+  // What the lanes hand on: A clipped; B plus the clean input of its sample; C as it is
+  // (filtered); D plus its own input, the dull branch.
+  const int cleanAt = p - kLag;
+  const double clean = !kChecked || (cleanAt >= 0 && cleanAt < m) ? b[cleanAt] : 0.0;
+  const __m256d add = _mm256_blend_pd(_mm256_blend_pd(_mm256_setzero_pd(), xu, 0x8), _mm256_set1_pd(clean), 0x2);
+  // MAXPD and MINPD return their second operand when either is NaN: NaN passes the clip.
+  const __m256d handOn = _mm256_min_pd(s.hi, _mm256_max_pd(s.lo, _mm256_add_pd(y, add)));
+  double* slot = ring + (p & (kRing - 1)) * 4;
+  _mm256_storeu_pd(slot, handOn);
+
+  const int at = p - kSpan; // the sample lane D finished in this pass
+  if (kChecked && !(at >= 0 && at < m))
+    return;
+  // Lane D's input and what it hands on, in both halves.
+  const __m128d dull = _mm256_castpd256_pd128(_mm256_permute4x64_pd(handOn, _MM_SHUFFLE(3, 3, 3, 3)));
+  const __m128d filtered = _mm256_castpd256_pd128(_mm256_permute4x64_pd(xu, _MM_SHUFFLE(3, 3, 3, 3)));
+  __m128d bright = filtered;
+  if (kShelf)
+  {
+    // The last output enters last, as the fused product.
+    const __m128d rest = _mm_fmadd_pd(s.na2, s.sy2, _mm_fmadd_pd(s.k2, s.sx2, _mm_fmadd_pd(s.k1, s.sx1, _mm_mul_pd(s.k0, filtered))));
+    bright = _mm_fmadd_pd(s.na1, s.sy1, rest);
+    s.sx2 = s.sx1;
+    s.sx1 = filtered;
+    s.sy2 = s.sy1;
+    s.sy1 = bright;
+  }
+  double out = _mm_cvtsd_f64(_mm_fmadd_pd(s.tone, bright, _mm_mul_pd(s.dullWeight, dull)));
+  if (kNoise)
+  {
+    const float q = static_cast<float>(rng.Next()) / 16383.5f;
+    const float d = q - 1.0f;
+    out += static_cast<double>(d) * 0.00001;
+  }
+  b[at] = out;
+}
+
+template <bool kNoise, bool kShelf>
+__attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rng, double* b, int m)
+{
+  for (int j = 0; j < m; ++j)
+    b[j] = std::isfinite(b[j]) ? b[j] : 0.0;
+
+  FirstOrderFilter& fa = od.mFilterA;
+  FirstOrderFilter& fb = od.mFilterB;
+  FirstOrderFilter& fc = od.mFilterC;
+  FirstOrderFilter& fd = od.mFilterD;
+  LaneState s;
+  s.b0 = Lanes(fa.b0, fb.b0, fc.b0, -fd.b0);
+  s.b1 = Lanes(fa.b1, fb.b1, fc.b1, -fd.b1);
+  s.a1 = Lanes(fa.a1, fb.a1, fc.a1, fd.a1);
+  s.scale = Lanes(od.mDriveGain * 0.8, 1.0, 1.0, 0.822172);
+  const double inf = HUGE_VAL;
+  s.lo = Lanes(-0.7, -inf, -inf, -inf);
+  s.hi = Lanes(0.7, inf, inf, inf);
+  s.y1 = Lanes(fa.y1, fb.y1, fc.y1, -fd.y1);
+  s.y2 = Lanes(fa.y2, fb.y2, fc.y2, -fd.y2);
+  s.x1 = Lanes(fa.x1, fb.x1, fc.x1, fd.x1);
+  s.x2 = Lanes(fa.x2, fb.x2, fc.x2, fd.x2);
+  s.first = Lanes(0.0, kLag, 2.0 * kLag, 3.0 * kLag);
+  s.end = _mm256_add_pd(s.first, _mm256_set1_pd(m));
+
+  const filters::BiquadCoeffs& k = od.mToneShelf.GetStage(0);
+  filters::BiquadState& st = od.mToneShelf.GetState(0, 0);
+  if (kShelf)
+  {
+    s.k0 = _mm_set1_pd(k.b0);
+    s.k1 = _mm_set1_pd(k.b1);
+    s.k2 = _mm_set1_pd(k.b2);
+    s.na1 = _mm_set1_pd(-k.a1);
+    s.na2 = _mm_set1_pd(-k.a2);
+    s.sx1 = _mm_set1_pd(st.x1);
+    s.sx2 = _mm_set1_pd(st.x2);
+    s.sy1 = _mm_set1_pd(st.y1);
+    s.sy2 = _mm_set1_pd(st.y2);
+  }
+  // The level and its taper scale both branch weights (one product less per sample).
+  const double gain = od.mLevel * (od.mLevelTaper ? (1.0 - 0.7 * od.mDriveCurve) : 1.0);
+  s.tone = _mm_set1_pd(od.mTone * gain);
+  s.dullWeight = _mm_set1_pd((1.0 - od.mTone) * gain);
+  double ring[kRing * 4]; // what each pass handed on (read only after it was written)
+  for (double& v : ring)
+    v = 0.0;
+
+  const int passes = m + kSpan;
+  int p = 0;
+  if (m > kSpan + 1)
+  {
+    for (; p < kSpan; ++p)
+      Pass<true, kNoise, kShelf>(s, ring, b, m, p, rng);
+    for (; p < m - 1; ++p)
+      Pass<false, kNoise, kShelf>(s, ring, b, m, p, rng);
+  }
+  for (; p < passes; ++p)
+    Pass<true, kNoise, kShelf>(s, ring, b, m, p, rng);
+
+  double v[4];
+  _mm256_storeu_pd(v, s.y1);
+  fa.y1 = v[0], fb.y1 = v[1], fc.y1 = v[2], fd.y1 = -v[3];
+  _mm256_storeu_pd(v, s.y2);
+  fa.y2 = v[0], fb.y2 = v[1], fc.y2 = v[2], fd.y2 = -v[3];
+  _mm256_storeu_pd(v, s.x1);
+  fa.x1 = v[0], fb.x1 = v[1], fc.x1 = v[2], fd.x1 = v[3];
+  _mm256_storeu_pd(v, s.x2);
+  fa.x2 = v[0], fb.x2 = v[1], fc.x2 = v[2], fd.x2 = v[3];
+  if (kShelf)
+  {
+    st.x1 = _mm_cvtsd_f64(s.sx1);
+    st.x2 = _mm_cvtsd_f64(s.sx2);
+    st.y1 = _mm_cvtsd_f64(s.sy1);
+    st.y2 = _mm_cvtsd_f64(s.sy2);
+  }
+}
+
+} // namespace
+
+bool OverdriveLanes::Available() { return true; }
+
+void OverdriveLanes::Run(OverdriveStage& od, double* buf, int n)
+{
+  const bool shelf = od.mToneShelf.GetNumStages() > 0;
+  if (od.mNoise)
+    shelf ? RunLanes<true, true>(od, od.mRandom, buf, n) : RunLanes<true, false>(od, od.mRandom, buf, n);
+  else
+    shelf ? RunLanes<false, true>(od, od.mRandom, buf, n) : RunLanes<false, false>(od, od.mRandom, buf, n);
+}
+
+#else
+
+bool OverdriveLanes::Available() { return false; }
+
+void OverdriveLanes::Run(OverdriveStage&, double*, int) {}
+
+#endif
+
+} // namespace plugkit
