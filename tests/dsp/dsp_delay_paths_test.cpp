@@ -27,9 +27,10 @@ std::vector<double> Input(int n)
   return x;
 }
 
-void Configure(FractionalDelayLine& d, bool analog, bool noise, double ms)
+void Configure(FractionalDelayLine& d, bool analog, bool noise, double ms, double coverMs)
 {
   d.Seed(5);
+  d.mCoverMs = coverMs;
   d.SetSampleRate(48000);
   d.mAnalog = analog;
   d.mNoise = noise;
@@ -46,7 +47,10 @@ TEST(DspDelayPaths, BlocksMatchSampleBySampleInEveryMode)
   // Fractional and integral delays, shorter and longer than the blocks.
   const double delaysMs[] = {0.5, 3.0, 6.1, 20.0, 375.0};
   const int blocks[] = {1, 37, 256, 1000};
+  // The default ring, and one only as long as the delay needs, whose reads wrap around its end
+  // many times in the run.
   for (bool base : {false, true})
+    for (double coverMs : {2000.0, 0.0})
   {
     ForceBaseVectors(base);
     for (bool analog : {false, true})
@@ -54,14 +58,14 @@ TEST(DspDelayPaths, BlocksMatchSampleBySampleInEveryMode)
         for (double ms : delaysMs)
         {
           auto ref = std::make_unique<FractionalDelayLine>();
-          Configure(*ref, analog, noise, ms);
+          Configure(*ref, analog, noise, ms, coverMs);
           std::vector<double> want(x.size());
           for (size_t i = 0; i < x.size(); ++i)
             want[i] = ref->ProcessSample(x[i]);
           for (int block : blocks)
           {
             auto d = std::make_unique<FractionalDelayLine>();
-            Configure(*d, analog, noise, ms);
+            Configure(*d, analog, noise, ms, coverMs);
             std::vector<double> got = x;
             for (int at = 0; at < total; at += block)
               d->ProcessBlock(got.data() + at, std::min(block, total - at));
@@ -77,7 +81,7 @@ TEST(DspDelayPaths, BlocksMatchSampleBySampleInEveryMode)
               }
             }
             EXPECT_LE(worst, 1e-12) << "analog " << analog << ", noise " << noise << ", " << ms << " ms, block "
-                                    << block << ", base " << base << ", at " << where;
+                                    << block << ", base " << base << ", cover " << coverMs << ", at " << where;
           }
         }
   }
