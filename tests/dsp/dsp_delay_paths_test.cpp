@@ -1,6 +1,6 @@
 // The delay line's block processing against its per-sample processing (the plain steps one
 // at a time), for every mode, delays shorter and longer than a block, block sizes from single
-// frames to long blocks, both instruction-set paths, and input with NaN, infinities and loud
+// frames to long blocks, every instruction-set path, and input with NaN, infinities and loud
 // passages that drive the analog clipper into its limits.
 #include <gtest/gtest.h>
 
@@ -49,10 +49,13 @@ TEST(DspDelayPaths, BlocksMatchSampleBySampleInEveryMode)
   const int blocks[] = {1, 37, 256, 1000};
   // The default ring, and one only as long as the delay needs, whose reads wrap around its end
   // many times in the run.
-  for (bool base : {false, true})
+  // Paths: automatic choice (the widest kernels where the processor has them), the wide
+  // kernels, the base kernels.
+  for (int path = 0; path < 3; ++path)
     for (double coverMs : {2000.0, 0.0})
   {
-    ForceBaseVectors(base);
+    HoldWideVectors(path >= 1);
+    ForceBaseVectors(path == 2);
     for (bool analog : {false, true})
       for (bool noise : {false, true})
         for (double ms : delaysMs)
@@ -81,9 +84,10 @@ TEST(DspDelayPaths, BlocksMatchSampleBySampleInEveryMode)
               }
             }
             EXPECT_LE(worst, 1e-12) << "analog " << analog << ", noise " << noise << ", " << ms << " ms, block "
-                                    << block << ", base " << base << ", cover " << coverMs << ", at " << where;
+                                    << block << ", path " << path << ", cover " << coverMs << ", at " << where;
           }
         }
   }
   ForceBaseVectors(false);
+  HoldWideVectors(false);
 }
