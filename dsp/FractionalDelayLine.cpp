@@ -11,6 +11,7 @@
 #include "dsp/FiniteGuard.h"
 #include "dsp/FusedMultiplyAdd.h"
 #include "dsp/SoftClip.h"
+#include "dsp/filters/StaggeredSections.h"
 
 namespace plugkit {
 
@@ -39,29 +40,7 @@ struct SplitRead
   double h; // 1 - the delay's fraction
   double last;
   Random rng;
-  filters::BiquadCoeffs k1, k2;
-  filters::BiquadState s1, s2;
 };
-
-// Unfused, BiquadState::StepOutputLast to the last bit: (((b1 x1 + b2 x2) - a2 y2) + b0 x) - a1 y1
-// (a negated product added is the product subtracted). Fused, the outputs enter last, the
-// newest after the older, so the recursion waits on one fused step per sample both through
-// y1 and (over two samples) through y2.
-template <bool Fused>
-DELAY_INLINE double FilterStep(const filters::BiquadCoeffs& c, filters::BiquadState& s, double x)
-{
-  const double inputs = MulAdd<Fused>(c.b2, s.x2, c.b1 * s.x1);
-  double y;
-  if (Fused)
-    y = MulAdd<Fused>(-c.a1, s.y1, MulAdd<Fused>(-c.a2, s.y2, MulAdd<Fused>(c.b0, x, inputs)));
-  else
-    y = MulAdd<Fused>(-c.a1, s.y1, MulAdd<Fused>(c.b0, x, MulAdd<Fused>(-c.a2, s.y2, inputs)));
-  s.x2 = s.x1;
-  s.x1 = x;
-  s.y2 = s.y1;
-  s.y1 = y;
-  return y;
-}
 
 // x when finite, else 0 (x - x is 0 exactly for every finite x, NaN otherwise), without a
 // round trip through the integer registers.
@@ -74,31 +53,21 @@ DELAY_INLINE double FiniteOr0(double v)
   return reinterpret_cast<v2>(reinterpret_cast<v2i>(w) & keep)[0];
 }
 
-// The reads of a split block: the guarded, filtered inputs go to x, the outputs to buf. One
-// loop for an integral delay (h == 1, a plain read) and one for a fractional one.
+// The reads of a split block: the outputs go to buf (after the plain mode's guarded inputs
+// to x). One loop for an integral delay (h == 1, a plain read) and one for a fractional one.
 template <bool kAnalog, bool kNoise, bool Fused, bool kIntegral>
 DELAY_INLINE void ReadLoop(SplitRead& r, double* buf, double* x, int n)
 {
   const double* ring = r.ring;
   const int mask = r.mask;
   const double h = r.h;
-  const filters::BiquadCoeffs k1 = r.k1, k2 = r.k2;
-  filters::BiquadState s1 = r.s1, s2 = r.s2;
   Random rng = r.rng;
   double last = r.last;
   int i = r.i;
-#pragma GCC unroll 2
   for (int k = 0; k < n; ++k)
   {
-    double in = FiniteOr0(buf[k]);
-    if (kAnalog)
-    {
-      // Reordered sums (rounding-level differences only): the filters' recursions then no
-      // longer set the pace of this loop.
-      in = FilterStep<Fused>(k1, s1, in);
-      in = FilterStep<Fused>(k2, s2, in);
-    }
-    x[k] = in;
+    if (!kAnalog)
+      x[k] = FiniteOr0(buf[k]);
     // ReadInterpolated, the interpolator's recursion (through last) taken last.
     double y = kIntegral ? ring[i] : MulAdd<Fused>(-h, last, MulAdd<Fused>(h, ring[i], ring[(i - 1) & mask]));
     if (kNoise)
@@ -107,8 +76,6 @@ DELAY_INLINE void ReadLoop(SplitRead& r, double* buf, double* x, int n)
     last = y;
     buf[k] = y;
   }
-  r.s1 = s1;
-  r.s2 = s2;
   r.rng = rng;
   r.last = last;
   r.i = i;
@@ -117,6 +84,23 @@ DELAY_INLINE void ReadLoop(SplitRead& r, double* buf, double* x, int n)
 template <bool kAnalog, bool kNoise, bool Fused>
 DELAY_INLINE void ReadPass(SplitRead& r, double* buf, double* x, int n)
 {
+  if (r.h == 1.0 && !kNoise && n > 0)
+  {
+    // An integral delay without noise reads the ring as it stands: copies up to its end and
+    // from its start.
+    if (!kAnalog)
+      for (int k = 0; k < n; ++k)
+        x[k] = FiniteOr0(buf[k]);
+    for (int k = 0; k < n;)
+    {
+      const int run = std::min(n - k, r.mask + 1 - r.i);
+      std::memcpy(buf + k, r.ring + r.i, sizeof(double) * static_cast<size_t>(run));
+      k += run;
+      r.i = (r.i + run) & r.mask;
+    }
+    r.last = buf[n - 1];
+    return;
+  }
   if (r.h == 1.0)
     ReadLoop<kAnalog, kNoise, Fused, true>(r, buf, x, n);
   else
@@ -133,7 +117,7 @@ DELAY_INLINE void ReadPass(SplitRead& r, double* buf, double* x, int n)
 DELAY_READ_PASSES(Base, , false)
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define DELAY_HAS_WIDE 1
-// Three-operand forms, more registers for the filters' coefficients, fused multiply-adds.
+// The fractional read with its recursion fused.
 DELAY_READ_PASSES(Wide, __attribute__((target("avx2,fma"))), true)
 #else
 #define DELAY_HAS_WIDE 0
@@ -363,24 +347,21 @@ void FractionalDelayLine::RunSplit(double* buf, int n, double feedback, double d
   const int g = static_cast<int>(d);
   double x[kSplitChunk];
 
-  SplitRead r{ring,
-              mask,
-              (w0 + 1 - g) & mask, // the read position of the first step
-              1.0 - (d - g),
-              first,
-              mRandom,
-              mAnalogLowPass1.GetStage(0),
-              mAnalogLowPass2.GetStage(0),
-              mAnalogLowPass1.GetState(0, 0),
-              mAnalogLowPass2.GetState(0, 0)};
+  if (kAnalog)
+  {
+    // The guard and the two low-passes over the whole piece, as one staggered chain (its sums
+    // reordered: rounding-level differences only); no step reads what this piece writes.
+    std::memcpy(x, buf, sizeof(double) * static_cast<size_t>(n));
+    const filters::BiquadCoeffs k[2] = {mAnalogLowPass1.GetStage(0), mAnalogLowPass2.GetStage(0)};
+    filters::BiquadState st[2] = {mAnalogLowPass1.GetState(0, 0), mAnalogLowPass2.GetState(0, 0)};
+    filters::ProcessSectionsStaggered(k, st, 2, x, n);
+    mAnalogLowPass1.GetState(0, 0) = st[0];
+    mAnalogLowPass2.GetState(0, 0) = st[1];
+  }
+  SplitRead r{ring, mask, (w0 + 1 - g) & mask, 1.0 - (d - g), first, mRandom};
   RunReadPass<kAnalog, kNoise>(r, buf, x, n);
   const double last = r.last;
   mRandom = r.rng;
-  if (kAnalog)
-  {
-    mAnalogLowPass1.GetState(0, 0) = r.s1;
-    mAnalogLowPass2.GetState(0, 0) = r.s2;
-  }
 
   // Each step writes the feedback of the output before it.
   if (kAnalog)

@@ -22,6 +22,13 @@ STAGGER_INLINE v4 Select(const v4i& keepNew, const v4& fresh, const v4& old)
   return reinterpret_cast<v4>((reinterpret_cast<v4i>(fresh) & keepNew) | (reinterpret_cast<v4i>(old) & ~keepNew));
 }
 
+// Each lane kept when finite, else 0 (v - v is 0 exactly for every finite v, NaN otherwise).
+STAGGER_INLINE v4 FiniteOr0(const v4& v)
+{
+  const v4i finite = (v - v) == v4{0.0, 0.0, 0.0, 0.0};
+  return reinterpret_cast<v4>(reinterpret_cast<v4i>(v) & finite);
+}
+
 // Eight lanes in two vectors: lanes 0-3 in a, 4-7 in b.
 struct Lanes
 {
@@ -89,25 +96,38 @@ struct Pipeline
 
   // The base kernels keep the order ((b1 x1 + b2 x2) - a2 y2 - a1 y1) + b0 x (the sum of the
   // negated products is the difference of the products to the last bit). The fused kernels
-  // take the own recursion (through y1) last, so it waits on one fused step, and the input
-  // from the section before (x) one step earlier.
-  template <bool Fused>
+  // take the own recursion (through y1) last, so it waits on one fused step; before it the
+  // input from the section before (x), then y2 (kOutputsLate: y2, then x).
+  template <bool Fused, bool kOutputsLate>
   STAGGER_INLINE static v4 Section(const v4& x, const v4& b0, const v4& b1, const v4& b2, const v4& na1,
                                    const v4& na2, const v4& x1, const v4& x2, const v4& y1, const v4& y2)
   {
-    const v4 older = MulAdd<Fused>(na2, y2, MulAdd<Fused>(b2, x2, b1 * x1));
+    const v4 inputs = MulAdd<Fused>(b2, x2, b1 * x1);
+    if (Fused && kOutputsLate)
+      return MulAdd<Fused>(na1, y1, MulAdd<Fused>(na2, y2, MulAdd<Fused>(b0, x, inputs)));
+    const v4 older = MulAdd<Fused>(na2, y2, inputs);
     if (Fused)
       return MulAdd<Fused>(na1, y1, MulAdd<Fused>(b0, x, older));
     return MulAdd<Fused>(b0, x, MulAdd<Fused>(na1, y1, older));
   }
 
   // One step: every lane advances its section on its input; with kMasked only the lanes whose
-  // sample lies inside the block (mask set) take the new state.
-  template <bool Fused, bool kMasked>
+  // sample lies inside the block (mask set) take the new state. With kHalf (four sections at
+  // most) lanes 4-7 stand still.
+  template <bool Fused, bool kMasked, bool kHalf, bool kOutputsLate>
   STAGGER_INLINE Lanes Step(const v4i& maskA, const v4i& maskB)
   {
-    const v4 ya = Section<Fused>(in.a, b0.a, b1.a, b2.a, na1.a, na2.a, x1.a, x2.a, y1.a, y2.a);
-    const v4 yb = Section<Fused>(in.b, b0.b, b1.b, b2.b, na1.b, na2.b, x1.b, x2.b, y1.b, y2.b);
+    const v4 ya = Section<Fused, kOutputsLate>(in.a, b0.a, b1.a, b2.a, na1.a, na2.a, x1.a, x2.a, y1.a, y2.a);
+    if (kHalf)
+    {
+      const v4i keep = kMasked ? maskA : v4i{-1, -1, -1, -1};
+      x2.a = Select(keep, x1.a, x2.a);
+      x1.a = Select(keep, in.a, x1.a);
+      y2.a = Select(keep, y1.a, y2.a);
+      y1.a = Select(keep, ya, y1.a);
+      return Lanes{ya, ya};
+    }
+    const v4 yb = Section<Fused, kOutputsLate>(in.b, b0.b, b1.b, b2.b, na1.b, na2.b, x1.b, x2.b, y1.b, y2.b);
     if (kMasked)
     {
       x2.a = Select(maskA, x1.a, x2.a);
@@ -132,13 +152,12 @@ struct Pipeline
   // Next inputs: lane i takes lane i - 1's output y (of kSpacing - 1 steps before), lane 0 the
   // next sample, which enters as silence when it is not finite (a NaN or infinity inside a
   // section's history would stay there for good).
+  template <bool kHalf>
   STAGGER_INLINE void Shift(const Lanes& y, double next)
   {
-    const v4 first = {next, next, next, next};
-    const v4i finite = (first - first) == v4{0.0, 0.0, 0.0, 0.0};
-    const v4 guarded = reinterpret_cast<v4>(reinterpret_cast<v4i>(first) & finite);
-    in.a = DSP_SHUFFLE4(guarded, y.a, 0, 4, 5, 6);
-    in.b = DSP_SHUFFLE4(y.a, y.b, 3, 4, 5, 6);
+    in.a = DSP_SHUFFLE4(FiniteOr0(v4{next, next, next, next}), y.a, 0, 4, 5, 6);
+    if (!kHalf)
+      in.b = DSP_SHUFFLE4(y.a, y.b, 3, 4, 5, 6);
   }
 };
 
@@ -146,8 +165,7 @@ struct Pipeline
 // finished kSpacing steps before, so handing a sample on (a shuffle across lanes and the
 // input's product) has kSpacing steps to complete instead of one, and only each section's own
 // recursion has to close every step.
-constexpr int kSpacing = 2;
-
+template <int kSpacing>
 STAGGER_INLINE v4i LaneMask(int t, int base, int n)
 {
   // Lane base + j is valid while its sample lies inside 0..n - 1.
@@ -167,6 +185,7 @@ STAGGER_INLINE double Lane(const Lanes& y)
 }
 
 // The outputs of the last kSpacing - 1 steps, the oldest handed on next.
+template <int kSpacing>
 struct History
 {
   Lanes y[kSpacing > 1 ? kSpacing - 1 : 1];
@@ -184,60 +203,78 @@ struct History
   }
 };
 
-template <bool Fused, int kLast>
-STAGGER_INLINE void MaskedStep(Pipeline& p, History& h, int t, double* buf, int n)
+// How a chain is laid over the steps: the spacing of the lanes and the order of the fused sums.
+template <int kSpacingSteps, bool kOutputsLateOrder>
+struct Schedule
 {
-  const Lanes y = p.Step<Fused, true>(LaneMask(t, 0, n), LaneMask(t, 4, n));
-  const int out = t - kSpacing * kLast;
+  static constexpr int kSpacing = kSpacingSteps;
+  static constexpr bool kOutputsLate = kOutputsLateOrder;
+};
+
+template <bool Fused, int kLast, class S>
+STAGGER_INLINE void MaskedStep(Pipeline& p, History<S::kSpacing>& h, int t, double* buf, int n)
+{
+  constexpr bool kHalf = kLast < 4;
+  const Lanes y = p.Step<Fused, true, kHalf, S::kOutputsLate>(LaneMask<S::kSpacing>(t, 0, n),
+                                                               LaneMask<S::kSpacing>(t, 4, n));
+  const int out = t - S::kSpacing * kLast;
   if (out >= 0 && out < n)
     buf[out] = Lane<kLast>(y);
-  p.Shift(h.Push(y), t + 1 < n ? buf[t + 1] : 0.0);
+  p.Shift<kHalf>(h.Push(y), t + 1 < n ? buf[t + 1] : 0.0);
 }
 
-template <bool Fused, int kCount>
+template <bool Fused, int kCount, class S>
 STAGGER_INLINE void Run(const BiquadCoeffs* k, BiquadState* s, double* buf, int n)
 {
   constexpr int kLast = kCount - 1; // the output lane
-  constexpr int kDepth = kSpacing * kLast;
+  constexpr int kDepth = S::kSpacing * kLast;
+  constexpr bool kHalf = kLast < 4;
   Pipeline p;
   p.Load(k, s, kCount);
-  History h{};
+  History<S::kSpacing> h{};
   const int steps = n + kDepth;
   // Lane 0 starts on sample 0; every write (sample t - kDepth) lies behind the next read (t + 1).
   p.in = Lanes{v4{0.0, 0.0, 0.0, 0.0}, v4{0.0, 0.0, 0.0, 0.0}};
-  p.Shift(p.in, buf[0]);
+  p.Shift<false>(p.in, buf[0]);
   int t = 0;
   const int fill = n > kDepth ? kDepth : steps;
   for (; t < fill; ++t)
-    MaskedStep<Fused, kLast>(p, h, t, buf, n);
+    MaskedStep<Fused, kLast, S>(p, h, t, buf, n);
   if (n > kDepth)
   {
     // Every lane's sample lies inside the block: no masks.
     for (; t < n - 1; ++t)
     {
-      const Lanes y = p.Step<Fused, false>(v4i{}, v4i{});
+      const Lanes y = p.Step<Fused, false, kHalf, S::kOutputsLate>(v4i{}, v4i{});
       buf[t - kDepth] = Lane<kLast>(y);
-      p.Shift(h.Push(y), buf[t + 1]);
+      p.Shift<kHalf>(h.Push(y), buf[t + 1]);
     }
   }
   for (; t < steps; ++t)
-    MaskedStep<Fused, kLast>(p, h, t, buf, n);
+    MaskedStep<Fused, kLast, S>(p, h, t, buf, n);
   p.Store(s, kCount);
 }
+
+// Long chains (both vectors of lanes) are held up by the work per step: two steps per
+// hand-over, the input's term before y2's. Short chains (one vector) have work to spare: four
+// steps per hand-over, y2's term after the input's, so that both y1 and y2 close within one
+// fused step per step. (Chosen by measurement.)
+using kLong = Schedule<2, false>;
+using kShort = Schedule<4, true>;
 
 template <bool Fused>
 STAGGER_INLINE void RunCount(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
 {
   switch (count)
   {
-  case 1: Run<Fused, 1>(k, s, buf, n); break;
-  case 2: Run<Fused, 2>(k, s, buf, n); break;
-  case 3: Run<Fused, 3>(k, s, buf, n); break;
-  case 4: Run<Fused, 4>(k, s, buf, n); break;
-  case 5: Run<Fused, 5>(k, s, buf, n); break;
-  case 6: Run<Fused, 6>(k, s, buf, n); break;
-  case 7: Run<Fused, 7>(k, s, buf, n); break;
-  default: Run<Fused, 8>(k, s, buf, n); break;
+  case 1: Run<Fused, 1, kShort>(k, s, buf, n); break;
+  case 2: Run<Fused, 2, kShort>(k, s, buf, n); break;
+  case 3: Run<Fused, 3, kShort>(k, s, buf, n); break;
+  case 4: Run<Fused, 4, kShort>(k, s, buf, n); break;
+  case 5: Run<Fused, 5, kLong>(k, s, buf, n); break;
+  case 6: Run<Fused, 6, kLong>(k, s, buf, n); break;
+  case 7: Run<Fused, 7, kLong>(k, s, buf, n); break;
+  default: Run<Fused, 8, kLong>(k, s, buf, n); break;
   }
 }
 

@@ -1,6 +1,6 @@
 // The delay line's block processing against its per-sample processing (the plain steps one
 // at a time), for every mode, delays shorter and longer than a block, block sizes from single
-// frames to long blocks, both instruction-set paths, and input with NaN, infinities and loud
+// frames to long blocks, every instruction-set path, and input with NaN, infinities and loud
 // passages that drive the analog clipper into its limits.
 #include <gtest/gtest.h>
 
@@ -27,9 +27,10 @@ std::vector<double> Input(int n)
   return x;
 }
 
-void Configure(FractionalDelayLine& d, bool analog, bool noise, double ms)
+void Configure(FractionalDelayLine& d, bool analog, bool noise, double ms, double coverMs)
 {
   d.Seed(5);
+  d.mCoverMs = coverMs;
   d.SetSampleRate(48000);
   d.mAnalog = analog;
   d.mNoise = noise;
@@ -46,22 +47,28 @@ TEST(DspDelayPaths, BlocksMatchSampleBySampleInEveryMode)
   // Fractional and integral delays, shorter and longer than the blocks.
   const double delaysMs[] = {0.5, 3.0, 6.1, 20.0, 375.0};
   const int blocks[] = {1, 37, 256, 1000};
-  for (bool base : {false, true})
+  // The default ring, and one only as long as the delay needs, whose reads wrap around its end
+  // many times in the run.
+  // Paths: automatic choice (the widest kernels where the processor has them), the wide
+  // kernels, the base kernels.
+  for (int path = 0; path < 3; ++path)
+    for (double coverMs : {2000.0, 0.0})
   {
-    ForceBaseVectors(base);
+    HoldWideVectors(path >= 1);
+    ForceBaseVectors(path == 2);
     for (bool analog : {false, true})
       for (bool noise : {false, true})
         for (double ms : delaysMs)
         {
           auto ref = std::make_unique<FractionalDelayLine>();
-          Configure(*ref, analog, noise, ms);
+          Configure(*ref, analog, noise, ms, coverMs);
           std::vector<double> want(x.size());
           for (size_t i = 0; i < x.size(); ++i)
             want[i] = ref->ProcessSample(x[i]);
           for (int block : blocks)
           {
             auto d = std::make_unique<FractionalDelayLine>();
-            Configure(*d, analog, noise, ms);
+            Configure(*d, analog, noise, ms, coverMs);
             std::vector<double> got = x;
             for (int at = 0; at < total; at += block)
               d->ProcessBlock(got.data() + at, std::min(block, total - at));
@@ -77,9 +84,10 @@ TEST(DspDelayPaths, BlocksMatchSampleBySampleInEveryMode)
               }
             }
             EXPECT_LE(worst, 1e-12) << "analog " << analog << ", noise " << noise << ", " << ms << " ms, block "
-                                    << block << ", base " << base << ", at " << where;
+                                    << block << ", path " << path << ", cover " << coverMs << ", at " << where;
           }
         }
   }
   ForceBaseVectors(false);
+  HoldWideVectors(false);
 }
