@@ -16,15 +16,17 @@ namespace {
 
 constexpr size_t kPage = 65536; // commit granularity (a Windows allocation granule)
 
-// Arrays start at different offsets inside their first page: many delay lines read side by
-// side would otherwise all start on the same cache sets and evict each other.
+// Arrays start at different offsets of a 128 KB span (mappings come in 64 KB multiples): many
+// short delay lines read side by side would otherwise all sit on the same part of the
+// second-level cache, whose sets repeat every 128 KB, and evict each other while the rest
+// of it stays unused. The offset costs address space only, never memory.
+constexpr size_t kMaxSkew = 16384; // values (128 KB)
+
 size_t NextSkew()
 {
   static std::atomic<unsigned> counter{0};
-  return (counter.fetch_add(1, std::memory_order_relaxed) * 37u % 64u) * 8u; // 64-byte steps, < 4 KB
+  return (counter.fetch_add(1, std::memory_order_relaxed) * 37u % 2048u) * 8u; // 64-byte steps
 }
-
-constexpr size_t kMaxSkew = 512; // values
 
 std::atomic<size_t> gUsableGrowths{0};
 
@@ -46,15 +48,17 @@ double* Reserve(size_t values)
 #endif
 }
 
-bool CommitRange(double* base, size_t values)
+// Makes the pages under data[0, values) usable (the skew before data stays reserved only).
+bool CommitRange(double* data, size_t values)
 {
   if (values == 0)
     return true;
   gUsableGrowths.fetch_add(1, std::memory_order_relaxed);
 #ifdef _WIN32
-  return VirtualAlloc(base, RoundToPages(Bytes(values + kMaxSkew)), MEM_COMMIT, PAGE_READWRITE) != nullptr;
+  // Commits every page the range touches.
+  return VirtualAlloc(data, Bytes(values), MEM_COMMIT, PAGE_READWRITE) != nullptr;
 #else
-  (void)base;
+  (void)data;
   (void)values;
   return true; // anonymous pages are there on first touch
 #endif
@@ -99,13 +103,13 @@ bool ZeroPageArray::Resize(size_t size)
     return false;
   }
   const size_t keep = std::min(mCommitted, size);
-  if (!CommitRange(fresh, keep))
+  const size_t skew = NextSkew();
+  if (!CommitRange(fresh + skew, keep))
   {
     Unmap(fresh, size);
     Release();
     return false;
   }
-  const size_t skew = NextSkew();
   if (keep > 0)
     std::memcpy(fresh + skew, mData, Bytes(keep));
   Release();
@@ -125,7 +129,7 @@ bool ZeroPageArray::MakeUsable(size_t n)
   // Whole pages at a time, so that small growth does not call the system every time.
   const size_t perPage = 4096 / sizeof(double);
   const size_t target = std::min(mSize, (n + perPage - 1) / perPage * perPage);
-  if (!CommitRange(mData - mSkew, target))
+  if (!CommitRange(mData, target))
     return false;
   mUsable = target;
   return true;
