@@ -344,18 +344,30 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
   // the peak then runs on the chain's output with twice its own histories and gives twice its
   // own output, the low-pass's input history, all exact (halving and doubling are). The peak
   // keeps its equal x1 and y1 coefficients, which the wave computes with one multiply less.
+  //
+  // The chain's first section sits at 0 Hz, where it passes its input unchanged: the wave
+  // leaves it out (a lane less, often a vector less) and it takes the high-pass's outputs as
+  // its inputs and outputs afterwards.
+  const auto passes = [](const filters::RbjAllPass<1>& s) {
+    if (s.GetNumStages() != 1)
+      return true;
+    const filters::BiquadCoeffs& c = s.GetStage(0);
+    return c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0;
+  };
+  const int first = F >= 1 && passes(mMainChain[0]) ? 1 : 0;
   filters::BiquadCoeffs k[kMainChain + 3];
   filters::BiquadState st[kMainChain + 3];
   const FirstOrderFilter& hp = mInputHighPass;
   k[0] = filters::BiquadCoeffs{hp.b0, hp.b1, 0.0, -hp.a1, 0.0};
   st[0] = filters::BiquadState{hp.x1, hp.x2, hp.y1, hp.y2};
-  for (int j = 0; j < F; ++j)
+  for (int j = first; j < F; ++j)
   {
     // An undesigned section passes its input; its history is not its own to keep.
     const bool designed = mMainChain[j].GetNumStages() == 1;
-    k[j + 1] = designed ? mMainChain[j].GetStage(0) : filters::kIdentityBiquad;
-    st[j + 1] = designed ? mMainChain[j].GetState(0, 0) : filters::BiquadState{};
+    k[j + 1 - first] = designed ? mMainChain[j].GetStage(0) : filters::kIdentityBiquad;
+    st[j + 1 - first] = designed ? mMainChain[j].GetState(0, 0) : filters::BiquadState{};
   }
+  F -= first;
   const bool peak = mPeak.GetNumStages() == 1, low = mLowPass.GetNumStages() == 1;
   const filters::BiquadCoeffs p = peak ? mPeak.GetStage(0) : filters::kIdentityBiquad;
   const filters::BiquadState ps = peak ? mPeak.GetState(0, 0) : filters::BiquadState{};
@@ -376,8 +388,10 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
   mInputHighPass.y2 = st[0].y2;
   mInputHighPass.ClearIfNotFinite();
   for (int j = 0; j < F; ++j)
-    if (mMainChain[j].GetNumStages() == 1)
-      mMainChain[j].GetState(0, 0) = st[j + 1];
+    if (mMainChain[j + first].GetNumStages() == 1)
+      mMainChain[j + first].GetState(0, 0) = st[j + 1];
+  if (first && mMainChain[0].GetNumStages() == 1)
+    mMainChain[0].GetState(0, 0) = filters::BiquadState{st[0].y1, st[0].y2, st[0].y1, st[0].y2};
   const filters::BiquadState& pe = st[F + 1];
   const filters::BiquadState& lo = st[F + 2];
   if (peak)
