@@ -300,14 +300,6 @@ Form FormFor(const bool* full, int V)
   return full[0] || full[V - 1] ? Form::kEndsFull : Form::kFactored;
 }
 
-// A lane that passes its input through unchanged: 1 x + 0 x1 + 0 x2 - 0 y1 - 0 y2.
-void SetIdentityLane(WaveData& d, int v, int l)
-{
-  d.b0[v][l] = 1.0;
-  d.b1[v][l] = d.b2[v][l] = d.a1[v][l] = d.a2[v][l] = 0.0;
-  d.x1[v][l] = d.x2[v][l] = d.y1[v][l] = d.y2[v][l] = 0.0;
-}
-
 // Runs count sections as waves. coeffs(j) gives section j's coefficients or null for a
 // section that passes its input through untouched (its history stays as it is); state(j) its
 // history. tap, when given, receives the output of section count - 3.
@@ -331,46 +323,50 @@ void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, i
     const int lanes = 4 * V;
     // Section of lane position s, or -1 for a pass-through.
     auto sectionAt = [next, pad](int s) { return s == 0 || pad == 0 ? next + s : s <= pad ? -1 : next + s - pad; };
+    // Each vector built whole from its four lanes (lane l of vector v is position l V + v):
+    // written lane by lane, the vectors would be read back before the stores could forward.
+    static constexpr BiquadState kNoHistory{};
     WaveData d;
     bool full[kMaxVectors] = {};
-    for (int s = 0; s < lanes; ++s)
+    for (int v = 0; v < V; ++v)
     {
-      const int v = s % V, l = s / V;
-      const int j = sectionAt(s);
-      const BiquadCoeffs* k = j < 0 ? nullptr : coeffs(j);
-      if (!k)
+      const BiquadCoeffs* k[4];
+      const BiquadState* st[4];
+      for (int l = 0; l < 4; ++l)
       {
-        SetIdentityLane(d, v, l);
-        continue;
+        const int j = sectionAt(l * V + v);
+        k[l] = j < 0 ? nullptr : coeffs(j);
+        st[l] = k[l] ? &state(j) : &kNoHistory;
+        if (!k[l])
+          k[l] = &kIdentityBiquad; // 1 x + 0 x1 + 0 x2 - 0 y1 - 0 y2
+        full[v] = full[v] || !(k[l]->b1 == k[l]->a1);
       }
-      full[v] = full[v] || !(k->b1 == k->a1);
-      const BiquadState& st = state(j);
-      d.b0[v][l] = k->b0;
-      d.b1[v][l] = k->b1;
-      d.b2[v][l] = k->b2;
-      d.a1[v][l] = k->a1;
-      d.a2[v][l] = k->a2;
-      d.x1[v][l] = st.x1;
-      d.x2[v][l] = st.x2;
-      d.y1[v][l] = st.y1;
-      d.y2[v][l] = st.y2;
+      d.b0[v] = v4{k[0]->b0, k[1]->b0, k[2]->b0, k[3]->b0};
+      d.b1[v] = v4{k[0]->b1, k[1]->b1, k[2]->b1, k[3]->b1};
+      d.b2[v] = v4{k[0]->b2, k[1]->b2, k[2]->b2, k[3]->b2};
+      d.a1[v] = v4{k[0]->a1, k[1]->a1, k[2]->a1, k[3]->a1};
+      d.a2[v] = v4{k[0]->a2, k[1]->a2, k[2]->a2, k[3]->a2};
+      d.x1[v] = v4{st[0]->x1, st[1]->x1, st[2]->x1, st[3]->x1};
+      d.x2[v] = v4{st[0]->x2, st[1]->x2, st[2]->x2, st[3]->x2};
+      d.y1[v] = v4{st[0]->y1, st[1]->y1, st[2]->y1, st[3]->y1};
+      d.y2[v] = v4{st[0]->y2, st[1]->y2, st[2]->y2, st[3]->y2};
     }
     // Padding sits in the first wave only, so the last two lanes of the last wave are the
     // last two sections, and the one before them the section before those or a pass-through
     // of it.
     RunWaveUpTo<kMaxVectors>(V, d, buf, wave == waves - 1 ? tap : nullptr, n, FormFor(full, V));
-    for (int s = 0; s < lanes; ++s)
-    {
-      const int v = s % V, l = s / V;
-      const int j = sectionAt(s);
-      if (j < 0 || !coeffs(j))
-        continue;
-      BiquadState& st = state(j);
-      st.x1 = d.x1[v][l];
-      st.x2 = d.x2[v][l];
-      st.y1 = d.y1[v][l];
-      st.y2 = d.y2[v][l];
-    }
+    for (int v = 0; v < V; ++v)
+      for (int l = 0; l < 4; ++l)
+      {
+        const int j = sectionAt(l * V + v);
+        if (j < 0 || !coeffs(j))
+          continue;
+        BiquadState& st = state(j);
+        st.x1 = d.x1[v][l];
+        st.x2 = d.x2[v][l];
+        st.y1 = d.y1[v][l];
+        st.y2 = d.y2[v][l];
+      }
     next += lanes - pad;
     pad = 0;
   }
