@@ -67,8 +67,8 @@ private:
   double ProcessOne(double x, double loopGain);
   // A piece shorter than delay lines C and D, stage by stage.
   void ProcessStaged(double* buf, int n, double loopGain);
-  // The input high-pass and the first F main-chain sections over t, in place; u gets the
-  // peak and low-pass of half of that.
+  // The input high-pass and the first F main-chain sections over t, in place; u, holding the
+  // same input, gets the peak and low-pass of half of that.
   void RunMainChain(double* t, double* u, int n, int F);
 
   filters::RbjAllPass<1> mSecondChain[kSecondChain];
