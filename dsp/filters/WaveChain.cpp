@@ -74,8 +74,18 @@ WAVE_INLINE v4 ShiftIn(v4 y, double in)
 // The histories are not shifted (x2 = x1, x1 = x): each step writes its new input and output
 // over the older one, and the next step reads the two slots the other way round (kSwap). Two
 // steps bring the slots back to their roles, so a pair of steps copies nothing.
-template <int V, bool kMasked, bool kBase, bool kFused, Form kForm, bool kSwap>
-WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
+// Which sections a masked step checks: whether their sample has started (the wave filling),
+// whether it is still in the block (draining), or both (a block shorter than the wave).
+enum Mask
+{
+  kAll = 0,
+  kStarted = 1,
+  kUnfinished = 2,
+  kStartedAndUnfinished = 3,
+};
+
+template <int V, int kMask, bool kBase, bool kFused, Form kForm, bool kSwap>
+WAVE_INLINE void Step(Lanes<V>& w, double in, v4 tau, v4 tauLessN)
 {
   v4(&X1)[V] = kSwap ? w.x2 : w.x1;
   v4(&X2)[V] = kSwap ? w.x1 : w.x2;
@@ -104,15 +114,18 @@ WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
       const v4 early = MulAdd<kFused>(w.a2[v], Y2[v], w.b2[v] * X2[v]);
       y = MulAdd<kFused>(w.b1[v], X1[v] - Y1[v], MulAdd<kFused>(w.b0[v], x[v], early));
     }
-    if (kMasked)
+    if (kMask != kAll)
     {
-      // Sample indices compared as doubles (exact for any block length): SSE2 has double
+      // Section s runs sample tau - s: it has started when s <= tau and is still in the block
+      // when s > tau - n. Compared as doubles (exact for any block length): SSE2 has double
       // compares but no 64-bit integer ones. A section outside the block keeps its history,
       // which the swap of roles means moving it to the other slot.
-      const double i0 = tau - v;
-      const v4 i = v4{i0, i0 - V, i0 - 2 * V, i0 - 3 * V};
-      const double end = n;
-      const v4i active = (i >= 0.0) & (i < end);
+      const v4 section = v4{double(v), double(v + V), double(v + 2 * V), double(v + 3 * V)};
+      v4i active = v4i{} - 1;
+      if (kMask & kStarted)
+        active &= section <= tau;
+      if (kMask & kUnfinished)
+        active &= section > tauLessN;
       const v4 newX = active ? x[v] : X1[v], oldX = active ? X1[v] : X2[v];
       const v4 newY = active ? y : Y1[v], oldY = active ? Y1[v] : Y2[v];
       X2[v] = newX;
@@ -142,18 +155,18 @@ struct Wave
   static constexpr int kTap = kLast - 2;  // the section two before it
 
   // Steps tau in [from, to) with the given masking; buf and tap as for Run.
-  template <bool kMasked>
+  template <int kMask>
   static WAVE_INLINE void Phase(Lanes<V>& w, double* buf, double* tap, int from, int to, int n)
   {
     int tau = from;
     for (; tau + 2 <= to; tau += 2)
     {
-      One<kMasked, false>(w, buf, tap, tau, n);
-      One<kMasked, true>(w, buf, tap, tau + 1, n);
+      One<kMask, false>(w, buf, tap, tau, n);
+      One<kMask, true>(w, buf, tap, tau + 1, n);
     }
     if (tau < to)
     {
-      One<kMasked, false>(w, buf, tap, tau, n);
+      One<kMask, false>(w, buf, tap, tau, n);
       // Back to the slots' own roles (register renaming, no work in the loop).
 #pragma GCC unroll 8
       for (int v = 0; v < V; ++v)
@@ -169,18 +182,19 @@ struct Wave
 
   // One step; the masked ones check which outputs lie in the block, the others (every input
   // in the block, the last lane reached) need not.
-  template <bool kMasked, bool kSwap>
+  template <int kMask, bool kSwap>
   static WAVE_INLINE void One(Lanes<V>& w, double* buf, double* tap, int tau, int n)
   {
-    if (!kMasked)
+    if (kMask == kAll)
     {
-      Step<V, false, kBase, kFused, kForm, kSwap>(w, buf[tau], tau, n);
+      Step<V, kAll, kBase, kFused, kForm, kSwap>(w, buf[tau], v4{}, v4{});
       buf[tau - kLast] = Newest<V, kSwap>(w, kLast);
       if (tap)
         tap[tau - kTap] = Newest<V, kSwap>(w, kTap);
       return;
     }
-    Step<V, true, kBase, kFused, kForm, kSwap>(w, tau < n ? buf[tau] : 0.0, tau, n);
+    const double t = tau, tn = tau - n;
+    Step<V, kMask, kBase, kFused, kForm, kSwap>(w, tau < n ? buf[tau] : 0.0, v4{t, t, t, t}, v4{tn, tn, tn, tn});
     if (tau >= kLast && tau - kLast < n)
       buf[tau - kLast] = Newest<V, kSwap>(w, kLast);
     if (tap && tau >= kTap && tau - kTap < n)
@@ -208,9 +222,14 @@ struct Wave
     const int steps = n + kLast;
     // Filling: no section has reached the last lane yet. Draining: no new input.
     const int filled = kLast < steps ? kLast : steps;
-    Phase<true>(w, buf, tap, 0, filled, n);
-    Phase<false>(w, buf, tap, filled, n > filled ? n : filled, n);
-    Phase<true>(w, buf, tap, n > filled ? n : filled, steps, n);
+    // A block at least as long as the wave has no section's sample leave it while filling;
+    // every section's sample has started once the wave drains.
+    if (n >= kLast)
+      Phase<kStarted>(w, buf, tap, 0, filled, n);
+    else
+      Phase<kStartedAndUnfinished>(w, buf, tap, 0, filled, n);
+    Phase<kAll>(w, buf, tap, filled, n > filled ? n : filled, n);
+    Phase<kUnfinished>(w, buf, tap, n > filled ? n : filled, steps, n);
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v)
     {
