@@ -414,8 +414,8 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
     return c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0;
   };
   const int first = F >= 1 && passes(mMainChain[0]) ? 1 : 0;
-  filters::BiquadCoeffs k[kMainChain + 3];
-  filters::BiquadState st[kMainChain + 3];
+  filters::BiquadCoeffs* k = mWaveCoeffs;
+  filters::BiquadState* st = mWaveStates;
   const FirstOrderFilter& hp = mInputHighPass;
   k[0] = filters::BiquadCoeffs{hp.b0, hp.b1, 0.0, -hp.a1, 0.0};
   st[0] = filters::BiquadState{hp.x1, hp.x2, hp.y1, hp.y2};

@@ -81,6 +81,9 @@ private:
   FirstOrderFilter mInputHighPass;
   Random mRandom;
   double mWork[11][kMaxPiece];
+  // The main loop's sections as one wave runs them (members, so that no call clears them).
+  filters::BiquadCoeffs mWaveCoeffs[kMainChain + 3];
+  filters::BiquadState mWaveStates[kMainChain + 3];
 };
 
 } // namespace plugkit
