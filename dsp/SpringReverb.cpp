@@ -132,6 +132,50 @@ void NoiseAndDelaysBase(Random& rng, FirstOrderFilter& low, FirstOrderFilter& hi
   NoiseAndDelays<false>(rng, low, high, lines, m, d, n);
 }
 
+// The plain passes of a piece (no recursion, no fused operations): the same arithmetic on
+// either width, four steps to an instruction in the wide twins.
+
+// Non-finite input becomes silence (x - x is 0 for every finite x and NaN otherwise, a test
+// that vectorises where a branch would not); the second loop's input is the input less g
+// times what line D gave the step before.
+SPRING_INLINE void SecondLoopInputBody(double* buf, const double* s2, double s2Before, double g, double* s3, int n)
+{
+  for (int k = 0; k < n; ++k)
+  {
+    const double x = buf[k];
+    buf[k] = x - x == 0.0 ? x : 0.0;
+  }
+  s3[0] = (buf[0] + 1e-8) - g * s2Before;
+  for (int k = 1; k < n; ++k)
+    s3[k] = (buf[k] + 1e-8) - g * s2[k - 1];
+}
+
+// The main loop's input from line C's and the short chain's previous outputs, into t and u.
+SPRING_INLINE void MainLoopInputBody(const double* buf, const double* s1, const double* s3, double s1Before,
+                                     double s3Before, double g, double* t, double* u, int n)
+{
+  t[0] = u[0] = ((buf[0] + 1e-8) - g * s1Before) + 0.1 * s3Before;
+  for (int k = 1; k < n; ++k)
+    t[k] = u[k] = ((buf[k] + 1e-8) - g * s1[k - 1]) + 0.1 * s3[k - 1];
+}
+
+SPRING_INLINE void OutputBody(double* buf, const double* s2, const double* u, int n)
+{
+  for (int k = 0; k < n; ++k)
+    buf[k] = 0.001 * s2[k] + u[k];
+}
+
+void SecondLoopInputBase(double* buf, const double* s2, double s2Before, double g, double* s3, int n)
+{
+  SecondLoopInputBody(buf, s2, s2Before, g, s3, n);
+}
+void MainLoopInputBase(const double* buf, const double* s1, const double* s3, double s1Before, double s3Before,
+                       double g, double* t, double* u, int n)
+{
+  MainLoopInputBody(buf, s1, s3, s1Before, s3Before, g, t, u, n);
+}
+void OutputBase(double* buf, const double* s2, const double* u, int n) { OutputBody(buf, s2, u, n); }
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define SPRING_HAS_WIDE 1
 // Fused filter steps (the noise's recursions wait on one instruction each instead of two) and
@@ -142,6 +186,21 @@ __attribute__((target("avx2,fma"))) void NoiseAndDelaysWide(Random& rng, FirstOr
                                                              double* const* d, int n)
 {
   NoiseAndDelays<true>(rng, low, high, lines, m, d, n);
+}
+__attribute__((target("avx2,fma"))) void SecondLoopInputWide(double* buf, const double* s2, double s2Before, double g,
+                                                             double* s3, int n)
+{
+  SecondLoopInputBody(buf, s2, s2Before, g, s3, n);
+}
+__attribute__((target("avx2,fma"))) void MainLoopInputWide(const double* buf, const double* s1, const double* s3,
+                                                           double s1Before, double s3Before, double g, double* t,
+                                                           double* u, int n)
+{
+  MainLoopInputBody(buf, s1, s3, s1Before, s3Before, g, t, u, n);
+}
+__attribute__((target("avx2,fma"))) void OutputWide(double* buf, const double* s2, const double* u, int n)
+{
+  OutputBody(buf, s2, u, n);
 }
 #else
 #define SPRING_HAS_WIDE 0
@@ -344,18 +403,30 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
   // the peak then runs on the chain's output with twice its own histories and gives twice its
   // own output, the low-pass's input history, all exact (halving and doubling are). The peak
   // keeps its equal x1 and y1 coefficients, which the wave computes with one multiply less.
-  filters::BiquadCoeffs k[kMainChain + 3];
-  filters::BiquadState st[kMainChain + 3];
+  //
+  // The chain's first section sits at 0 Hz, where it passes its input unchanged: the wave
+  // leaves it out (a lane less, often a vector less) and it takes the high-pass's outputs as
+  // its inputs and outputs afterwards.
+  const auto passes = [](const filters::RbjAllPass<1>& s) {
+    if (s.GetNumStages() != 1)
+      return true;
+    const filters::BiquadCoeffs& c = s.GetStage(0);
+    return c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0;
+  };
+  const int first = F >= 1 && passes(mMainChain[0]) ? 1 : 0;
+  filters::BiquadCoeffs* k = mWaveCoeffs;
+  filters::BiquadState* st = mWaveStates;
   const FirstOrderFilter& hp = mInputHighPass;
   k[0] = filters::BiquadCoeffs{hp.b0, hp.b1, 0.0, -hp.a1, 0.0};
   st[0] = filters::BiquadState{hp.x1, hp.x2, hp.y1, hp.y2};
-  for (int j = 0; j < F; ++j)
+  for (int j = first; j < F; ++j)
   {
     // An undesigned section passes its input; its history is not its own to keep.
     const bool designed = mMainChain[j].GetNumStages() == 1;
-    k[j + 1] = designed ? mMainChain[j].GetStage(0) : filters::kIdentityBiquad;
-    st[j + 1] = designed ? mMainChain[j].GetState(0, 0) : filters::BiquadState{};
+    k[j + 1 - first] = designed ? mMainChain[j].GetStage(0) : filters::kIdentityBiquad;
+    st[j + 1 - first] = designed ? mMainChain[j].GetState(0, 0) : filters::BiquadState{};
   }
+  F -= first;
   const bool peak = mPeak.GetNumStages() == 1, low = mLowPass.GetNumStages() == 1;
   const filters::BiquadCoeffs p = peak ? mPeak.GetStage(0) : filters::kIdentityBiquad;
   const filters::BiquadState ps = peak ? mPeak.GetState(0, 0) : filters::BiquadState{};
@@ -366,8 +437,7 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
   k[F + 2] = filters::BiquadCoeffs{0.5 * l.b0, 0.5 * l.b1, 0.5 * l.b2, l.a1, l.a2};
   st[F + 2] = filters::BiquadState{2.0 * ls.x1, 2.0 * ls.x2, ls.y1, ls.y2};
 
-  // t goes in; u gets the low-pass's output and t the chain's.
-  std::memcpy(u, t, sizeof(double) * static_cast<size_t>(n));
+  // t and u hold the same input; u gets the low-pass's output and t the chain's.
   filters::ProcessSectionWave(k, st, F + 3, u, n, t);
 
   mInputHighPass.x1 = st[0].x1;
@@ -376,8 +446,10 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
   mInputHighPass.y2 = st[0].y2;
   mInputHighPass.ClearIfNotFinite();
   for (int j = 0; j < F; ++j)
-    if (mMainChain[j].GetNumStages() == 1)
-      mMainChain[j].GetState(0, 0) = st[j + 1];
+    if (mMainChain[j + first].GetNumStages() == 1)
+      mMainChain[j + first].GetState(0, 0) = st[j + 1];
+  if (first && mMainChain[0].GetNumStages() == 1)
+    mMainChain[0].GetState(0, 0) = filters::BiquadState{st[0].y1, st[0].y2, st[0].y1, st[0].y2};
   const filters::BiquadState& pe = st[F + 1];
   const filters::BiquadState& lo = st[F + 2];
   if (peak)
@@ -421,23 +493,26 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
     dD[k] = delayD;
   FractionalDelayLine::ReadAheadPair(mDelayC, dC, s1, mDelayD, dD, s2, n);
 
+#if SPRING_HAS_WIDE
+  const bool wide = UseWideVectors();
+#else
+  const bool wide = false;
+#endif
   // Second loop: b from the input and D's previous output, through the short chain.
-  // Non-finite input becomes silence here, in the loop's first pass over it: x - x is 0 for
-  // every finite x and NaN otherwise, a test that vectorises where a branch would not.
-  for (int k = 0; k < n; ++k)
-  {
-    const double x = buf[k];
-    buf[k] = x - x == 0.0 ? x : 0.0;
-  }
-  s3[0] = (buf[0] + 1e-8) - g * mS2;
-  for (int k = 1; k < n; ++k)
-    s3[k] = (buf[k] + 1e-8) - g * s2[k - 1];
+#if SPRING_HAS_WIDE
+  if (wide)
+    SecondLoopInputWide(buf, s2, mS2, g, s3, n);
+  else
+#endif
+    SecondLoopInputBase(buf, s2, mS2, g, s3, n);
   filters::ProcessAllPassChain(mSecondChain, E, s3, n);
 
-  // Main loop input from C's and the short chain's previous outputs.
-  t[0] = ((buf[0] + 1e-8) - g * mS1) + 0.1 * mS3;
-  for (int k = 1; k < n; ++k)
-    t[k] = ((buf[k] + 1e-8) - g * s1[k - 1]) + 0.1 * s3[k - 1];
+#if SPRING_HAS_WIDE
+  if (wide)
+    MainLoopInputWide(buf, s1, s3, mS1, mS3, g, t, u, n);
+  else
+#endif
+    MainLoopInputBase(buf, s1, s3, mS1, mS3, g, t, u, n);
   RunMainChain(t, u, n, F);
 
   // A and B in series with their modulated delays; C takes what B gives.
@@ -448,8 +523,12 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   mDelayC.SetDelay(mDelayC.mBaseDelay, m[n - 1] * mDelayC.mModulationDepth);
   mDelayD.WriteAhead(s3, s2, n);
 
-  for (int k = 0; k < n; ++k)
-    buf[k] = 0.001 * s2[k] + u[k];
+#if SPRING_HAS_WIDE
+  if (wide)
+    OutputWide(buf, s2, u, n);
+  else
+#endif
+    OutputBase(buf, s2, u, n);
   mS1 = s1[n - 1];
   mS2 = s2[n - 1];
   mS3 = s3[n - 1];

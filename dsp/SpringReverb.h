@@ -67,8 +67,8 @@ private:
   double ProcessOne(double x, double loopGain);
   // A piece shorter than delay lines C and D, stage by stage.
   void ProcessStaged(double* buf, int n, double loopGain);
-  // The input high-pass and the first F main-chain sections over t, in place; u gets the
-  // peak and low-pass of half of that.
+  // The input high-pass and the first F main-chain sections over t, in place; u, holding the
+  // same input, gets the peak and low-pass of half of that.
   void RunMainChain(double* t, double* u, int n, int F);
 
   filters::RbjAllPass<1> mSecondChain[kSecondChain];
@@ -81,6 +81,9 @@ private:
   FirstOrderFilter mInputHighPass;
   Random mRandom;
   double mWork[11][kMaxPiece];
+  // The main loop's sections as one wave runs them (members, so that no call clears them).
+  filters::BiquadCoeffs mWaveCoeffs[kMainChain + 3];
+  filters::BiquadState mWaveStates[kMainChain + 3];
 };
 
 } // namespace plugkit

@@ -74,8 +74,18 @@ WAVE_INLINE v4 ShiftIn(v4 y, double in)
 // The histories are not shifted (x2 = x1, x1 = x): each step writes its new input and output
 // over the older one, and the next step reads the two slots the other way round (kSwap). Two
 // steps bring the slots back to their roles, so a pair of steps copies nothing.
-template <int V, bool kMasked, bool kBase, bool kFused, Form kForm, bool kSwap>
-WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
+// Which sections a masked step checks: whether their sample has started (the wave filling),
+// whether it is still in the block (draining), or both (a block shorter than the wave).
+enum Mask
+{
+  kAll = 0,
+  kStarted = 1,
+  kUnfinished = 2,
+  kStartedAndUnfinished = 3,
+};
+
+template <int V, int kMask, bool kBase, bool kFused, Form kForm, bool kSwap>
+WAVE_INLINE void Step(Lanes<V>& w, double in, v4 tau, v4 tauLessN)
 {
   v4(&X1)[V] = kSwap ? w.x2 : w.x1;
   v4(&X2)[V] = kSwap ? w.x1 : w.x2;
@@ -104,15 +114,18 @@ WAVE_INLINE void Step(Lanes<V>& w, double in, int tau, int n)
       const v4 early = MulAdd<kFused>(w.a2[v], Y2[v], w.b2[v] * X2[v]);
       y = MulAdd<kFused>(w.b1[v], X1[v] - Y1[v], MulAdd<kFused>(w.b0[v], x[v], early));
     }
-    if (kMasked)
+    if (kMask != kAll)
     {
-      // Sample indices compared as doubles (exact for any block length): SSE2 has double
+      // Section s runs sample tau - s: it has started when s <= tau and is still in the block
+      // when s > tau - n. Compared as doubles (exact for any block length): SSE2 has double
       // compares but no 64-bit integer ones. A section outside the block keeps its history,
       // which the swap of roles means moving it to the other slot.
-      const double i0 = tau - v;
-      const v4 i = v4{i0, i0 - V, i0 - 2 * V, i0 - 3 * V};
-      const double end = n;
-      const v4i active = (i >= 0.0) & (i < end);
+      const v4 section = v4{double(v), double(v + V), double(v + 2 * V), double(v + 3 * V)};
+      v4i active = v4i{} - 1;
+      if (kMask & kStarted)
+        active &= section <= tau;
+      if (kMask & kUnfinished)
+        active &= section > tauLessN;
       const v4 newX = active ? x[v] : X1[v], oldX = active ? X1[v] : X2[v];
       const v4 newY = active ? y : Y1[v], oldY = active ? Y1[v] : Y2[v];
       X2[v] = newX;
@@ -142,18 +155,18 @@ struct Wave
   static constexpr int kTap = kLast - 2;  // the section two before it
 
   // Steps tau in [from, to) with the given masking; buf and tap as for Run.
-  template <bool kMasked>
+  template <int kMask>
   static WAVE_INLINE void Phase(Lanes<V>& w, double* buf, double* tap, int from, int to, int n)
   {
     int tau = from;
     for (; tau + 2 <= to; tau += 2)
     {
-      One<kMasked, false>(w, buf, tap, tau, n);
-      One<kMasked, true>(w, buf, tap, tau + 1, n);
+      One<kMask, false>(w, buf, tap, tau, n);
+      One<kMask, true>(w, buf, tap, tau + 1, n);
     }
     if (tau < to)
     {
-      One<kMasked, false>(w, buf, tap, tau, n);
+      One<kMask, false>(w, buf, tap, tau, n);
       // Back to the slots' own roles (register renaming, no work in the loop).
 #pragma GCC unroll 8
       for (int v = 0; v < V; ++v)
@@ -169,18 +182,19 @@ struct Wave
 
   // One step; the masked ones check which outputs lie in the block, the others (every input
   // in the block, the last lane reached) need not.
-  template <bool kMasked, bool kSwap>
+  template <int kMask, bool kSwap>
   static WAVE_INLINE void One(Lanes<V>& w, double* buf, double* tap, int tau, int n)
   {
-    if (!kMasked)
+    if (kMask == kAll)
     {
-      Step<V, false, kBase, kFused, kForm, kSwap>(w, buf[tau], tau, n);
+      Step<V, kAll, kBase, kFused, kForm, kSwap>(w, buf[tau], v4{}, v4{});
       buf[tau - kLast] = Newest<V, kSwap>(w, kLast);
       if (tap)
         tap[tau - kTap] = Newest<V, kSwap>(w, kTap);
       return;
     }
-    Step<V, true, kBase, kFused, kForm, kSwap>(w, tau < n ? buf[tau] : 0.0, tau, n);
+    const double t = tau, tn = tau - n;
+    Step<V, kMask, kBase, kFused, kForm, kSwap>(w, tau < n ? buf[tau] : 0.0, v4{t, t, t, t}, v4{tn, tn, tn, tn});
     if (tau >= kLast && tau - kLast < n)
       buf[tau - kLast] = Newest<V, kSwap>(w, kLast);
     if (tap && tau >= kTap && tau - kTap < n)
@@ -208,9 +222,14 @@ struct Wave
     const int steps = n + kLast;
     // Filling: no section has reached the last lane yet. Draining: no new input.
     const int filled = kLast < steps ? kLast : steps;
-    Phase<true>(w, buf, tap, 0, filled, n);
-    Phase<false>(w, buf, tap, filled, n > filled ? n : filled, n);
-    Phase<true>(w, buf, tap, n > filled ? n : filled, steps, n);
+    // A block at least as long as the wave has no section's sample leave it while filling;
+    // every section's sample has started once the wave drains.
+    if (n >= kLast)
+      Phase<kStarted>(w, buf, tap, 0, filled, n);
+    else
+      Phase<kStartedAndUnfinished>(w, buf, tap, 0, filled, n);
+    Phase<kAll>(w, buf, tap, filled, n > filled ? n : filled, n);
+    Phase<kUnfinished>(w, buf, tap, n > filled ? n : filled, steps, n);
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v)
     {
@@ -300,14 +319,6 @@ Form FormFor(const bool* full, int V)
   return full[0] || full[V - 1] ? Form::kEndsFull : Form::kFactored;
 }
 
-// A lane that passes its input through unchanged: 1 x + 0 x1 + 0 x2 - 0 y1 - 0 y2.
-void SetIdentityLane(WaveData& d, int v, int l)
-{
-  d.b0[v][l] = 1.0;
-  d.b1[v][l] = d.b2[v][l] = d.a1[v][l] = d.a2[v][l] = 0.0;
-  d.x1[v][l] = d.x2[v][l] = d.y1[v][l] = d.y2[v][l] = 0.0;
-}
-
 // Runs count sections as waves. coeffs(j) gives section j's coefficients or null for a
 // section that passes its input through untouched (its history stays as it is); state(j) its
 // history. tap, when given, receives the output of section count - 3.
@@ -331,46 +342,50 @@ void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, i
     const int lanes = 4 * V;
     // Section of lane position s, or -1 for a pass-through.
     auto sectionAt = [next, pad](int s) { return s == 0 || pad == 0 ? next + s : s <= pad ? -1 : next + s - pad; };
+    // Each vector built whole from its four lanes (lane l of vector v is position l V + v):
+    // written lane by lane, the vectors would be read back before the stores could forward.
+    static constexpr BiquadState kNoHistory{};
     WaveData d;
     bool full[kMaxVectors] = {};
-    for (int s = 0; s < lanes; ++s)
+    for (int v = 0; v < V; ++v)
     {
-      const int v = s % V, l = s / V;
-      const int j = sectionAt(s);
-      const BiquadCoeffs* k = j < 0 ? nullptr : coeffs(j);
-      if (!k)
+      const BiquadCoeffs* k[4];
+      const BiquadState* st[4];
+      for (int l = 0; l < 4; ++l)
       {
-        SetIdentityLane(d, v, l);
-        continue;
+        const int j = sectionAt(l * V + v);
+        k[l] = j < 0 ? nullptr : coeffs(j);
+        st[l] = k[l] ? &state(j) : &kNoHistory;
+        if (!k[l])
+          k[l] = &kIdentityBiquad; // 1 x + 0 x1 + 0 x2 - 0 y1 - 0 y2
+        full[v] = full[v] || !(k[l]->b1 == k[l]->a1);
       }
-      full[v] = full[v] || !(k->b1 == k->a1);
-      const BiquadState& st = state(j);
-      d.b0[v][l] = k->b0;
-      d.b1[v][l] = k->b1;
-      d.b2[v][l] = k->b2;
-      d.a1[v][l] = k->a1;
-      d.a2[v][l] = k->a2;
-      d.x1[v][l] = st.x1;
-      d.x2[v][l] = st.x2;
-      d.y1[v][l] = st.y1;
-      d.y2[v][l] = st.y2;
+      d.b0[v] = v4{k[0]->b0, k[1]->b0, k[2]->b0, k[3]->b0};
+      d.b1[v] = v4{k[0]->b1, k[1]->b1, k[2]->b1, k[3]->b1};
+      d.b2[v] = v4{k[0]->b2, k[1]->b2, k[2]->b2, k[3]->b2};
+      d.a1[v] = v4{k[0]->a1, k[1]->a1, k[2]->a1, k[3]->a1};
+      d.a2[v] = v4{k[0]->a2, k[1]->a2, k[2]->a2, k[3]->a2};
+      d.x1[v] = v4{st[0]->x1, st[1]->x1, st[2]->x1, st[3]->x1};
+      d.x2[v] = v4{st[0]->x2, st[1]->x2, st[2]->x2, st[3]->x2};
+      d.y1[v] = v4{st[0]->y1, st[1]->y1, st[2]->y1, st[3]->y1};
+      d.y2[v] = v4{st[0]->y2, st[1]->y2, st[2]->y2, st[3]->y2};
     }
     // Padding sits in the first wave only, so the last two lanes of the last wave are the
     // last two sections, and the one before them the section before those or a pass-through
     // of it.
     RunWaveUpTo<kMaxVectors>(V, d, buf, wave == waves - 1 ? tap : nullptr, n, FormFor(full, V));
-    for (int s = 0; s < lanes; ++s)
-    {
-      const int v = s % V, l = s / V;
-      const int j = sectionAt(s);
-      if (j < 0 || !coeffs(j))
-        continue;
-      BiquadState& st = state(j);
-      st.x1 = d.x1[v][l];
-      st.x2 = d.x2[v][l];
-      st.y1 = d.y1[v][l];
-      st.y2 = d.y2[v][l];
-    }
+    for (int v = 0; v < V; ++v)
+      for (int l = 0; l < 4; ++l)
+      {
+        const int j = sectionAt(l * V + v);
+        if (j < 0 || !coeffs(j))
+          continue;
+        BiquadState& st = state(j);
+        st.x1 = d.x1[v][l];
+        st.x2 = d.x2[v][l];
+        st.y1 = d.y1[v][l];
+        st.y2 = d.y2[v][l];
+      }
     next += lanes - pad;
     pad = 0;
   }
