@@ -1,5 +1,7 @@
 #include "dsp/TriodeStage.h"
 
+#include <type_traits>
+
 #include "dsp/AmpLanes.h"
 #include "dsp/CpuFeatures.h"
 #include "dsp/FusedMultiplyAdd.h"
@@ -38,35 +40,42 @@ void TriodeStage::SetSampleRate(int rate)
 namespace {
 
 #if TRIODE_HAS_WIDE
-// The curve step of the wide run (lanes::CurveLookup's operations in the same order, fused,
-// then + lift - offset) on n samples, n a multiple of four, with each lane's two neighbouring
-// samples fetched by one AVX2 gather. A function of its own with pointer arguments: its
-// vector code never reaches the base run.
-__attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const TubeCurve& c, double bias, double lift,
-                                                               double offset, double* p, int n)
+// What the wide run's curve step reads, taken from the curve and the stage once per run.
+struct GatherCurve
+{
+  double min, scale, last, belowLast, first, end, bias, lift, offset;
+  const long long* samples;
+};
+
+// The curve step of the wide run (lanes::CurveLookup's operations, fused, then + lift -
+// offset) on n samples, n a multiple of four, with each lane's two neighbouring samples
+// fetched by one AVX2 gather. A function of its own with pointer arguments: its vector code
+// never reaches the base run.
+__attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const GatherCurve& c, double* p, int n)
 {
   const __m256d min = _mm256_set1_pd(c.min), scale = _mm256_set1_pd(c.scale);
-  const __m256d last = _mm256_set1_pd(c.count - 1), belowLast = _mm256_set1_pd(c.count - 2);
-  const __m256d first = _mm256_set1_pd(c.samples[0]), end = _mm256_set1_pd(c.samples[c.count - 1]);
+  const __m256d last = _mm256_set1_pd(c.last), belowLast = _mm256_set1_pd(c.belowLast);
+  const __m256d first = _mm256_set1_pd(c.first), end = _mm256_set1_pd(c.end);
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
-  const __m256d vBias = _mm256_set1_pd(bias), vLift = _mm256_set1_pd(lift), vOffset = _mm256_set1_pd(offset);
+  const __m256d bias = _mm256_set1_pd(c.bias), lift = _mm256_set1_pd(c.lift), offset = _mm256_set1_pd(c.offset);
   const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   for (int i = 0; i + 4 <= n; i += 4)
   {
-    const __m256d u = _mm256_sub_pd(_mm256_loadu_pd(p + i), vBias);
+    const __m256d u = _mm256_sub_pd(_mm256_loadu_pd(p + i), bias);
     const __m256d pos = _mm256_mul_pd(_mm256_sub_pd(u, min), scale);
-    __m256d held = _mm256_blendv_pd(zero, pos, _mm256_cmp_pd(pos, zero, _CMP_GT_OQ));
-    held = _mm256_blendv_pd(belowLast, held, _mm256_cmp_pd(held, belowLast, _CMP_LT_OQ));
+    // max and min hold the position as the selects of lanes::CurveLookup do: NaN and -0 land
+    // on +0 (max gives its second operand then), and the min never sees a NaN.
+    const __m256d held = _mm256_min_pd(_mm256_max_pd(pos, zero), belowLast);
     const __m128i index = _mm256_cvttpd_epi32(held);
     const __m256d frac = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(index));
-    const __m256i pairs = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(c.samples), index, 4);
+    const __m256i pairs = _mm256_i32gather_epi64(c.samples, index, 4);
     const __m256 split = _mm256_permutevar8x32_ps(_mm256_castsi256_ps(pairs), evenOdd);
     const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(split));
     const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(split, 1));
     const __m256d inside = _mm256_fmadd_pd(hi, frac, _mm256_mul_pd(lo, _mm256_sub_pd(one, frac)));
     const __m256d below = _mm256_blendv_pd(first, inside, _mm256_cmp_pd(pos, minusOne, _CMP_GT_OQ));
     const __m256d v = _mm256_blendv_pd(below, end, _mm256_cmp_pd(pos, last, _CMP_GE_OQ));
-    _mm256_storeu_pd(p + i, _mm256_sub_pd(_mm256_add_pd(v, vLift), vOffset));
+    _mm256_storeu_pd(p + i, _mm256_sub_pd(_mm256_add_pd(v, lift), offset));
   }
 }
 #endif
@@ -83,7 +92,11 @@ __attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const TubeCur
 // stores into out could alias them and force a reload every sample.
 struct TriodeRunner
 {
-  static constexpr int kPiece = 16;
+  // Samples per piece. The wide run's gather step is a call of its own that sets up its
+  // constants each time: 32 samples share that (16 were 15 % slower; 48 and 64 slower still,
+  // the curve reads then overlap less with the filter loop).
+  static constexpr int kBasePiece = 16;
+  static constexpr int kWidePiece = 32;
 
   struct Filter
   {
@@ -196,9 +209,31 @@ struct TriodeRunner
   static LANES_INLINE void RunWith(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
     constexpr bool F = kGather;
-    Filter low(t.mInputLowPass), dc(t.mDCBlocker);
     const Curve<V, F> curve{lanes::CurveLookup<V, F>(GetTubeCurve(t.mCurveIndex)), t.mBias,
                          (t.mGainResistor / t.mBiasResistor) * t.mBias, t.mOffset};
+#if TRIODE_HAS_WIDE
+    if constexpr (kGather)
+    {
+      const TubeCurve& c = GetTubeCurve(t.mCurveIndex);
+      const GatherCurve gather{c.min,         c.scale,    double(c.count - 1), double(c.count - 2),
+                               c.samples[0],  c.samples[c.count - 1], curve.bias, curve.lift,
+                               curve.offset,  reinterpret_cast<const long long*>(c.samples)};
+      return RunPieces<V, kPlainLowPass>(t, in, out, n, edge, curve, gather);
+    }
+    else
+#endif
+      return RunPieces<V, kPlainLowPass>(t, in, out, n, edge, curve, 0);
+  }
+
+  // G: the wide run's gather step, or int on the base run.
+  template <class V, bool kPlainLowPass, class Edge, class C, class G>
+  static LANES_INLINE void RunPieces(TriodeStage& t, const double* in, double* out, int n, Edge& edge, const C& curve,
+                                     const G& gather)
+  {
+    constexpr bool kGather = !std::is_same_v<G, int>; // the wide run, fused
+    constexpr bool F = kGather;
+    constexpr int kPiece = kGather ? kWidePiece : kBasePiece;
+    Filter low(t.mInputLowPass), dc(t.mDCBlocker);
 
     // Whole pieces, leaving at least two samples for the end.
     const int pieces = n > 2 ? (n - 2) / kPiece : 0;
@@ -221,7 +256,7 @@ struct TriodeRunner
       }
 #if TRIODE_HAS_WIDE
       if constexpr (kGather)
-        CurveGatherAvx2(GetTubeCurve(t.mCurveIndex), curve.bias, curve.lift, curve.offset, piece, kPiece);
+        CurveGatherAvx2(gather, piece, kPiece);
       else
 #endif
         lanes::MapBlock<V>(piece, kPiece, curve);

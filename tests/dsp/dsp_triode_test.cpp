@@ -218,7 +218,7 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
   input[1500] = NAN; // clears the input low-pass, in the middle of a piece
   input[1999] = INFINITY;
   input[2999] = NAN; // the last sample of the run
-  const int runs[] = {3000, 1, 2, 3, 4, 15, 16, 17, 18, 33, 34, 100, 1024};
+  const int runs[] = {3000, 1, 2, 3, 4, 15, 16, 17, 18, 33, 34, 65, 66, 100, 1024};
   ScopedFlushDenormals ftz;
   // Automatic width (the widest the processor has), held at the wide kernels, base kernels.
   for (int width : {0, 1, 2})
