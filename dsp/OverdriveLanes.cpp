@@ -86,9 +86,10 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
   const int at = p - kSpan; // the sample lane D finished in this pass
   if (kChecked && !(at >= 0 && at < m))
     return;
-  // Lane D's input and what it hands on, in both halves.
-  const __m128d dull = _mm256_castpd256_pd128(_mm256_permute4x64_pd(handOn, _MM_SHUFFLE(3, 3, 3, 3)));
-  const __m128d filtered = _mm256_castpd256_pd128(_mm256_permute4x64_pd(xu, _MM_SHUFFLE(3, 3, 3, 3)));
+  // Lane D's input and what it hands on, in both halves, read back from the ring (loads leave
+  // the shuffle units to the lane shift).
+  const __m128d dull = _mm_loaddup_pd(slot + 3);
+  const __m128d filtered = _mm_loaddup_pd(ring + ((p - kLag) & (kRing - 1)) * 4 + 2);
   __m128d bright = filtered;
   if (kShelf)
   {
