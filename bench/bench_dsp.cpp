@@ -129,6 +129,25 @@ void BM_Overdrive(benchmark::State& state)
 }
 BENCHMARK(BM_Overdrive);
 
+void BM_OverdriveBase(benchmark::State& state)
+{
+  ForceBaseVectors(true);
+  BM_Overdrive(state);
+  ForceBaseVectors(false);
+}
+BENCHMARK(BM_OverdriveBase)->Name("BM_Overdrive_base");
+
+// With soft saturation (exponential clipper, rational saturators): the chain runs it when the
+// pedal's saturation switch is on.
+void BM_OverdriveSoft(benchmark::State& state)
+{
+  auto od = std::make_unique<OverdriveStage>();
+  ConfigureOverdrive(*od, kHostRate * kFactor);
+  od->mSoftSaturation = true;
+  RunMono(state, kBlock * kFactor, kHostRate * kFactor, kBlock, [&](double* b, int n) { od->ProcessBlock(b, n); });
+}
+BENCHMARK(BM_OverdriveSoft)->Name("BM_Overdrive_soft");
+
 void BM_Amp(benchmark::State& state)
 {
   auto amp = std::make_unique<AmpModel>();

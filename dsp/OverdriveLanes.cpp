@@ -1,6 +1,7 @@
 #include "dsp/OverdriveLanes.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "dsp/OverdriveStage.h"
 
@@ -23,8 +24,8 @@ namespace {
 // pass never waits on the pass just before it except through each filter's own recursion. The
 // tone shelf and the output mix work behind lane D on the values it leaves, and the pedal's
 // output for sample s comes out in pass s + kSpan. Every filter still sees its samples in order
-// with its own step; fused multiply-adds and the order of the two sums in a step are the only
-// differences from the plain run: rounding level.
+// with its own step; fused multiply-adds, the gains taken into the coefficients and the level
+// into the branch weights are the only differences from the plain run: rounding level.
 constexpr int kLag = 8;
 constexpr int kRing = 16; // a power of two, above kLag
 constexpr int kSpan = 3 * kLag;
@@ -35,8 +36,9 @@ struct LaneState
 {
   // Lanes: filters A, B, C, D. Filter D's lane runs negated (its b coefficients and history
   // negated, exactly), so that adding its input gives the dull branch, input minus output.
+  // The gain on each lane's input (drive, 1, 1, 0.822172) is taken into its b coefficients,
+  // and the input histories are kept before it.
   __m256d b0, b1, a1;
-  __m256d scale;  // the gain on each lane's input: drive, 1, 1, 0.822172
   __m256d lo, hi; // filter A's lane is hard-clipped at +-0.7; the others pass
   __m256d y1, y2, x1, x2;
   __m256d first, end; // the passes in which each lane works: first <= pass < end
@@ -55,8 +57,7 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
   const __m256d handed = _mm256_loadu_pd(ring + ((p - kLag) & (kRing - 1)) * 4);
   const double in = !kChecked || p < m ? b[p] : 0.0;
   const __m256d xu = _mm256_blend_pd(_mm256_permute4x64_pd(handed, _MM_SHUFFLE(2, 1, 0, 0)), _mm256_set1_pd(in), 0x1);
-  const __m256d x = _mm256_mul_pd(xu, s.scale);
-  const __m256d y = _mm256_fmadd_pd(s.a1, s.y1, _mm256_fmadd_pd(s.b1, s.x1, _mm256_mul_pd(s.b0, x)));
+  const __m256d y = _mm256_fmadd_pd(s.a1, s.y1, _mm256_fmadd_pd(s.b1, s.x1, _mm256_mul_pd(s.b0, xu)));
   if (kChecked)
   {
     // Lanes outside their samples keep their histories.
@@ -65,12 +66,12 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
     s.y2 = _mm256_blendv_pd(s.y2, s.y1, on);
     s.x2 = _mm256_blendv_pd(s.x2, s.x1, on);
     s.y1 = _mm256_blendv_pd(s.y1, y, on);
-    s.x1 = _mm256_blendv_pd(s.x1, x, on);
+    s.x1 = _mm256_blendv_pd(s.x1, xu, on);
   }
   else
   {
     s.y1 = y;
-    s.x1 = x;
+    s.x1 = xu;
   }
   // What the lanes hand on: A clipped; B plus the clean input of its sample; C as it is
   // (filtered); D plus its own input, the dull branch.
@@ -85,9 +86,10 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
   const int at = p - kSpan; // the sample lane D finished in this pass
   if (kChecked && !(at >= 0 && at < m))
     return;
-  // Lane D's input and what it hands on, in both halves.
-  const __m128d dull = _mm256_castpd256_pd128(_mm256_permute4x64_pd(handOn, _MM_SHUFFLE(3, 3, 3, 3)));
-  const __m128d filtered = _mm256_castpd256_pd128(_mm256_permute4x64_pd(xu, _MM_SHUFFLE(3, 3, 3, 3)));
+  // Lane D's input and what it hands on, in both halves, read back from the ring (loads leave
+  // the shuffle units to the lane shift).
+  const __m128d dull = _mm_loaddup_pd(slot + 3);
+  const __m128d filtered = _mm_loaddup_pd(ring + ((p - kLag) & (kRing - 1)) * 4 + 2);
   __m128d bright = filtered;
   if (kShelf)
   {
@@ -120,17 +122,21 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
   FirstOrderFilter& fc = od.mFilterC;
   FirstOrderFilter& fd = od.mFilterD;
   LaneState s;
-  s.b0 = Lanes(fa.b0, fb.b0, fc.b0, -fd.b0);
-  s.b1 = Lanes(fa.b1, fb.b1, fc.b1, -fd.b1);
+  const double drive = od.mDriveGain * 0.8;
+  const double gainD = 0.822172;
+  s.b0 = Lanes(fa.b0 * drive, fb.b0, fc.b0, -fd.b0 * gainD);
+  s.b1 = Lanes(fa.b1 * drive, fb.b1, fc.b1, -fd.b1 * gainD);
   s.a1 = Lanes(fa.a1, fb.a1, fc.a1, fd.a1);
-  s.scale = Lanes(od.mDriveGain * 0.8, 1.0, 1.0, 0.822172);
   const double inf = HUGE_VAL;
   s.lo = Lanes(-0.7, -inf, -inf, -inf);
   s.hi = Lanes(0.7, inf, inf, inf);
   s.y1 = Lanes(fa.y1, fb.y1, fc.y1, -fd.y1);
   s.y2 = Lanes(fa.y2, fb.y2, fc.y2, -fd.y2);
-  s.x1 = Lanes(fa.x1, fb.x1, fc.x1, fd.x1);
-  s.x2 = Lanes(fa.x2, fb.x2, fc.x2, fd.x2);
+  // The histories hold the gains' products; before them, they are the inputs again (to
+  // rounding, exactly so where the gain is 1).
+  auto before = [](double x, double gain) { return gain != 0.0 ? x / gain : 0.0; };
+  s.x1 = Lanes(before(fa.x1, drive), fb.x1, fc.x1, before(fd.x1, gainD));
+  s.x2 = Lanes(before(fa.x2, drive), fb.x2, fc.x2, before(fd.x2, gainD));
   s.first = Lanes(0.0, kLag, 2.0 * kLag, 3.0 * kLag);
   s.end = _mm256_add_pd(s.first, _mm256_set1_pd(m));
 
@@ -152,9 +158,12 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
   const double gain = od.mLevel * (od.mLevelTaper ? (1.0 - 0.7 * od.mDriveCurve) : 1.0);
   s.tone = _mm_set1_pd(od.mTone * gain);
   s.dullWeight = _mm_set1_pd((1.0 - od.mTone) * gain);
-  double ring[kRing * 4]; // what each pass handed on (read only after it was written)
-  for (double& v : ring)
-    v = 0.0;
+  // What each pass handed on, each vector on a 32-byte boundary: a vector split across two
+  // cache lines costs twice, and a load from it cannot take its data from the store before it.
+  double storage[kRing * 4 + 4];
+  double* ring = storage + ((32 - reinterpret_cast<uintptr_t>(storage) % 32) % 32) / sizeof(double);
+  for (int i = 0; i < kRing * 4; ++i)
+    ring[i] = 0.0;
 
   const int passes = m + kSpan;
   int p = 0;
@@ -173,10 +182,11 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
   fa.y1 = v[0], fb.y1 = v[1], fc.y1 = v[2], fd.y1 = -v[3];
   _mm256_storeu_pd(v, s.y2);
   fa.y2 = v[0], fb.y2 = v[1], fc.y2 = v[2], fd.y2 = -v[3];
+  // The same products the plain steps keep.
   _mm256_storeu_pd(v, s.x1);
-  fa.x1 = v[0], fb.x1 = v[1], fc.x1 = v[2], fd.x1 = v[3];
+  fa.x1 = v[0] * drive, fb.x1 = v[1], fc.x1 = v[2], fd.x1 = gainD * v[3];
   _mm256_storeu_pd(v, s.x2);
-  fa.x2 = v[0], fb.x2 = v[1], fc.x2 = v[2], fd.x2 = v[3];
+  fa.x2 = v[0] * drive, fb.x2 = v[1], fc.x2 = v[2], fd.x2 = gainD * v[3];
   if (kShelf)
   {
     st.x1 = _mm_cvtsd_f64(s.sx1);

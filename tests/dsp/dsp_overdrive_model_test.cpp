@@ -145,3 +145,44 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
   }
   ForceBaseVectors(false);
 }
+
+TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
+{
+  // The wide kernels keep some histories before the input gains and take the level into the
+  // branch weights: drive, tone and level changes between blocks, a pedal never given a drive
+  // (no drive gain at all), and a switch to soft saturation and back must still give the base
+  // kernels' samples to rounding level.
+  const std::vector<double> x = Input(6000);
+  std::vector<double> out[2];
+  for (const bool base : {true, false})
+  {
+    ForceBaseVectors(base);
+    auto od = std::make_unique<OverdriveStage>();
+    od->Seed(5);
+    od->SetSampleRate(176400);
+    od->mNoise = false;
+    od->mSoftSaturation = false;
+    std::vector<double> got = x;
+    const int block = 500;
+    for (int at = 0, k = 0; at < static_cast<int>(got.size()); at += block, ++k)
+    {
+      switch (k)
+      {
+      case 2: od->SetDrive(0.9); break;
+      case 4: od->SetDrive(0.2); od->SetTone(0.8); break;
+      case 6: od->SetLevel(0.25); od->mLevelTaper = false; break;
+      case 7: od->mSoftSaturation = true; break;
+      case 8: od->mSoftSaturation = false; od->SetDrive(0.6); break;
+      default: break;
+      }
+      od->ProcessBlock(got.data() + at, block);
+    }
+    out[base ? 0 : 1] = got;
+  }
+  ForceBaseVectors(false);
+  EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[1]));
+  double peak = 0.0;
+  for (double v : out[0])
+    peak = std::fmax(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.01); // the first blocks, without drive gain, still carry the clean signal
+}
