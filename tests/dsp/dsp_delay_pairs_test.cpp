@@ -173,3 +173,29 @@ TEST(DelayLinePairs, ReadAheadPairMatchesEachLineReadAhead)
     }
   }
 }
+
+TEST(DelayLinePairs, ReadAheadThenWriteAheadMatchesBlockProcessing)
+{
+  // A line inside a feedback loop reads a piece ahead, then writes it; with delays longer than
+  // the piece that is the same as processing the piece, here across many wraps of a ring only
+  // as long as the delay needs, with feedback and a non-finite input sample.
+  const int n = 48;
+  auto split = std::make_unique<FractionalDelayLine>();
+  auto whole = std::make_unique<FractionalDelayLine>();
+  for (FractionalDelayLine* line : {split.get(), whole.get()})
+  {
+    MakePlain(*line, 0.0, 300.5 / 48.0, 1u);
+    line->mFeedback = 0.6;
+  }
+  for (int block = 0; block < 40; ++block)
+  {
+    const std::vector<double> d = Delays(300.5, 3.0, 0.0, block, n);
+    const std::vector<double> in = Input(block, n, kNaN);
+    std::vector<double> out(n), buf = in, clamped(n);
+    split->ReadAhead(d.data(), out.data(), n);
+    split->WriteAhead(in.data(), out.data(), n);
+    whole->ProcessBlockWithDelays(buf.data(), d.data(), clamped.data(), n);
+    ExpectSame(out, buf, "read then write", block, true);
+  }
+  EXPECT_EQ(split->GetRingInUse(), 512); // 40 pieces of 48 wrapped it several times
+}
