@@ -58,10 +58,13 @@ PAIRS_INLINE double Clamped(double d, double maxD)
   return d > maxD ? maxD : d;
 }
 
+// The cursors are copied into locals, which no store into a ring or buffer can alias; through
+// the references every step would store and reload them.
 template <bool Fused>
-PAIRS_INLINE void ReadPair(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
-                           double* outB, double maxB, int n)
+PAIRS_INLINE void ReadPair(Cursor& cursorA, const double* da, double* outA, double maxA, Cursor& cursorB,
+                           const double* db, double* outB, double maxB, int n)
 {
+  Cursor ca = cursorA, cb = cursorB;
   for (int k = 0; k < n; ++k)
   {
     ca.pos = (ca.pos + 1) & ca.mask; // the step's write comes first
@@ -69,12 +72,15 @@ PAIRS_INLINE void ReadPair(Cursor& ca, const double* da, double* outA, double ma
     cb.pos = (cb.pos + 1) & cb.mask;
     outB[k] = cb.Read<Fused>(Clamped(db[k], maxB));
   }
+  cursorA = ca;
+  cursorB = cb;
 }
 
 template <bool Fused>
-PAIRS_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2,
-                         double fb2, double max2, double* buf, int n)
+PAIRS_INLINE void Series(Cursor& cursor1, const double* d1, double fb1, double max1, Cursor& cursor2,
+                         const double* d2, double fb2, double max2, double* buf, int n)
 {
+  Cursor c1 = cursor1, c2 = cursor2;
   for (int k = 0; k < n; ++k)
   {
     const double dA = Clamped(d1[k], max1);
@@ -88,6 +94,8 @@ PAIRS_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, 
     c2.pos = (c2.pos + 1) & c2.mask;
     buf[k] = c2.Read<Fused>(dB);
   }
+  cursor1 = c1;
+  cursor2 = c2;
 }
 
 void ReadPairBase(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
