@@ -538,14 +538,32 @@ void FractionalDelayLine::WriteAhead(const double* in, const double* out, int n)
     mWalked = mMask + 1;
   double fb = mFeedback;
   fb = (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
-  double prev = mLastOut;
-  for (int k = 0; k < n; ++k)
+  // Each step writes the feedback of the output before it; the steps depend on nothing
+  // written here, so each run up to the ring's end is one loop that vectorises.
+  int pos = mWritePos;
+  const int mask = mMask;
+  for (int k = 0; k < n;)
   {
-    ring[mWritePos] = prev * fb + FiniteOrZero(in[k]) + 1e-8;
-    mWritePos = (mWritePos + 1) & mMask;
-    prev = out[k];
+    const int run = std::min(n - k, mask + 1 - pos);
+    double* dst = ring + pos;
+    const double* src = in + k;
+    const double* before = out + k - 1; // before[j] is the output before step k + j
+    int j = 0;
+    if (k == 0)
+    {
+      dst[0] = mLastOut * fb + FiniteOrZero(src[0]) + 1e-8;
+      j = 1;
+    }
+    for (; j < run; ++j)
+    {
+      const double x = src[j];
+      dst[j] = before[j] * fb + (x - x == 0.0 ? x : 0.0) + 1e-8; // x - x is 0 for finite x only
+    }
+    k += run;
+    pos = (pos + run) & mask;
   }
-  mLastOut = prev;
+  mWritePos = pos;
+  mLastOut = out[n - 1];
   if (!std::isfinite(mLastOut))
     Clear();
 }

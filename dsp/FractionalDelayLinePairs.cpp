@@ -1,15 +1,32 @@
 // Two delay lines stepped in one loop. Each line's all-pass interpolator is a recursion through
 // its last output; run one line after the other, each waits on its own recursion, while in one
-// loop the two overlap. Every step is the one the single-line functions take.
+// loop the two overlap. Every step is the one the single-line functions take; the wide loops
+// (built for AVX2 with FMA) fuse the multiply-adds, with the recursive term last, and agree
+// with them at rounding level.
 #include "dsp/FractionalDelayLine.h"
 
 #include <cmath>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/FiniteGuard.h"
+#include "dsp/FusedMultiplyAdd.h"
 
 namespace plugkit {
 
 namespace {
+
+#define PAIRS_INLINE inline __attribute__((always_inline))
+
+// v when finite, else 0 (v - v is 0 exactly for every finite v, NaN otherwise): FiniteOrZero
+// without a round trip through the integer registers.
+PAIRS_INLINE double FiniteOr0(double v)
+{
+  typedef double v2 __attribute__((vector_size(16)));
+  typedef long long v2i __attribute__((vector_size(16)));
+  const v2 w = {v, v};
+  const v2i keep = (w - w) == v2{0.0, 0.0};
+  return reinterpret_cast<v2>(reinterpret_cast<v2i>(w) & keep)[0];
+}
 
 // A plain line's stepping state in locals (stores into the caller's buffers could alias the
 // members, which would make the compiler reload them every sample).
@@ -20,17 +37,96 @@ struct Cursor
   int pos;
   double last;
 
-  // The read of one step after its write position has moved on.
-  inline double Read(double d)
+  // The read of one step after its write position has moved on: ReadInterpolated, unfused to
+  // the last bit (the negated product added is the product subtracted).
+  template <bool Fused>
+  PAIRS_INLINE double Read(double d)
   {
     const int g = static_cast<int>(d); // d >= 1, so truncation is floor
     const double h = 1.0 - (d - g);
     const int i = (pos - g) & mask;
-    const double y = FractionalDelayLine::ReadInterpolated(ring, i, mask, h, last);
+    const double y = h == 1.0 ? ring[i] : MulAdd<Fused>(-h, last, MulAdd<Fused>(h, ring[i], ring[(i - 1) & mask]));
     last = y;
     return y;
   }
 };
+
+PAIRS_INLINE double Clamped(double d, double maxD)
+{
+  if (!(d >= 1.0))
+    d = 1.0;
+  return d > maxD ? maxD : d;
+}
+
+// The cursors are copied into locals, which no store into a ring or buffer can alias; through
+// the references every step would store and reload them.
+template <bool Fused>
+PAIRS_INLINE void ReadPair(Cursor& cursorA, const double* da, double* outA, double maxA, Cursor& cursorB,
+                           const double* db, double* outB, double maxB, int n)
+{
+  Cursor ca = cursorA, cb = cursorB;
+  for (int k = 0; k < n; ++k)
+  {
+    ca.pos = (ca.pos + 1) & ca.mask; // the step's write comes first
+    outA[k] = ca.Read<Fused>(Clamped(da[k], maxA));
+    cb.pos = (cb.pos + 1) & cb.mask;
+    outB[k] = cb.Read<Fused>(Clamped(db[k], maxB));
+  }
+  cursorA = ca;
+  cursorB = cb;
+}
+
+template <bool Fused>
+PAIRS_INLINE void Series(Cursor& cursor1, const double* d1, double fb1, double max1, Cursor& cursor2,
+                         const double* d2, double fb2, double max2, double* buf, int n)
+{
+  Cursor c1 = cursor1, c2 = cursor2;
+  for (int k = 0; k < n; ++k)
+  {
+    const double dA = Clamped(d1[k], max1);
+    c1.ring[c1.pos] = MulAdd<Fused>(c1.last, fb1, FiniteOr0(buf[k])) + 1e-8;
+    c1.pos = (c1.pos + 1) & c1.mask;
+    // What the first line gives; a non-finite value reaches the second line as silence, as it
+    // would through the first line's block guard.
+    const double y = FiniteOr0(c1.Read<Fused>(dA));
+    const double dB = Clamped(d2[k], max2);
+    c2.ring[c2.pos] = MulAdd<Fused>(c2.last, fb2, y) + 1e-8;
+    c2.pos = (c2.pos + 1) & c2.mask;
+    buf[k] = c2.Read<Fused>(dB);
+  }
+  cursor1 = c1;
+  cursor2 = c2;
+}
+
+void ReadPairBase(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
+                  double* outB, double maxB, int n)
+{
+  ReadPair<false>(ca, da, outA, maxA, cb, db, outB, maxB, n);
+}
+
+void SeriesBase(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2, double fb2,
+                double max2, double* buf, int n)
+{
+  Series<false>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define PAIRS_HAS_WIDE 1
+__attribute__((target("avx2,fma"))) void ReadPairWide(Cursor& ca, const double* da, double* outA, double maxA,
+                                                      Cursor& cb, const double* db, double* outB, double maxB, int n)
+{
+  ReadPair<true>(ca, da, outA, maxA, cb, db, outB, maxB, n);
+}
+
+__attribute__((target("avx2,fma"))) void SeriesWide(Cursor& c1, const double* d1, double fb1, double max1,
+                                                    Cursor& c2, const double* d2, double fb2, double max2,
+                                                    double* buf, int n)
+{
+  Series<true>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
+}
+#else
+#define PAIRS_HAS_WIDE 0
+#endif
 
 double HeldFeedback(double fb)
 {
@@ -76,23 +172,11 @@ void FractionalDelayLine::ReadAheadPair(FractionalDelayLine& a, const double* da
   Cursor ca{a.mRing.Data(), a.mMask, a.mWritePos, a.mLastOut};
   Cursor cb{b.mRing.Data(), b.mMask, b.mWritePos, b.mLastOut};
   const double maxA = static_cast<double>(a.mLength - 1), maxB = static_cast<double>(b.mLength - 1);
-  for (int k = 0; k < n; ++k)
-  {
-    double d = da[k];
-    if (!(d >= 1.0))
-      d = 1.0;
-    if (d > maxA)
-      d = maxA;
-    ca.pos = (ca.pos + 1) & ca.mask; // the step's write comes first
-    outA[k] = ca.Read(d);
-    d = db[k];
-    if (!(d >= 1.0))
-      d = 1.0;
-    if (d > maxB)
-      d = maxB;
-    cb.pos = (cb.pos + 1) & cb.mask;
-    outB[k] = cb.Read(d);
-  }
+#if PAIRS_HAS_WIDE
+  if (UseWideVectors())
+    return ReadPairWide(ca, da, outA, maxA, cb, db, outB, maxB, n);
+#endif
+  ReadPairBase(ca, da, outA, maxA, cb, db, outB, maxB, n);
 }
 
 void FractionalDelayLine::ProcessSeriesWithDelays(FractionalDelayLine& first, const double* d1,
@@ -121,27 +205,12 @@ void FractionalDelayLine::ProcessSeriesWithDelays(FractionalDelayLine& first, co
   const double max1 = static_cast<double>(first.mLength - 1), max2 = static_cast<double>(second.mLength - 1);
   Cursor c1{first.mRing.Data(), first.mMask, first.mWritePos, first.mLastOut};
   Cursor c2{second.mRing.Data(), second.mMask, second.mWritePos, second.mLastOut};
-  for (int k = 0; k < n; ++k)
-  {
-    double d = d1[k];
-    if (!(d >= 1.0))
-      d = 1.0;
-    if (d > max1)
-      d = max1;
-    c1.ring[c1.pos] = c1.last * fb1 + FiniteOrZero(buf[k]) + 1e-8;
-    c1.pos = (c1.pos + 1) & c1.mask;
-    // What the first line gives; a non-finite value reaches the second line as silence, as it
-    // would through the first line's block guard.
-    const double y = FiniteOrZero(c1.Read(d));
-    d = d2[k];
-    if (!(d >= 1.0))
-      d = 1.0;
-    if (d > max2)
-      d = max2;
-    c2.ring[c2.pos] = c2.last * fb2 + y + 1e-8;
-    c2.pos = (c2.pos + 1) & c2.mask;
-    buf[k] = c2.Read(d);
-  }
+#if PAIRS_HAS_WIDE
+  if (UseWideVectors())
+    SeriesWide(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
+  else
+#endif
+    SeriesBase(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
   first.mWritePos = c1.pos;
   first.mLastOut = c1.last;
   second.mWritePos = c2.pos;

@@ -1,15 +1,19 @@
 // Two delay lines stepped in one pass against the same lines stepped one after the other:
 // modulated delays, delays past the ring's walked part (it grows), out-of-range and
-// non-finite delays, non-finite input, several blocks in a row. The samples must be the same
-// to the last bit, since every step is the same.
+// non-finite delays, non-finite input, several blocks in a row. On the base vector path the
+// samples must be the same to the last bit, since every step is the same; the wide path fuses
+// its multiply-adds and must agree at rounding level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/FractionalDelayLine.h"
+#include "tests/dsp/dsp_vector_paths.h"
 
 using namespace plugkit;
 
@@ -83,23 +87,42 @@ std::vector<double> Input(int block, int n, double odd)
   return x;
 }
 
-void ExpectSame(const std::vector<double>& a, const std::vector<double>& b, const char* what, int block)
+// To the last bit when exact, else within the vector paths' rounding-level bound of the
+// block's peak; NaN where both are NaN.
+void ExpectSame(const std::vector<double>& a, const std::vector<double>& b, const char* what, int block, bool exact)
 {
+  double peak = 0.0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::isfinite(a[i]) && std::isfinite(b[i]))
+      peak = std::max({peak, std::fabs(a[i]), std::fabs(b[i])});
+  const double bound = exact ? 0.0 : dsptest::kVectorPathTolerance * peak;
   for (size_t i = 0; i < a.size(); ++i)
   {
     if (std::isnan(a[i]) && std::isnan(b[i]))
       continue;
-    ASSERT_EQ(a[i], b[i]) << what << ", block " << block << ", sample " << i;
+    if (exact || !std::isfinite(a[i]) || !std::isfinite(b[i]))
+      ASSERT_EQ(a[i], b[i]) << what << ", block " << block << ", sample " << i;
+    else
+      ASSERT_LE(std::fabs(a[i] - b[i]), bound) << what << ", block " << block << ", sample " << i;
   }
 }
+
+// Forces the base vector kernels (or not) while it lives.
+struct BasePath
+{
+  explicit BasePath(bool base) { ForceBaseVectors(base); }
+  ~BasePath() { ForceBaseVectors(false); }
+};
 
 } // namespace
 
 TEST(DelayLinePairs, SeriesMatchesTheLinesOneAfterTheOther)
 {
   const int n = 64;
-  for (const Case& c : kCases)
+  for (bool base : {false, true})
+    for (const Case& c : kCases)
   {
+    const BasePath path(base);
     Lines lines(c.coverMs, c.baseA / 48.0, c.coverMs, c.baseB / 48.0);
     FractionalDelayLine &a = lines.l[0], &b = lines.l[1], &a1 = lines.l[2], &b1 = lines.l[3];
     std::vector<double> scratch(n);
@@ -111,7 +134,7 @@ TEST(DelayLinePairs, SeriesMatchesTheLinesOneAfterTheOther)
       FractionalDelayLine::ProcessSeriesWithDelays(a, da.data(), b, db.data(), pair.data(), scratch.data(), n);
       a1.ProcessBlockWithDelays(single.data(), da.data(), scratch.data(), n);
       b1.ProcessBlockWithDelays(single.data(), db.data(), scratch.data(), n);
-      ExpectSame(pair, single, c.what, block);
+      ExpectSame(pair, single, c.what, block, base);
       ASSERT_EQ(a.GetRingInUse(), a1.GetRingInUse()) << c.what;
       ASSERT_EQ(b.GetRingInUse(), b1.GetRingInUse()) << c.what;
     }
@@ -123,10 +146,12 @@ TEST(DelayLinePairs, ReadAheadPairMatchesEachLineReadAhead)
   // Read ahead over a piece shorter than both delays, then write the piece, as a feedback
   // loop does.
   const int n = 48;
-  for (const Case& c : kCases)
+  for (bool base : {false, true})
+    for (const Case& c : kCases)
   {
     if (c.oddInput != 0.0)
       continue; // reads take no input
+    const BasePath path(base);
     Lines lines(c.coverMs, c.baseA / 48.0, c.coverMs, c.baseB * 10.0 / 48.0);
     FractionalDelayLine &a = lines.l[0], &b = lines.l[1], &a1 = lines.l[2], &b1 = lines.l[3];
     for (int block = 0; block < 12; ++block)
@@ -137,8 +162,8 @@ TEST(DelayLinePairs, ReadAheadPairMatchesEachLineReadAhead)
       FractionalDelayLine::ReadAheadPair(a, da.data(), outA.data(), b, db.data(), outB.data(), n);
       a1.ReadAhead(da.data(), outA1.data(), n);
       b1.ReadAhead(db.data(), outB1.data(), n);
-      ExpectSame(outA, outA1, c.what, block);
-      ExpectSame(outB, outB1, c.what, block);
+      ExpectSame(outA, outA1, c.what, block, base);
+      ExpectSame(outB, outB1, c.what, block, base);
       const std::vector<double> in = Input(block, n, 0.0);
       a.WriteAhead(in.data(), outA.data(), n);
       a1.WriteAhead(in.data(), outA1.data(), n);
@@ -147,4 +172,30 @@ TEST(DelayLinePairs, ReadAheadPairMatchesEachLineReadAhead)
       ASSERT_EQ(a.GetRingInUse(), a1.GetRingInUse()) << c.what;
     }
   }
+}
+
+TEST(DelayLinePairs, ReadAheadThenWriteAheadMatchesBlockProcessing)
+{
+  // A line inside a feedback loop reads a piece ahead, then writes it; with delays longer than
+  // the piece that is the same as processing the piece, here across many wraps of a ring only
+  // as long as the delay needs, with feedback and a non-finite input sample.
+  const int n = 48;
+  auto split = std::make_unique<FractionalDelayLine>();
+  auto whole = std::make_unique<FractionalDelayLine>();
+  for (FractionalDelayLine* line : {split.get(), whole.get()})
+  {
+    MakePlain(*line, 0.0, 300.5 / 48.0, 1u);
+    line->mFeedback = 0.6;
+  }
+  for (int block = 0; block < 40; ++block)
+  {
+    const std::vector<double> d = Delays(300.5, 3.0, 0.0, block, n);
+    const std::vector<double> in = Input(block, n, kNaN);
+    std::vector<double> out(n), buf = in, clamped(n);
+    split->ReadAhead(d.data(), out.data(), n);
+    split->WriteAhead(in.data(), out.data(), n);
+    whole->ProcessBlockWithDelays(buf.data(), d.data(), clamped.data(), n);
+    ExpectSame(out, buf, "read then write", block, true);
+  }
+  EXPECT_EQ(split->GetRingInUse(), 512); // 40 pieces of 48 wrapped it several times
 }
