@@ -10,21 +10,28 @@
 // compiles to FMA inside a function built for it (target("avx2,fma") or wider); it is
 // expanded there, after inlining, so this helper itself needs no target.
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__clang__)
+// clang fuses a * b + c where contraction is allowed, inside the function it is compiled in.
+#define PLUGKIT_FMA_BY_BUILTINS 0
+#elif defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h> // declares the builtins below for the functions built for them
-#define PLUGKIT_HAS_FMA_BUILTINS 1
+#define PLUGKIT_FMA_BY_BUILTINS 1
 #else
-#define PLUGKIT_HAS_FMA_BUILTINS 0
+#define PLUGKIT_FMA_BY_BUILTINS 0
 #endif
 
 namespace plugkit {
 
+// The vector arguments never cross a call: the helper is always inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 template <bool Fused, class V>
 inline __attribute__((always_inline)) V MulAdd(V a, V b, V c)
 {
-#if PLUGKIT_HAS_FMA_BUILTINS
   if constexpr (Fused)
   {
+#if PLUGKIT_FMA_BY_BUILTINS
     if constexpr (sizeof(V) == 8)
       return __builtin_fma(a, b, c);
     else if constexpr (sizeof(V) == 16)
@@ -33,9 +40,14 @@ inline __attribute__((always_inline)) V MulAdd(V a, V b, V c)
       return __builtin_ia32_vfmaddpd256(a, b, c);
     else
       return __builtin_ia32_vfmaddpd512_mask(a, b, c, static_cast<__mmask8>(-1), _MM_FROUND_CUR_DIRECTION);
-  }
+#elif defined(__clang__)
+#pragma clang fp contract(fast)
+    return a * b + c;
 #endif
+  }
   return a * b + c;
 }
+
+#pragma GCC diagnostic pop
 
 } // namespace plugkit
