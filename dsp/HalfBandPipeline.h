@@ -266,9 +266,8 @@ HALFBAND_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassCh
       u1.template Step2<Fused>(p, regE[p], regL[p], e, l);
       if (p == P1 - 1)
       {
-        const double early = (e[0] + e[1]) * 0.5;
-        const double late = (l[0] + l[1]) * 0.5;
-        reg[0] = FiniteOr0(v2{late, early});
+        // {late, early}, each the sum of its lanes halved (the same operations, as one vector).
+        reg[0] = FiniteOr0((v2{l[0], e[0]} + v2{l[1], e[1]}) * Both(0.5));
       }
       else
       {
