@@ -6,15 +6,12 @@
 #include "dsp/OverdriveStage.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define OD_LANES 1
 #include <immintrin.h>
-#else
-#define OD_LANES 0
 #endif
 
 namespace plugkit {
 
-#if OD_LANES
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 
 namespace {
 
@@ -198,8 +195,6 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
 
 } // namespace
 
-bool OverdriveLanes::Available() { return true; }
-
 void OverdriveLanes::Run(OverdriveStage& od, double* buf, int n)
 {
   const bool shelf = od.mToneShelf.GetNumStages() > 0;
@@ -210,8 +205,6 @@ void OverdriveLanes::Run(OverdriveStage& od, double* buf, int n)
 }
 
 #else
-
-bool OverdriveLanes::Available() { return false; }
 
 void OverdriveLanes::Run(OverdriveStage&, double*, int) {}
 
