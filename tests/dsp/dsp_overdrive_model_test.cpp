@@ -191,3 +191,38 @@ TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
     peak = std::fmax(peak, std::fabs(v));
   EXPECT_GT(peak, 0.01); // the first blocks, without drive gain, still carry the clean signal
 }
+
+TEST(DspOverdriveModel, OverflowInsideABlockIsClearedForTheNext)
+{
+  // A finite input so large that the drive gain overflows it makes the filters' sums
+  // non-finite; every kernel must leave clean histories for the next block, which then sounds
+  // as it would from a fresh pedal.
+  for (const bool base : {true, false})
+  {
+    ForceBaseVectors(base);
+    for (int block : {64, 512})
+    {
+      auto configure = [](OverdriveStage& od) {
+        od.Seed(9);
+        od.SetSampleRate(192000);
+        od.SetDrive(0.7);
+        od.mNoise = false;
+        od.mSoftSaturation = false;
+      };
+      OverdriveStage hit, fresh;
+      configure(hit);
+      configure(fresh);
+      std::vector<double> first = Input(block), second = Input(2 * block);
+      second.erase(second.begin(), second.begin() + block);
+      first[static_cast<size_t>(block / 3)] = 1e308;
+      hit.ProcessBlock(first.data(), block);
+      std::vector<double> a = second, b = second;
+      hit.ProcessBlock(a.data(), block);
+      fresh.ProcessBlock(b.data(), block);
+      for (double v : a)
+        ASSERT_TRUE(std::isfinite(v)) << (base ? "base" : "wide") << ", block " << block;
+      EXPECT_EQ(a, b) << (base ? "base" : "wide") << ", block " << block;
+    }
+  }
+  ForceBaseVectors(false);
+}
