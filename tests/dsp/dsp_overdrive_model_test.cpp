@@ -212,8 +212,8 @@ TEST(DspOverdriveModel, OverflowInsideABlockIsClearedForTheNext)
       OverdriveStage hit, fresh;
       configure(hit);
       configure(fresh);
-      std::vector<double> first = Input(block), second = Input(2 * block);
-      second.erase(second.begin(), second.begin() + block);
+      const std::vector<double> src = Input(3000);
+      std::vector<double> first(src.begin(), src.begin() + block), second(src.begin() + block, src.begin() + 2 * block);
       first[static_cast<size_t>(block / 3)] = 1e308;
       hit.ProcessBlock(first.data(), block);
       std::vector<double> a = second, b = second;
