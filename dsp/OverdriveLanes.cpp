@@ -1,20 +1,22 @@
 #include "dsp/OverdriveLanes.h"
 
+// The vector types never cross a function boundary that is not inlined (the multiply-add
+// helper included below among them); the ABI note does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include <cmath>
 #include <cstdint>
 
+#include "dsp/FusedMultiplyAdd.h"
 #include "dsp/OverdriveStage.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define OD_LANES 1
 #include <immintrin.h>
-#else
-#define OD_LANES 0
 #endif
 
 namespace plugkit {
 
-#if OD_LANES
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 
 namespace {
 
@@ -34,7 +36,7 @@ constexpr int kSpan = 3 * kLag;
 
 struct LaneState
 {
-  // Lanes: filters A, B, C, D. Filter D's lane runs negated (its b coefficients and history
+  // Lanes: filters A, B, C, D. Filter D's lane runs negated (its b coefficients and output history
   // negated, exactly), so that adding its input gives the dull branch, input minus output.
   // The gain on each lane's input (drive, 1, 1, 0.822172) is taken into its b coefficients,
   // and the input histories are kept before it.
@@ -57,7 +59,7 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
   const __m256d handed = _mm256_loadu_pd(ring + ((p - kLag) & (kRing - 1)) * 4);
   const double in = !kChecked || p < m ? b[p] : 0.0;
   const __m256d xu = _mm256_blend_pd(_mm256_permute4x64_pd(handed, _MM_SHUFFLE(2, 1, 0, 0)), _mm256_set1_pd(in), 0x1);
-  const __m256d y = _mm256_fmadd_pd(s.a1, s.y1, _mm256_fmadd_pd(s.b1, s.x1, _mm256_mul_pd(s.b0, xu)));
+  const __m256d y = MulAdd<true>(s.a1, s.y1, MulAdd<true>(s.b1, s.x1, _mm256_mul_pd(s.b0, xu)));
   if (kChecked)
   {
     // Lanes outside their samples keep their histories.
@@ -94,14 +96,15 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
   if (kShelf)
   {
     // The last output enters last, as the fused product.
-    const __m128d rest = _mm_fmadd_pd(s.na2, s.sy2, _mm_fmadd_pd(s.k2, s.sx2, _mm_fmadd_pd(s.k1, s.sx1, _mm_mul_pd(s.k0, filtered))));
-    bright = _mm_fmadd_pd(s.na1, s.sy1, rest);
+    const __m128d feed = MulAdd<true>(s.k2, s.sx2, MulAdd<true>(s.k1, s.sx1, _mm_mul_pd(s.k0, filtered)));
+    const __m128d rest = MulAdd<true>(s.na2, s.sy2, feed);
+    bright = MulAdd<true>(s.na1, s.sy1, rest);
     s.sx2 = s.sx1;
     s.sx1 = filtered;
     s.sy2 = s.sy1;
     s.sy1 = bright;
   }
-  double out = _mm_cvtsd_f64(_mm_fmadd_pd(s.tone, bright, _mm_mul_pd(s.dullWeight, dull)));
+  double out = _mm_cvtsd_f64(MulAdd<true>(s.tone, bright, _mm_mul_pd(s.dullWeight, dull)));
   if (kNoise)
   {
     const float q = static_cast<float>(rng.Next()) / 16383.5f;
@@ -198,8 +201,6 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
 
 } // namespace
 
-bool OverdriveLanes::Available() { return true; }
-
 void OverdriveLanes::Run(OverdriveStage& od, double* buf, int n)
 {
   const bool shelf = od.mToneShelf.GetNumStages() > 0;
@@ -210,8 +211,6 @@ void OverdriveLanes::Run(OverdriveStage& od, double* buf, int n)
 }
 
 #else
-
-bool OverdriveLanes::Available() { return false; }
 
 void OverdriveLanes::Run(OverdriveStage&, double*, int) {}
 

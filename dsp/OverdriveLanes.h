@@ -10,7 +10,15 @@ struct OverdriveLanes
 {
   // True where the kernel is built (x86 with GCC or clang); it runs only where the processor
   // has the wide instructions (UseWideVectors).
-  static bool Available();
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  static constexpr bool kAvailable = true;
+#else
+  static constexpr bool kAvailable = false;
+#endif
+
+  // The lanes start and finish a block with 3 * 8 passes in which not every lane works; in
+  // shorter blocks those cost more than the lanes save.
+  static constexpr int kMinSamples = 160;
 
   // One chunk of at most OverdriveStage::kMaxBlock samples, in place, with hard clipping
   // (the soft-saturation switch off) and the pedal's other switches as set.

@@ -301,9 +301,10 @@ void OverdriveStage::ProcessChunk(double* buf, int n)
                                          (mToneShelf.GetNumStages() > 0 ? 2 : 0) | (plainLowPasses ? 1 : 0));
 #if OD_HAS_WIDE
   static constexpr auto kWide = WideTable(std::make_integer_sequence<int, 16>{});
-  if (!mSoftSaturation && OverdriveLanes::Available() && UseWideVectors())
+  const bool wide = UseWideVectors();
+  if (wide && OverdriveLanes::kAvailable && !mSoftSaturation && n >= OverdriveLanes::kMinSamples)
     OverdriveLanes::Run(*this, buf, n);
-  else if (UseWideVectors())
+  else if (wide)
     kWide[which](*this, buf, n);
   else
 #endif

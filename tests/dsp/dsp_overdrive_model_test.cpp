@@ -5,6 +5,7 @@
 // model's samples exactly; the wide ones fuse multiply-adds and agree at rounding level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -149,9 +150,10 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
 TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
 {
   // The wide kernels keep some histories before the input gains and take the level into the
-  // branch weights: drive, tone and level changes between blocks, a pedal never given a drive
-  // (no drive gain at all), and a switch to soft saturation and back must still give the base
-  // kernels' samples to rounding level.
+  // branch weights, and short blocks take another wide kernel than long ones: drive, tone and
+  // level changes between blocks of changing length, a pedal never given a drive (no drive
+  // gain at all), and a switch to soft saturation and back must still give the base kernels'
+  // samples to rounding level.
   const std::vector<double> x = Input(6000);
   std::vector<double> out[2];
   for (const bool base : {true, false})
@@ -163,9 +165,11 @@ TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
     od->mNoise = false;
     od->mSoftSaturation = false;
     std::vector<double> got = x;
-    const int block = 500;
-    for (int at = 0, k = 0; at < static_cast<int>(got.size()); at += block, ++k)
+    const int blocks[] = {500, 37, 700, 159, 160, 1024, 3, 400};
+    const int total = static_cast<int>(got.size());
+    for (int at = 0, k = 0; at < total; ++k)
     {
+      const int block = std::min(blocks[k % 8], total - at);
       switch (k)
       {
       case 2: od->SetDrive(0.9); break;
@@ -176,6 +180,7 @@ TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
       default: break;
       }
       od->ProcessBlock(got.data() + at, block);
+      at += block;
     }
     out[base ? 0 : 1] = got;
   }
@@ -185,4 +190,39 @@ TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
   for (double v : out[0])
     peak = std::fmax(peak, std::fabs(v));
   EXPECT_GT(peak, 0.01); // the first blocks, without drive gain, still carry the clean signal
+}
+
+TEST(DspOverdriveModel, OverflowInsideABlockIsClearedForTheNext)
+{
+  // A finite input so large that the drive gain overflows it makes the filters' sums
+  // non-finite; every kernel must leave clean histories for the next block, which then sounds
+  // as it would from a fresh pedal.
+  for (const bool base : {true, false})
+  {
+    ForceBaseVectors(base);
+    for (int block : {64, 512})
+    {
+      auto configure = [](OverdriveStage& od) {
+        od.Seed(9);
+        od.SetSampleRate(192000);
+        od.SetDrive(0.7);
+        od.mNoise = false;
+        od.mSoftSaturation = false;
+      };
+      OverdriveStage hit, fresh;
+      configure(hit);
+      configure(fresh);
+      const std::vector<double> src = Input(3000);
+      std::vector<double> first(src.begin(), src.begin() + block), second(src.begin() + block, src.begin() + 2 * block);
+      first[static_cast<size_t>(block / 3)] = 1e308;
+      hit.ProcessBlock(first.data(), block);
+      std::vector<double> a = second, b = second;
+      hit.ProcessBlock(a.data(), block);
+      fresh.ProcessBlock(b.data(), block);
+      for (double v : a)
+        ASSERT_TRUE(std::isfinite(v)) << (base ? "base" : "wide") << ", block " << block;
+      EXPECT_EQ(a, b) << (base ? "base" : "wide") << ", block " << block;
+    }
+  }
+  ForceBaseVectors(false);
 }
