@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/FusedMultiplyAdd.h"
 #include "dsp/OverdriveStage.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -50,6 +49,11 @@ struct LaneState
   __m128d dullWeight, tone; // the branch weights with the level
 };
 
+// Every function here is built for AVX2 and FMA, so the fused steps are the instructions
+// themselves (a * b + c, one rounding).
+LANES_INLINE __m256d MulAdd(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
+LANES_INLINE __m128d MulAdd(__m128d a, __m128d b, __m128d c) { return _mm_fmadd_pd(a, b, c); }
+
 LANES_INLINE __m256d Lanes(double a, double b, double c, double d) { return _mm256_setr_pd(a, b, c, d); }
 
 template <bool kChecked, bool kNoise, bool kShelf>
@@ -59,7 +63,7 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
   const __m256d handed = _mm256_loadu_pd(ring + ((p - kLag) & (kRing - 1)) * 4);
   const double in = !kChecked || p < m ? b[p] : 0.0;
   const __m256d xu = _mm256_blend_pd(_mm256_permute4x64_pd(handed, _MM_SHUFFLE(2, 1, 0, 0)), _mm256_set1_pd(in), 0x1);
-  const __m256d y = MulAdd<true>(s.a1, s.y1, MulAdd<true>(s.b1, s.x1, _mm256_mul_pd(s.b0, xu)));
+  const __m256d y = MulAdd(s.a1, s.y1, MulAdd(s.b1, s.x1, _mm256_mul_pd(s.b0, xu)));
   if (kChecked)
   {
     // Lanes outside their samples keep their histories.
@@ -96,15 +100,15 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
   if (kShelf)
   {
     // The last output enters last, as the fused product.
-    const __m128d feed = MulAdd<true>(s.k2, s.sx2, MulAdd<true>(s.k1, s.sx1, _mm_mul_pd(s.k0, filtered)));
-    const __m128d rest = MulAdd<true>(s.na2, s.sy2, feed);
-    bright = MulAdd<true>(s.na1, s.sy1, rest);
+    const __m128d feed = MulAdd(s.k2, s.sx2, MulAdd(s.k1, s.sx1, _mm_mul_pd(s.k0, filtered)));
+    const __m128d rest = MulAdd(s.na2, s.sy2, feed);
+    bright = MulAdd(s.na1, s.sy1, rest);
     s.sx2 = s.sx1;
     s.sx1 = filtered;
     s.sy2 = s.sy1;
     s.sy1 = bright;
   }
-  double out = _mm_cvtsd_f64(MulAdd<true>(s.tone, bright, _mm_mul_pd(s.dullWeight, dull)));
+  double out = _mm_cvtsd_f64(MulAdd(s.tone, bright, _mm_mul_pd(s.dullWeight, dull)));
   if (kNoise)
   {
     const float q = static_cast<float>(rng.Next()) / 16383.5f;
