@@ -264,6 +264,7 @@ void SpringReverb::Update()
 {
   // The filters' histories back into them before their coefficients change.
   StoreMainWave();
+  StoreSecondWave();
   const int rate = mSampleRate;
   const double fs = rate;
 
@@ -292,7 +293,7 @@ void SpringReverb::Update()
 
 void SpringReverb::ClearAll()
 {
-  mMainWaveLive = false; // its histories are cleared with the filters'
+  mMainWaveLive = mSecondWaveLive = false; // their histories are cleared with the filters'
   mS1 = mS2 = mS3 = 0.0;
   for (auto& s : mSecondChain)
     s.Reset();
@@ -351,6 +352,7 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   else
   {
     StoreMainWave();
+    StoreSecondWave();
     ZeroNonFinite(buf, n);
     for (int i = 0; i < n; ++i)
       buf[i] = ProcessOne(buf[i], g);
@@ -474,6 +476,37 @@ void SpringReverb::StoreMainWave()
     mLowPass.GetState(0, 0) = filters::BiquadState{0.5 * lo.x1, 0.5 * lo.x2, lo.y1, lo.y2};
 }
 
+void SpringReverb::RunSecondChain(double* s3, int n, int E)
+{
+  // Like the main chain's, the short chain's wave keeps its histories from piece to piece.
+  if (!mSecondWaveLive || E != mSecondWaveSections)
+  {
+    StoreSecondWave();
+    for (int j = 0; j < E; ++j)
+    {
+      // An undesigned section passes its input; its history is not its own to keep.
+      const bool designed = mSecondChain[j].GetNumStages() == 1;
+      mSecondCoeffs[j] = designed ? mSecondChain[j].GetStage(0) : filters::kIdentityBiquad;
+      mSecondStates[j] = designed ? mSecondChain[j].GetState(0, 0) : filters::BiquadState{};
+    }
+    mSecondWave.Load(mSecondCoeffs, mSecondStates, E);
+    mSecondWaveSections = E;
+    mSecondWaveLive = true;
+  }
+  mSecondWave.Process(s3, n);
+}
+
+void SpringReverb::StoreSecondWave()
+{
+  if (!mSecondWaveLive)
+    return;
+  mSecondWaveLive = false;
+  mSecondWave.Store(mSecondStates);
+  for (int j = 0; j < mSecondWaveSections; ++j)
+    if (mSecondChain[j].GetNumStages() == 1)
+      mSecondChain[j].GetState(0, 0) = mSecondStates[j];
+}
+
 void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
 {
   // The wave keeps the sections' histories from piece to piece; it is laid out again only
@@ -534,7 +567,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   else
 #endif
     SecondLoopInputBase(buf, s2, mS2, g, s3, n);
-  filters::ProcessAllPassChain(mSecondChain, E, s3, n);
+  RunSecondChain(s3, n, E);
 
 #if SPRING_HAS_WIDE
   if (wide)

@@ -75,6 +75,10 @@ private:
   // StoreMainWave gives the histories back (before anything else uses the filters).
   void LoadMainWave(int F);
   void StoreMainWave();
+  // The first E sections of the second chain over s3, in place, as a wave that holds their
+  // histories between pieces; StoreSecondWave gives them back.
+  void RunSecondChain(double* s3, int n, int E);
+  void StoreSecondWave();
 
   filters::RbjAllPass<1> mSecondChain[kSecondChain];
   filters::RbjAllPass<1> mMainChain[kMainChain];
@@ -94,6 +98,11 @@ private:
   int mMainWaveSections = 0;  // the main-chain sections in it (F), the first of them left out
   int mMainWaveFirst = 0;
   bool mMainWavePeak = false, mMainWaveLow = false;
+  filters::BiquadCoeffs mSecondCoeffs[kSecondChain];
+  filters::BiquadState mSecondStates[kSecondChain];
+  filters::SectionWave mSecondWave;
+  bool mSecondWaveLive = false;
+  int mSecondWaveSections = 0;
 };
 
 } // namespace plugkit
