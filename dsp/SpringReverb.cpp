@@ -262,6 +262,9 @@ double SpringReverb::GetDelaySamples(int line) const
 
 void SpringReverb::Update()
 {
+  // The filters' histories back into them before their coefficients change.
+  StoreMainWave();
+  StoreSecondWave();
   const int rate = mSampleRate;
   const double fs = rate;
 
@@ -290,6 +293,7 @@ void SpringReverb::Update()
 
 void SpringReverb::ClearAll()
 {
+  mMainWaveLive = mSecondWaveLive = false; // their histories are cleared with the filters'
   mS1 = mS2 = mS3 = 0.0;
   for (auto& s : mSecondChain)
     s.Reset();
@@ -347,6 +351,8 @@ void SpringReverb::ProcessBlock(double* buf, int n)
   }
   else
   {
+    StoreMainWave();
+    StoreSecondWave();
     ZeroNonFinite(buf, n);
     for (int i = 0; i < n; ++i)
       buf[i] = ProcessOne(buf[i], g);
@@ -395,7 +401,7 @@ double SpringReverb::ProcessOne(double in, double g)
   return 0.001 * mS2 + u;
 }
 
-void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
+void SpringReverb::LoadMainWave(int F)
 {
   // One wave: the input high-pass, the main chain, then peak and low-pass on half of what the
   // chain gives. A first-order section is a biquad without the x2 and y2 terms, its feedback
@@ -406,7 +412,7 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
   //
   // The chain's first section sits at 0 Hz, where it passes its input unchanged: the wave
   // leaves it out (a lane less, often a vector less) and it takes the high-pass's outputs as
-  // its inputs and outputs afterwards.
+  // its inputs and outputs when the wave gives its histories back.
   const auto passes = [](const filters::RbjAllPass<1>& s) {
     if (s.GetNumStages() != 1)
       return true;
@@ -426,36 +432,92 @@ void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
     k[j + 1 - first] = designed ? mMainChain[j].GetStage(0) : filters::kIdentityBiquad;
     st[j + 1 - first] = designed ? mMainChain[j].GetState(0, 0) : filters::BiquadState{};
   }
-  F -= first;
+  const int inWave = F - first;
   const bool peak = mPeak.GetNumStages() == 1, low = mLowPass.GetNumStages() == 1;
   const filters::BiquadCoeffs p = peak ? mPeak.GetStage(0) : filters::kIdentityBiquad;
   const filters::BiquadState ps = peak ? mPeak.GetState(0, 0) : filters::BiquadState{};
-  k[F + 1] = p;
-  st[F + 1] = filters::BiquadState{2.0 * ps.x1, 2.0 * ps.x2, 2.0 * ps.y1, 2.0 * ps.y2};
+  k[inWave + 1] = p;
+  st[inWave + 1] = filters::BiquadState{2.0 * ps.x1, 2.0 * ps.x2, 2.0 * ps.y1, 2.0 * ps.y2};
   const filters::BiquadCoeffs l = low ? mLowPass.GetStage(0) : filters::kIdentityBiquad;
   const filters::BiquadState ls = low ? mLowPass.GetState(0, 0) : filters::BiquadState{};
-  k[F + 2] = filters::BiquadCoeffs{0.5 * l.b0, 0.5 * l.b1, 0.5 * l.b2, l.a1, l.a2};
-  st[F + 2] = filters::BiquadState{2.0 * ls.x1, 2.0 * ls.x2, ls.y1, ls.y2};
+  k[inWave + 2] = filters::BiquadCoeffs{0.5 * l.b0, 0.5 * l.b1, 0.5 * l.b2, l.a1, l.a2};
+  st[inWave + 2] = filters::BiquadState{2.0 * ls.x1, 2.0 * ls.x2, ls.y1, ls.y2};
+  mMainWave.Load(k, st, inWave + 3);
+  mMainWaveSections = F;
+  mMainWaveFirst = first;
+  mMainWavePeak = peak;
+  mMainWaveLow = low;
+  mMainWaveLive = true;
+}
 
-  // t and u hold the same input; u gets the low-pass's output and t the chain's.
-  filters::ProcessSectionWave(k, st, F + 3, u, n, t);
-
+void SpringReverb::StoreMainWave()
+{
+  if (!mMainWaveLive)
+    return;
+  mMainWaveLive = false;
+  filters::BiquadState* st = mWaveStates;
+  mMainWave.Store(st);
+  const int first = mMainWaveFirst, inWave = mMainWaveSections - first;
   mInputHighPass.x1 = st[0].x1;
   mInputHighPass.x2 = st[0].x2;
   mInputHighPass.y1 = st[0].y1;
   mInputHighPass.y2 = st[0].y2;
   mInputHighPass.ClearIfNotFinite();
-  for (int j = 0; j < F; ++j)
+  for (int j = 0; j < inWave; ++j)
     if (mMainChain[j + first].GetNumStages() == 1)
       mMainChain[j + first].GetState(0, 0) = st[j + 1];
   if (first && mMainChain[0].GetNumStages() == 1)
     mMainChain[0].GetState(0, 0) = filters::BiquadState{st[0].y1, st[0].y2, st[0].y1, st[0].y2};
-  const filters::BiquadState& pe = st[F + 1];
-  const filters::BiquadState& lo = st[F + 2];
-  if (peak)
+  const filters::BiquadState& pe = st[inWave + 1];
+  const filters::BiquadState& lo = st[inWave + 2];
+  if (mMainWavePeak)
     mPeak.GetState(0, 0) = filters::BiquadState{0.5 * pe.x1, 0.5 * pe.x2, 0.5 * pe.y1, 0.5 * pe.y2};
-  if (low)
+  if (mMainWaveLow)
     mLowPass.GetState(0, 0) = filters::BiquadState{0.5 * lo.x1, 0.5 * lo.x2, lo.y1, lo.y2};
+}
+
+void SpringReverb::RunSecondChain(double* s3, int n, int E)
+{
+  // Like the main chain's, the short chain's wave keeps its histories from piece to piece.
+  if (!mSecondWaveLive || E != mSecondWaveSections)
+  {
+    StoreSecondWave();
+    for (int j = 0; j < E; ++j)
+    {
+      // An undesigned section passes its input; its history is not its own to keep.
+      const bool designed = mSecondChain[j].GetNumStages() == 1;
+      mSecondCoeffs[j] = designed ? mSecondChain[j].GetStage(0) : filters::kIdentityBiquad;
+      mSecondStates[j] = designed ? mSecondChain[j].GetState(0, 0) : filters::BiquadState{};
+    }
+    mSecondWave.Load(mSecondCoeffs, mSecondStates, E);
+    mSecondWaveSections = E;
+    mSecondWaveLive = true;
+  }
+  mSecondWave.Process(s3, n);
+}
+
+void SpringReverb::StoreSecondWave()
+{
+  if (!mSecondWaveLive)
+    return;
+  mSecondWaveLive = false;
+  mSecondWave.Store(mSecondStates);
+  for (int j = 0; j < mSecondWaveSections; ++j)
+    if (mSecondChain[j].GetNumStages() == 1)
+      mSecondChain[j].GetState(0, 0) = mSecondStates[j];
+}
+
+void SpringReverb::RunMainChain(double* t, double* u, int n, int F)
+{
+  // The wave keeps the sections' histories from piece to piece; it is laid out again only
+  // when the sections change.
+  if (!mMainWaveLive || F != mMainWaveSections)
+  {
+    StoreMainWave();
+    LoadMainWave(F);
+  }
+  // t and u hold the same input; u gets the low-pass's output and t the chain's.
+  mMainWave.Process(u, n, t);
 }
 
 void SpringReverb::ProcessStaged(double* buf, int n, double g)
@@ -505,7 +567,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   else
 #endif
     SecondLoopInputBase(buf, s2, mS2, g, s3, n);
-  filters::ProcessAllPassChain(mSecondChain, E, s3, n);
+  RunSecondChain(s3, n, E);
 
 #if SPRING_HAS_WIDE
   if (wide)

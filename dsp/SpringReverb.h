@@ -9,6 +9,7 @@
 #include "dsp/FractionalDelayLine.h"
 #include "dsp/Random.h"
 #include "dsp/filters/Rbj.h"
+#include "dsp/filters/WaveChain.h"
 
 namespace plugkit {
 
@@ -70,6 +71,14 @@ private:
   // The input high-pass and the first F main-chain sections over t, in place; u, holding the
   // same input, gets the peak and low-pass of half of that.
   void RunMainChain(double* t, double* u, int n, int F);
+  // Lays those filters out as the main wave, which then holds their histories between pieces;
+  // StoreMainWave gives the histories back (before anything else uses the filters).
+  void LoadMainWave(int F);
+  void StoreMainWave();
+  // The first E sections of the second chain over s3, in place, as a wave that holds their
+  // histories between pieces; StoreSecondWave gives them back.
+  void RunSecondChain(double* s3, int n, int E);
+  void StoreSecondWave();
 
   filters::RbjAllPass<1> mSecondChain[kSecondChain];
   filters::RbjAllPass<1> mMainChain[kMainChain];
@@ -84,6 +93,16 @@ private:
   // The main loop's sections as one wave runs them (members, so that no call clears them).
   filters::BiquadCoeffs mWaveCoeffs[kMainChain + 3];
   filters::BiquadState mWaveStates[kMainChain + 3];
+  filters::SectionWave mMainWave;
+  bool mMainWaveLive = false; // the wave, not the filters, holds their histories
+  int mMainWaveSections = 0;  // the main-chain sections in it (F), the first of them left out
+  int mMainWaveFirst = 0;
+  bool mMainWavePeak = false, mMainWaveLow = false;
+  filters::BiquadCoeffs mSecondCoeffs[kSecondChain];
+  filters::BiquadState mSecondStates[kSecondChain];
+  filters::SectionWave mSecondWave;
+  bool mSecondWaveLive = false;
+  int mSecondWaveSections = 0;
 };
 
 } // namespace plugkit

@@ -24,6 +24,8 @@ typedef long long v4i __attribute__((vector_size(32)));
 // the histories of five vectors in its 32 registers; the others do best with three.
 constexpr int kMaxVectors = 5;
 constexpr int kMaxVectorsFewRegisters = 3;
+// Enough waves for the longest chain a loaded wave holds, in waves of the fewest vectors.
+constexpr int kMaxWaves = (SectionWave::kMaxSections / 4 + kMaxVectorsFewRegisters - 1) / kMaxVectorsFewRegisters;
 
 // Section s of a wave sits in vector s % V, lane s / V. Its input is then the output of
 // vector v - 1 in the same lane, and only vector 0 needs a shuffle (one lane up, the new
@@ -319,75 +321,115 @@ Form FormFor(const bool* full, int V)
   return full[0] || full[V - 1] ? Form::kEndsFull : Form::kFactored;
 }
 
-// Runs count sections as waves. coeffs(j) gives section j's coefficients or null for a
-// section that passes its input through untouched (its history stays as it is); state(j) its
-// history. tap, when given, receives the output of section count - 3.
-template <class Coeffs, class State>
-void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, int n)
+// How count sections are laid out as waves: the vectors of each wave and the section at each
+// of its lane positions (-1 for a pass-through). Returns the number of waves.
+//
+// Lanes beyond the sections are pass-throughs in the first wave, so that every wave's output
+// leaves from its last lane. They follow the first section rather than lead it: a chain's odd
+// sections (a different filter in front, two behind) then sit in the first and last vectors,
+// and the vectors between can take the factored sum. Padding sits in the first wave only, so
+// the last two lanes of the last wave are the last two sections, and the one before them the
+// section before those or a pass-through of it.
+int LayOut(int count, bool widest, int* vectorsOf, int (*sectionAt)[4 * kMaxVectors])
 {
-  if (n <= 0 || count <= 0)
-    return;
   const int vectors = (count + 3) / 4;
-  const int widest = UseWidestVectors() ? kMaxVectors : kMaxVectorsFewRegisters;
-  const int waves = (vectors + widest - 1) / widest;
-  // Lanes beyond the sections are pass-throughs in the first wave, so that every wave's
-  // output leaves from its last lane. They follow the first section rather than lead it: a
-  // chain's odd sections (a different filter in front, two behind) then sit in the first and
-  // last vectors, and the vectors between can take the factored sum.
+  const int most = widest ? kMaxVectors : kMaxVectorsFewRegisters;
+  const int waves = (vectors + most - 1) / most;
   int pad = 4 * vectors - count;
   int next = 0;
   for (int wave = 0; wave < waves; ++wave)
   {
     const int V = vectors / waves + (wave < vectors % waves ? 1 : 0);
-    const int lanes = 4 * V;
-    // Section of lane position s, or -1 for a pass-through.
-    auto sectionAt = [next, pad](int s) { return s == 0 || pad == 0 ? next + s : s <= pad ? -1 : next + s - pad; };
-    // Each vector built whole from its four lanes (lane l of vector v is position l V + v):
-    // written lane by lane, the vectors would be read back before the stores could forward.
-    static constexpr BiquadState kNoHistory{};
-    WaveData d;
-    bool full[kMaxVectors] = {};
-    for (int v = 0; v < V; ++v)
-    {
-      const BiquadCoeffs* k[4];
-      const BiquadState* st[4];
-      for (int l = 0; l < 4; ++l)
-      {
-        const int j = sectionAt(l * V + v);
-        k[l] = j < 0 ? nullptr : coeffs(j);
-        st[l] = k[l] ? &state(j) : &kNoHistory;
-        if (!k[l])
-          k[l] = &kIdentityBiquad; // 1 x + 0 x1 + 0 x2 - 0 y1 - 0 y2
-        full[v] = full[v] || !(k[l]->b1 == k[l]->a1);
-      }
-      d.b0[v] = v4{k[0]->b0, k[1]->b0, k[2]->b0, k[3]->b0};
-      d.b1[v] = v4{k[0]->b1, k[1]->b1, k[2]->b1, k[3]->b1};
-      d.b2[v] = v4{k[0]->b2, k[1]->b2, k[2]->b2, k[3]->b2};
-      d.a1[v] = v4{k[0]->a1, k[1]->a1, k[2]->a1, k[3]->a1};
-      d.a2[v] = v4{k[0]->a2, k[1]->a2, k[2]->a2, k[3]->a2};
-      d.x1[v] = v4{st[0]->x1, st[1]->x1, st[2]->x1, st[3]->x1};
-      d.x2[v] = v4{st[0]->x2, st[1]->x2, st[2]->x2, st[3]->x2};
-      d.y1[v] = v4{st[0]->y1, st[1]->y1, st[2]->y1, st[3]->y1};
-      d.y2[v] = v4{st[0]->y2, st[1]->y2, st[2]->y2, st[3]->y2};
-    }
-    // Padding sits in the first wave only, so the last two lanes of the last wave are the
-    // last two sections, and the one before them the section before those or a pass-through
-    // of it.
-    RunWaveUpTo<kMaxVectors>(V, d, buf, wave == waves - 1 ? tap : nullptr, n, FormFor(full, V));
-    for (int v = 0; v < V; ++v)
-      for (int l = 0; l < 4; ++l)
-      {
-        const int j = sectionAt(l * V + v);
-        if (j < 0 || !coeffs(j))
-          continue;
-        BiquadState& st = state(j);
-        st.x1 = d.x1[v][l];
-        st.x2 = d.x2[v][l];
-        st.y1 = d.y1[v][l];
-        st.y2 = d.y2[v][l];
-      }
-    next += lanes - pad;
+    vectorsOf[wave] = V;
+    for (int s = 0; s < 4 * V; ++s)
+      sectionAt[wave][s] = s >= 1 && s <= pad ? -1 : next++;
     pad = 0;
+  }
+  return waves;
+}
+
+// Fills one wave's vectors from its sections. coeffs(j) gives section j's coefficients or null
+// for a section that passes its input through untouched (its history stays as it is);
+// state(j) its history. Each vector is built whole from its four lanes (lane l of vector v is
+// position l V + v): written lane by lane, the vectors would be read back before the stores
+// could forward. Returns the form the wave runs in.
+template <class Coeffs, class State>
+Form PackWave(WaveData& d, int V, const int* sectionAt, Coeffs coeffs, State state)
+{
+  static constexpr BiquadState kNoHistory{};
+  bool full[kMaxVectors] = {};
+  for (int v = 0; v < V; ++v)
+  {
+    const BiquadCoeffs* k[4];
+    const BiquadState* st[4];
+    for (int l = 0; l < 4; ++l)
+    {
+      const int j = sectionAt[l * V + v];
+      k[l] = j < 0 ? nullptr : coeffs(j);
+      st[l] = k[l] ? &state(j) : &kNoHistory;
+      if (!k[l])
+        k[l] = &kIdentityBiquad; // 1 x + 0 x1 + 0 x2 - 0 y1 - 0 y2
+      full[v] = full[v] || !(k[l]->b1 == k[l]->a1);
+    }
+    d.b0[v] = v4{k[0]->b0, k[1]->b0, k[2]->b0, k[3]->b0};
+    d.b1[v] = v4{k[0]->b1, k[1]->b1, k[2]->b1, k[3]->b1};
+    d.b2[v] = v4{k[0]->b2, k[1]->b2, k[2]->b2, k[3]->b2};
+    d.a1[v] = v4{k[0]->a1, k[1]->a1, k[2]->a1, k[3]->a1};
+    d.a2[v] = v4{k[0]->a2, k[1]->a2, k[2]->a2, k[3]->a2};
+    d.x1[v] = v4{st[0]->x1, st[1]->x1, st[2]->x1, st[3]->x1};
+    d.x2[v] = v4{st[0]->x2, st[1]->x2, st[2]->x2, st[3]->x2};
+    d.y1[v] = v4{st[0]->y1, st[1]->y1, st[2]->y1, st[3]->y1};
+    d.y2[v] = v4{st[0]->y2, st[1]->y2, st[2]->y2, st[3]->y2};
+  }
+  return FormFor(full, V);
+}
+
+// Gives the wave's histories back to its sections (not to pass-throughs or undesigned ones).
+template <class Coeffs, class State>
+void UnpackWave(const WaveData& d, int V, const int* sectionAt, Coeffs coeffs, State state)
+{
+  for (int v = 0; v < V; ++v)
+    for (int l = 0; l < 4; ++l)
+    {
+      const int j = sectionAt[l * V + v];
+      if (j < 0 || !coeffs(j))
+        continue;
+      BiquadState& st = state(j);
+      st.x1 = d.x1[v][l];
+      st.x2 = d.x2[v][l];
+      st.y1 = d.y1[v][l];
+      st.y2 = d.y2[v][l];
+    }
+}
+
+// Runs count sections as waves, their histories taken from and given back to state(j). tap,
+// when given, receives the output of section count - 3.
+template <class Coeffs, class State>
+void RunWaves(int count, Coeffs coeffs, State state, double* buf, double* tap, int n)
+{
+  if (n <= 0 || count <= 0)
+    return;
+  // Longer chains run as several in series, the last holding at least three sections.
+  for (int offset = 0; offset < count;)
+  {
+    int chunk = count - offset;
+    if (chunk > SectionWave::kMaxSections)
+      chunk = count - offset - SectionWave::kMaxSections < 3 ? count - offset - 3 : SectionWave::kMaxSections;
+    const bool last = offset + chunk == count;
+    auto k = [&coeffs, offset](int j) { return coeffs(j + offset); };
+    auto st = [&state, offset](int j) -> decltype(state(0)) { return state(j + offset); };
+    int vectorsOf[kMaxWaves];
+    int sectionAt[kMaxWaves][4 * kMaxVectors];
+    const int waves = LayOut(chunk, UseWidestVectors(), vectorsOf, sectionAt);
+    for (int wave = 0; wave < waves; ++wave)
+    {
+      const int V = vectorsOf[wave];
+      WaveData d;
+      const Form form = PackWave(d, V, sectionAt[wave], k, st);
+      RunWaveUpTo<kMaxVectors>(V, d, buf, last && wave == waves - 1 ? tap : nullptr, n, form);
+      UnpackWave(d, V, sectionAt[wave], k, st);
+    }
+    offset += chunk;
   }
 }
 
@@ -407,6 +449,51 @@ void ProcessSectionWave(const BiquadCoeffs* k, BiquadState* s, int count, double
   RunWaves(
     count, [k](int j) { return &k[j]; }, [s](int j) -> BiquadState& { return s[j]; }, buf,
     count >= 3 ? tap : nullptr, n);
+}
+
+static_assert(sizeof(WaveData) == sizeof(double) * SectionWave::kWaveDoubles, "a loaded wave's storage holds one WaveData");
+static_assert(kMaxWaves <= SectionWave::kMaxWaves, "a loaded wave has room for the longest chain");
+
+namespace {
+WaveData& WaveAt(double* storage) { return *reinterpret_cast<WaveData*>(storage); }
+const WaveData& WaveAt(const double* storage) { return *reinterpret_cast<const WaveData*>(storage); }
+} // namespace
+
+void SectionWave::Load(const BiquadCoeffs* k, const BiquadState* s, int count)
+{
+  mCount = count < 0 ? 0 : count > kMaxSections ? kMaxSections : count;
+  for (int j = 0; j < mCount; ++j)
+    mCoeffs[j] = k[j];
+  mWidest = UseWidestVectors();
+  mWaves = mCount > 0 ? LayOut(mCount, mWidest, mVectors, mSection) : 0;
+  for (int wave = 0; wave < mWaves; ++wave)
+    mForm[wave] = static_cast<int>(PackWave(
+      WaveAt(mData[wave]), mVectors[wave], mSection[wave], [this](int j) { return &mCoeffs[j]; },
+      [s](int j) -> const BiquadState& { return s[j]; }));
+}
+
+void SectionWave::Store(BiquadState* s) const
+{
+  for (int wave = 0; wave < mWaves; ++wave)
+    UnpackWave(
+      WaveAt(mData[wave]), mVectors[wave], mSection[wave], [this](int j) { return &mCoeffs[j]; },
+      [s](int j) -> BiquadState& { return s[j]; });
+}
+
+void SectionWave::Process(double* buf, int n, double* tap)
+{
+  if (n <= 0 || mCount <= 0)
+    return;
+  if (UseWidestVectors() != mWidest)
+  {
+    // The kernel width changed (tests switch it): lay the sections out for the new one.
+    BiquadState s[kMaxSections];
+    Store(s);
+    Load(mCoeffs, s, mCount);
+  }
+  for (int wave = 0; wave < mWaves; ++wave)
+    RunWaveUpTo<kMaxVectors>(mVectors[wave], WaveAt(mData[wave]), buf,
+                             wave == mWaves - 1 && mCount >= 3 ? tap : nullptr, n, static_cast<Form>(mForm[wave]));
 }
 
 } // namespace filters

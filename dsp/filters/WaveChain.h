@@ -17,5 +17,36 @@ void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n)
 void ProcessSectionWave(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n,
                         double* tap = nullptr);
 
+// A chain of loose sections laid out as waves once, their histories kept inside between
+// blocks: what ProcessSectionWave does, without gathering and scattering the sections on every
+// block. For a chain whose coefficients change seldom.
+class SectionWave
+{
+public:
+  static constexpr int kMaxSections = 104;
+
+  // Takes count (at most kMaxSections) sections: coefficients k[j], histories s[j].
+  void Load(const BiquadCoeffs* k, const BiquadState* s, int count);
+  // ProcessSectionWave over the loaded sections.
+  void Process(double* buf, int n, double* tap = nullptr);
+  // The sections' histories now.
+  void Store(BiquadState* s) const;
+  int GetCount() const { return mCount; }
+
+  // Storage of one wave (its vectors' coefficients and histories) and the most waves.
+  static constexpr int kWaveDoubles = 9 * 5 * 4;
+  static constexpr int kMaxWaves = 9;
+
+private:
+  alignas(32) double mData[kMaxWaves][kWaveDoubles];
+  BiquadCoeffs mCoeffs[kMaxSections];
+  int mVectors[kMaxWaves];
+  int mSection[kMaxWaves][4 * 5];
+  int mForm[kMaxWaves];
+  int mCount = 0;
+  int mWaves = 0;
+  bool mWidest = false;
+};
+
 } // namespace filters
 } // namespace plugkit

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "dsp/CpuFeatures.h"
@@ -65,7 +66,7 @@ TEST_P(WaveChainTest, MatchesTheSectionsRunOneAfterTheOther)
   struct Case { int count, blank, block; };
   const Case cases[] = {
     {1, -1, 256}, {3, -1, 5}, {4, -1, 1}, {10, -1, 37}, {10, 4, 256}, {20, -1, 3},
-    {21, 0, 64}, {50, -1, 256}, {50, 49, 37}, {100, -1, 256}, {100, 30, 7},
+    {21, 0, 64}, {50, -1, 256}, {50, 49, 37}, {100, -1, 256}, {100, 30, 7}, {106, 104, 37}, {130, -1, 256},
   };
   const int total = 1500;
   const std::vector<double> in = Signal(total);
@@ -170,6 +171,56 @@ TEST(WaveChain, KernelWidthsAgree)
   EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[1]));
   EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[2]));
   EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[1], out[2]));
+}
+
+TEST(WaveChain, LoadedWaveMatchesTheWaveRunEachBlock)
+{
+  // A loaded wave keeps the histories between blocks: the same samples and histories as the
+  // sections run each block, also when the kernel width changes between blocks (the wave is
+  // laid out again) and when its histories are taken out and put back; chains that need one
+  // wave and several.
+  for (int count : {3, 13, 53, 103})
+  {
+    std::vector<filters::BiquadCoeffs> k = {{0.97, -0.97, 0.0, -0.94, 0.0}};
+    for (int j = 1; j < count - 2; ++j)
+      k.push_back(filters::DesignRbjAllPass(0.002 + 0.4 * j / count, 0.7));
+    k.push_back(filters::DesignRbjPeaking(0.004, 9.0, 1.3));
+    k.push_back(filters::DesignRbjLowPass(0.09, 0.7));
+    std::vector<filters::BiquadState> plain(k.size());
+    plain[1].x1 = 0.25; // histories from before are carried in
+    plain[2].y2 = -0.5;
+    auto loaded = std::make_unique<filters::SectionWave>();
+    loaded->Load(k.data(), plain.data(), count);
+    std::vector<double> want = Signal(1200), got = want, wantTap(1200), gotTap(1200);
+    int block = 0;
+    for (int done = 0, n = 1; done < 1200; done += n, n = n * 5 % 300 + 1, ++block)
+    {
+      n = std::min(n, 1200 - done);
+      WidthGuard width(block % 3 == 0 ? Width::kAuto : block % 3 == 1 ? Width::kWide : Width::kBase);
+      filters::ProcessSectionWave(k.data(), plain.data(), count, want.data() + done, n, wantTap.data() + done);
+      loaded->Process(got.data() + done, n, gotTap.data() + done);
+      if (block % 4 == 3)
+      {
+        std::vector<filters::BiquadState> out(k.size());
+        loaded->Store(out.data());
+        loaded->Load(k.data(), out.data(), count);
+      }
+    }
+    for (size_t i = 0; i < want.size(); ++i)
+    {
+      ASSERT_EQ(got[i], want[i]) << count << " sections, sample " << i;
+      ASSERT_EQ(gotTap[i], wantTap[i]) << count << " sections, sample " << i;
+    }
+    std::vector<filters::BiquadState> out(k.size());
+    loaded->Store(out.data());
+    for (int j = 0; j < count; ++j)
+    {
+      EXPECT_EQ(out[static_cast<size_t>(j)].x1, plain[static_cast<size_t>(j)].x1) << j;
+      EXPECT_EQ(out[static_cast<size_t>(j)].x2, plain[static_cast<size_t>(j)].x2) << j;
+      EXPECT_EQ(out[static_cast<size_t>(j)].y1, plain[static_cast<size_t>(j)].y1) << j;
+      EXPECT_EQ(out[static_cast<size_t>(j)].y2, plain[static_cast<size_t>(j)].y2) << j;
+    }
+  }
 }
 
 } // namespace
