@@ -44,7 +44,8 @@ int main(int argc, char** argv)
   }
   std::sort(factors.begin(), factors.end());
   std::printf("chain: %.1fx real time (median of 5 runs of %.1f s of audio; min %.1fx, max %.1fx; %s kernels)%s\n",
-              factors[2], seconds, factors[0], factors[4], UseWideVectors() ? "AVX2" : "SSE2",
+              factors[2], seconds, factors[0], factors[4],
+              UseWidestVectors() ? "AVX-512" : (UseWideVectors() ? "AVX2" : "SSE2"),
               std::isfinite(sink) ? "" : " [non-finite output]");
   return 0;
 }
