@@ -205,6 +205,7 @@ int DWNReverb::ListLanes(int n, SimpleDelay** lanes)
 
 void DWNReverb::FoldHistory()
 {
+  SyncLines();
   // Every value back at its place in the cycle first.
   room::ReturnHeldValues(mRun, 14 * mRanGroups);
   if (!mHistoryOwed)
@@ -267,6 +268,7 @@ void DWNReverb::SetLowCut(double x)
 
 void DWNReverb::DesignDamping()
 {
+  SyncLines();
   const double f = FirstOrderFilter::ToFloat(15000.0 - mDampingSetting * 14000.0);
   auto design = [f](SimpleDelay& line) { line.mDamping.SetLowPass(f, line.mSampleRate); };
   std::for_each(std::begin(mAxial), std::end(mAxial), design);
@@ -276,6 +278,7 @@ void DWNReverb::DesignDamping()
 
 void DWNReverb::DesignLowCut()
 {
+  SyncLines();
   const double x = mLowCutSetting;
   const double f = FirstOrderFilter::ToFloat(x * x * 380.0 + 20.0);
   auto design = [f](SimpleDelay& line) { line.mLowCut.SetHighPass(f, line.mSampleRate); };
@@ -286,6 +289,7 @@ void DWNReverb::DesignLowCut()
 
 void DWNReverb::ClearNetwork()
 {
+  SyncLines();
   room::ReturnHeldValues(mRun, 14 * mRanGroups);
   auto clear = [](SimpleDelay& line) {
     line.ClearStorage();
@@ -369,10 +373,6 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
   const int lanes = 2 * lines;
   const int padded = (lanes + 7) & ~7;
 
-  // Lanes in the order the pairs run: axial groups X, Y, Z (N lines each), tangential groups,
-  // oblique lines.
-  SimpleDelay* laneLine[room::kMaxLanes];
-  ListLanes(N, laneLine);
   if (N != mRanGroups)
   {
     // Lines that start or stop running would read terms of frames they did not see.
@@ -380,6 +380,49 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
     RestartHistory();
     mRanGroups = N;
   }
+  if (!mLanesLoaded || mLoadedGroups != N)
+    LoadLanes(N);
+
+  // Settings are plain fields; a non-finite one must not reach the network.
+  const double g = std::isfinite(mDecay) ? mDecay : 0.0;
+  const double gain = std::isfinite(mGain) ? mGain : 0.0;
+  const double norm = 1.0 / lines;
+  const double cScale = 2.0 / (lines * 2.0);
+
+  double* const history = mHistory.Data();
+  int n = 0;
+  for (int start = 0; start < nFrames; start += n)
+  {
+    n = std::min({mLoadedMinCycle, room::kMaxRun, nFrames - start});
+    if (history && mHistoryAt + n > mHistoryNeed + kHistorySpan)
+    {
+      // Keep the last cycle's worth at the start; the rest is never read again.
+      std::copy(history + mHistoryAt - mHistoryNeed, history + mHistoryAt, history);
+      mHistoryAt = mHistoryNeed;
+    }
+    room::RunLanes(mLanes, mRun, lanes, padded, n, L + start, R + start, g, cScale, gain, norm,
+                   history ? history + mHistoryAt : nullptr);
+    if (history)
+      mHistoryAt += n;
+  }
+  mHistoryOwed = mHistoryOwed || (history && nFrames > 0);
+  if (n > 0)
+  {
+    mSumL = mRun.sumL[n - 1];
+    mSumR = mRun.sumR[n - 1];
+  }
+  mLineIndex = lines;
+}
+
+void DWNReverb::LoadLanes(int N)
+{
+  SyncLines(); // lanes that stood for another grouping give their lines back first
+  const int lanes = 14 * N;
+  const int padded = (lanes + 7) & ~7;
+  // Lanes in the order the pairs run: axial groups X, Y, Z (N lines each), tangential groups,
+  // oblique lines.
+  SimpleDelay* laneLine[room::kMaxLanes];
+  ListLanes(N, laneLine);
 
   room::LaneFilters& f = mLanes;
   int minCycle = room::kMaxRun;
@@ -414,37 +457,19 @@ void DWNReverb::RunNetwork(double* L, double* R, int nFrames)
     mRun.pos[l] = line.GetPosition();
     mRun.cycle[l] = line.GetCycle();
   }
+  mLoadedMinCycle = minCycle;
+  mLoadedGroups = N;
+  mLanesLoaded = true;
+}
 
-  // Settings are plain fields; a non-finite one must not reach the network.
-  const double g = std::isfinite(mDecay) ? mDecay : 0.0;
-  const double gain = std::isfinite(mGain) ? mGain : 0.0;
-  const double norm = 1.0 / lines;
-  const double cScale = 2.0 / (lines * 2.0);
-
-  double* const history = mHistory.Data();
-  int n = 0;
-  for (int start = 0; start < nFrames; start += n)
-  {
-    n = std::min({minCycle, room::kMaxRun, nFrames - start});
-    if (history && mHistoryAt + n > mHistoryNeed + kHistorySpan)
-    {
-      // Keep the last cycle's worth at the start; the rest is never read again.
-      std::copy(history + mHistoryAt - mHistoryNeed, history + mHistoryAt, history);
-      mHistoryAt = mHistoryNeed;
-    }
-    room::RunLanes(f, mRun, lanes, padded, n, L + start, R + start, g, cScale, gain, norm,
-                   history ? history + mHistoryAt : nullptr);
-    if (history)
-      mHistoryAt += n;
-  }
-  mHistoryOwed = mHistoryOwed || (history && nFrames > 0);
-  if (n > 0)
-  {
-    mSumL = mRun.sumL[n - 1];
-    mSumR = mRun.sumR[n - 1];
-  }
-  mLineIndex = lines;
-
+void DWNReverb::SyncLines()
+{
+  if (!mLanesLoaded)
+    return;
+  mLanesLoaded = false;
+  SimpleDelay* laneLine[room::kMaxLanes];
+  const int lanes = ListLanes(mLoadedGroups, laneLine);
+  const room::LaneFilters& f = mLanes;
   for (int l = 0; l < lanes; ++l)
   {
     SimpleDelay& line = *laneLine[l];

@@ -51,10 +51,23 @@ public:
   // Low-cut high-pass of every line at x^2 * 380 + 20 Hz (x is remembered for rate changes).
   void SetLowCut(double x);
 
-  // Read access for tests and diagnostics.
-  const SimpleDelay& GetAxial(int i) const { return mAxial[i]; }
-  const SimpleDelay& GetTangential(int i) const { return mTangential[i]; }
-  const SimpleDelay& GetOblique(int i) const { return mOblique[i]; }
+  // Read access for tests and diagnostics, with the walks and filter states the running lines
+  // carry between blocks given back to them first.
+  const SimpleDelay& GetAxial(int i)
+  {
+    SyncLines();
+    return mAxial[i];
+  }
+  const SimpleDelay& GetTangential(int i)
+  {
+    SyncLines();
+    return mTangential[i];
+  }
+  const SimpleDelay& GetOblique(int i)
+  {
+    SyncLines();
+    return mOblique[i];
+  }
 
   // Settings the owner writes.
   double mX = 0.0, mY = 0.0, mZ = 0.0; // room dimensions, metres
@@ -72,6 +85,13 @@ private:
   void ProcessPiece(double* interleaved, int nFrames);
   // Runs the network on the split channels, in runs no longer than the shortest line cycle.
   void RunNetwork(double* L, double* R, int nFrames);
+  // Hands the lanes of n lines per group their lines' filters and walks, which they then carry
+  // from block to block (the lines' own copies fall behind until SyncLines): reading them from
+  // 140 line objects on every block cost more than some of the blocks' processing.
+  void LoadLanes(int n);
+  // Gives the lines back what the lanes carry. Anything but RunNetwork that reads or changes
+  // the lines' walks, filters, periods or storage calls it first.
+  void SyncLines();
   void ClearNetwork();
   // The lanes of the lines that run with n lines per group, in the order their pairs run
   // (left line, then its right partner); returns their number.
@@ -104,6 +124,9 @@ private:
   std::vector<double> mRight;
   room::LaneFilters mLanes;
   room::Run mRun;
+  bool mLanesLoaded = false;   // the lanes carry the running lines' filters and walks
+  int32_t mLoadedGroups = 0;   // lines per group the lanes stand for
+  int32_t mLoadedMinCycle = 1; // their shortest cycle (at least 1)
   // Per frame, the shared feedback term the lines left out of what they stored; the frames up
   // to mHistoryAt, of which the last mHistoryNeed are kept (the longest cycle).
   ZeroPageArray mHistory;

@@ -54,7 +54,7 @@ struct Periods
 const Periods k441 = {{{780, 774}, {1248, 1238}, {1817, 1803}}, {{1020, 1029}, {711, 717}, {656, 661}}, {617, 618}, 78, 62};
 const Periods k960 = {{{1698, 1684}, {2716, 2695}, {3956, 3924}}, {{2221, 2239}, {1548, 1560}, {1428, 1440}}, {1343, 1346}, 170, 135};
 
-void ExpectPeriods(const DWNReverb& r, const Periods& p)
+void ExpectPeriods(DWNReverb& r, const Periods& p)
 {
   for (int d = 0; d < 3; ++d)
   {
@@ -225,6 +225,49 @@ TEST(DspRoomReverb, BlockSizesGiveTheSameSamples)
     SetRoomSize(*r, 4.0);
     ASSERT_EQ(RenderPath(*r, false, 2000, block), expected) << "blocks of " << block;
   }
+}
+
+// The lanes carry the lines' filters and walks from block to block and give them back only
+// when something else needs the lines. Every settings change must take them back first: a
+// reverb whose lines are read after every block (which gives them back each time) and one left
+// alone must give the same samples through changes of damping, low cut, room size, lines per
+// group, largest room and rate.
+TEST(DspRoomReverb, SettingsChangesFindTheLinesAsTheLanesLeftThem)
+{
+  using Change = void (*)(DWNReverb&);
+  const std::vector<std::pair<const char*, Change>> changes = {
+    {"damping", [](DWNReverb& r) { r.SetDamping(0.2); }},
+    {"low cut", [](DWNReverb& r) { r.SetLowCut(0.9); }},
+    {"room size", [](DWNReverb& r) { SetRoomSize(r, 2.5); }},
+    {"lines per group", [](DWNReverb& r) { r.mLinesPerGroup = 4; }},
+    {"lines per group back", [](DWNReverb& r) { r.mLinesPerGroup = 10; }},
+    {"largest room", [](DWNReverb& r) { r.SetLargestRoom(RoomDimensions{7.0, 11.0, 16.0}); }},
+    {"rate", [](DWNReverb& r) { r.SetSampleRate(kSmallRate * 2); }},
+  };
+  auto alone = MakeReverb(kSmallRate), read = MakeReverb(kSmallRate);
+  SetRoomSize(*alone, 6.0);
+  SetRoomSize(*read, 6.0);
+  constexpr int kBlock = 97;
+  std::vector<double> a = StereoNoise(kBlock * 40, 9), b = a;
+  int block = 0;
+  for (const auto& change : changes)
+    for (int k = 0; k < 5; ++k, ++block)
+    {
+      if (k == 2)
+      {
+        change.second(*alone);
+        change.second(*read);
+      }
+      alone->ProcessBlock(a.data() + 2 * kBlock * block, kBlock);
+      read->ProcessBlock(b.data() + 2 * kBlock * block, kBlock);
+      (void)read->GetAxial(0);
+      ASSERT_EQ(std::vector<double>(a.begin() + 2 * kBlock * block, a.begin() + 2 * kBlock * (block + 1)),
+                std::vector<double>(b.begin() + 2 * kBlock * block, b.begin() + 2 * kBlock * (block + 1)))
+        << "after " << change.first << ", block " << k;
+    }
+  for (int i = 0; i < 60; ++i)
+    ASSERT_EQ(alone->GetAxial(i).GetPosition(), read->GetAxial(i).GetPosition()) << "line " << i;
+  EXPECT_GT(Peak(a), 1e-3);
 }
 
 namespace {
