@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/OverdriveStage.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -118,17 +119,14 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
   b[at] = out;
 }
 
-template <bool kNoise, bool kShelf>
-__attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rng, double* b, int m)
+// The lanes' and the tone shelf's coefficients and histories from the pedal, for a block of m
+// samples.
+LANES_INLINE void Load(LaneState& s, OverdriveStage& od, int m, bool shelf)
 {
-  for (int j = 0; j < m; ++j)
-    b[j] = std::isfinite(b[j]) ? b[j] : 0.0;
-
-  FirstOrderFilter& fa = od.mFilterA;
-  FirstOrderFilter& fb = od.mFilterB;
-  FirstOrderFilter& fc = od.mFilterC;
-  FirstOrderFilter& fd = od.mFilterD;
-  LaneState s;
+  const FirstOrderFilter& fa = od.mFilterA;
+  const FirstOrderFilter& fb = od.mFilterB;
+  const FirstOrderFilter& fc = od.mFilterC;
+  const FirstOrderFilter& fd = od.mFilterD;
   const double drive = od.mDriveGain * 0.8;
   const double gainD = 0.822172;
   s.b0 = Lanes(fa.b0 * drive, fb.b0, fc.b0, -fd.b0 * gainD);
@@ -147,10 +145,10 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
   s.first = Lanes(0.0, kLag, 2.0 * kLag, 3.0 * kLag);
   s.end = _mm256_add_pd(s.first, _mm256_set1_pd(m));
 
-  const filters::BiquadCoeffs& k = od.mToneShelf.GetStage(0);
-  filters::BiquadState& st = od.mToneShelf.GetState(0, 0);
-  if (kShelf)
+  if (shelf)
   {
+    const filters::BiquadCoeffs& k = od.mToneShelf.GetStage(0);
+    const filters::BiquadState& st = od.mToneShelf.GetState(0, 0);
     s.k0 = _mm_set1_pd(k.b0);
     s.k1 = _mm_set1_pd(k.b1);
     s.k2 = _mm_set1_pd(k.b2);
@@ -165,12 +163,67 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
   const double gain = od.mLevel * (od.mLevelTaper ? (1.0 - 0.7 * od.mDriveCurve) : 1.0);
   s.tone = _mm_set1_pd(od.mTone * gain);
   s.dullWeight = _mm_set1_pd((1.0 - od.mTone) * gain);
-  // What each pass handed on, each vector on a 32-byte boundary: a vector split across two
-  // cache lines costs twice, and a load from it cannot take its data from the store before it.
+}
+
+// The histories back into the pedal's filters.
+LANES_INLINE void Store(const LaneState& s, OverdriveStage& od, bool shelf)
+{
+  FirstOrderFilter& fa = od.mFilterA;
+  FirstOrderFilter& fb = od.mFilterB;
+  FirstOrderFilter& fc = od.mFilterC;
+  FirstOrderFilter& fd = od.mFilterD;
+  const double drive = od.mDriveGain * 0.8;
+  const double gainD = 0.822172;
+  double v[4];
+  _mm256_storeu_pd(v, s.y1);
+  fa.y1 = v[0], fb.y1 = v[1], fc.y1 = v[2], fd.y1 = -v[3];
+  _mm256_storeu_pd(v, s.y2);
+  fa.y2 = v[0], fb.y2 = v[1], fc.y2 = v[2], fd.y2 = -v[3];
+  // The same products the plain steps keep.
+  _mm256_storeu_pd(v, s.x1);
+  fa.x1 = v[0] * drive, fb.x1 = v[1], fc.x1 = v[2], fd.x1 = gainD * v[3];
+  _mm256_storeu_pd(v, s.x2);
+  fa.x2 = v[0] * drive, fb.x2 = v[1], fc.x2 = v[2], fd.x2 = gainD * v[3];
+  if (shelf)
+  {
+    filters::BiquadState& st = od.mToneShelf.GetState(0, 0);
+    st.x1 = _mm_cvtsd_f64(s.sx1);
+    st.x2 = _mm_cvtsd_f64(s.sx2);
+    st.y1 = _mm_cvtsd_f64(s.sy1);
+    st.y2 = _mm_cvtsd_f64(s.sy2);
+  }
+}
+
+// The guarded input: non-finite samples as silence.
+LANES_INLINE void ClearNonFinite(double* b, int m)
+{
+  for (int j = 0; j < m; ++j)
+    b[j] = std::isfinite(b[j]) ? b[j] : 0.0;
+}
+
+// What each pass handed on, each vector on a 32-byte boundary: a vector split across two cache
+// lines costs twice, and a load from it cannot take its data from the store before it.
+struct Ring
+{
   double storage[kRing * 4 + 4];
-  double* ring = storage + ((32 - reinterpret_cast<uintptr_t>(storage) % 32) % 32) / sizeof(double);
-  for (int i = 0; i < kRing * 4; ++i)
-    ring[i] = 0.0;
+  double* at;
+
+  LANES_INLINE Ring()
+  {
+    at = storage + ((32 - reinterpret_cast<uintptr_t>(storage) % 32) % 32) / sizeof(double);
+    for (int i = 0; i < kRing * 4; ++i)
+      at[i] = 0.0;
+  }
+};
+
+template <bool kNoise, bool kShelf>
+__attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rng, double* b, int m)
+{
+  ClearNonFinite(b, m);
+  LaneState s;
+  Load(s, od, m, kShelf);
+  Ring r;
+  double* ring = r.at;
 
   const int passes = m + kSpan;
   int p = 0;
@@ -183,24 +236,121 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
   }
   for (; p < passes; ++p)
     Pass<true, kNoise, kShelf>(s, ring, b, m, p, rng);
+  Store(s, od, kShelf);
+}
 
-  double v[4];
-  _mm256_storeu_pd(v, s.y1);
-  fa.y1 = v[0], fb.y1 = v[1], fc.y1 = v[2], fd.y1 = -v[3];
-  _mm256_storeu_pd(v, s.y2);
-  fa.y2 = v[0], fb.y2 = v[1], fc.y2 = v[2], fd.y2 = -v[3];
-  // The same products the plain steps keep.
-  _mm256_storeu_pd(v, s.x1);
-  fa.x1 = v[0] * drive, fb.x1 = v[1], fc.x1 = v[2], fd.x1 = gainD * v[3];
-  _mm256_storeu_pd(v, s.x2);
-  fa.x2 = v[0] * drive, fb.x2 = v[1], fc.x2 = v[2], fd.x2 = gainD * v[3];
+// The widest kernel: the same lanes and passes with the instructions that AVX-512 adds to the
+// four-lane vectors (two-source lane shifts, masks, a clip in one instruction), and the tone
+// shelf and the output mix as plain scalars. Every value is the wide kernel's, bit for bit:
+// the same products and sums in the same order, fused the same way. It stays at four lanes:
+// the passes are bound by how many vector instructions each takes, not by their width.
+#define WIDEST_INLINE inline __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"), always_inline))
+
+// The tone shelf and the output weights, one value each.
+struct ShelfScalars
+{
+  double k0, k1, k2, na1, na2;
+  double sx1, sx2, sy1, sy2;
+  double tone, dullWeight;
+};
+
+// The built-in rather than the intrinsic: the intrinsic's zeroed upper halves would cost an
+// instruction per operand, and the built-in is the one instruction in a function built for FMA.
+WIDEST_INLINE double MulAddScalar(double a, double b, double c) { return __builtin_fma(a, b, c); }
+
+template <bool kChecked, bool kNoise, bool kShelf>
+WIDEST_INLINE void PassWidest(LaneState& s, ShelfScalars& t, double* ring, double* b, int m, int p, Random& rng)
+{
+  // Lane k takes what lane k - 1 handed on kLag passes ago; lane A takes the input.
+  const double* from = ring + ((p - kLag) & (kRing - 1)) * 4;
+  const __m256d handed = _mm256_load_pd(from);
+  const double in = !kChecked || p < m ? b[p] : 0.0;
+  const __m256d xu = _mm256_permutex2var_pd(handed, _mm256_setr_epi64x(4, 0, 1, 2), _mm256_set1_pd(in));
+  const __m256d y = MulAdd(s.a1, s.y1, MulAdd(s.b1, s.x1, _mm256_mul_pd(s.b0, xu)));
+  if (kChecked)
+  {
+    // Lanes outside their samples keep their histories.
+    const __m256d at = _mm256_set1_pd(static_cast<double>(p));
+    const __mmask8 on = _mm256_cmp_pd_mask(at, s.first, _CMP_GE_OQ) & _mm256_cmp_pd_mask(at, s.end, _CMP_LT_OQ);
+    s.y2 = _mm256_mask_mov_pd(s.y2, on, s.y1);
+    s.x2 = _mm256_mask_mov_pd(s.x2, on, s.x1);
+    s.y1 = _mm256_mask_mov_pd(s.y1, on, y);
+    s.x1 = _mm256_mask_mov_pd(s.x1, on, xu);
+  }
+  else
+  {
+    s.y1 = y;
+    s.x1 = xu;
+  }
+  // What the lanes hand on: zero added to A and C (as in the wide kernel, where a negative zero
+  // turns positive), the clean input of its sample to B, lane D's own input to D.
+  const int cleanAt = p - kLag;
+  const double clean = !kChecked || (cleanAt >= 0 && cleanAt < m) ? b[cleanAt] : 0.0;
+  const __m256d add = _mm256_maskz_permutex2var_pd(0xA, xu, _mm256_setr_epi64x(0, 4, 0, 3), _mm256_set1_pd(clean));
+  // Lane A clipped at +-0.7, as in the wide kernel: MAXPD and MINPD return their second
+  // operand when either is NaN, so NaN passes the clip (and the histories it reaches are
+  // cleared after the block). The range instruction would be one step, but it turns NaN
+  // into the bound.
+  const __m256d handOn = _mm256_min_pd(s.hi, _mm256_max_pd(s.lo, _mm256_add_pd(y, add)));
+  double* slot = ring + (p & (kRing - 1)) * 4;
+  _mm256_store_pd(slot, handOn);
+
+  const int at = p - kSpan; // the sample lane D finished in this pass
+  if (kChecked && !(at >= 0 && at < m))
+    return;
+  const double dull = slot[3];
+  const double filtered = from[2];
+  double bright = filtered;
   if (kShelf)
   {
-    st.x1 = _mm_cvtsd_f64(s.sx1);
-    st.x2 = _mm_cvtsd_f64(s.sx2);
-    st.y1 = _mm_cvtsd_f64(s.sy1);
-    st.y2 = _mm_cvtsd_f64(s.sy2);
+    // The last output enters last, as the fused product.
+    const double feed = MulAddScalar(t.k2, t.sx2, MulAddScalar(t.k1, t.sx1, t.k0 * filtered));
+    const double rest = MulAddScalar(t.na2, t.sy2, feed);
+    bright = MulAddScalar(t.na1, t.sy1, rest);
+    t.sx2 = t.sx1;
+    t.sx1 = filtered;
+    t.sy2 = t.sy1;
+    t.sy1 = bright;
   }
+  double out = MulAddScalar(t.tone, bright, t.dullWeight * dull);
+  if (kNoise)
+  {
+    const float q = static_cast<float>(rng.Next()) / 16383.5f;
+    const float d = q - 1.0f;
+    out += static_cast<double>(d) * 0.00001;
+  }
+  b[at] = out;
+}
+
+template <bool kNoise, bool kShelf>
+__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunLanesWidest(OverdriveStage& od, Random& rng,
+                                                                                    double* b, int m)
+{
+  ClearNonFinite(b, m);
+  LaneState s;
+  Load(s, od, m, kShelf);
+  ShelfScalars t;
+  t.k0 = _mm_cvtsd_f64(s.k0), t.k1 = _mm_cvtsd_f64(s.k1), t.k2 = _mm_cvtsd_f64(s.k2);
+  t.na1 = _mm_cvtsd_f64(s.na1), t.na2 = _mm_cvtsd_f64(s.na2);
+  t.sx1 = _mm_cvtsd_f64(s.sx1), t.sx2 = _mm_cvtsd_f64(s.sx2);
+  t.sy1 = _mm_cvtsd_f64(s.sy1), t.sy2 = _mm_cvtsd_f64(s.sy2);
+  t.tone = _mm_cvtsd_f64(s.tone), t.dullWeight = _mm_cvtsd_f64(s.dullWeight);
+  Ring r;
+  double* ring = r.at;
+
+  const int passes = m + kSpan;
+  int p = 0;
+  if (m > kSpan + 1)
+  {
+    for (; p < kSpan; ++p)
+      PassWidest<true, kNoise, kShelf>(s, t, ring, b, m, p, rng);
+    for (; p < m - 1; ++p)
+      PassWidest<false, kNoise, kShelf>(s, t, ring, b, m, p, rng);
+  }
+  for (; p < passes; ++p)
+    PassWidest<true, kNoise, kShelf>(s, t, ring, b, m, p, rng);
+  s.sx1 = _mm_set_sd(t.sx1), s.sx2 = _mm_set_sd(t.sx2), s.sy1 = _mm_set_sd(t.sy1), s.sy2 = _mm_set_sd(t.sy2);
+  Store(s, od, kShelf);
 }
 
 } // namespace
@@ -208,6 +358,14 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
 void OverdriveLanes::Run(OverdriveStage& od, double* buf, int n)
 {
   const bool shelf = od.mToneShelf.GetNumStages() > 0;
+  if (UseWidestVectors())
+  {
+    if (od.mNoise)
+      shelf ? RunLanesWidest<true, true>(od, od.mRandom, buf, n) : RunLanesWidest<true, false>(od, od.mRandom, buf, n);
+    else
+      shelf ? RunLanesWidest<false, true>(od, od.mRandom, buf, n) : RunLanesWidest<false, false>(od, od.mRandom, buf, n);
+    return;
+  }
   if (od.mNoise)
     shelf ? RunLanes<true, true>(od, od.mRandom, buf, n) : RunLanes<true, false>(od, od.mRandom, buf, n);
   else

@@ -9,7 +9,8 @@ class OverdriveStage;
 struct OverdriveLanes
 {
   // True where the kernel is built (x86 with GCC or clang); it runs only where the processor
-  // has the wide instructions (UseWideVectors).
+  // has the wide instructions (UseWideVectors), and as its widest twin where it has those
+  // (UseWidestVectors).
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
   static constexpr bool kAvailable = true;
 #else
