@@ -121,7 +121,7 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
 
 // The lanes' and the tone shelf's coefficients and histories from the pedal, for a block of m
 // samples.
-LANES_INLINE void Load(LaneState& s, OverdriveStage& od, int m, bool shelf)
+LANES_INLINE void Load(LaneState& s, OverdriveStage& od, int m, bool shelf, int lag)
 {
   const FirstOrderFilter& fa = od.mFilterA;
   const FirstOrderFilter& fb = od.mFilterB;
@@ -142,7 +142,7 @@ LANES_INLINE void Load(LaneState& s, OverdriveStage& od, int m, bool shelf)
   auto before = [](double x, double gain) { return gain != 0.0 ? x / gain : 0.0; };
   s.x1 = Lanes(before(fa.x1, drive), fb.x1, fc.x1, before(fd.x1, gainD));
   s.x2 = Lanes(before(fa.x2, drive), fb.x2, fc.x2, before(fd.x2, gainD));
-  s.first = Lanes(0.0, kLag, 2.0 * kLag, 3.0 * kLag);
+  s.first = Lanes(0.0, lag, 2.0 * lag, 3.0 * lag);
   s.end = _mm256_add_pd(s.first, _mm256_set1_pd(m));
 
   if (shelf)
@@ -203,15 +203,16 @@ LANES_INLINE void ClearNonFinite(double* b, int m)
 
 // What each pass handed on, each vector on a 32-byte boundary: a vector split across two cache
 // lines costs twice, and a load from it cannot take its data from the store before it.
+template <int kSlots>
 struct Ring
 {
-  double storage[kRing * 4 + 4];
+  double storage[kSlots * 4 + 4];
   double* at;
 
   LANES_INLINE Ring()
   {
     at = storage + ((32 - reinterpret_cast<uintptr_t>(storage) % 32) % 32) / sizeof(double);
-    for (int i = 0; i < kRing * 4; ++i)
+    for (int i = 0; i < kSlots * 4; ++i)
       at[i] = 0.0;
   }
 };
@@ -221,8 +222,8 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
 {
   ClearNonFinite(b, m);
   LaneState s;
-  Load(s, od, m, kShelf);
-  Ring r;
+  Load(s, od, m, kShelf, kLag);
+  Ring<kRing> r;
   double* ring = r.at;
 
   const int passes = m + kSpan;
@@ -239,12 +240,20 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
   Store(s, od, kShelf);
 }
 
-// The widest kernel: the same lanes and passes with the instructions that AVX-512 adds to the
-// four-lane vectors (two-source lane shifts, masks, a clip in one instruction), and the tone
-// shelf and the output mix as plain scalars. Every value is the wide kernel's, bit for bit:
-// the same products and sums in the same order, fused the same way. It stays at four lanes:
-// the passes are bound by how many vector instructions each takes, not by their width.
+// The widest kernel: the same four lanes with the instructions that AVX-512 adds to four-lane
+// vectors (two-source lane shifts, zeroing masks, a masked clip), the tone shelf and the
+// output mix as plain scalars working some passes behind the lanes, and the passes in
+// unrolled groups. Each filter still sees its samples in order with the wide kernel's
+// products and sums, fused the same way: every value is the wide kernel's, bit for bit.
+// Lanes lag each other by kLagW passes (longer than the wide kernel's: the more passes between
+// a lane's hand-on and the next lane's use of it, the less one waits on the other).
 #define WIDEST_INLINE inline __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"), always_inline))
+
+constexpr int kLagW = 16;
+constexpr int kRingW = 2 * kLagW;
+constexpr int kSpanW = 3 * kLagW;
+constexpr int kTail = 8; // how many passes the shelf and the mix work behind lane D
+static_assert(kTail < kLagW, "the tail reads slots not yet overwritten");
 
 // The tone shelf and the output weights, one value each.
 struct ShelfScalars
@@ -259,12 +268,15 @@ struct ShelfScalars
 WIDEST_INLINE double MulAddScalar(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
 template <bool kChecked, bool kNoise, bool kShelf>
-WIDEST_INLINE void PassWidest(LaneState& s, ShelfScalars& t, double* ring, double* b, int m, int p, Random& rng)
+WIDEST_INLINE void PassWidest(LaneState& s, ShelfScalars& t, const double* from, double* slot, const double* dullAt,
+                              const double* filteredAt, double* bp, int m, int p, Random& rng)
 {
-  // Lane k takes what lane k - 1 handed on kLag passes ago; lane A takes the input.
-  const double* from = ring + ((p - kLag) & (kRing - 1)) * 4;
+  // Lane k takes what lane k - 1 handed on kLagW passes ago (from), lane A the input (bp, the
+  // block at sample p); what the lanes hand on now goes to slot. The shelf and the mix work
+  // kTail passes behind, on what lane D took and handed on then (filteredAt and dullAt, the
+  // slots of passes p - kTail - kLagW and p - kTail).
   const __m256d handed = _mm256_load_pd(from);
-  const double in = !kChecked || p < m ? b[p] : 0.0;
+  const double in = !kChecked || p < m ? bp[0] : 0.0;
   const __m256d xu = _mm256_permutex2var_pd(handed, _mm256_setr_epi64x(4, 0, 1, 2), _mm256_set1_pd(in));
   const __m256d y = MulAdd(s.a1, s.y1, MulAdd(s.b1, s.x1, _mm256_mul_pd(s.b0, xu)));
   if (kChecked)
@@ -284,22 +296,28 @@ WIDEST_INLINE void PassWidest(LaneState& s, ShelfScalars& t, double* ring, doubl
   }
   // What the lanes hand on: zero added to A and C (as in the wide kernel, where a negative zero
   // turns positive), the clean input of its sample to B, lane D's own input to D.
-  const int cleanAt = p - kLag;
-  const double clean = !kChecked || (cleanAt >= 0 && cleanAt < m) ? b[cleanAt] : 0.0;
+  const int cleanAt = p - kLagW;
+  const double clean = !kChecked || (cleanAt >= 0 && cleanAt < m) ? bp[-kLagW] : 0.0;
   const __m256d add = _mm256_maskz_permutex2var_pd(0xA, xu, _mm256_setr_epi64x(0, 4, 0, 3), _mm256_set1_pd(clean));
-  // Lane A clipped at +-0.7, as in the wide kernel: MAXPD and MINPD return their second
-  // operand when either is NaN, so NaN passes the clip (and the histories it reaches are
-  // cleared after the block). The range instruction would be one step, but it turns NaN
-  // into the bound.
-  const __m256d handOn = _mm256_min_pd(s.hi, _mm256_max_pd(s.lo, _mm256_add_pd(y, add)));
-  double* slot = ring + (p & (kRing - 1)) * 4;
+  // Lane A clipped at +-0.7 with the result of the wide kernel's MAXPD and MINPD, NaN passing
+  // (it is never beyond the bound; the histories it reaches are cleared after the block), but
+  // with logic and a compare: those also run where the shuffles do, while every product and
+  // sum of a pass waits for the two units that do arithmetic.
+  const __m256d sum = _mm256_add_pd(y, add);
+  const __m256i signBit = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_castsi256_pd(signBit), sum);
+  const __m256d bound = _mm256_set1_pd(0.7);
+  const __mmask8 beyond = _mm256_mask_cmp_pd_mask(0x1, magnitude, bound, _CMP_GT_OQ);
+  // (sum & sign bit) | bound: the bound with the sum's sign.
+  const __m256d handOn = _mm256_castsi256_pd(_mm256_mask_ternarylogic_epi64(
+      _mm256_castpd_si256(sum), beyond, signBit, _mm256_castpd_si256(bound), 0xEA));
   _mm256_store_pd(slot, handOn);
 
-  const int at = p - kSpan; // the sample lane D finished in this pass
+  const int at = p - kSpanW - kTail; // the sample lane D finished kTail passes ago
   if (kChecked && !(at >= 0 && at < m))
     return;
-  const double dull = slot[3];
-  const double filtered = from[2];
+  const double dull = dullAt[3];
+  const double filtered = filteredAt[2];
   double bright = filtered;
   if (kShelf)
   {
@@ -319,7 +337,7 @@ WIDEST_INLINE void PassWidest(LaneState& s, ShelfScalars& t, double* ring, doubl
     const float d = q - 1.0f;
     out += static_cast<double>(d) * 0.00001;
   }
-  b[at] = out;
+  bp[-kSpanW - kTail] = out;
 }
 
 template <bool kNoise, bool kShelf>
@@ -328,27 +346,61 @@ __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunLanesWides
 {
   ClearNonFinite(b, m);
   LaneState s;
-  Load(s, od, m, kShelf);
+  Load(s, od, m, kShelf, kLagW);
   ShelfScalars t;
   t.k0 = _mm_cvtsd_f64(s.k0), t.k1 = _mm_cvtsd_f64(s.k1), t.k2 = _mm_cvtsd_f64(s.k2);
   t.na1 = _mm_cvtsd_f64(s.na1), t.na2 = _mm_cvtsd_f64(s.na2);
   t.sx1 = _mm_cvtsd_f64(s.sx1), t.sx2 = _mm_cvtsd_f64(s.sx2);
   t.sy1 = _mm_cvtsd_f64(s.sy1), t.sy2 = _mm_cvtsd_f64(s.sy2);
   t.tone = _mm_cvtsd_f64(s.tone), t.dullWeight = _mm_cvtsd_f64(s.dullWeight);
-  Ring r;
+  Ring<kRingW> r;
   double* ring = r.at;
+  auto slot = [ring](int p) { return ring + (p & (kRingW - 1)) * 4; };
+  auto hidden = [](double* at) {
+    __asm__("" : "+r"(at));
+    return at;
+  };
 
-  const int passes = m + kSpan;
   int p = 0;
-  if (m > kSpan + 1)
+#define OD_WIDEST_PASS(kChecked)                                                                                      \
+  PassWidest<kChecked, kNoise, kShelf>(s, t, slot(p - kLagW), slot(p), hidden(slot(p - kTail)),                       \
+                                       hidden(slot(p - kTail - kLagW)), b + p, m, p, rng)
+  const int passes = m + kSpanW + kTail;
+  if (m > kSpanW + kLagW + 1)
   {
-    for (; p < kSpan; ++p)
-      PassWidest<true, kNoise, kShelf>(s, t, ring, b, m, p, rng);
+    for (; p < kSpanW + kLagW; ++p)
+      OD_WIDEST_PASS(true);
+    // In groups of kLagW passes, from the first on a multiple of kLagW, the slots are fixed
+    // places in the two halves of the ring, which take turns: no index arithmetic per pass, and
+    // the shelf's histories move by renaming. The block pointer is hidden from the compiler
+    // for each group, which would otherwise keep each input in a register for the pass that
+    // takes it again as the clean signal, and broadcast it from there with a shuffle (where a
+    // broadcast straight from memory is a plain load).
+    static_assert(kRingW == 2 * kLagW && kSpanW % kLagW == 0, "the ring is two groups of passes");
+    for (; p + kLagW <= m - 1; p += kLagW)
+    {
+      double* now = ring + (p & kLagW) * 4;
+      const double* before = ring + ((p & kLagW) ^ kLagW) * 4;
+      double* group = b + p;
+      const double* readNow = now;
+      const double* readBefore = before;
+      __asm__("" : "+r"(group), "+r"(now), "+r"(before), "+r"(readNow), "+r"(readBefore));
+#pragma GCC unroll 16
+      for (int j = 0; j < kLagW; ++j)
+      {
+        // The tail's slots, kTail passes back: in this group's half or the one before.
+        const double* dullAt = j >= kTail ? readNow + 4 * (j - kTail) : readBefore + 4 * (kLagW + j - kTail);
+        const double* filteredAt = j >= kTail ? readBefore + 4 * (j - kTail) : readNow + 4 * (kLagW + j - kTail);
+        PassWidest<false, kNoise, kShelf>(s, t, before + 4 * j, now + 4 * j, dullAt, filteredAt, group + j, m, p + j,
+                                          rng);
+      }
+    }
     for (; p < m - 1; ++p)
-      PassWidest<false, kNoise, kShelf>(s, t, ring, b, m, p, rng);
+      OD_WIDEST_PASS(false);
   }
   for (; p < passes; ++p)
-    PassWidest<true, kNoise, kShelf>(s, t, ring, b, m, p, rng);
+    OD_WIDEST_PASS(true);
+#undef OD_WIDEST_PASS
   s.sx1 = _mm_set_sd(t.sx1), s.sx2 = _mm_set_sd(t.sx2), s.sy1 = _mm_set_sd(t.sy1), s.sy2 = _mm_set_sd(t.sy2);
   Store(s, od, kShelf);
 }
