@@ -245,8 +245,7 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
 // output mix as plain scalars working some passes behind the lanes, and the passes in
 // unrolled groups. Each filter still sees its samples in order with the wide kernel's
 // products and sums, fused the same way: every value is the wide kernel's, bit for bit.
-// Lanes lag each other by kLagW passes (longer than the wide kernel's: the more passes between
-// a lane's hand-on and the next lane's use of it, the less one waits on the other).
+// Lanes lag each other by kLagW passes, the length of a group.
 #define WIDEST_INLINE inline __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"), always_inline))
 
 constexpr int kLagW = 16;
@@ -301,8 +300,9 @@ WIDEST_INLINE void PassWidest(LaneState& s, ShelfScalars& t, const double* from,
   const __m256d add = _mm256_maskz_permutex2var_pd(0xA, xu, _mm256_setr_epi64x(0, 4, 0, 3), _mm256_set1_pd(clean));
   // Lane A clipped at +-0.7 with the result of the wide kernel's MAXPD and MINPD, NaN passing
   // (it is never beyond the bound; the histories it reaches are cleared after the block), but
-  // with logic and a compare: those also run where the shuffles do, while every product and
-  // sum of a pass waits for the two units that do arithmetic.
+  // with logic and a compare, which need not wait for the units busy with the products and
+  // sums of the pass (measured a little faster than the two). The range instruction would be
+  // one step, but it turns NaN into the bound.
   const __m256d sum = _mm256_add_pd(y, add);
   const __m256i signBit = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
   const __m256d magnitude = _mm256_andnot_pd(_mm256_castsi256_pd(signBit), sum);

@@ -18,7 +18,8 @@ struct OverdriveLanes
 #endif
 
   // The lanes start and finish a block with 3 * 8 passes in which not every lane works; in
-  // shorter blocks those cost more than the lanes save.
+  // shorter blocks those cost more than the lanes save. The widest twin has more such passes
+  // (its lanes lag further) and is still the faster of the two at this length.
   static constexpr int kMinSamples = 160;
 
   // One chunk of at most OverdriveStage::kMaxBlock samples, in place, with hard clipping

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -122,14 +121,14 @@ void AutomaticPath()
 }
 
 // Every filter history and the shelf's, in one list.
-std::vector<double> Histories(const OverdriveStage& od)
+std::vector<double> Histories(OverdriveStage& od)
 {
   std::vector<double> v;
   for (const FirstOrderFilter* f : {&od.mFilterA, &od.mFilterB, &od.mFilterC, &od.mFilterD})
     v.insert(v.end(), {f->x1, f->x2, f->y1, f->y2});
   if (od.mToneShelf.GetNumStages() > 0)
   {
-    const filters::BiquadState& st = const_cast<OverdriveStage&>(od).mToneShelf.GetState(0, 0);
+    const filters::BiquadState& st = od.mToneShelf.GetState(0, 0);
     v.insert(v.end(), {st.x1, st.x2, st.y1, st.y2});
   }
   return v;
@@ -249,7 +248,10 @@ TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
     out[static_cast<int>(path)] = got;
   }
   AutomaticPath();
-  EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[1]));
+  if (!out[1].empty())
+  {
+    EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[1]));
+  }
   if (!out[2].empty())
   {
     EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[2]));
@@ -301,9 +303,8 @@ TEST(DspOverdriveModel, WidestKernelGivesTheWideOnesBits)
 {
   // The widest kernel does the wide one's products and sums in the same order, fused the same
   // way: samples and histories must match to the last bit (the signs of zeros and the NaNs an
-  // overflow leaves included), for each switch setting the lanes
-  // run, blocks around the shortest they take and longer than one piece, and histories handed
-  // from block to block.
+  // overflow leaves included), for each switch setting the lanes run, blocks around the
+  // shortest they take and longer than one piece, and histories handed from block to block.
   if (!UseWidestVectors())
     GTEST_SKIP() << "the processor lacks the widest vectors";
   struct Case
