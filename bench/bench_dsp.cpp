@@ -137,6 +137,15 @@ void BM_OverdriveBase(benchmark::State& state)
 }
 BENCHMARK(BM_OverdriveBase)->Name("BM_Overdrive_base");
 
+// The wide kernel where the processor also has the widest.
+void BM_OverdriveWide(benchmark::State& state)
+{
+  HoldWideVectors(true);
+  BM_Overdrive(state);
+  HoldWideVectors(false);
+}
+BENCHMARK(BM_OverdriveWide)->Name("BM_Overdrive_wide");
+
 // With soft saturation (exponential clipper, rational saturators): the chain runs it when the
 // pedal's saturation switch is on.
 void BM_OverdriveSoft(benchmark::State& state)

@@ -9,7 +9,8 @@ class OverdriveStage;
 struct OverdriveLanes
 {
   // True where the kernel is built (x86 with GCC or clang); it runs only where the processor
-  // has the wide instructions (UseWideVectors).
+  // has the wide instructions (UseWideVectors), and as its widest twin where it has those
+  // (UseWidestVectors).
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
   static constexpr bool kAvailable = true;
 #else
@@ -17,7 +18,8 @@ struct OverdriveLanes
 #endif
 
   // The lanes start and finish a block with 3 * 8 passes in which not every lane works; in
-  // shorter blocks those cost more than the lanes save.
+  // shorter blocks those cost more than the lanes save. The widest twin has more such passes
+  // (its lanes lag further) and is still the faster of the two at this length.
   static constexpr int kMinSamples = 160;
 
   // One chunk of at most OverdriveStage::kMaxBlock samples, in place, with hard clipping

@@ -2,11 +2,13 @@
 // next, the filters' own per-sample steps), for every switch setting and low-passes with and
 // without a b1 term, block sizes around the processing's pipeline depth, input with NaN and
 // infinities, and the filter histories handed from block to block. The base kernels give the
-// model's samples exactly; the wide ones fuse multiply-adds and agree at rounding level.
+// model's samples exactly; the wide and widest ones fuse multiply-adds and agree at rounding
+// level, and the widest give the wide ones' samples to the last bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -74,6 +76,64 @@ std::vector<double> Input(int n)
   return x;
 }
 
+// The kernels a run takes: base (SSE2), wide (AVX2 with FMA), widest (AVX-512 where the
+// processor has it).
+enum class Path
+{
+  kBase,
+  kWide,
+  kWidest
+};
+constexpr Path kPaths[] = {Path::kBase, Path::kWide, Path::kWidest};
+
+const char* Name(Path path) { return path == Path::kBase ? "base" : (path == Path::kWide ? "wide" : "widest"); }
+
+// Switches to the path's kernels; false where the processor does not have them (the run is
+// then left out).
+bool Select(Path path)
+{
+  ForceBaseVectors(path == Path::kBase);
+  HoldWideVectors(path == Path::kWide);
+  switch (path)
+  {
+  case Path::kBase: return true;
+  case Path::kWide: return UseWideVectors();
+  case Path::kWidest: return UseWidestVectors();
+  }
+  return false;
+}
+
+void AutomaticPath()
+{
+  ForceBaseVectors(false);
+  HoldWideVectors(false);
+}
+
+// Same bits, NaN included (a plain comparison would also pass -0 for +0).
+::testing::AssertionResult SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+  if (a.size() != b.size())
+    return ::testing::AssertionFailure() << "lengths differ: " << a.size() << " and " << b.size();
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0)
+      return ::testing::AssertionFailure() << "sample " << i << ": " << a[i] << " and " << b[i];
+  return ::testing::AssertionSuccess();
+}
+
+// Every filter history and the shelf's, in one list.
+std::vector<double> Histories(OverdriveStage& od)
+{
+  std::vector<double> v;
+  for (const FirstOrderFilter* f : {&od.mFilterA, &od.mFilterB, &od.mFilterC, &od.mFilterD})
+    v.insert(v.end(), {f->x1, f->x2, f->y1, f->y2});
+  if (od.mToneShelf.GetNumStages() > 0)
+  {
+    const filters::BiquadState& st = od.mToneShelf.GetState(0, 0);
+    v.insert(v.end(), {st.x1, st.x2, st.y1, st.y2});
+  }
+  return v;
+}
+
 } // namespace
 
 TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
@@ -81,9 +141,11 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
   const int total = 3000;
   const std::vector<double> x = Input(total);
   const int blocks[] = {1, 2, 3, 4, 5, 64, 1024, 3000};
-  for (const bool base : {true, false})
+  for (const Path path : kPaths)
   {
-    ForceBaseVectors(base);
+    if (!Select(path))
+      continue;
+    const bool base = path == Path::kBase;
     for (int setting = 0; setting < 16; ++setting)
     {
       const bool soft = setting & 8, noise = setting & 4, shelf = setting & 2, plainLowPasses = setting & 1;
@@ -114,7 +176,7 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
         std::vector<double> got = x;
         for (int at = 0; at < total; at += block)
           od->ProcessBlock(got.data() + at, std::min(block, total - at));
-        const auto where = ::testing::Message() << (base ? "base" : "wide") << " kernels, soft " << soft << ", noise "
+        const auto where = ::testing::Message() << Name(path) << " kernels, soft " << soft << ", noise "
                                                 << noise << ", shelf " << shelf << ", plain low-passes "
                                                 << plainLowPasses << ", block " << block;
         if (base)
@@ -144,7 +206,7 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
       }
     }
   }
-  ForceBaseVectors(false);
+  AutomaticPath();
 }
 
 TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
@@ -155,10 +217,11 @@ TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
   // gain at all), and a switch to soft saturation and back must still give the base kernels'
   // samples to rounding level.
   const std::vector<double> x = Input(6000);
-  std::vector<double> out[2];
-  for (const bool base : {true, false})
+  std::vector<double> out[3];
+  for (const Path path : kPaths)
   {
-    ForceBaseVectors(base);
+    if (!Select(path))
+      continue;
     auto od = std::make_unique<OverdriveStage>();
     od->Seed(5);
     od->SetSampleRate(176400);
@@ -182,10 +245,18 @@ TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
       od->ProcessBlock(got.data() + at, block);
       at += block;
     }
-    out[base ? 0 : 1] = got;
+    out[static_cast<int>(path)] = got;
   }
-  ForceBaseVectors(false);
-  EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[1]));
+  AutomaticPath();
+  if (!out[1].empty())
+  {
+    EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[1]));
+  }
+  if (!out[2].empty())
+  {
+    EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(out[0], out[2]));
+    EXPECT_TRUE(SameBits(out[1], out[2]));
+  }
   double peak = 0.0;
   for (double v : out[0])
     peak = std::fmax(peak, std::fabs(v));
@@ -197,9 +268,10 @@ TEST(DspOverdriveModel, OverflowInsideABlockIsClearedForTheNext)
   // A finite input so large that the drive gain overflows it makes the filters' sums
   // non-finite; every kernel must leave clean histories for the next block, which then sounds
   // as it would from a fresh pedal.
-  for (const bool base : {true, false})
+  for (const Path path : kPaths)
   {
-    ForceBaseVectors(base);
+    if (!Select(path))
+      continue;
     for (int block : {64, 512})
     {
       auto configure = [](OverdriveStage& od) {
@@ -220,9 +292,68 @@ TEST(DspOverdriveModel, OverflowInsideABlockIsClearedForTheNext)
       hit.ProcessBlock(a.data(), block);
       fresh.ProcessBlock(b.data(), block);
       for (double v : a)
-        ASSERT_TRUE(std::isfinite(v)) << (base ? "base" : "wide") << ", block " << block;
-      EXPECT_EQ(a, b) << (base ? "base" : "wide") << ", block " << block;
+        ASSERT_TRUE(std::isfinite(v)) << Name(path) << ", block " << block;
+      EXPECT_EQ(a, b) << Name(path) << ", block " << block;
     }
   }
-  ForceBaseVectors(false);
+  AutomaticPath();
+}
+
+TEST(DspOverdriveModel, WidestKernelGivesTheWideOnesBits)
+{
+  // The widest kernel does the wide one's products and sums in the same order, fused the same
+  // way: samples and histories must match to the last bit (the signs of zeros and the NaNs an
+  // overflow leaves included), for each switch setting the lanes run, blocks around the
+  // shortest they take and longer than one piece, and histories handed from block to block.
+  if (!UseWidestVectors())
+    GTEST_SKIP() << "the processor lacks the widest vectors";
+  struct Case
+  {
+    bool noise, shelf;
+    double drive, tone, level;
+    int block;
+    bool overflow; // one sample the drive gain takes beyond the largest double
+  };
+  const Case cases[] = {
+      {false, true, 0.6, 0.5, 0.7, 256, false},  {false, true, 1.0, 0.2, 1.0, 160, false},
+      {false, true, 0.3, 0.9, 0.4, 161, false},  {false, false, 0.8, 0.4, 0.6, 1024, false},
+      {true, true, 0.7, 0.5, 0.5, 512, false},   {true, false, 0.5, 0.1, 0.9, 300, false},
+      {false, true, 0.0, 0.5, 1.0, 9000, false}, {false, true, 0.9, 0.6, 0.8, 400, true},
+      {true, false, 0.4, 0.3, 0.3, 200, true},
+  };
+  const int total = 12000;
+  std::vector<double> x = Input(total);
+  for (int i = 4000; i < 7000; ++i)
+    x[static_cast<size_t>(i)] = -0.0; // silence of negative zeros
+  for (const Case& c : cases)
+  {
+    std::vector<double> out[2], state[2];
+    for (const Path path : {Path::kWide, Path::kWidest})
+    {
+      ASSERT_TRUE(Select(path));
+      auto od = std::make_unique<OverdriveStage>();
+      od->Seed(11);
+      od->SetSampleRate(192000);
+      od->SetDrive(c.drive);
+      od->SetTone(c.tone);
+      od->SetLevel(c.level);
+      od->mNoise = c.noise;
+      od->mSoftSaturation = false;
+      if (!c.shelf)
+        od->mToneShelf.SetStages(nullptr, 0);
+      std::vector<double> got = x;
+      if (c.overflow)
+        got[static_cast<size_t>(c.block + 17)] = 1e308;
+      for (int at = 0; at < total; at += c.block)
+        od->ProcessBlock(got.data() + at, std::min(c.block, total - at));
+      const int k = path == Path::kWidest ? 1 : 0;
+      out[k] = got;
+      state[k] = Histories(*od);
+    }
+    const auto where = ::testing::Message() << "noise " << c.noise << ", shelf " << c.shelf << ", drive " << c.drive
+                                            << ", block " << c.block << ", overflow " << c.overflow;
+    EXPECT_TRUE(SameBits(out[0], out[1])) << where;
+    EXPECT_TRUE(SameBits(state[0], state[1])) << where;
+  }
+  AutomaticPath();
 }
