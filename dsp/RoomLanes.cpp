@@ -295,12 +295,7 @@ ROOM_INLINE void ZeroRow(double* to, int n)
 // shared terms at those of the frames a cycle back. Lanes whose run reaches the values held
 // before the storage (or wraps at the end of the cycle, or that have no storage) are listed;
 // the test is branch-free, since which lanes they are changes from run to run.
-// A run that wraps reads the samples before the wrap from the spare values, where they join
-// those after it in one row: of them, only the ones not held there yet are moved, and they
-// stay there for the runs of the next cycles. A run that reaches held values without wrapping
-// puts the ones it covers back in place. Per cycle a line moves only the difference between
-// where two consecutive cycles' wraps fall.
-ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* history)
+ROOM_INLINE void ListLanes(Run& run, int lanes, int n, const double* history)
 {
   int listed = 0;
   for (int l = 0; l < lanes; ++l)
@@ -312,6 +307,17 @@ ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* 
     listed += (p + n > run.cycle[l] - run.held[l]) | (run.base[l] == nullptr);
   }
   run.listed = listed;
+}
+
+// The listed lanes' rows, and those of the lanes that pad the last block.
+// A run that wraps reads the samples before the wrap from the spare values, where they join
+// those after it in one row: of them, only the ones not held there yet are moved, and they
+// stay there for the runs of the next cycles. A run that reaches held values without wrapping
+// puts the ones it covers back in place. Per cycle a line moves only the difference between
+// where two consecutive cycles' wraps fall.
+ROOM_INLINE void PrepareRows(Run& run, int lanes, int padded, int n)
+{
+  const int listed = run.listed;
   for (int i = 0; i < listed; ++i)
   {
     const int l = run.copied[i];
@@ -365,10 +371,9 @@ ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
 // Before the lanes run: the rows, the first frame's shared term, the sums cleared and the
 // inputs laid out per frame. True when every lane's filters are plain (see LaneGroup::Step).
-ROOM_INLINE bool BeginBody(const LaneFilters& f, Run& run, int lanes, int padded, int n, const double* L,
-                           const double* R, double g, double cScale, double gain, const double* history)
+ROOM_INLINE bool BeginBody(const LaneFilters& f, Run& run, int padded, int n, const double* L, const double* R,
+                           double g, double cScale, double gain)
 {
-  BeginRun(run, lanes, padded, n, history);
   const v4 zero = {0, 0, 0, 0};
 
   // The first frame's shared term comes from the memory, added up as the frames' sums are.
@@ -414,7 +419,9 @@ template <bool Wide>
 ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
                          double cScale, double gain, double norm, double* history)
 {
-  if (BeginBody(f, run, lanes, padded, n, L, R, g, cScale, gain, history))
+  ListLanes(run, lanes, n, history);
+  PrepareRows(run, lanes, padded, n);
+  if (BeginBody(f, run, padded, n, L, R, g, cScale, gain))
     FeedLanes<true, Wide>(f, run, padded, n, g);
   else
     FeedLanes<false, Wide>(f, run, padded, n, g);
@@ -622,10 +629,50 @@ ROOM_WIDEST void FeedLanesWidest(LaneFilters& f, Run& run, int padded, int n, do
     FeedBlock<Plain, true>(f, run, l, n, g);
 }
 
+#if defined(__x86_64__)
+// ListLanes eight lanes at a time (pointers of 64 bits).
+ROOM_WIDEST void ListLanesWidest(Run& run, int lanes, int n, const double* history)
+{
+  const __m512i zeros = _mm512_set1_epi64(reinterpret_cast<long long>(run.zeros));
+  const __m512i from = _mm512_set1_epi64(reinterpret_cast<long long>(history));
+  const __m256i steps = _mm256_set1_epi32(n);
+  __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  int listed = 0;
+  for (int l = 0; l < lanes; l += 8)
+  {
+    const __mmask8 in = lanes - l >= 8 ? static_cast<__mmask8>(0xff) : static_cast<__mmask8>((1u << (lanes - l)) - 1);
+    const __m256i p = _mm256_maskz_loadu_epi32(in, run.pos + l);
+    const __m256i cycle = _mm256_maskz_loadu_epi32(in, run.cycle + l);
+    const __m256i held = _mm256_maskz_loadu_epi32(in, run.held + l);
+    const __m512i base = _mm512_maskz_loadu_epi64(in, run.base + l);
+    const __mmask8 bare = _mm512_cmpeq_epi64_mask(base, _mm512_setzero_si512());
+    _mm512_mask_storeu_epi64(run.row + l, in, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepi32_epi64(p), 3)));
+    const __m512i shared =
+        history ? _mm512_mask_sub_epi64(zeros, static_cast<__mmask8>(~bare), from,
+                                        _mm512_slli_epi64(_mm512_cvtepi32_epi64(cycle), 3))
+                : zeros;
+    _mm512_mask_storeu_epi64(run.shared + l, in, shared);
+    const __mmask8 list =
+        (_mm256_cmpgt_epi32_mask(_mm256_add_epi32(p, steps), _mm256_sub_epi32(cycle, held)) | bare) & in;
+    // (listed <= l: the eight stay within the list.)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.copied + listed), _mm256_maskz_compress_epi32(list, index));
+    listed += __builtin_popcount(list);
+    index = _mm256_add_epi32(index, _mm256_set1_epi32(8));
+  }
+  run.listed = listed;
+}
+#endif
+
 ROOM_WIDEST_TARGET void RunWidest(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R,
                                   double g, double cScale, double gain, double norm, double* history)
 {
-  if (BeginBody(f, run, lanes, padded, n, L, R, g, cScale, gain, history))
+#if defined(__x86_64__)
+  ListLanesWidest(run, lanes, n, history);
+#else
+  ListLanes(run, lanes, n, history);
+#endif
+  PrepareRows(run, lanes, padded, n);
+  if (BeginBody(f, run, padded, n, L, R, g, cScale, gain))
     FeedLanesWidest<true>(f, run, padded, n, g);
   else
     FeedLanesWidest<false>(f, run, padded, n, g);
