@@ -369,8 +369,9 @@ ROOM_INLINE void EndRun(Run& run, int lanes, int n)
 ROOM_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
 ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
-// Before the lanes run: the rows, the first frame's shared term, the sums cleared and the
-// inputs laid out per frame. True when every lane's filters are plain (see LaneGroup::Step).
+// Before the lanes run (their rows ready): the first frame's shared term, the sums cleared
+// and the inputs laid out per frame. True when every lane's filters are plain (see
+// LaneGroup::Step).
 ROOM_INLINE bool BeginBody(const LaneFilters& f, Run& run, int padded, int n, const double* L, const double* R,
                            double g, double cScale, double gain)
 {
