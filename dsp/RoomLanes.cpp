@@ -370,10 +370,9 @@ ROOM_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
 ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
 // Before the lanes run (their rows ready): the first frame's shared term, the sums cleared
-// and the inputs laid out per frame. True when every lane's filters are plain (see
-// LaneGroup::Step).
-ROOM_INLINE bool BeginBody(const LaneFilters& f, Run& run, int padded, int n, const double* L, const double* R,
-                           double g, double cScale, double gain)
+// and the inputs laid out per frame.
+ROOM_INLINE void BeginBody(Run& run, int padded, int n, const double* L, const double* R, double g, double cScale,
+                           double gain)
 {
   const v4 zero = {0, 0, 0, 0};
 
@@ -387,7 +386,11 @@ ROOM_INLINE bool BeginBody(const LaneFilters& f, Run& run, int padded, int n, co
     Store(run.acc[k], zero);
     Store(run.inLR[k], v4{L[k], R[k], L[k], R[k]});
   }
+}
 
+// Whether every lane's filters are plain (see LaneGroup::Step).
+ROOM_INLINE bool PlainFilters(const LaneFilters& f, int padded)
+{
   bool plain = true;
   for (int l = 0; l < padded; ++l)
     plain = plain && f.lb1[l] == 0.0 && f.hb1[l] == -f.hb0[l];
@@ -422,7 +425,8 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n,
 {
   ListLanes(run, lanes, n, history);
   PrepareRows(run, lanes, padded, n);
-  if (BeginBody(f, run, padded, n, L, R, g, cScale, gain))
+  BeginBody(run, padded, n, L, R, g, cScale, gain);
+  if (PlainFilters(f, padded))
     FeedLanes<true, Wide>(f, run, padded, n, g);
   else
     FeedLanes<false, Wide>(f, run, padded, n, g);
@@ -664,6 +668,18 @@ ROOM_WIDEST void ListLanesWidest(Run& run, int lanes, int n, const double* histo
 }
 #endif
 
+// Whether every lane's filters are plain, eight lanes at a time (a NaN counts as general).
+ROOM_WIDEST bool PlainFiltersWidest(const LaneFilters& f, int padded)
+{
+  const __m512d zero = _mm512_setzero_pd(), minusOne = _mm512_set1_pd(-1.0);
+  __mmask8 general = 0;
+  for (int l = 0; l < padded; l += 8)
+    general |= _mm512_cmp_pd_mask(_mm512_loadu_pd(f.lb1 + l), zero, _CMP_NEQ_UQ) |
+               _mm512_cmp_pd_mask(_mm512_loadu_pd(f.hb1 + l), _mm512_mul_pd(_mm512_loadu_pd(f.hb0 + l), minusOne),
+                                  _CMP_NEQ_UQ);
+  return general == 0;
+}
+
 ROOM_WIDEST_TARGET void RunWidest(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R,
                                   double g, double cScale, double gain, double norm, double* history)
 {
@@ -673,7 +689,8 @@ ROOM_WIDEST_TARGET void RunWidest(LaneFilters& f, Run& run, int lanes, int padde
   ListLanes(run, lanes, n, history);
 #endif
   PrepareRows(run, lanes, padded, n);
-  if (BeginBody(f, run, padded, n, L, R, g, cScale, gain))
+  BeginBody(run, padded, n, L, R, g, cScale, gain);
+  if (PlainFiltersWidest(f, padded))
     FeedLanesWidest<true>(f, run, padded, n, g);
   else
     FeedLanesWidest<false>(f, run, padded, n, g);

@@ -29,17 +29,21 @@ struct LanesCase
   const char* name;
   int lanes;
   bool plain;   // the reverb's own filters (low-pass without zero, high-pass with b1 = -b0)
+  int general;  // with plain filters, the one lane whose filters are general (-1: none)
   bool history; // shared terms kept in a history (else none)
   int bare;     // lanes, every fifth from the second on, that have no storage
 };
 
 const LanesCase kCases[] = {
-    {"all lines", 140, true, true, 0},
-    {"a last block of eight", 70, true, true, 0},
-    {"general filters, no padding", 56, false, true, 0},
-    {"padded lanes, no history", 42, false, false, 0},
-    {"lanes without storage", 14, true, true, 2},
-    {"all lines, general filters, some without storage", 140, false, true, 9},
+    {"all lines", 140, true, -1, true, 0},
+    {"a last block of eight", 70, true, -1, true, 0},
+    {"general filters, no padding", 56, false, -1, true, 0},
+    {"padded lanes, no history", 42, false, -1, false, 0},
+    {"lanes without storage", 14, true, -1, true, 2},
+    {"all lines, general filters, some without storage", 140, false, -1, true, 9},
+    // One general lane makes all run the general steps, wherever it is.
+    {"the last line's filters general", 140, true, 139, true, 0},
+    {"one filter general in the middle", 70, true, 37, true, 0},
 };
 
 // Runs of every length up to the longest, most cut short of a whole vector of frames.
@@ -97,12 +101,13 @@ std::vector<double> RenderLanes(const LanesCase& c, Width width)
     s.run->base[l] = bare ? nullptr : s.storage[static_cast<size_t>(l)].data() + room::kMaxRun;
     s.run->mem[l] = uniform(-0.2, 0.2);
     s.f.lb0[l] = uniform(0.2, 0.5);
-    s.f.lb1[l] = c.plain ? 0.0 : uniform(-0.2, 0.2);
+    const bool plain = c.plain && l != c.general;
+    s.f.lb1[l] = plain ? 0.0 : uniform(-0.2, 0.2);
     s.f.la1[l] = uniform(0.3, 0.6);
     s.f.lx1[l] = uniform(-0.1, 0.1);
     s.f.ly1[l] = uniform(-0.1, 0.1);
     s.f.hb0[l] = uniform(0.8, 0.95);
-    s.f.hb1[l] = c.plain ? -s.f.hb0[l] : uniform(-0.9, -0.7);
+    s.f.hb1[l] = plain ? -s.f.hb0[l] : uniform(-0.9, -0.7);
     s.f.ha1[l] = uniform(0.7, 0.9);
     s.f.hx1[l] = uniform(-0.1, 0.1);
     s.f.hy1[l] = uniform(-0.1, 0.1);
