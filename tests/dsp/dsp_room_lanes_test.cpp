@@ -46,7 +46,7 @@ const LanesCase kCases[] = {
     {"one filter general in the middle", 70, true, 37, true, 0},
 };
 
-// Runs of every length up to the longest, most cut short of a whole vector of frames.
+// Run lengths: the longest, and shorter ones, most not whole vectors of four frames.
 const int kRuns[] = {64, 3, 64, 17, 1, 64, 40, 2, 64, 64, 29, 64, 5, 64, 64, 63, 64, 11, 64, 64, 4, 64, 64, 64};
 
 struct Lanes
