@@ -263,6 +263,15 @@ void BM_RoomReverbBase(benchmark::State& state)
 }
 BENCHMARK(BM_RoomReverbBase)->Name("BM_RoomReverb_base");
 
+// The room held at the wide (AVX2) kernels, for processors without the widest ones.
+void BM_RoomReverbWide(benchmark::State& state)
+{
+  HoldWideVectors(true);
+  BM_RoomReverb(state);
+  HoldWideVectors(false);
+}
+BENCHMARK(BM_RoomReverbWide)->Name("BM_RoomReverb_wide");
+
 // The oversampler alone around an empty stage, factor index 0..4.
 void BM_Oversampler(benchmark::State& state)
 {

@@ -1,5 +1,16 @@
 #include "dsp/RoomLanes.h"
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// g++ takes the undefined upper halves some of these instructions start from for values
+// read before they are set; they never reach a result.
+#pragma GCC diagnostic push
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
+
 #include "dsp/CpuFeatures.h"
 #include "dsp/FusedMultiplyAdd.h"
 
@@ -224,8 +235,9 @@ ROOM_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.
 // recursions are independent, so one fills the other's latency. Their outputs are added
 // together before they join the sums, which then hold left, right, left, right.
 template <bool Plain, bool Wide>
-ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, v4 gv)
+ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, double gs)
 {
+  const v4 gv = {gs, gs, gs, gs};
   LaneGroup<Wide> g, h;
   g.Load(f, run, l);
   h.Load(f, run, l + 4);
@@ -254,10 +266,10 @@ ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, v4 gv)
 }
 
 template <bool Plain, bool Wide>
-ROOM_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, v4 gv)
+ROOM_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, double g)
 {
   for (int l = 0; l < lanes; l += kBlockLanes)
-    FeedBlock<Plain, Wide>(f, run, l, n, gv);
+    FeedBlock<Plain, Wide>(f, run, l, n, g);
 }
 
 ROOM_INLINE void CopyRow(double* to, const double* from, int n)
@@ -283,12 +295,7 @@ ROOM_INLINE void ZeroRow(double* to, int n)
 // shared terms at those of the frames a cycle back. Lanes whose run reaches the values held
 // before the storage (or wraps at the end of the cycle, or that have no storage) are listed;
 // the test is branch-free, since which lanes they are changes from run to run.
-// A run that wraps reads the samples before the wrap from the spare values, where they join
-// those after it in one row: of them, only the ones not held there yet are moved, and they
-// stay there for the runs of the next cycles. A run that reaches held values without wrapping
-// puts the ones it covers back in place. Per cycle a line moves only the difference between
-// where two consecutive cycles' wraps fall.
-ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* history)
+ROOM_INLINE void ListLanes(Run& run, int lanes, int n, const double* history)
 {
   int listed = 0;
   for (int l = 0; l < lanes; ++l)
@@ -300,6 +307,17 @@ ROOM_INLINE void BeginRun(Run& run, int lanes, int padded, int n, const double* 
     listed += (p + n > run.cycle[l] - run.held[l]) | (run.base[l] == nullptr);
   }
   run.listed = listed;
+}
+
+// The listed lanes' rows, and those of the lanes that pad the last block.
+// A run that wraps reads the samples before the wrap from the spare values, where they join
+// those after it in one row: of them, only the ones not held there yet are moved, and they
+// stay there for the runs of the next cycles. A run that reaches held values without wrapping
+// puts the ones it covers back in place. Per cycle a line moves only the difference between
+// where two consecutive cycles' wraps fall.
+ROOM_INLINE void PrepareRows(Run& run, int lanes, int padded, int n)
+{
+  const int listed = run.listed;
   for (int i = 0; i < listed; ++i)
   {
     const int l = run.copied[i];
@@ -351,13 +369,11 @@ ROOM_INLINE void EndRun(Run& run, int lanes, int n)
 ROOM_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
 ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
-// `lanes` lines' lanes, padded to `padded` (whole blocks).
-template <bool Wide>
-ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
-                         double cScale, double gain, double norm, double* history)
+// Before the lanes run (their rows ready): the first frame's shared term, the sums cleared
+// and the inputs laid out per frame.
+ROOM_INLINE void BeginBody(Run& run, int padded, int n, const double* L, const double* R, double g, double cScale,
+                           double gain)
 {
-  BeginRun(run, lanes, padded, n, history);
-  const v4 gv = {g, g, g, g};
   const v4 zero = {0, 0, 0, 0};
 
   // The first frame's shared term comes from the memory, added up as the frames' sums are.
@@ -370,15 +386,22 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n,
     Store(run.acc[k], zero);
     Store(run.inLR[k], v4{L[k], R[k], L[k], R[k]});
   }
+}
 
+// Whether every lane's filters are plain (see LaneGroup::Step).
+ROOM_INLINE bool PlainFilters(const LaneFilters& f, int padded)
+{
   bool plain = true;
   for (int l = 0; l < padded; ++l)
     plain = plain && f.lb1[l] == 0.0 && f.hb1[l] == -f.hb0[l];
-  if (plain)
-    FeedLanes<true, Wide>(f, run, padded, n, gv);
-  else
-    FeedLanes<false, Wide>(f, run, padded, n, gv);
+  return plain;
+}
 
+// After them: the channels' outputs, the next frames' shared terms into the history, and
+// every walk moved on.
+ROOM_INLINE void EndBody(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain,
+                         double norm, double* history)
+{
   for (int k = 0; k < n; ++k)
   {
     const v4 a = Load(run.acc[k]);
@@ -395,6 +418,21 @@ ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n,
   EndRun(run, lanes, n);
 }
 
+// `lanes` lines' lanes, padded to `padded` (whole blocks).
+template <bool Wide>
+ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
+                         double cScale, double gain, double norm, double* history)
+{
+  ListLanes(run, lanes, n, history);
+  PrepareRows(run, lanes, padded, n);
+  BeginBody(run, padded, n, L, R, g, cScale, gain);
+  if (PlainFilters(f, padded))
+    FeedLanes<true, Wide>(f, run, padded, n, g);
+  else
+    FeedLanes<false, Wide>(f, run, padded, n, g);
+  EndBody(run, lanes, n, L, R, g, cScale, gain, norm, history);
+}
+
 void RunBase(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
              double gain, double norm, double* history)
 {
@@ -408,6 +446,255 @@ __attribute__((target("avx2,fma"))) void RunWide(LaneFilters& f, Run& run, int l
                                              double* history)
 {
   RunBody<true>(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
+}
+
+// The widest kernels hold eight lanes per vector. A block of sixteen lanes l..l+15 runs as two
+// vectors: one with lanes l..l+3 and l+8..l+11, the other with l+4..l+7 and l+12..l+15. Adding
+// the two gives, in its halves, exactly the sums the four-lane kernels form for the blocks at
+// l and at l + 8, which then join the frame's sums in the same order: both kernels give the
+// same sums, to the last bit.
+#define ROOM_WIDEST_TARGET __attribute__((target("avx512f,avx512vl,fma")))
+#define ROOM_WIDEST inline __attribute__((always_inline, target("avx512f,avx512vl,fma")))
+
+// Rows of four at lo and hi as one vector (the second joins the first straight from memory).
+ROOM_WIDEST __m512d LoadPair(const double* lo, const double* hi)
+{
+  return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(lo)), _mm256_loadu_pd(hi), 1);
+}
+ROOM_WIDEST void StorePair(double* lo, double* hi, __m512d v)
+{
+  _mm256_storeu_pd(lo, _mm512_castpd512_pd256(v));
+  _mm256_storeu_pd(hi, _mm512_extractf64x4_pd(v, 1));
+}
+
+// Eight lanes' filters, previous outputs and rows, held in registers for a run: positions
+// 0-3 are lanes lo..lo+3, positions 4-7 lanes hi..hi+3.
+struct LaneOctet
+{
+  __m512d lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1, prev;
+  double* r[8];
+  const double* c[8];
+
+  ROOM_WIDEST void Load(const LaneFilters& f, const Run& run, int lo, int hi)
+  {
+    lb0 = LoadPair(f.lb0 + lo, f.lb0 + hi);
+    lb1 = LoadPair(f.lb1 + lo, f.lb1 + hi);
+    la1 = LoadPair(f.la1 + lo, f.la1 + hi);
+    lx1 = LoadPair(f.lx1 + lo, f.lx1 + hi);
+    ly1 = LoadPair(f.ly1 + lo, f.ly1 + hi);
+    hb0 = LoadPair(f.hb0 + lo, f.hb0 + hi);
+    hb1 = LoadPair(f.hb1 + lo, f.hb1 + hi);
+    ha1 = LoadPair(f.ha1 + lo, f.ha1 + hi);
+    hx1 = LoadPair(f.hx1 + lo, f.hx1 + hi);
+    hy1 = LoadPair(f.hy1 + lo, f.hy1 + hi);
+    prev = LoadPair(run.mem + lo, run.mem + hi);
+    for (int i = 0; i < 4; ++i)
+    {
+      r[i] = run.row[lo + i];
+      r[i + 4] = run.row[hi + i];
+      c[i] = run.shared[lo + i];
+      c[i + 4] = run.shared[hi + i];
+    }
+  }
+  ROOM_WIDEST void Store(LaneFilters& f, Run& run, int lo, int hi) const
+  {
+    StorePair(f.lx1 + lo, f.lx1 + hi, lx1);
+    StorePair(f.ly1 + lo, f.ly1 + hi, ly1);
+    StorePair(f.hx1 + lo, f.hx1 + hi, hx1);
+    StorePair(f.hy1 + lo, f.hy1 + hi, hy1);
+    StorePair(run.mem + lo, run.mem + hi, prev);
+  }
+  // The same fused steps as LaneGroup::Step, in the same order.
+  template <bool Plain>
+  ROOM_WIDEST __m512d Step(__m512d x)
+  {
+    if (Plain)
+    {
+      const __m512d y = _mm512_fmadd_pd(la1, ly1, _mm512_mul_pd(lb0, x));
+      lx1 = x;
+      ly1 = y;
+      const __m512d z = _mm512_fmadd_pd(ha1, hy1, _mm512_mul_pd(hb0, _mm512_sub_pd(y, hx1)));
+      hx1 = y;
+      hy1 = z;
+      return z;
+    }
+    const __m512d y = _mm512_fmadd_pd(la1, ly1, _mm512_fmadd_pd(lb1, lx1, _mm512_mul_pd(lb0, x)));
+    lx1 = x;
+    ly1 = y;
+    const __m512d z = _mm512_fmadd_pd(ha1, hy1, _mm512_fmadd_pd(hb1, hx1, _mm512_mul_pd(hb0, y)));
+    hx1 = y;
+    hy1 = z;
+    return z;
+  }
+  // channel input - g * previous output, as LaneGroup::Feed: the product negated exactly.
+  ROOM_WIDEST __m512d Feed(const Run& run, int k, __m512d y, __m512d negG)
+  {
+    const __m512d t = _mm512_fmadd_pd(prev, negG, _mm512_broadcast_f64x4(_mm256_load_pd(run.inLR[k])));
+    prev = y;
+    return t;
+  }
+
+  // Four frames from k on, one vector per frame: each row of four frames is added to its
+  // shared terms whole, two rows to a vector, then transposed within each half.
+  template <bool Plain>
+  ROOM_WIDEST void FilterQuad(int k, __m512d& a, __m512d& b, __m512d& cc, __m512d& d)
+  {
+    const __m512d z0 = _mm512_add_pd(LoadPair(r[0] + k, r[2] + k), LoadPair(c[0] + k, c[2] + k));
+    const __m512d z1 = _mm512_add_pd(LoadPair(r[1] + k, r[3] + k), LoadPair(c[1] + k, c[3] + k));
+    const __m512d z2 = _mm512_add_pd(LoadPair(r[4] + k, r[6] + k), LoadPair(c[4] + k, c[6] + k));
+    const __m512d z3 = _mm512_add_pd(LoadPair(r[5] + k, r[7] + k), LoadPair(c[5] + k, c[7] + k));
+    const __m512d p = _mm512_unpacklo_pd(z0, z1), q = _mm512_unpackhi_pd(z0, z1);
+    const __m512d u = _mm512_unpacklo_pd(z2, z3), w = _mm512_unpackhi_pd(z2, z3);
+    a = Step<Plain>(_mm512_shuffle_f64x2(p, u, _MM_SHUFFLE(2, 0, 2, 0)));
+    b = Step<Plain>(_mm512_shuffle_f64x2(q, w, _MM_SHUFFLE(2, 0, 2, 0)));
+    cc = Step<Plain>(_mm512_shuffle_f64x2(p, u, _MM_SHUFFLE(3, 1, 3, 1)));
+    d = Step<Plain>(_mm512_shuffle_f64x2(q, w, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  // And the lane inputs for them, back into the rows.
+  ROOM_WIDEST void FeedQuad(const Run& run, int k, __m512d a, __m512d b, __m512d cc, __m512d d, __m512d negG)
+  {
+    a = Feed(run, k, a, negG);
+    b = Feed(run, k + 1, b, negG);
+    cc = Feed(run, k + 2, cc, negG);
+    d = Feed(run, k + 3, d, negG);
+    const __m512d t0 = _mm512_unpacklo_pd(a, b), t1 = _mm512_unpackhi_pd(a, b);
+    const __m512d t2 = _mm512_unpacklo_pd(cc, d), t3 = _mm512_unpackhi_pd(cc, d);
+    const __m512i first = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i second = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    StorePair(r[0] + k, r[2] + k, _mm512_permutex2var_pd(t0, first, t2));
+    StorePair(r[1] + k, r[3] + k, _mm512_permutex2var_pd(t1, first, t3));
+    StorePair(r[4] + k, r[6] + k, _mm512_permutex2var_pd(t0, second, t2));
+    StorePair(r[5] + k, r[7] + k, _mm512_permutex2var_pd(t1, second, t3));
+  }
+
+  template <bool Plain>
+  ROOM_WIDEST __m512d FilterSingle(int k)
+  {
+    alignas(64) double x[8];
+    for (int i = 0; i < 8; ++i)
+      x[i] = r[i][k] + c[i][k];
+    return Step<Plain>(_mm512_load_pd(x));
+  }
+  ROOM_WIDEST void FeedSingle(const Run& run, int k, __m512d y, __m512d negG)
+  {
+    alignas(64) double t[8];
+    _mm512_store_pd(t, Feed(run, k, y, negG));
+    for (int i = 0; i < 8; ++i)
+      r[i][k] = t[i];
+  }
+};
+
+// A frame's outputs of a block of sixteen lanes join its sums: the block at l, then at l + 8.
+ROOM_WIDEST void AccumulatePair(Run& run, int k, __m512d y)
+{
+  const __m256d a = _mm256_add_pd(_mm256_load_pd(run.acc[k]), _mm512_castpd512_pd256(y));
+  _mm256_store_pd(run.acc[k], _mm256_add_pd(a, _mm512_extractf64x4_pd(y, 1)));
+}
+
+template <bool Plain>
+ROOM_WIDEST void FeedBlockWidest(LaneFilters& f, Run& run, int l, int n, double g)
+{
+  // -g exactly: the fused step then computes input - g * previous output as the others do.
+  const __m512d negG = _mm512_set1_pd(-g);
+  LaneOctet x, y;
+  x.Load(f, run, l, l + 8);
+  y.Load(f, run, l + 4, l + 12);
+  int k = 0;
+  for (; k + 4 <= n; k += 4)
+  {
+    __m512d a, b, c, d, p, q, u, w;
+    x.template FilterQuad<Plain>(k, a, b, c, d);
+    y.template FilterQuad<Plain>(k, p, q, u, w);
+    AccumulatePair(run, k, _mm512_add_pd(a, p));
+    AccumulatePair(run, k + 1, _mm512_add_pd(b, q));
+    AccumulatePair(run, k + 2, _mm512_add_pd(c, u));
+    AccumulatePair(run, k + 3, _mm512_add_pd(d, w));
+    x.FeedQuad(run, k, a, b, c, d, negG);
+    y.FeedQuad(run, k, p, q, u, w, negG);
+  }
+  for (; k < n; ++k)
+  {
+    const __m512d a = x.template FilterSingle<Plain>(k), b = y.template FilterSingle<Plain>(k);
+    AccumulatePair(run, k, _mm512_add_pd(a, b));
+    x.FeedSingle(run, k, a, negG);
+    y.FeedSingle(run, k, b, negG);
+  }
+  x.Store(f, run, l, l + 8);
+  y.Store(f, run, l + 4, l + 12);
+}
+
+// Blocks of sixteen lanes; a last block of eight runs as the wide kernel runs it.
+template <bool Plain>
+ROOM_WIDEST void FeedLanesWidest(LaneFilters& f, Run& run, int padded, int n, double g)
+{
+  int l = 0;
+  for (; l + 2 * kBlockLanes <= padded; l += 2 * kBlockLanes)
+    FeedBlockWidest<Plain>(f, run, l, n, g);
+  if (l < padded)
+    FeedBlock<Plain, true>(f, run, l, n, g);
+}
+
+#if defined(__x86_64__)
+// ListLanes eight lanes at a time (pointers of 64 bits).
+ROOM_WIDEST void ListLanesWidest(Run& run, int lanes, int n, const double* history)
+{
+  const __m512i zeros = _mm512_set1_epi64(reinterpret_cast<long long>(run.zeros));
+  const __m512i from = _mm512_set1_epi64(reinterpret_cast<long long>(history));
+  const __m256i steps = _mm256_set1_epi32(n);
+  __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  int listed = 0;
+  for (int l = 0; l < lanes; l += 8)
+  {
+    const __mmask8 in = lanes - l >= 8 ? static_cast<__mmask8>(0xff) : static_cast<__mmask8>((1u << (lanes - l)) - 1);
+    const __m256i p = _mm256_maskz_loadu_epi32(in, run.pos + l);
+    const __m256i cycle = _mm256_maskz_loadu_epi32(in, run.cycle + l);
+    const __m256i held = _mm256_maskz_loadu_epi32(in, run.held + l);
+    const __m512i base = _mm512_maskz_loadu_epi64(in, run.base + l);
+    const __mmask8 bare = _mm512_cmpeq_epi64_mask(base, _mm512_setzero_si512());
+    _mm512_mask_storeu_epi64(run.row + l, in, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepi32_epi64(p), 3)));
+    const __m512i shared =
+        history ? _mm512_mask_sub_epi64(zeros, static_cast<__mmask8>(~bare), from,
+                                        _mm512_slli_epi64(_mm512_cvtepi32_epi64(cycle), 3))
+                : zeros;
+    _mm512_mask_storeu_epi64(run.shared + l, in, shared);
+    const __mmask8 list =
+        (_mm256_cmpgt_epi32_mask(_mm256_add_epi32(p, steps), _mm256_sub_epi32(cycle, held)) | bare) & in;
+    // (listed <= l: the eight stay within the list.)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.copied + listed), _mm256_maskz_compress_epi32(list, index));
+    listed += __builtin_popcount(list);
+    index = _mm256_add_epi32(index, _mm256_set1_epi32(8));
+  }
+  run.listed = listed;
+}
+#endif
+
+// Whether every lane's filters are plain, eight lanes at a time (a NaN counts as general).
+ROOM_WIDEST bool PlainFiltersWidest(const LaneFilters& f, int padded)
+{
+  const __m512d zero = _mm512_setzero_pd(), minusOne = _mm512_set1_pd(-1.0);
+  __mmask8 general = 0;
+  for (int l = 0; l < padded; l += 8)
+    general |= _mm512_cmp_pd_mask(_mm512_loadu_pd(f.lb1 + l), zero, _CMP_NEQ_UQ) |
+               _mm512_cmp_pd_mask(_mm512_loadu_pd(f.hb1 + l), _mm512_mul_pd(_mm512_loadu_pd(f.hb0 + l), minusOne),
+                                  _CMP_NEQ_UQ);
+  return general == 0;
+}
+
+ROOM_WIDEST_TARGET void RunWidest(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R,
+                                  double g, double cScale, double gain, double norm, double* history)
+{
+#if defined(__x86_64__)
+  ListLanesWidest(run, lanes, n, history);
+#else
+  ListLanes(run, lanes, n, history);
+#endif
+  PrepareRows(run, lanes, padded, n);
+  BeginBody(run, padded, n, L, R, g, cScale, gain);
+  if (PlainFiltersWidest(f, padded))
+    FeedLanesWidest<true>(f, run, padded, n, g);
+  else
+    FeedLanesWidest<false>(f, run, padded, n, g);
+  EndBody(run, lanes, n, L, R, g, cScale, gain, norm, history);
 }
 #else
 #define ROOM_HAS_WIDE 0
@@ -454,6 +741,8 @@ void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L,
               double cScale, double gain, double norm, double* history)
 {
 #if ROOM_HAS_WIDE
+  if (UseWidestVectors())
+    return RunWidest(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
   if (UseWideVectors())
     return RunWide(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 #endif

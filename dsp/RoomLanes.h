@@ -66,7 +66,8 @@ struct Run
 // adds history[k - C] to the sample it reads at frame k, which rounds exactly as adding it
 // before storing would. history[-C..0) must hold the terms of the frames that wrote what the
 // lines hold (zero for values stored whole); a null history reads and keeps no terms.
-// The AVX2 kernel fuses its multiply-adds; it and the SSE2 kernel differ at rounding level.
+// The AVX2 and AVX-512 kernels fuse their multiply-adds, the same steps in the same order (they
+// agree to the last bit); they and the SSE2 kernel differ at rounding level.
 void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
               double gain, double norm, double* history);
 

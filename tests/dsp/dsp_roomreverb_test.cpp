@@ -173,42 +173,62 @@ namespace {
 double Peak(const std::vector<double>& v);
 void SetRoomSize(DWNReverb& r, double plain);
 
-// Runs noise through a reverb in blocks of `block` frames, with the base vector kernels or
-// the widest the processor has.
-std::vector<double> RenderPath(DWNReverb& r, bool base, int frames, int block)
+enum class Width
 {
-  ForceBaseVectors(base);
+  kWidest, // the widest kernels the processor has
+  kWide,   // held at the wide ones
+  kBase,
+};
+
+// Runs noise through a reverb in blocks of `block` frames, on the given kernels.
+std::vector<double> RenderPath(DWNReverb& r, Width width, int frames, int block)
+{
+  HoldWideVectors(width == Width::kWide);
+  ForceBaseVectors(width == Width::kBase);
   std::vector<double> buf = StereoNoise(frames, 6);
   for (int done = 0; done < frames; done += block)
     r.ProcessBlock(buf.data() + 2 * done, std::min(block, frames - done));
   ForceBaseVectors(false);
+  HoldWideVectors(false);
   return buf;
 }
 
 } // namespace
 
-// Both kernel widths compute the same operations in the same order (the wide one fusing its
-// multiply-adds): the same samples at rounding level, for runs cut short by the block (partial vectors), runs that wrap at the end of a
-// line's cycle, lanes that pad the last block (fewer lines per group), and lines that have
-// no storage yet (no rate set).
+// The kernel widths compute the same operations in the same order: the wide and base ones the
+// same samples at rounding level (the wide one fusing its multiply-adds), the widest the wide
+// one's samples to the last bit (where the processor has it). For runs cut short by the block
+// (partial vectors), runs that wrap at the end of a line's cycle, lanes that pad the last
+// block (fewer lines per group), a last block of eight lanes after blocks of sixteen (five
+// lines per group), and lines that have no storage yet (no rate set).
 TEST(DspRoomReverb, VectorPathsGiveTheSameSamples)
 {
-  for (int lines : {10, 3})
+  const bool widest = UseWidestVectors();
+  for (int lines : {10, 5, 3})
     for (int block : {1, 37, 256, 1500})
     {
-      auto a = MakeReverb(kSmallRate), b = MakeReverb(kSmallRate);
-      a->mLinesPerGroup = b->mLinesPerGroup = lines;
-      const std::vector<double> wide = RenderPath(*a, false, 3000, block);
-      const std::vector<double> base = RenderPath(*b, true, 3000, block);
+      auto a = MakeReverb(kSmallRate), b = MakeReverb(kSmallRate), c = MakeReverb(kSmallRate);
+      a->mLinesPerGroup = b->mLinesPerGroup = c->mLinesPerGroup = lines;
+      const std::vector<double> wide = RenderPath(*a, Width::kWide, 3000, block);
+      const std::vector<double> base = RenderPath(*b, Width::kBase, 3000, block);
       ASSERT_TRUE(dsptest::AgreeAtRoundingLevel(wide, base)) << lines << " lines per group, blocks of " << block;
       EXPECT_GT(Peak(wide), 1e-3);
+      if (widest)
+      {
+        ASSERT_EQ(RenderPath(*c, Width::kWidest, 3000, block), wide) << lines << " lines per group, blocks of "
+                                                                      << block;
+      }
     }
-  DWNReverb bareA, bareB;
-  const std::vector<double> wide = RenderPath(bareA, false, 300, 64);
-  const std::vector<double> base = RenderPath(bareB, true, 300, 64);
+  DWNReverb bareA, bareB, bareC;
+  const std::vector<double> wide = RenderPath(bareA, Width::kWide, 300, 64);
+  const std::vector<double> base = RenderPath(bareB, Width::kBase, 300, 64);
   EXPECT_TRUE(dsptest::AgreeAtRoundingLevel(wide, base));
   for (double v : wide)
     ASSERT_TRUE(std::isfinite(v));
+  if (widest)
+  {
+    EXPECT_EQ(RenderPath(bareC, Width::kWidest, 300, 64), wide);
+  }
 }
 
 // How the frames are cut into blocks changes nothing: the diffusers fill and drain their
@@ -218,12 +238,12 @@ TEST(DspRoomReverb, BlockSizesGiveTheSameSamples)
 {
   auto whole = MakeReverb(kSmallRate);
   SetRoomSize(*whole, 4.0);
-  const std::vector<double> expected = RenderPath(*whole, false, 2000, 2000);
+  const std::vector<double> expected = RenderPath(*whole, Width::kWidest, 2000, 2000);
   for (int block : {1, 2, 3, 4, 5, 7, 8, 37, 256})
   {
     auto r = MakeReverb(kSmallRate);
     SetRoomSize(*r, 4.0);
-    ASSERT_EQ(RenderPath(*r, false, 2000, block), expected) << "blocks of " << block;
+    ASSERT_EQ(RenderPath(*r, Width::kWidest, 2000, block), expected) << "blocks of " << block;
   }
 }
 
