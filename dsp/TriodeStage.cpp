@@ -297,11 +297,16 @@ struct TriodeRunner
       {
         double* before = out + (k - 1) * kPiece;
         const Filter dcStart = dc;
-        for (int i = 0; i < kPiece; ++i)
+        for (int i = 0; i < kPiece; i += W)
         {
-          // out may be in, but only the previous piece is written here, read already.
-          before[i] = edge.Out(dc.template StepUnchecked<F>(curved[i]));
-          lowered[i] = low.template StepUnchecked<F, kPlainLowPass>(edge.In(source[i]));
+          V group;
+          for (int j = 0; j < W; ++j)
+          {
+            // out may be in, but only the previous piece is written here, read already.
+            before[i + j] = edge.Out(dc.template StepUnchecked<F>(curved[i + j]));
+            group[j] = low.template StepUnchecked<F, kPlainLowPass>(edge.In(source[i + j]));
+          }
+          lanes::Store(lowered + i, group);
         }
         CheckDc<F, kPiece>(dc, dcStart, curved, before, edge);
       }
