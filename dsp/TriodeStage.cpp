@@ -93,12 +93,14 @@ struct GatherStep
 // The run goes in pieces. Both filters wait a multiply and an add per sample for their own
 // previous output, so one loop runs the input low-pass on piece k and the DC blocker on piece
 // k - 1 together, and their waits overlap; the curve is read between them a vector at a time
-// (with AVX2 gathers on the wide run; neither eight-lane gathers nor four-lane ones with
-// AVX-512 masks paid here, so the triode has no AVX-512 run). The wide run fuses its
-// multiply-adds, each filter's recursive product last, so a filter waits one fused step per
-// sample; it agrees with the base run at rounding level. The filter histories live in locals
-// while the run goes: written through `this`, stores into out could alias them and force a
-// reload every sample.
+// (with AVX2 gathers on the wide run). The triode has no AVX-512 run: eight-lane gathers,
+// four-lane ones with mask selects, and one 512-bit gather feeding four-lane arithmetic all
+// made the run slower (the scalar filter steps beside them slowed down more than the gathers
+// gained, most of all in the run with gains). The wide run fuses its multiply-adds, each
+// filter's recursive product last, so a filter waits one fused step per sample; it agrees
+// with the base run at rounding level. The filter histories live in locals while the run
+// goes: written through `this`, stores into out could alias them and force a reload every
+// sample.
 struct TriodeRunner
 {
   // Samples per piece. The wide run's gather step is a call of its own that sets up its
