@@ -43,20 +43,20 @@ namespace {
 // What the wide run's curve step reads, taken from the curve and the stage once per run.
 struct GatherCurve
 {
-  double min, scale, last, belowLast, first, end, bias, lift, offset;
+  double min, scale, belowLast, first, bias, lift, offset;
   const long long* samples;
 };
 
-// The curve step of the wide run (lanes::CurveLookup's operations, fused, then + lift -
-// offset) on n samples from src into dst, n a multiple of four, with each lane's two
-// neighbouring samples fetched by one AVX2 gather. A function of its own with pointer
-// arguments: its vector code never reaches the base run.
+// The curve step of the wide run (lanes::CurveLookup's operations, fused, but for the last
+// sample reached through a held frac instead of a select; then + lift - offset) on n samples
+// from src into dst, n a multiple of four, with each lane's two neighbouring samples fetched
+// by one AVX2 gather. A function of its own with pointer arguments: its vector code never
+// reaches the base run.
 __attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const GatherCurve& c, const double* src, double* dst,
                                                                    int n)
 {
   const __m256d min = _mm256_set1_pd(c.min), scale = _mm256_set1_pd(c.scale);
-  const __m256d last = _mm256_set1_pd(c.last), belowLast = _mm256_set1_pd(c.belowLast);
-  const __m256d first = _mm256_set1_pd(c.first), end = _mm256_set1_pd(c.end);
+  const __m256d belowLast = _mm256_set1_pd(c.belowLast), first = _mm256_set1_pd(c.first);
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
   const __m256d bias = _mm256_set1_pd(c.bias), lift = _mm256_set1_pd(c.lift), offset = _mm256_set1_pd(c.offset);
   const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
@@ -68,14 +68,17 @@ __attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const GatherC
     // on +0 (max gives its second operand then), and the min never sees a NaN.
     const __m256d held = _mm256_min_pd(_mm256_max_pd(pos, zero), belowLast);
     const __m128i index = _mm256_cvttpd_epi32(held);
-    const __m256d frac = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(index));
+    // From the last sample on, the index is held at the one below it and frac is 1 or more:
+    // with frac held at 1 the interpolation gives hi * 1 + lo * 0, exactly the last sample,
+    // which the scalar lookup selects there. A NaN position (min gives 1 for it) is selected
+    // away below.
+    const __m256d frac = _mm256_min_pd(_mm256_sub_pd(pos, _mm256_cvtepi32_pd(index)), one);
     const __m256i pairs = _mm256_i32gather_epi64(c.samples, index, 4);
     const __m256 split = _mm256_permutevar8x32_ps(_mm256_castsi256_ps(pairs), evenOdd);
     const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(split));
     const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(split, 1));
     const __m256d inside = _mm256_fmadd_pd(hi, frac, _mm256_mul_pd(lo, _mm256_sub_pd(one, frac)));
-    const __m256d below = _mm256_blendv_pd(first, inside, _mm256_cmp_pd(pos, minusOne, _CMP_GT_OQ));
-    const __m256d v = _mm256_blendv_pd(below, end, _mm256_cmp_pd(pos, last, _CMP_GE_OQ));
+    const __m256d v = _mm256_blendv_pd(first, inside, _mm256_cmp_pd(pos, minusOne, _CMP_GT_OQ));
     _mm256_storeu_pd(dst + i, _mm256_sub_pd(_mm256_add_pd(v, lift), offset));
   }
 }
@@ -240,9 +243,8 @@ struct TriodeRunner
     if constexpr (kGather)
     {
       const TubeCurve& c = GetTubeCurve(t.mCurveIndex);
-      const GatherStep gather{GatherCurve{c.min, c.scale, double(c.count - 1), double(c.count - 2), c.samples[0],
-                                          c.samples[c.count - 1], curve.bias, curve.lift, curve.offset,
-                                          reinterpret_cast<const long long*>(c.samples)}};
+      const GatherStep gather{GatherCurve{c.min, c.scale, double(c.count - 2), c.samples[0], curve.bias, curve.lift,
+                                          curve.offset, reinterpret_cast<const long long*>(c.samples)}};
       return RunPieces<V, kPlainLowPass>(t, in, out, n, edge, curve, gather);
     }
     else
