@@ -43,41 +43,52 @@ namespace {
 // What the wide run's curve step reads, taken from the curve and the stage once per run.
 struct GatherCurve
 {
-  double min, scale, last, belowLast, first, end, bias, lift, offset;
+  double min, scale, belowLast, first, bias, lift, offset;
   const long long* samples;
 };
 
-// The curve step of the wide run (lanes::CurveLookup's operations, fused, then + lift -
-// offset) on n samples, n a multiple of four, with each lane's two neighbouring samples
-// fetched by one AVX2 gather. A function of its own with pointer arguments: its vector code
-// never reaches the base run.
-__attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const GatherCurve& c, double* p, int n)
+// The curve step of the wide run (lanes::CurveLookup's operations, fused, but for the last
+// sample reached through a held frac instead of a select; then + lift - offset) on n samples
+// from src into dst, n a multiple of four, with each lane's two neighbouring samples fetched
+// by one AVX2 gather. A function of its own with pointer arguments: its vector code never
+// reaches the base run.
+__attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const GatherCurve& c, const double* src, double* dst,
+                                                                   int n)
 {
   const __m256d min = _mm256_set1_pd(c.min), scale = _mm256_set1_pd(c.scale);
-  const __m256d last = _mm256_set1_pd(c.last), belowLast = _mm256_set1_pd(c.belowLast);
-  const __m256d first = _mm256_set1_pd(c.first), end = _mm256_set1_pd(c.end);
+  const __m256d belowLast = _mm256_set1_pd(c.belowLast), first = _mm256_set1_pd(c.first);
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
   const __m256d bias = _mm256_set1_pd(c.bias), lift = _mm256_set1_pd(c.lift), offset = _mm256_set1_pd(c.offset);
   const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   for (int i = 0; i + 4 <= n; i += 4)
   {
-    const __m256d u = _mm256_sub_pd(_mm256_loadu_pd(p + i), bias);
+    const __m256d u = _mm256_sub_pd(_mm256_loadu_pd(src + i), bias);
     const __m256d pos = _mm256_mul_pd(_mm256_sub_pd(u, min), scale);
     // max and min hold the position as the selects of lanes::CurveLookup do: NaN and -0 land
     // on +0 (max gives its second operand then), and the min never sees a NaN.
     const __m256d held = _mm256_min_pd(_mm256_max_pd(pos, zero), belowLast);
     const __m128i index = _mm256_cvttpd_epi32(held);
-    const __m256d frac = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(index));
+    // From the last sample on, the index is held at the one below it and frac is 1 or more:
+    // with frac held at 1 the interpolation gives hi * 1 + lo * 0, exactly the last sample,
+    // which the scalar lookup selects there. A NaN position (min gives 1 for it) is selected
+    // away below.
+    const __m256d frac = _mm256_min_pd(_mm256_sub_pd(pos, _mm256_cvtepi32_pd(index)), one);
     const __m256i pairs = _mm256_i32gather_epi64(c.samples, index, 4);
     const __m256 split = _mm256_permutevar8x32_ps(_mm256_castsi256_ps(pairs), evenOdd);
     const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(split));
     const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(split, 1));
     const __m256d inside = _mm256_fmadd_pd(hi, frac, _mm256_mul_pd(lo, _mm256_sub_pd(one, frac)));
-    const __m256d below = _mm256_blendv_pd(first, inside, _mm256_cmp_pd(pos, minusOne, _CMP_GT_OQ));
-    const __m256d v = _mm256_blendv_pd(below, end, _mm256_cmp_pd(pos, last, _CMP_GE_OQ));
-    _mm256_storeu_pd(p + i, _mm256_sub_pd(_mm256_add_pd(v, lift), offset));
+    const __m256d v = _mm256_blendv_pd(first, inside, _mm256_cmp_pd(pos, minusOne, _CMP_GT_OQ));
+    _mm256_storeu_pd(dst + i, _mm256_sub_pd(_mm256_add_pd(v, lift), offset));
   }
 }
+
+// The gather step as RunPieces calls it.
+struct GatherStep
+{
+  GatherCurve curve;
+  void operator()(const double* src, double* dst, int n) const { CurveGatherAvx2(curve, src, dst, n); }
+};
 #endif
 
 } // namespace
@@ -85,11 +96,14 @@ __attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const GatherC
 // The run goes in pieces. Both filters wait a multiply and an add per sample for their own
 // previous output, so one loop runs the input low-pass on piece k and the DC blocker on piece
 // k - 1 together, and their waits overlap; the curve is read between them a vector at a time
-// (with AVX2 gathers on the wide run; eight lanes did not pay here, so the triode has no
-// AVX-512 run). The wide run fuses its multiply-adds, each filter's recursive product last,
-// so a filter waits one fused step per sample; it agrees with the base run at rounding
-// level. The filter histories live in locals while the run goes: written through `this`,
-// stores into out could alias them and force a reload every sample.
+// (with AVX2 gathers on the wide run). The triode has no AVX-512 run: eight-lane gathers,
+// four-lane ones with mask selects, and one 512-bit gather feeding four-lane arithmetic all
+// made the run slower (the scalar filter steps beside them slowed down more than the gathers
+// gained, most of all in the run with gains). The wide run fuses its multiply-adds, each
+// filter's recursive product last, so a filter waits one fused step per sample; it agrees
+// with the base run at rounding level. The filter histories live in locals while the run
+// goes: written through `this`, stores into out could alias them and force a reload every
+// sample.
 struct TriodeRunner
 {
   // Samples per piece. The wide run's gather step is a call of its own that sets up its
@@ -128,6 +142,16 @@ struct TriodeRunner
         x1 = x2 = y1 = y2 = 0.0;
         return 0.0;
       }
+      return y;
+    }
+
+    // The same sum without the check, the newest history only (RunPieces checks a whole piece).
+    template <bool F, bool kNoB1 = false>
+    LANES_INLINE double StepUnchecked(double x)
+    {
+      const double y = kNoB1 ? MulAdd<F>(a1, y1, b0 * x) : MulAdd<F>(a1, y1, MulAdd<F>(b1, x1, b0 * x));
+      x1 = x;
+      y1 = y;
       return y;
     }
 
@@ -196,12 +220,16 @@ struct TriodeRunner
   template <class V, bool kGather, class Edge>
   static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
+    // The gains and the peak in a local: stores into out could alias the caller's copy and
+    // force a reload of the gains every sample.
+    Edge local = edge;
     // Only the wide run gains from the shorter step (the base run waits on its curve reads).
     const FirstOrderFilter& f = t.mInputLowPass;
     if (kGather && f.b1 == 0.0 && f.x1 - f.x1 == 0.0)
-      RunWith<V, kGather, true>(t, in, out, n, edge);
+      RunWith<V, kGather, true>(t, in, out, n, local);
     else
-      RunWith<V, kGather, false>(t, in, out, n, edge);
+      RunWith<V, kGather, false>(t, in, out, n, local);
+    edge = local;
   }
 
   // kPlainLowPass: the input low-pass steps without its b1 term (see StepNewest).
@@ -215,9 +243,8 @@ struct TriodeRunner
     if constexpr (kGather)
     {
       const TubeCurve& c = GetTubeCurve(t.mCurveIndex);
-      const GatherCurve gather{c.min,         c.scale,    double(c.count - 1), double(c.count - 2),
-                               c.samples[0],  c.samples[c.count - 1], curve.bias, curve.lift,
-                               curve.offset,  reinterpret_cast<const long long*>(c.samples)};
+      const GatherStep gather{GatherCurve{c.min, c.scale, double(c.count - 2), c.samples[0], curve.bias, curve.lift,
+                                          curve.offset, reinterpret_cast<const long long*>(c.samples)}};
       return RunPieces<V, kPlainLowPass>(t, in, out, n, edge, curve, gather);
     }
     else
@@ -225,7 +252,29 @@ struct TriodeRunner
       return RunPieces<V, kPlainLowPass>(t, in, out, n, edge, curve, 0);
   }
 
+  // A DC-blocker piece stepped unchecked from `start`: stepped again with the check if a result
+  // was not finite.
+  template <bool F, int kPiece, class Edge>
+  static LANES_INLINE void CheckDc(Filter& dc, const Filter& start, const double* curved, double* dst, Edge& edge)
+  {
+    if (__builtin_expect(!(dc.y1 - dc.y1 == 0.0), 0))
+    {
+      dc = start;
+      for (int i = 0; i < kPiece; ++i)
+        dst[i] = edge.Out(dc.template StepNewest<F>(curved[i]));
+    }
+  }
+
   // G: the wide run's gather step, or int on the base run.
+  //
+  // The whole pieces step both filters without looking at each result: a result that is not
+  // finite makes every later one in the piece non-finite too (its product with a1 is NaN or
+  // infinite, whatever a1 is), so the filter's newest output at the end of a piece tells
+  // whether any was. Such a piece (rare: bad input or settings) is stepped again from its
+  // starting history with the per-sample check. Its inputs are still there for that: the
+  // low-pass writes into a buffer of its own, the curve into another, and out is written only
+  // by the DC blocker, a piece behind the input. The checks per sample were most of the loop's
+  // instructions; without them more of the next piece overlaps the curve reads.
   template <class V, bool kPlainLowPass, class Edge, class C, class G>
   static LANES_INLINE void RunPieces(TriodeStage& t, const double* in, double* out, int n, Edge& edge, const C& curve,
                                      const G& gather)
@@ -233,39 +282,59 @@ struct TriodeRunner
     constexpr bool kGather = !std::is_same_v<G, int>; // the wide run, fused
     constexpr bool F = kGather;
     constexpr int kPiece = kGather ? kWidePiece : kBasePiece;
+    constexpr int W = lanes::Kinds<V>::kWidth;
+    static_assert(kPiece % W == 0);
     Filter low(t.mInputLowPass), dc(t.mDCBlocker);
+    alignas(64) double lowered[kPiece]; // the input low-pass's output for the current piece
+    alignas(64) double curved[kPiece];  // the curve's output for the piece before it
 
     // Whole pieces, leaving at least two samples for the end.
     const int pieces = n > 2 ? (n - 2) / kPiece : 0;
     for (int k = 0; k < pieces; ++k)
     {
-      double* piece = out + k * kPiece;
       const double* source = in + k * kPiece;
+      const Filter lowStart = low;
       if (k == 0)
         for (int i = 0; i < kPiece; ++i)
-          piece[i] = low.template StepNewest<F, kPlainLowPass>(edge.In(source[i]));
+          lowered[i] = low.template StepUnchecked<F, kPlainLowPass>(edge.In(source[i]));
       else
       {
-        double* before = piece - kPiece;
-        for (int i = 0; i < kPiece; ++i)
+        double* before = out + (k - 1) * kPiece;
+        const Filter dcStart = dc;
+        for (int i = 0; i < kPiece; i += W)
         {
-          const double x = edge.In(source[i]); // read before the writes: in may be out
-          before[i] = edge.Out(dc.template StepNewest<F>(before[i]));
-          piece[i] = low.template StepNewest<F, kPlainLowPass>(x);
+          V group;
+          for (int j = 0; j < W; ++j)
+          {
+            // out may be in, but only the previous piece is written here, read already.
+            before[i + j] = edge.Out(dc.template StepUnchecked<F>(curved[i + j]));
+            group[j] = low.template StepUnchecked<F, kPlainLowPass>(edge.In(source[i + j]));
+          }
+          lanes::Store(lowered + i, group);
         }
+        CheckDc<F, kPiece>(dc, dcStart, curved, before, edge);
+      }
+      if (__builtin_expect(!(low.y1 - low.y1 == 0.0), 0))
+      {
+        low = lowStart;
+        for (int i = 0; i < kPiece; ++i)
+          lowered[i] = low.template StepNewest<F, kPlainLowPass>(edge.In(source[i]));
       }
 #if TRIODE_HAS_WIDE
       if constexpr (kGather)
-        CurveGatherAvx2(gather, piece, kPiece);
+        gather(lowered, curved, kPiece);
       else
 #endif
-        lanes::MapBlock<V>(piece, kPiece, curve);
+        for (int i = 0; i < kPiece; i += W)
+          lanes::Store(curved + i, curve(lanes::Load<V>(lowered + i)));
     }
     if (pieces > 0)
     {
       double* last = out + (pieces - 1) * kPiece;
+      const Filter dcStart = dc;
       for (int i = 0; i < kPiece; ++i)
-        last[i] = edge.Out(dc.template StepNewest<F>(last[i]));
+        last[i] = edge.Out(dc.template StepUnchecked<F>(curved[i]));
+      CheckDc<F, kPiece>(dc, dcStart, curved, last, edge);
     }
 
     // The rest, stage after stage.

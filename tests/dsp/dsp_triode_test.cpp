@@ -378,3 +378,77 @@ TEST(TriodeStage, RunsKeepTheInputFiltersB1Term)
   }
   ForceBaseVectors(false);
 }
+
+// Values that are not finite, entering anywhere in a run (the input at the first or last sample
+// of a piece, twice in one piece, in the samples after the last piece; an infinite offset for
+// a whole run; a history that is not finite when the run starts), clear only the filter they
+// reach, at the sample they reach it, as ProcessSample does: later samples and the histories
+// left behind match it (to the last bit on the base kernels, at rounding level on the wide).
+TEST(TriodeStage, RunsClearTheFilterANonFiniteValueReaches)
+{
+  struct Case
+  {
+    const char* what;
+    std::vector<std::pair<int, double>> bad; // input samples replaced
+    double firstOffset;                      // the offset for the first run
+    double lowY1, dcY1;                      // histories when the first run starts
+  };
+  constexpr double kInf = INFINITY;
+  const Case cases[] = {
+    {"NaN at the first sample of pieces", {{0, NAN}, {16, NAN}, {32, NAN}, {64, NAN}, {512, NAN}}, 348.0, 0.0, 0.0},
+    {"infinities at the last sample of pieces", {{15, kInf}, {31, -kInf}, {63, kInf}, {479, kInf}, {495, -kInf}},
+     348.0, 0.0, 0.0},
+    {"two in one piece, and after the last piece", {{40, NAN}, {47, kInf}, {505, NAN}, {999, -kInf}}, 348.0, 0.0, 0.0},
+    {"an infinite offset for the first run", {}, kInf, 0.0, 0.0},
+    {"an infinite low-pass history", {}, 348.0, kInf, 0.0},
+    {"a NaN DC-blocker history", {}, 348.0, 0.0, NAN},
+  };
+  const int runs[] = {512, 488};
+  ScopedFlushDenormals ftz;
+  for (int width : {1, 2})
+  {
+    HoldWideVectors(width == 1);
+    ForceBaseVectors(width == 2);
+    const bool exact = !UseWideVectors();
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(std::string(c.what) + (exact ? ", base" : ", wide"));
+      std::vector<double> input(1000);
+      for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 1.5 * std::sin(0.011 * static_cast<double>(i)) + 0.2;
+      for (auto [at, v] : c.bad)
+        input[at] = v;
+      TriodeStage ref, t;
+      for (TriodeStage* s : {&ref, &t})
+      {
+        test::SetUpTriodeLikeTheEffect(*s, 192000);
+        s->InputFilter().y1 = c.lowY1;
+        s->OutputFilter().y1 = c.dcY1;
+      }
+      std::vector<double> want(input.size()), got(input.size());
+      int at = 0;
+      for (int r = 0; r < 2; ++r)
+      {
+        for (TriodeStage* s : {&ref, &t})
+          s->SetOffset(r == 0 ? c.firstOffset : 348.0);
+        for (int i = at; i < at + runs[r]; ++i)
+          want[i] = ref.ProcessSample(input[i]);
+        t.ProcessRun(input.data() + at, got.data() + at, runs[r]);
+        at += runs[r];
+      }
+      if (exact)
+        for (size_t i = 0; i < input.size(); ++i)
+          ASSERT_EQ(got[i], want[i]) << "sample " << i;
+      else
+        ASSERT_TRUE(dsptest::AgreeAtRoundingLevel(got, want));
+      for (auto [a, b] : {std::pair{&t.mInputLowPass, &ref.mInputLowPass}, std::pair{&t.mDCBlocker, &ref.mDCBlocker}})
+      {
+        const double bound = exact ? 0.0 : 1e-11 * (1.0 + std::fabs(b->y1) + std::fabs(b->x1));
+        EXPECT_NEAR(a->x1, b->x1, bound);
+        EXPECT_NEAR(a->y1, b->y1, bound);
+      }
+    }
+  }
+  HoldWideVectors(false);
+  ForceBaseVectors(false);
+}
