@@ -191,31 +191,30 @@ PAIRS_INLINE void ReadPair(Cursor& ca, const double* da, double* outA, double ma
   }
 }
 
-// In place, each input sample already finite or 0.
+// In place, each input sample already finite or 0; no write position wraps around its ring
+// within the n steps (each writes the next sample on).
 template <bool Fused, bool kWhole>
 PAIRS_INLINE void SeriesSteps(Cursor& c1, const Taps& t1, double fb1, Cursor& c2, const Taps& t2, double fb2,
                               double* buf, int n)
 {
-  double* const ring1 = c1.ring;
-  double* const ring2 = c2.ring;
-  const int mask1 = c1.mask, mask2 = c2.mask;
-  int pos1 = c1.pos, pos2 = c2.pos;
+  const double* const ring1 = c1.ring;
+  const double* const ring2 = c2.ring;
+  double* const write1 = c1.ring + c1.pos;
+  double* const write2 = c2.ring + c2.pos;
   double last1 = c1.last, last2 = c2.last;
   for (int k = 0; k < n; ++k)
   {
-    ring1[pos1] = MulAdd<Fused>(last1, fb1, buf[k]) + 1e-8;
-    pos1 = (pos1 + 1) & mask1;
+    write1[k] = MulAdd<Fused>(last1, fb1, buf[k]) + 1e-8;
     last1 = Read<Fused, kWhole>(ring1, t1, k, last1);
     // What the first line gives; a non-finite value reaches the second line as silence, as it
     // would through the first line's block guard.
-    ring2[pos2] = MulAdd<Fused>(last2, fb2, FiniteOr0(last1)) + 1e-8;
-    pos2 = (pos2 + 1) & mask2;
+    write2[k] = MulAdd<Fused>(last2, fb2, FiniteOr0(last1)) + 1e-8;
     last2 = Read<Fused, kWhole>(ring2, t2, k, last2);
     buf[k] = last2;
   }
-  c1.pos = pos1;
+  c1.pos = (c1.pos + n) & c1.mask;
   c1.last = last1;
-  c2.pos = pos2;
+  c2.pos = (c2.pos + n) & c2.mask;
   c2.last = last2;
 }
 
@@ -243,9 +242,12 @@ PAIRS_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, 
                          double fb2, double max2, double* buf, int n)
 {
   Taps t1, t2;
-  for (int done = 0; done < n; done += kPiece)
+  for (int done = 0; done < n;)
   {
-    const int len = n - done < kPiece ? n - done : kPiece;
+    // Pieces end where a write position wraps around its ring.
+    int len = n - done < kPiece ? n - done : kPiece;
+    len = c1.mask + 1 - c1.pos < len ? c1.mask + 1 - c1.pos : len;
+    len = c2.mask + 1 - c2.pos < len ? c2.mask + 1 - c2.pos : len;
     const bool whole1 = Plan<W>(d1 + done, max1, c1.pos + 1, c1.mask, t1, len);
     const bool whole2 = Plan<W>(d2 + done, max2, c2.pos + 1, c2.mask, t2, len);
     FiniteInput<W>(buf + done, len);
@@ -253,6 +255,7 @@ PAIRS_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, 
       SeriesSteps<Fused, true>(c1, t1, fb1, c2, t2, fb2, buf + done, len);
     else
       SeriesSteps<Fused, false>(c1, t1, fb1, c2, t2, fb2, buf + done, len);
+    done += len;
   }
 }
 
