@@ -239,13 +239,15 @@ void BM_Cabinet(benchmark::State& state)
 }
 BENCHMARK(BM_Cabinet);
 
-void BM_CabinetWide(benchmark::State& state)
+template <bool kBase>
+void BM_CabinetNarrower(benchmark::State& state)
 {
-  HoldWideVectors(true);
+  kBase ? ForceBaseVectors(true) : HoldWideVectors(true);
   BM_Cabinet(state);
-  HoldWideVectors(false);
+  kBase ? ForceBaseVectors(false) : HoldWideVectors(false);
 }
-BENCHMARK(BM_CabinetWide)->Name("BM_Cabinet_wide");
+BENCHMARK(BM_CabinetNarrower<false>)->Name("BM_Cabinet_wide");
+BENCHMARK(BM_CabinetNarrower<true>)->Name("BM_Cabinet_base");
 
 void BM_Triode(benchmark::State& state)
 {

@@ -165,17 +165,34 @@ struct Pipeline
 // finished kSpacing steps before, so handing a sample on (a shuffle across lanes and the
 // input's product) has kSpacing steps to complete instead of one, and only each section's own
 // recursion has to close every step.
+// Lanes 0..m - 1 set (m in 0..8): eight of these sixteen, from 8 - m on.
+alignas(64) constexpr long long kLeading[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Lane j is valid while its sample t - kSpacing j lies inside 0..n - 1: from lane lo (whose
+// sample is the last of the block or earlier) to lane hi - 1 (whose sample has arrived).
+template <int kSpacing>
+STAGGER_INLINE void ValidLanes(int t, int n, int& lo, int& hi)
+{
+  hi = t / kSpacing + 1;
+  lo = t < n ? 0 : (t - n) / kSpacing + 1;
+}
+
+// Lanes base..base + 3 of the lanes lo..hi - 1.
+STAGGER_INLINE v4i Leading4(int m, int base)
+{
+  m -= base;
+  m = m < 0 ? 0 : (m > 4 ? 4 : m);
+  v4i v;
+  __builtin_memcpy(&v, kLeading + 8 - m, sizeof(v));
+  return v;
+}
+
 template <int kSpacing>
 STAGGER_INLINE v4i LaneMask(int t, int base, int n)
 {
-  // Lane base + j is valid while its sample lies inside 0..n - 1.
-  v4i m;
-  for (int j = 0; j < 4; ++j)
-  {
-    const int i = t - kSpacing * (base + j);
-    m[j] = (i >= 0 && i < n) ? -1LL : 0LL;
-  }
-  return m;
+  int lo, hi;
+  ValidLanes<kSpacing>(t, n, lo, hi);
+  return Leading4(hi, base) & ~Leading4(lo, base);
 }
 
 template <int kLane>
@@ -382,9 +399,6 @@ struct Pipeline8
   }
 };
 
-// Lanes 0..m - 1 set (m in 0..8): eight of these sixteen, from 8 - m on.
-alignas(64) constexpr long long kLeading[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
-
 STAGGER_INLINE v8i Leading(int m)
 {
   v8i v;
@@ -392,13 +406,11 @@ STAGGER_INLINE v8i Leading(int m)
   return v;
 }
 
-// Lane j is valid while its sample t - kSpacing j lies inside 0..n - 1: from lane lo (whose
-// sample is the last of the block or earlier) to lane hi - 1 (whose sample has arrived).
 template <int kSpacing>
 STAGGER_INLINE v8i LaneMask8(int t, int n)
 {
-  const int hi = t / kSpacing + 1;
-  const int lo = t < n ? 0 : (t - n) / kSpacing + 1;
+  int lo, hi;
+  ValidLanes<kSpacing>(t, n, lo, hi);
   return Leading(hi < 8 ? hi : 8) & ~Leading(lo < 8 ? lo : 8);
 }
 
