@@ -185,6 +185,53 @@ void BM_SpringReverb(benchmark::State& state)
 }
 BENCHMARK(BM_SpringReverb);
 
+// The spring on narrower kernels: held at the wide (AVX2) ones, and on the base (SSE2) ones.
+template <bool kBase>
+void BM_SpringReverbNarrower(benchmark::State& state)
+{
+  kBase ? ForceBaseVectors(true) : HoldWideVectors(true);
+  BM_SpringReverb(state);
+  kBase ? ForceBaseVectors(false) : HoldWideVectors(false);
+}
+BENCHMARK(BM_SpringReverbNarrower<false>)->Name("BM_SpringReverb_wide");
+BENCHMARK(BM_SpringReverbNarrower<true>)->Name("BM_SpringReverb_base");
+
+// The spring's four delay lines as it steps them: two in series with modulated delays, two
+// read ahead and written back (kWidth: 0 base, 1 wide, 2 widest).
+template <int kWidth>
+void BM_SpringDelays(benchmark::State& state)
+{
+  kWidth == 0 ? ForceBaseVectors(true) : HoldWideVectors(kWidth == 1);
+  auto lines = std::make_unique<FractionalDelayLine[]>(4);
+  const double baseMs[4] = {11.2, 0.125, 56.0, 24.35};
+  for (int l = 0; l < 4; ++l)
+  {
+    lines[l].mCoverMs = baseMs[l] + 1.0;
+    lines[l].SetSampleRate(kHostRate);
+    lines[l].mAnalog = false;
+    lines[l].mNoise = false;
+    lines[l].SetDelay(baseMs[l], 0.0);
+  }
+  std::vector<double> d[4], out(kBlock), clamped(kBlock), fed(kBlock);
+  for (int l = 0; l < 4; ++l)
+  {
+    d[l].resize(kBlock);
+    for (int k = 0; k < kBlock; ++k)
+      d[l][k] = lines[l].DelayFor(baseMs[l], l == 3 ? 0.0 : 0.004 * std::sin(0.05 * k));
+  }
+  RunMono(state, kBlock, kHostRate, kBlock, [&](double* b, int n) {
+    FractionalDelayLine::ProcessSeriesWithDelays(lines[0], d[0].data(), lines[1], d[1].data(), b, clamped.data(), n);
+    FractionalDelayLine::ReadAheadPair(lines[2], d[2].data(), out.data(), lines[3], d[3].data(), fed.data(), n);
+    lines[2].WriteAhead(b, out.data(), n);
+    lines[3].WriteAhead(out.data(), fed.data(), n);
+  });
+  ForceBaseVectors(false);
+  HoldWideVectors(false);
+}
+BENCHMARK(BM_SpringDelays<2>)->Name("BM_SpringDelays");
+BENCHMARK(BM_SpringDelays<1>)->Name("BM_SpringDelays_wide");
+BENCHMARK(BM_SpringDelays<0>)->Name("BM_SpringDelays_base");
+
 void BM_DCBlocker(benchmark::State& state)
 {
   FirstOrderFilter dc;
@@ -200,6 +247,16 @@ void BM_Cabinet(benchmark::State& state)
   RunMono(state, kBlock, kHostRate, kBlock, [&](double* b, int n) { cab.ProcessBlock(b, n); });
 }
 BENCHMARK(BM_Cabinet);
+
+template <bool kBase>
+void BM_CabinetNarrower(benchmark::State& state)
+{
+  kBase ? ForceBaseVectors(true) : HoldWideVectors(true);
+  BM_Cabinet(state);
+  kBase ? ForceBaseVectors(false) : HoldWideVectors(false);
+}
+BENCHMARK(BM_CabinetNarrower<false>)->Name("BM_Cabinet_wide");
+BENCHMARK(BM_CabinetNarrower<true>)->Name("BM_Cabinet_base");
 
 void BM_Triode(benchmark::State& state)
 {

@@ -1,8 +1,8 @@
 // Two delay lines stepped in one loop. Each line's all-pass interpolator is a recursion through
 // its last output; run one line after the other, each waits on its own recursion, while in one
-// loop the two overlap. Every step is the one the single-line functions take; the wide loops
-// (built for AVX2 with FMA) fuse the multiply-adds, with the recursive term last, and agree
-// with them at rounding level.
+// loop the two overlap. Every step is the one the single-line functions take; the wide and
+// widest loops (built for AVX2 with FMA, and AVX-512) fuse the multiply-adds, with the
+// recursive term last, and agree with them at rounding level (and with each other exactly).
 #include "dsp/FractionalDelayLine.h"
 
 #include <cmath>
@@ -10,6 +10,9 @@
 #include "dsp/CpuFeatures.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/FusedMultiplyAdd.h"
+
+// The vector types never cross a function boundary that is not inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace plugkit {
 
@@ -36,19 +39,6 @@ struct Cursor
   int mask;
   int pos;
   double last;
-
-  // The read of one step after its write position has moved on: ReadInterpolated, unfused to
-  // the last bit (the negated product added is the product subtracted).
-  template <bool Fused>
-  PAIRS_INLINE double Read(double d)
-  {
-    const int g = static_cast<int>(d); // d >= 1, so truncation is floor
-    const double h = 1.0 - (d - g);
-    const int i = (pos - g) & mask;
-    const double y = h == 1.0 ? ring[i] : MulAdd<Fused>(-h, last, MulAdd<Fused>(h, ring[i], ring[(i - 1) & mask]));
-    last = y;
-    return y;
-  }
 };
 
 PAIRS_INLINE double Clamped(double d, double maxD)
@@ -58,56 +48,227 @@ PAIRS_INLINE double Clamped(double d, double maxD)
   return d > maxD ? maxD : d;
 }
 
-// The cursors are copied into locals, which no store into a ring or buffer can alias; through
-// the references every step would store and reload them.
-template <bool Fused>
-PAIRS_INLINE void ReadPair(Cursor& cursorA, const double* da, double* outA, double maxA, Cursor& cursorB,
-                           const double* db, double* outB, double maxB, int n)
+// The steps are split in two passes over pieces of up to kPiece steps. The first works out,
+// for every step, what depends only on the step's delay: the interpolator's weight h (1 - the
+// delay's fraction) and the two ring indices it reads, several steps to an instruction. The
+// second runs the recursions, which are then little more than their multiply-adds. Both
+// compute each step exactly as one pass would.
+constexpr int kPiece = 128;
+
+struct Taps
 {
-  Cursor ca = cursorA, cb = cursorB;
-  for (int k = 0; k < n; ++k)
-  {
-    ca.pos = (ca.pos + 1) & ca.mask; // the step's write comes first
-    outA[k] = ca.Read<Fused>(Clamped(da[k], maxA));
-    cb.pos = (cb.pos + 1) & cb.mask;
-    outB[k] = cb.Read<Fused>(Clamped(db[k], maxB));
-  }
-  cursorA = ca;
-  cursorB = cb;
+  double h[kPiece];
+  int at[kPiece];     // the newer sample read
+  int before[kPiece]; // the one before it
+};
+
+template <int W>
+struct Lanes;
+template <>
+struct Lanes<2>
+{
+  typedef double D __attribute__((vector_size(16), __may_alias__));
+  typedef long long M __attribute__((vector_size(16)));
+  typedef int I __attribute__((vector_size(8), __may_alias__));
+};
+template <>
+struct Lanes<4>
+{
+  typedef double D __attribute__((vector_size(32), __may_alias__));
+  typedef long long M __attribute__((vector_size(32)));
+  typedef int I __attribute__((vector_size(16), __may_alias__));
+};
+template <>
+struct Lanes<8>
+{
+  typedef double D __attribute__((vector_size(64), __may_alias__));
+  typedef long long M __attribute__((vector_size(64)));
+  typedef int I __attribute__((vector_size(32), __may_alias__));
+};
+
+template <class D, class M>
+PAIRS_INLINE D Select(const M& keepNew, const D& fresh, const D& old)
+{
+  return reinterpret_cast<D>((reinterpret_cast<M>(fresh) & keepNew) | (reinterpret_cast<M>(old) & ~keepNew));
 }
 
-template <bool Fused>
-PAIRS_INLINE void Series(Cursor& cursor1, const double* d1, double fb1, double max1, Cursor& cursor2,
-                         const double* d2, double fb2, double max2, double* buf, int n)
+// The taps of steps 0..n - 1 of a line whose first step reads after its write position has
+// moved to first (unmasked): each delay clamped to 1..maxD, its whole part g, h = 1 - (d - g)
+// and the indices first + k - g and the one before, in the ring. Returns whether any step
+// has h == 1 (an integral delay, read without the interpolator).
+template <int W>
+PAIRS_INLINE bool Plan(const double* d, double maxD, int first, int mask, Taps& t, int n)
 {
-  Cursor c1 = cursor1, c2 = cursor2;
+  typedef typename Lanes<W>::D D;
+  typedef typename Lanes<W>::M M;
+  typedef typename Lanes<W>::I I;
+  D one, top;
+  I lane, wrap;
+  for (int q = 0; q < W; ++q)
+  {
+    one[q] = 1.0;
+    top[q] = maxD;
+    lane[q] = q;
+    wrap[q] = mask;
+  }
+  M whole = {};
+  int k = 0;
+  for (; k + W <= n; k += W)
+  {
+    D v;
+    __builtin_memcpy(&v, d + k, sizeof(v));
+    v = Select(v >= one, v, one); // also NaN to 1
+    v = Select(v > top, top, v);
+    const I g = __builtin_convertvector(v, I); // v >= 1, so truncation is floor
+    const D h = one - (v - __builtin_convertvector(g, D));
+    const I at = ((first + k) + lane - g) & wrap;
+    const I before = (at - 1) & wrap;
+    whole |= h == one;
+    __builtin_memcpy(t.h + k, &h, sizeof(h));
+    __builtin_memcpy(t.at + k, &at, sizeof(at));
+    __builtin_memcpy(t.before + k, &before, sizeof(before));
+  }
+  bool any = false;
+  for (int q = 0; q < W; ++q)
+    any |= whole[q] != 0;
+  for (; k < n; ++k)
+  {
+    const double v = Clamped(d[k], maxD);
+    const int g = static_cast<int>(v);
+    t.h[k] = 1.0 - (v - g);
+    t.at[k] = (first + k - g) & mask;
+    t.before[k] = (t.at[k] - 1) & mask;
+    any |= t.h[k] == 1.0;
+  }
+  return any;
+}
+
+// The all-pass interpolated read of step k, through the line's last output: ReadInterpolated,
+// unfused to the last bit (the negated product added is the product subtracted). Only where
+// kWhole may h be 1, which reads the sample itself.
+template <bool Fused, bool kWhole>
+PAIRS_INLINE double Read(const double* ring, const Taps& t, int k, double last)
+{
+  const double h = t.h[k];
+  if (kWhole && h == 1.0)
+    return ring[t.at[k]];
+  return MulAdd<Fused>(-h, last, MulAdd<Fused>(h, ring[t.at[k]], ring[t.before[k]]));
+}
+
+template <bool Fused, bool kWhole>
+PAIRS_INLINE void ReadPairSteps(const double* ringA, const Taps& ta, double& lastA, double* outA,
+                                const double* ringB, const Taps& tb, double& lastB, double* outB, int n)
+{
+  double la = lastA, lb = lastB;
   for (int k = 0; k < n; ++k)
   {
-    const double dA = Clamped(d1[k], max1);
-    c1.ring[c1.pos] = MulAdd<Fused>(c1.last, fb1, FiniteOr0(buf[k])) + 1e-8;
-    c1.pos = (c1.pos + 1) & c1.mask;
+    la = Read<Fused, kWhole>(ringA, ta, k, la);
+    outA[k] = la;
+    lb = Read<Fused, kWhole>(ringB, tb, k, lb);
+    outB[k] = lb;
+  }
+  lastA = la;
+  lastB = lb;
+}
+
+template <int W, bool Fused>
+PAIRS_INLINE void ReadPair(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
+                           double* outB, double maxB, int n)
+{
+  Taps ta, tb;
+  for (int done = 0; done < n; done += kPiece)
+  {
+    const int len = n - done < kPiece ? n - done : kPiece;
+    // Every step's write comes first: step k reads after the position has moved k + 1 times.
+    const bool wholeA = Plan<W>(da + done, maxA, ca.pos + 1, ca.mask, ta, len);
+    const bool wholeB = Plan<W>(db + done, maxB, cb.pos + 1, cb.mask, tb, len);
+    if (wholeA || wholeB)
+      ReadPairSteps<Fused, true>(ca.ring, ta, ca.last, outA + done, cb.ring, tb, cb.last, outB + done, len);
+    else
+      ReadPairSteps<Fused, false>(ca.ring, ta, ca.last, outA + done, cb.ring, tb, cb.last, outB + done, len);
+    ca.pos = (ca.pos + len) & ca.mask;
+    cb.pos = (cb.pos + len) & cb.mask;
+  }
+}
+
+// In place, each input sample already finite or 0; no write position wraps around its ring
+// within the n steps (each writes the next sample on).
+template <bool Fused, bool kWhole>
+PAIRS_INLINE void SeriesSteps(Cursor& c1, const Taps& t1, double fb1, Cursor& c2, const Taps& t2, double fb2,
+                              double* buf, int n)
+{
+  const double* const ring1 = c1.ring;
+  const double* const ring2 = c2.ring;
+  double* const write1 = c1.ring + c1.pos;
+  double* const write2 = c2.ring + c2.pos;
+  double last1 = c1.last, last2 = c2.last;
+  for (int k = 0; k < n; ++k)
+  {
+    write1[k] = MulAdd<Fused>(last1, fb1, buf[k]) + 1e-8;
+    last1 = Read<Fused, kWhole>(ring1, t1, k, last1);
     // What the first line gives; a non-finite value reaches the second line as silence, as it
     // would through the first line's block guard.
-    const double y = FiniteOr0(c1.Read<Fused>(dA));
-    const double dB = Clamped(d2[k], max2);
-    c2.ring[c2.pos] = MulAdd<Fused>(c2.last, fb2, y) + 1e-8;
-    c2.pos = (c2.pos + 1) & c2.mask;
-    buf[k] = c2.Read<Fused>(dB);
+    write2[k] = MulAdd<Fused>(last2, fb2, FiniteOr0(last1)) + 1e-8;
+    last2 = Read<Fused, kWhole>(ring2, t2, k, last2);
+    buf[k] = last2;
   }
-  cursor1 = c1;
-  cursor2 = c2;
+  c1.pos = (c1.pos + n) & c1.mask;
+  c1.last = last1;
+  c2.pos = (c2.pos + n) & c2.mask;
+  c2.last = last2;
+}
+
+// Non-finite input samples to 0, in place.
+template <int W>
+PAIRS_INLINE void FiniteInput(double* buf, int n)
+{
+  typedef typename Lanes<W>::D D;
+  typedef typename Lanes<W>::M M;
+  int k = 0;
+  for (; k + W <= n; k += W)
+  {
+    D v;
+    __builtin_memcpy(&v, buf + k, sizeof(v));
+    const M keep = (v - v) == D{};
+    v = reinterpret_cast<D>(reinterpret_cast<M>(v) & keep);
+    __builtin_memcpy(buf + k, &v, sizeof(v));
+  }
+  for (; k < n; ++k)
+    buf[k] = FiniteOr0(buf[k]);
+}
+
+template <int W, bool Fused>
+PAIRS_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2,
+                         double fb2, double max2, double* buf, int n)
+{
+  Taps t1, t2;
+  for (int done = 0; done < n;)
+  {
+    // Pieces end where a write position wraps around its ring.
+    int len = n - done < kPiece ? n - done : kPiece;
+    len = c1.mask + 1 - c1.pos < len ? c1.mask + 1 - c1.pos : len;
+    len = c2.mask + 1 - c2.pos < len ? c2.mask + 1 - c2.pos : len;
+    const bool whole1 = Plan<W>(d1 + done, max1, c1.pos + 1, c1.mask, t1, len);
+    const bool whole2 = Plan<W>(d2 + done, max2, c2.pos + 1, c2.mask, t2, len);
+    FiniteInput<W>(buf + done, len);
+    if (whole1 || whole2)
+      SeriesSteps<Fused, true>(c1, t1, fb1, c2, t2, fb2, buf + done, len);
+    else
+      SeriesSteps<Fused, false>(c1, t1, fb1, c2, t2, fb2, buf + done, len);
+    done += len;
+  }
 }
 
 void ReadPairBase(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
                   double* outB, double maxB, int n)
 {
-  ReadPair<false>(ca, da, outA, maxA, cb, db, outB, maxB, n);
+  ReadPair<2, false>(ca, da, outA, maxA, cb, db, outB, maxB, n);
 }
 
 void SeriesBase(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2, double fb2,
                 double max2, double* buf, int n)
 {
-  Series<false>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
+  Series<2, false>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -115,14 +276,31 @@ void SeriesBase(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c
 __attribute__((target("avx2,fma"))) void ReadPairWide(Cursor& ca, const double* da, double* outA, double maxA,
                                                       Cursor& cb, const double* db, double* outB, double maxB, int n)
 {
-  ReadPair<true>(ca, da, outA, maxA, cb, db, outB, maxB, n);
+  ReadPair<4, true>(ca, da, outA, maxA, cb, db, outB, maxB, n);
 }
 
 __attribute__((target("avx2,fma"))) void SeriesWide(Cursor& c1, const double* d1, double fb1, double max1,
                                                     Cursor& c2, const double* d2, double fb2, double max2,
                                                     double* buf, int n)
 {
-  Series<true>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
+  Series<4, true>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
+}
+
+// The same steps with the taps worked out eight at a time.
+__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void ReadPairWidest(Cursor& ca, const double* da,
+                                                                                  double* outA, double maxA,
+                                                                                  Cursor& cb, const double* db,
+                                                                                  double* outB, double maxB, int n)
+{
+  ReadPair<8, true>(ca, da, outA, maxA, cb, db, outB, maxB, n);
+}
+
+__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void SeriesWidest(Cursor& c1, const double* d1,
+                                                                                double fb1, double max1, Cursor& c2,
+                                                                                const double* d2, double fb2,
+                                                                                double max2, double* buf, int n)
+{
+  Series<8, true>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
 }
 #else
 #define PAIRS_HAS_WIDE 0
@@ -173,6 +351,8 @@ void FractionalDelayLine::ReadAheadPair(FractionalDelayLine& a, const double* da
   Cursor cb{b.mRing.Data(), b.mMask, b.mWritePos, b.mLastOut};
   const double maxA = static_cast<double>(a.mLength - 1), maxB = static_cast<double>(b.mLength - 1);
 #if PAIRS_HAS_WIDE
+  if (UseWidestVectors())
+    return ReadPairWidest(ca, da, outA, maxA, cb, db, outB, maxB, n);
   if (UseWideVectors())
     return ReadPairWide(ca, da, outA, maxA, cb, db, outB, maxB, n);
 #endif
@@ -206,7 +386,9 @@ void FractionalDelayLine::ProcessSeriesWithDelays(FractionalDelayLine& first, co
   Cursor c1{first.mRing.Data(), first.mMask, first.mWritePos, first.mLastOut};
   Cursor c2{second.mRing.Data(), second.mMask, second.mWritePos, second.mLastOut};
 #if PAIRS_HAS_WIDE
-  if (UseWideVectors())
+  if (UseWidestVectors())
+    SeriesWidest(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
+  else if (UseWideVectors())
     SeriesWide(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
   else
 #endif

@@ -48,16 +48,22 @@ SPRING_INLINE double FirstOrderStep(double b0, double b1, double a1, double x, d
   return MulAdd<kFused>(a1, y1, b0 * x + b1 * x1);
 }
 
-// The noise modulation for n steps into m: the generator and both filters in locals (stores
-// into m could otherwise alias their members), the three recursions side by side.
+// The noise generator and both filters in locals (stores into the caller's buffers could
+// otherwise alias their members), the three recursions side by side.
 template <bool kFused>
-SPRING_INLINE void Noise(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high, double* m, int n)
+struct NoiseSource
 {
-  Random r = rng;
-  const double lb0 = low.b0, lb1 = low.b1, la1 = low.a1, hb0 = high.b0, hb1 = high.b1, ha1 = high.a1;
-  double lx1 = low.x1, lx2 = low.x2, ly1 = low.y1, ly2 = low.y2;
-  double hx1 = high.x1, hx2 = high.x2, hy1 = high.y1, hy2 = high.y2;
-  for (int k = 0; k < n; ++k)
+  Random r;
+  double lb0, lb1, la1, hb0, hb1, ha1;
+  double lx1, lx2, ly1, ly2, hx1, hx2, hy1, hy2;
+
+  SPRING_INLINE NoiseSource(const Random& rng, const FirstOrderFilter& low, const FirstOrderFilter& high)
+    : r(rng), lb0(low.b0), lb1(low.b1), la1(low.a1), hb0(high.b0), hb1(high.b1), ha1(high.a1), lx1(low.x1),
+      lx2(low.x2), ly1(low.y1), ly2(low.y2), hx1(high.x1), hx2(high.x2), hy1(high.y1), hy2(high.y2)
+  {
+  }
+
+  SPRING_INLINE double Next()
   {
     const double v = static_cast<double>(static_cast<float>(r.Next()) / 16383.5f) - 1.0;
     const double l = FirstOrderStep<kFused>(lb0, lb1, la1, v, lx1, ly1);
@@ -70,66 +76,69 @@ SPRING_INLINE void Noise(Random& rng, FirstOrderFilter& low, FirstOrderFilter& h
     hx1 = l;
     hy2 = hy1;
     hy1 = h;
-    m[k] = h;
+    return h;
   }
-  rng = r;
-  low.x1 = lx1;
-  low.x2 = lx2;
-  low.y1 = ly1;
-  low.y2 = ly2;
-  high.x1 = hx1;
-  high.x2 = hx2;
-  high.y1 = hy1;
-  high.y2 = hy2;
-}
 
-// What each line's DelayFor gives for its base plus m[k] x its depth, for every step (up to
-// three lines): the same operations, a vector of steps at a time. Written out as vectors
-// because these divisions are what costs here, and -O2 builds would not vectorise the loop.
-template <class V>
-SPRING_INLINE void ModulatedDelays(const FractionalDelayLine* const* lines, double* const* d, int count,
-                                   const double* m, int n)
+  SPRING_INLINE void Keep(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high) const
+  {
+    rng = r;
+    low.x1 = lx1;
+    low.x2 = lx2;
+    low.y1 = ly1;
+    low.y2 = ly2;
+    high.x1 = hx1;
+    high.x2 = hx2;
+    high.y1 = hy1;
+    high.y2 = hy2;
+  }
+};
+
+// The noise modulation for n steps into m, and what each of the three lines' DelayFor gives
+// for its base plus m[k] x its depth at every step: the same operations, the delays a vector
+// of steps at a time. The divisions are what costs here; interleaved with the noise, a vector
+// of steps at a time, they run while the noise's recursions wait on each other. (Written out
+// as vectors because -O2 builds would not vectorise the loop.)
+template <bool kFused, class V>
+SPRING_INLINE void NoiseAndDelays(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high,
+                                  const FractionalDelayLine* const* lines, double* m, double* const* d, int n)
 {
   constexpr int kWidth = static_cast<int>(sizeof(V) / sizeof(double));
-  double base[3], depth[3], length[3], divisor[3];
-  for (int l = 0; l < count; ++l)
+  constexpr int kLines = 3;
+  double base[kLines], depth[kLines], length[kLines], divisor[kLines];
+  for (int l = 0; l < kLines; ++l)
   {
     base[l] = lines[l]->mBaseDelay;
     depth[l] = lines[l]->mModulationDepth;
     length[l] = static_cast<double>(lines[l]->mLength);
     divisor[l] = (length[l] / static_cast<double>(lines[l]->mSampleRate)) * 1000.0;
   }
+  NoiseSource<kFused> noise(rng, low, high);
   int k = 0;
   for (; k + kWidth <= n; k += kWidth)
   {
     V mk;
-    std::memcpy(&mk, m + k, sizeof(mk));
-    for (int l = 0; l < count; ++l)
+    for (int q = 0; q < kWidth; ++q)
+      mk[q] = noise.Next();
+    std::memcpy(m + k, &mk, sizeof(mk));
+    for (int l = 0; l < kLines; ++l)
     {
       const V dk = (base[l] + mk * depth[l]) * length[l] / divisor[l];
       std::memcpy(d[l] + k, &dk, sizeof(dk));
     }
   }
   for (; k < n; ++k)
-    for (int l = 0; l < count; ++l)
+  {
+    m[k] = noise.Next();
+    for (int l = 0; l < kLines; ++l)
       d[l][k] = lines[l]->DelayFor(base[l], m[k] * depth[l]);
-}
-
-template <bool kWide>
-SPRING_INLINE void NoiseAndDelays(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high,
-                                  const FractionalDelayLine* const* lines, double* m, double* const* d, int n)
-{
-  Noise<kWide>(rng, low, high, m, n);
-  if (kWide)
-    ModulatedDelays<v4>(lines, d, 3, m, n);
-  else
-    ModulatedDelays<v2>(lines, d, 3, m, n);
+  }
+  noise.Keep(rng, low, high);
 }
 
 void NoiseAndDelaysBase(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high,
                         const FractionalDelayLine* const* lines, double* m, double* const* d, int n)
 {
-  NoiseAndDelays<false>(rng, low, high, lines, m, d, n);
+  NoiseAndDelays<false, v2>(rng, low, high, lines, m, d, n);
 }
 
 // The plain passes of a piece (no recursion, no fused operations): the same arithmetic on
@@ -185,7 +194,7 @@ __attribute__((target("avx2,fma"))) void NoiseAndDelaysWide(Random& rng, FirstOr
                                                              const FractionalDelayLine* const* lines, double* m,
                                                              double* const* d, int n)
 {
-  NoiseAndDelays<true>(rng, low, high, lines, m, d, n);
+  NoiseAndDelays<true, v4>(rng, low, high, lines, m, d, n);
 }
 __attribute__((target("avx2,fma"))) void SecondLoopInputWide(double* buf, const double* s2, double s2Before, double g,
                                                              double* s3, int n)

@@ -165,17 +165,34 @@ struct Pipeline
 // finished kSpacing steps before, so handing a sample on (a shuffle across lanes and the
 // input's product) has kSpacing steps to complete instead of one, and only each section's own
 // recursion has to close every step.
+// Lanes 0..m - 1 set (m in 0..8): eight of these sixteen, from 8 - m on.
+alignas(64) constexpr long long kLeading[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Lane j is valid while its sample t - kSpacing j lies inside 0..n - 1: from lane lo (whose
+// sample is the last of the block or earlier) to lane hi - 1 (whose sample has arrived).
+template <int kSpacing>
+STAGGER_INLINE void ValidLanes(int t, int n, int& lo, int& hi)
+{
+  hi = t / kSpacing + 1;
+  lo = t < n ? 0 : (t - n) / kSpacing + 1;
+}
+
+// Lanes base..base + 3 of the lanes lo..hi - 1.
+STAGGER_INLINE v4i Leading4(int m, int base)
+{
+  m -= base;
+  m = m < 0 ? 0 : (m > 4 ? 4 : m);
+  v4i v;
+  __builtin_memcpy(&v, kLeading + 8 - m, sizeof(v));
+  return v;
+}
+
 template <int kSpacing>
 STAGGER_INLINE v4i LaneMask(int t, int base, int n)
 {
-  // Lane base + j is valid while its sample lies inside 0..n - 1.
-  v4i m;
-  for (int j = 0; j < 4; ++j)
-  {
-    const int i = t - kSpacing * (base + j);
-    m[j] = (i >= 0 && i < n) ? -1LL : 0LL;
-  }
-  return m;
+  int lo, hi;
+  ValidLanes<kSpacing>(t, n, lo, hi);
+  return Leading4(hi, base) & ~Leading4(lo, base);
 }
 
 template <int kLane>
@@ -290,6 +307,181 @@ __attribute__((target("avx2,fma"))) void RunWide(const BiquadCoeffs* k, BiquadSt
 {
   RunCount<true>(k, s, count, buf, n);
 }
+
+// The widest kernels hold all eight lanes in one vector: each step's sums, hand-over and
+// store are one instruction where the wide ones take two. Every lane computes what it does in
+// the wide kernels (fused, the input's term before the own recursion's), so the two give the
+// same samples; chains of four sections or fewer fill one wide vector and stay there.
+typedef double v8 __attribute__((vector_size(64), __may_alias__));
+typedef long long v8i __attribute__((vector_size(64)));
+
+#if defined(__clang__)
+#define STAGGER_HAND_ON(next, y) __builtin_shufflevector((next), (y), 0, 8, 9, 10, 11, 12, 13, 14)
+#else
+#define STAGGER_HAND_ON(next, y) __builtin_shuffle((next), (y), v8i{0, 8, 9, 10, 11, 12, 13, 14})
+#endif
+
+struct Pipeline8
+{
+  v8 b0, b1, b2, na1, na2;
+  v8 x1, x2, y1, y2;
+  v8 in;
+
+  STAGGER_INLINE void Load(const BiquadCoeffs* k, const BiquadState* s, int count)
+  {
+    for (int i = 0; i < 8; ++i)
+    {
+      const BiquadCoeffs ki = i < count ? k[i] : kIdentityBiquad;
+      const BiquadState si = i < count ? s[i] : BiquadState{};
+      b0[i] = ki.b0;
+      b1[i] = ki.b1;
+      b2[i] = ki.b2;
+      na1[i] = -ki.a1;
+      na2[i] = -ki.a2;
+      x1[i] = si.x1;
+      x2[i] = si.x2;
+      y1[i] = si.y1;
+      y2[i] = si.y2;
+    }
+    in = v8{};
+  }
+
+  STAGGER_INLINE void Store(BiquadState* s, int count) const
+  {
+    alignas(64) double st[4][8];
+    *reinterpret_cast<v8*>(st[0]) = x1;
+    *reinterpret_cast<v8*>(st[1]) = x2;
+    *reinterpret_cast<v8*>(st[2]) = y1;
+    *reinterpret_cast<v8*>(st[3]) = y2;
+    for (int i = 0; i < count; ++i)
+    {
+      s[i].x1 = st[0][i];
+      s[i].x2 = st[1][i];
+      s[i].y1 = st[2][i];
+      s[i].y2 = st[3][i];
+    }
+  }
+
+  template <bool kMasked>
+  STAGGER_INLINE v8 Step(const v8i& mask)
+  {
+    const v8 inputs = MulAdd<true>(b2, x2, b1 * x1);
+    const v8 older = MulAdd<true>(na2, y2, inputs);
+    const v8 y = MulAdd<true>(na1, y1, MulAdd<true>(b0, in, older));
+    if (kMasked)
+    {
+      x2 = Select8(mask, x1, x2);
+      x1 = Select8(mask, in, x1);
+      y2 = Select8(mask, y1, y2);
+      y1 = Select8(mask, y, y1);
+    }
+    else
+    {
+      x2 = x1;
+      x1 = in;
+      y2 = y1;
+      y1 = y;
+    }
+    return y;
+  }
+
+  STAGGER_INLINE static v8 Select8(const v8i& keepNew, const v8& fresh, const v8& old)
+  {
+    return reinterpret_cast<v8>((reinterpret_cast<v8i>(fresh) & keepNew) | (reinterpret_cast<v8i>(old) & ~keepNew));
+  }
+
+  // Lane 0 takes the next sample (silence when it is not finite), lane i lane i - 1's output.
+  STAGGER_INLINE void Shift(const v8& y, double next)
+  {
+    const v8 fresh = {next, next, next, next, next, next, next, next};
+    const v8i finite = (fresh - fresh) == v8{};
+    in = STAGGER_HAND_ON(reinterpret_cast<v8>(reinterpret_cast<v8i>(fresh) & finite), y);
+  }
+};
+
+STAGGER_INLINE v8i Leading(int m)
+{
+  v8i v;
+  __builtin_memcpy(&v, kLeading + 8 - m, sizeof(v));
+  return v;
+}
+
+template <int kSpacing>
+STAGGER_INLINE v8i LaneMask8(int t, int n)
+{
+  int lo, hi;
+  ValidLanes<kSpacing>(t, n, lo, hi);
+  return Leading(hi < 8 ? hi : 8) & ~Leading(lo < 8 ? lo : 8);
+}
+
+template <int kSpacing>
+struct History8
+{
+  v8 y[kSpacing > 1 ? kSpacing - 1 : 1];
+
+  STAGGER_INLINE v8 Push(const v8& newest)
+  {
+    if (kSpacing == 1)
+      return newest;
+    const v8 oldest = y[0];
+    for (int i = 0; i + 1 < kSpacing - 1; ++i)
+      y[i] = y[i + 1];
+    y[kSpacing - 2] = newest;
+    return oldest;
+  }
+};
+
+template <int kLast, int kSpacing>
+STAGGER_INLINE void MaskedStep8(Pipeline8& p, History8<kSpacing>& h, int t, double* buf, int n)
+{
+  const v8 y = p.Step<true>(LaneMask8<kSpacing>(t, n));
+  const int out = t - kSpacing * kLast;
+  if (out >= 0 && out < n)
+    buf[out] = y[kLast];
+  p.Shift(h.Push(y), t + 1 < n ? buf[t + 1] : 0.0);
+}
+
+template <int kCount, int kSpacing>
+STAGGER_INLINE void Run8(const BiquadCoeffs* k, BiquadState* s, double* buf, int n)
+{
+  constexpr int kLast = kCount - 1;
+  constexpr int kDepth = kSpacing * kLast;
+  Pipeline8 p;
+  p.Load(k, s, kCount);
+  History8<kSpacing> h{};
+  const int steps = n + kDepth;
+  p.Shift(v8{}, buf[0]);
+  int t = 0;
+  const int fill = n > kDepth ? kDepth : steps;
+  for (; t < fill; ++t)
+    MaskedStep8<kLast, kSpacing>(p, h, t, buf, n);
+  if (n > kDepth)
+  {
+    for (; t < n - 1; ++t)
+    {
+      const v8 y = p.Step<false>(v8i{});
+      buf[t - kDepth] = y[kLast];
+      p.Shift(h.Push(y), buf[t + 1]);
+    }
+  }
+  for (; t < steps; ++t)
+    MaskedStep8<kLast, kSpacing>(p, h, t, buf, n);
+  p.Store(s, kCount);
+}
+
+constexpr int kWidestSpacing = 3;
+
+__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunWidest(const BiquadCoeffs* k, BiquadState* s,
+                                                                             int count, double* buf, int n)
+{
+  switch (count)
+  {
+  case 5: Run8<5, kWidestSpacing>(k, s, buf, n); break;
+  case 6: Run8<6, kWidestSpacing>(k, s, buf, n); break;
+  case 7: Run8<7, kWidestSpacing>(k, s, buf, n); break;
+  default: Run8<8, kWidestSpacing>(k, s, buf, n); break;
+  }
+}
 #else
 #define STAGGER_HAS_WIDE 0
 #endif
@@ -301,6 +493,8 @@ void ProcessSectionsStaggered(const BiquadCoeffs* k, BiquadState* s, int count, 
   if (count < 1 || count > kMaxStaggeredSections || n <= 0)
     return;
 #if STAGGER_HAS_WIDE
+  if (count > 4 && UseWidestVectors())
+    return RunWidest(k, s, count, buf, n);
   if (UseWideVectors())
     return RunWide(k, s, count, buf, n);
 #endif

@@ -1,8 +1,10 @@
 // Two delay lines stepped in one pass against the same lines stepped one after the other:
 // modulated delays, delays past the ring's walked part (it grows), out-of-range and
-// non-finite delays, non-finite input, several blocks in a row. On the base vector path the
-// samples must be the same to the last bit, since every step is the same; the wide path fuses
-// its multiply-adds and must agree at rounding level.
+// non-finite delays, non-finite input, several blocks in a row, blocks shorter and longer than
+// the pieces the pairs work in. On the base vector path the samples must be the same to the
+// last bit, since every step is the same; the wide and widest paths fuse their multiply-adds
+// and must agree at rounding level, and with each other to the last bit (they differ only in
+// how many steps' delays they look at per instruction).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,71 +109,100 @@ void ExpectSame(const std::vector<double>& a, const std::vector<double>& b, cons
   }
 }
 
-// Forces the base vector kernels (or not) while it lives.
-struct BasePath
+enum class Width { kBase, kWide, kWidest };
+const Width kWidths[] = {Width::kBase, Width::kWide, Width::kWidest};
+
+// Sets the kernel width while it lives (widest falls back to wide where the processor lacks it).
+struct WidthGuard
 {
-  explicit BasePath(bool base) { ForceBaseVectors(base); }
-  ~BasePath() { ForceBaseVectors(false); }
+  explicit WidthGuard(Width w)
+  {
+    ForceBaseVectors(w == Width::kBase);
+    HoldWideVectors(w == Width::kWide);
+  }
+  ~WidthGuard()
+  {
+    ForceBaseVectors(false);
+    HoldWideVectors(false);
+  }
 };
+
+// Block lengths: shorter than a vector of steps' delays, whole vectors, and several pieces with
+// a ragged end.
+const int kLengths[] = {5, 64, 300};
 
 } // namespace
 
 TEST(DelayLinePairs, SeriesMatchesTheLinesOneAfterTheOther)
 {
-  const int n = 64;
-  for (bool base : {false, true})
+  for (const int n : kLengths)
     for (const Case& c : kCases)
-  {
-    const BasePath path(base);
-    Lines lines(c.coverMs, c.baseA / 48.0, c.coverMs, c.baseB / 48.0);
-    FractionalDelayLine &a = lines.l[0], &b = lines.l[1], &a1 = lines.l[2], &b1 = lines.l[3];
-    std::vector<double> scratch(n);
-    for (int block = 0; block < 12; ++block)
     {
-      const std::vector<double> da = Delays(c.baseA, c.wobble, c.oddDelay, block, n);
-      const std::vector<double> db = Delays(c.baseB, 0.5 * c.wobble, 0.0, block, n);
-      std::vector<double> pair = Input(block, n, c.oddInput), single = pair;
-      FractionalDelayLine::ProcessSeriesWithDelays(a, da.data(), b, db.data(), pair.data(), scratch.data(), n);
-      a1.ProcessBlockWithDelays(single.data(), da.data(), scratch.data(), n);
-      b1.ProcessBlockWithDelays(single.data(), db.data(), scratch.data(), n);
-      ExpectSame(pair, single, c.what, block, base);
-      ASSERT_EQ(a.GetRingInUse(), a1.GetRingInUse()) << c.what;
-      ASSERT_EQ(b.GetRingInUse(), b1.GetRingInUse()) << c.what;
+      std::vector<double> byWidth[3];
+      for (const Width w : kWidths)
+      {
+        const WidthGuard width(w);
+        Lines lines(c.coverMs, c.baseA / 48.0, c.coverMs, c.baseB / 48.0);
+        FractionalDelayLine &a = lines.l[0], &b = lines.l[1], &a1 = lines.l[2], &b1 = lines.l[3];
+        std::vector<double> scratch(n);
+        for (int block = 0; block < 12; ++block)
+        {
+          const std::vector<double> da = Delays(c.baseA, c.wobble, c.oddDelay, block, n);
+          const std::vector<double> db = Delays(c.baseB, 0.5 * c.wobble, 0.0, block, n);
+          std::vector<double> pair = Input(block, n, c.oddInput), single = pair;
+          FractionalDelayLine::ProcessSeriesWithDelays(a, da.data(), b, db.data(), pair.data(), scratch.data(), n);
+          a1.ProcessBlockWithDelays(single.data(), da.data(), scratch.data(), n);
+          b1.ProcessBlockWithDelays(single.data(), db.data(), scratch.data(), n);
+          ExpectSame(pair, single, c.what, block, w == Width::kBase);
+          ASSERT_EQ(a.GetRingInUse(), a1.GetRingInUse()) << c.what;
+          ASSERT_EQ(b.GetRingInUse(), b1.GetRingInUse()) << c.what;
+          byWidth[static_cast<int>(w)].insert(byWidth[static_cast<int>(w)].end(), pair.begin(), pair.end());
+        }
+      }
+      ExpectSame(byWidth[1], byWidth[2], c.what, n, true);
     }
-  }
 }
 
 TEST(DelayLinePairs, ReadAheadPairMatchesEachLineReadAhead)
 {
   // Read ahead over a piece shorter than both delays, then write the piece, as a feedback
   // loop does.
-  const int n = 48;
-  for (bool base : {false, true})
+  for (const int n : kLengths)
     for (const Case& c : kCases)
-  {
-    if (c.oddInput != 0.0)
-      continue; // reads take no input
-    const BasePath path(base);
-    Lines lines(c.coverMs, c.baseA / 48.0, c.coverMs, c.baseB * 10.0 / 48.0);
-    FractionalDelayLine &a = lines.l[0], &b = lines.l[1], &a1 = lines.l[2], &b1 = lines.l[3];
-    for (int block = 0; block < 12; ++block)
     {
-      const std::vector<double> da = Delays(c.baseA, c.wobble, c.oddDelay, block, n);
-      const std::vector<double> db = Delays(c.baseB * 10.0, 0.0, 0.0, block, n);
-      std::vector<double> outA(n), outB(n), outA1(n), outB1(n);
-      FractionalDelayLine::ReadAheadPair(a, da.data(), outA.data(), b, db.data(), outB.data(), n);
-      a1.ReadAhead(da.data(), outA1.data(), n);
-      b1.ReadAhead(db.data(), outB1.data(), n);
-      ExpectSame(outA, outA1, c.what, block, base);
-      ExpectSame(outB, outB1, c.what, block, base);
-      const std::vector<double> in = Input(block, n, 0.0);
-      a.WriteAhead(in.data(), outA.data(), n);
-      a1.WriteAhead(in.data(), outA1.data(), n);
-      b.WriteAhead(outA.data(), outB.data(), n);
-      b1.WriteAhead(outA1.data(), outB1.data(), n);
-      ASSERT_EQ(a.GetRingInUse(), a1.GetRingInUse()) << c.what;
+      if (c.oddInput != 0.0)
+        continue; // reads take no input
+      // Both delays longer than the piece.
+      const double baseA = c.baseA + n, baseB = c.baseB * 10.0 + n;
+      std::vector<double> byWidth[3];
+      for (const Width w : kWidths)
+      {
+        const WidthGuard width(w);
+        Lines lines(c.coverMs, baseA / 48.0, c.coverMs, baseB / 48.0);
+        FractionalDelayLine &a = lines.l[0], &b = lines.l[1], &a1 = lines.l[2], &b1 = lines.l[3];
+        for (int block = 0; block < 12; ++block)
+        {
+          const std::vector<double> da = Delays(baseA, c.wobble, c.oddDelay, block, n);
+          const std::vector<double> db = Delays(baseB, 0.0, 0.0, block, n);
+          std::vector<double> outA(n), outB(n), outA1(n), outB1(n);
+          FractionalDelayLine::ReadAheadPair(a, da.data(), outA.data(), b, db.data(), outB.data(), n);
+          a1.ReadAhead(da.data(), outA1.data(), n);
+          b1.ReadAhead(db.data(), outB1.data(), n);
+          ExpectSame(outA, outA1, c.what, block, w == Width::kBase);
+          ExpectSame(outB, outB1, c.what, block, w == Width::kBase);
+          const std::vector<double> in = Input(block, n, 0.0);
+          a.WriteAhead(in.data(), outA.data(), n);
+          a1.WriteAhead(in.data(), outA1.data(), n);
+          b.WriteAhead(outA.data(), outB.data(), n);
+          b1.WriteAhead(outA1.data(), outB1.data(), n);
+          ASSERT_EQ(a.GetRingInUse(), a1.GetRingInUse()) << c.what;
+          std::vector<double>& all = byWidth[static_cast<int>(w)];
+          all.insert(all.end(), outA.begin(), outA.end());
+          all.insert(all.end(), outB.begin(), outB.end());
+        }
+      }
+      ExpectSame(byWidth[1], byWidth[2], c.what, n, true);
     }
-  }
 }
 
 TEST(DelayLinePairs, ReadAheadThenWriteAheadMatchesBlockProcessing)

@@ -1,7 +1,9 @@
 // Sections run as one staggered pipeline against the plain chain (each section's direct form
 // stepped one sample after the other): every chain length, block sizes around the pipeline's
-// depth, state carried from block to block, both instruction-set paths; and the cabinet,
-// which uses it, against its sections run one after the other.
+// depth, state carried from block to block, every kernel width (base, wide and, where the
+// processor has it, widest, which must give the wide kernels' samples to the last bit: each
+// lane computes the same sums); and the cabinet, which uses it, against its sections run one
+// after the other.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +32,25 @@ std::vector<double> Signal(int n)
   return x;
 }
 
+enum class Width { kBase, kWide, kWidest };
+const Width kWidths[] = {Width::kBase, Width::kWide, Width::kWidest};
+const char* const kWidthNames[] = {"base", "wide", "widest"};
+
+// Sets the kernel width while it lives (widest falls back to wide where the processor lacks it).
+struct WidthGuard
+{
+  explicit WidthGuard(Width w)
+  {
+    ForceBaseVectors(w == Width::kBase);
+    HoldWideVectors(w == Width::kWide);
+  }
+  ~WidthGuard()
+  {
+    ForceBaseVectors(false);
+    HoldWideVectors(false);
+  }
+};
+
 double Worst(const std::vector<double>& a, const std::vector<double>& b)
 {
   double w = 0.0;
@@ -49,39 +70,50 @@ TEST(StaggeredSections, EveryChainLengthAndBlockSizeMatchesThePlainChain)
     DesignRbjPeaking(0.3, 6.0, 8.0),   DesignRbjHighShelf(0.25, -6.0, 1.0)};
   const int total = 1200;
   const std::vector<double> x = Signal(total);
-  const int blocks[] = {1, 2, 6, 7, 8, 9, 64, 256, 1200};
-  for (bool base : {false, true})
+  const int blocks[] = {1, 2, 6, 7, 8, 9, 13, 22, 64, 256, 1200};
+  for (int count = 1; count <= kMaxStaggeredSections; ++count)
   {
-    ForceBaseVectors(base);
-    for (int count = 1; count <= kMaxStaggeredSections; ++count)
+    std::vector<double> want = x;
+    BiquadState ref[kMaxStaggeredSections];
+    for (double& v : want)
+      for (int q = 0; q < count; ++q)
+        v = ref[q].Step(designs[q], v);
+    for (int block : blocks)
     {
-      std::vector<double> want = x;
-      BiquadState ref[kMaxStaggeredSections];
-      for (double& v : want)
-        for (int q = 0; q < count; ++q)
-          v = ref[q].Step(designs[q], v);
-      for (int block : blocks)
+      std::vector<double> byWidth[3];
+      BiquadState kept[3][kMaxStaggeredSections];
+      for (const Width w : kWidths)
       {
-        BiquadState st[kMaxStaggeredSections];
-        std::vector<double> got = x;
+        const int wi = static_cast<int>(w);
+        const WidthGuard width(w);
+        BiquadState* st = kept[wi];
+        std::vector<double>& got = byWidth[wi];
+        got = x;
         for (int at = 0; at < total; at += block)
           ProcessSectionsStaggered(designs, st, count, got.data() + at, std::min(block, total - at));
-        EXPECT_LE(Worst(got, want), 1e-12) << "count " << count << ", block " << block << ", base " << base;
+        EXPECT_LE(Worst(got, want), 1e-12) << "count " << count << ", block " << block << ", " << kWidthNames[wi];
         // The histories handed back are the plain chain's.
         for (int q = 0; q < count; ++q)
           EXPECT_NEAR(st[q].y1, ref[q].y1, 1e-12) << "section " << q << ", count " << count << ", block " << block;
       }
+      EXPECT_EQ(byWidth[1], byWidth[2]) << "count " << count << ", block " << block;
+      for (int q = 0; q < count; ++q)
+      {
+        EXPECT_EQ(kept[1][q].x1, kept[2][q].x1) << "section " << q << ", count " << count << ", block " << block;
+        EXPECT_EQ(kept[1][q].x2, kept[2][q].x2) << "section " << q << ", count " << count << ", block " << block;
+        EXPECT_EQ(kept[1][q].y1, kept[2][q].y1) << "section " << q << ", count " << count << ", block " << block;
+        EXPECT_EQ(kept[1][q].y2, kept[2][q].y2) << "section " << q << ", count " << count << ", block " << block;
+      }
     }
   }
-  ForceBaseVectors(false);
 }
 
 TEST(StaggeredSections, CabinetMatchesItsSectionsRunOneAfterTheOther)
 {
   const std::vector<double> x = Signal(3000);
-  for (bool base : {false, true})
+  for (const Width w : kWidths)
   {
-    ForceBaseVectors(base);
+    const WidthGuard width(w);
     CabinetEQ cab, plain;
     cab.SetSampleRate(48000.0);
     plain.SetSampleRate(48000.0);
@@ -93,9 +125,8 @@ TEST(StaggeredSections, CabinetMatchesItsSectionsRunOneAfterTheOther)
     plain.mUpperMidCut.Process(3000, want.data());
     plain.mTrebleShelf.Process(3000, want.data());
     plain.mHighCut.Process(3000, want.data());
-    EXPECT_LE(Worst(got, want), 1e-12) << "base " << base;
+    EXPECT_LE(Worst(got, want), 1e-12) << kWidthNames[static_cast<int>(w)];
   }
-  ForceBaseVectors(false);
 }
 
 TEST(StaggeredSections, CabinetTakesNonFiniteInputAsSilence)
@@ -108,9 +139,9 @@ TEST(StaggeredSections, CabinetTakesNonFiniteInputAsSilence)
     x[static_cast<size_t>(i)] = i % 2 ? std::numeric_limits<double>::quiet_NaN() : -std::numeric_limits<double>::infinity();
     zeroed[static_cast<size_t>(i)] = 0.0;
   }
-  for (bool base : {false, true})
+  for (const Width w : kWidths)
   {
-    ForceBaseVectors(base);
+    const WidthGuard width(w);
     CabinetEQ cab, clean;
     cab.SetSampleRate(48000.0);
     clean.SetSampleRate(48000.0);
@@ -120,7 +151,6 @@ TEST(StaggeredSections, CabinetTakesNonFiniteInputAsSilence)
       cab.ProcessBlock(got.data() + at, 250);
       clean.ProcessBlock(want.data() + at, 250);
     }
-    EXPECT_EQ(got, want) << "base " << base;
+    EXPECT_EQ(got, want) << kWidthNames[static_cast<int>(w)];
   }
-  ForceBaseVectors(false);
 }
