@@ -51,11 +51,18 @@ public:
   filters::ChebyIILowPass<6, 2> mUpFilter;
   filters::ChebyIILowPass<6, 2> mDownFilter;
 
+protected:
+  // ProcessSamples on frames the block's guard has already made finite: a processor whose own
+  // guard would only repeat that pass may leave it out here.
+  virtual void ProcessFiniteSamples(double* interleaved, int nFrames) { ProcessSamples(interleaved, nFrames); }
+
 private:
   void DesignFilters();
   void SizeScratch();
   void ProcessChunk(double* interleaved, int nFrames);
-  void ProcessAndMix(double* interleaved, int nFrames);
+  // Runs the wet processing on nFrames interleaved frames, then mixes the result with the dry
+  // frames, which the caller has copied; `finite`: the input has passed the guard.
+  void ProcessAndMix(double* interleaved, int nFrames, bool finite);
 
   std::vector<double> mDry;
   std::vector<double> mWork;

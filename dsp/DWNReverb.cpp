@@ -22,8 +22,10 @@ constexpr double kMaxDelayMs = 2000.0;
 // this many frames.
 constexpr int kHistorySpan = 8192;
 
-// Runs interleaved stereo frames through a bank of two-channel one-section all-passes.
-void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double* buf, int n)
+// Runs a bank of two-channel one-section all-passes as a chain: hands their sections to
+// run(sections, count) and keeps the histories it leaves.
+template <class Chain>
+void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], Chain run)
 {
   room::DiffuserSection sec[DWNReverb::kDiffusers];
   int stages = 0;
@@ -37,7 +39,7 @@ void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double*
                                           {l.y2, r.y2}};
       ++stages;
     }
-  room::RunDiffuserChain(sec, stages, buf, n);
+  run(sec, stages);
   stages = 0;
   for (auto& d : bank)
     if (d.GetNumStages() > 0)
@@ -308,7 +310,14 @@ void DWNReverb::ClearNetwork()
   RestartHistory();
 }
 
-void DWNReverb::ProcessSamples(double* interleaved, int nFrames)
+void DWNReverb::ProcessSamples(double* interleaved, int nFrames) { ProcessPieces(interleaved, nFrames, true); }
+
+void DWNReverb::ProcessFiniteSamples(double* interleaved, int nFrames)
+{
+  ProcessPieces(interleaved, nFrames, false);
+}
+
+void DWNReverb::ProcessPieces(double* interleaved, int nFrames, bool guard)
 {
   if (nFrames <= 0 || mLeft.empty())
     return;
@@ -317,45 +326,24 @@ void DWNReverb::ProcessSamples(double* interleaved, int nFrames)
   for (int done = 0; done < nFrames; done += piece)
   {
     const int len = (nFrames - done) < piece ? (nFrames - done) : piece;
-    ProcessPiece(interleaved + static_cast<size_t>(done) * 2, len);
+    ProcessPiece(interleaved + static_cast<size_t>(done) * 2, len, guard);
   }
 }
 
-void DWNReverb::ProcessPiece(double* buf, int nFrames)
+void DWNReverb::ProcessPiece(double* buf, int nFrames, bool guard)
 {
-  ZeroNonFinite(buf, nFrames * 2);
-  RunDiffusers(mInputDiffusers, buf, nFrames);
-
+  // The input chain reads the frames (with the guard, non-finite samples as silence) and
+  // splits the channels; the output chain joins them again through the width stage.
   double* L = mLeft.data();
   double* R = mRight.data();
-  for (int i = 0; i < nFrames; ++i)
-  {
-    L[i] = buf[2 * i];
-    R[i] = buf[2 * i + 1];
-  }
+  RunDiffusers(mInputDiffusers, [&](room::DiffuserSection* sec, int count) {
+    room::RunInputDiffusers(sec, count, buf, L, R, nFrames, guard);
+  });
   RunNetwork(L, R, nFrames);
-  for (int i = 0; i < nFrames; ++i)
-  {
-    buf[2 * i] = L[i];
-    buf[2 * i + 1] = R[i];
-  }
-  RunDiffusers(mOutputDiffusers, buf, nFrames);
-
   const double w = std::isfinite(mWidth) ? mWidth : 1.0;
-  for (int i = 0; i < nFrames; ++i)
-  {
-    double mid = (buf[2 * i] + buf[2 * i + 1]) * 0.5;
-    double side = (buf[2 * i] - buf[2 * i + 1]) * 0.5;
-    if (!(w > 1.0))
-      side *= w;
-    else
-    {
-      mid *= 1.0 / w;
-      side *= w;
-    }
-    buf[2 * i] = mid + side;
-    buf[2 * i + 1] = mid - side;
-  }
+  RunDiffusers(mOutputDiffusers, [&](room::DiffuserSection* sec, int count) {
+    room::RunOutputDiffusers(sec, count, L, R, buf, nFrames, w);
+  });
 
   if (!std::isfinite(mSumL) || !std::isfinite(mSumR) || !std::isfinite(buf[2 * nFrames - 1]) ||
       !std::isfinite(buf[2 * nFrames - 2]))

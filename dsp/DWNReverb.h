@@ -44,6 +44,12 @@ public:
   void SetChannels(int) override { AudioProcessor::SetChannels(2); }
   void ProcessSamples(double* interleaved, int nFrames) override;
 
+protected:
+  // As ProcessSamples, without its guard (the input is known to be finite).
+  void ProcessFiniteSamples(double* interleaved, int nFrames) override;
+
+public:
+
   // Line periods from the room dimensions mX, mY, mZ (metres); clears the line memory.
   void UpdateRoomModes();
   // Damping low-pass of every line at 15000 - x * 14000 Hz (x is remembered for rate changes).
@@ -82,7 +88,9 @@ private:
   void ForEachLineDelay(double X, double Y, double Z, Apply apply);
   // Makes the storage of every line and of the history usable for the largest room.
   void PrepareStorage();
-  void ProcessPiece(double* interleaved, int nFrames);
+  // Pieces of at most the scratch length; `guard`: non-finite input samples read as silence.
+  void ProcessPieces(double* interleaved, int nFrames, bool guard);
+  void ProcessPiece(double* interleaved, int nFrames, bool guard);
   // Runs the network on the split channels, in runs no longer than the shortest line cycle.
   void RunNetwork(double* L, double* R, int nFrames);
   // Hands the lanes of n lines per group their lines' filters and walks, which they then carry
