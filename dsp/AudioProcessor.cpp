@@ -1,6 +1,5 @@
 #include "dsp/AudioProcessor.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "dsp/Denormals.h"
@@ -111,16 +110,16 @@ void AudioProcessor::ProcessBlock(double* const* inputs, double* const* outputs,
   }
 }
 
-void AudioProcessor::ProcessAndMix(double* buf, int nFrames, bool finite)
+// Runs ProcessSamples on nFrames interleaved frames and mixes the result with its input.
+void AudioProcessor::ProcessAndMix(double* buf, int nFrames)
 {
   const int n = nFrames * static_cast<int>(mChannels);
   const double wet = mMix;
   const double dryGain = 1.0 - mMix;
-  const double* dry = mDry.data();
-  if (finite)
-    ProcessFiniteSamples(buf, nFrames);
-  else
-    ProcessSamples(buf, nFrames);
+  double* dry = mDry.data();
+  for (int i = 0; i < n; ++i)
+    dry[i] = buf[i];
+  ProcessSamples(buf, nFrames);
   for (int i = 0; i < n; ++i)
     buf[i] = buf[i] * wet + dry[i] * dryGain;
 }
@@ -129,22 +128,13 @@ void AudioProcessor::ProcessChunk(double* buf, int nFrames)
 {
   const int c = static_cast<int>(mChannels);
   const int n = nFrames * c;
+  ZeroNonFinite(buf, n);
 
   if (mOversampling < 2)
   {
-    // The guard and the dry copy in one pass (x - x is zero exactly for finite x).
-    double* dry = mDry.data();
-    for (int i = 0; i < n; ++i)
-    {
-      const double x = buf[i];
-      const double v = (x - x == 0.0) ? x : 0.0;
-      buf[i] = v;
-      dry[i] = v;
-    }
-    ProcessAndMix(buf, nFrames, true);
+    ProcessFiniteAndMix(buf, nFrames);
     return;
   }
-  ZeroNonFinite(buf, n);
 
   const int N = mOversampling;
   const int upFrames = nFrames * N;
@@ -155,8 +145,7 @@ void AudioProcessor::ProcessChunk(double* buf, int nFrames)
         up[(f * N + k) * c + ch] = buf[f * c + ch];
 
   FilterInterleaved(mUpFilter, c, upFrames, up);
-  std::copy(up, up + upFrames * c, mDry.data());
-  ProcessAndMix(up, upFrames, false);
+  ProcessAndMix(up, upFrames);
   FilterInterleaved(mDownFilter, c, upFrames, up);
 
   for (int f = 0; f < nFrames; ++f)

@@ -52,17 +52,17 @@ public:
   filters::ChebyIILowPass<6, 2> mDownFilter;
 
 protected:
-  // ProcessSamples on frames the block's guard has already made finite: a processor whose own
-  // guard would only repeat that pass may leave it out here.
-  virtual void ProcessFiniteSamples(double* interleaved, int nFrames) { ProcessSamples(interleaved, nFrames); }
+  // Wet processing of nFrames interleaved frames the block's guard has made finite, mixed with
+  // them in place: each sample becomes its wet sample * mMix + itself * (1 - mMix). This one
+  // copies the dry frames aside and runs ProcessSamples; a processor that reads its input
+  // before it overwrites it may do without the copy (and without its own guard).
+  virtual void ProcessFiniteAndMix(double* interleaved, int nFrames) { ProcessAndMix(interleaved, nFrames); }
 
 private:
   void DesignFilters();
   void SizeScratch();
   void ProcessChunk(double* interleaved, int nFrames);
-  // Runs the wet processing on nFrames interleaved frames, then mixes the result with the dry
-  // frames, which the caller has copied; `finite`: the input has passed the guard.
-  void ProcessAndMix(double* interleaved, int nFrames, bool finite);
+  void ProcessAndMix(double* interleaved, int nFrames);
 
   std::vector<double> mDry;
   std::vector<double> mWork;

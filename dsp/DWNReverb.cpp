@@ -72,6 +72,7 @@ DWNReverb::DWNReverb() : mLargestRoom(EffectRoomDimensions(10.0))
 {
   mLeft.assign(static_cast<size_t>(kChunkFrames), 0.0);
   mRight = mLeft;
+  mWet.assign(2 * mLeft.size(), 0.0);
 }
 
 void DWNReverb::SetLargestRoom(const RoomDimensions& room)
@@ -135,6 +136,7 @@ void DWNReverb::Update()
   {
     mLeft.assign(piece, 0.0);
     mRight.assign(piece, 0.0);
+    mWet.assign(2 * piece, 0.0);
   }
   const size_t longest = static_cast<size_t>(std::max(mAxial[0].GetSize(), 1));
   // Without the memory the lines store whole values and no history is kept.
@@ -310,14 +312,7 @@ void DWNReverb::ClearNetwork()
   RestartHistory();
 }
 
-void DWNReverb::ProcessSamples(double* interleaved, int nFrames) { ProcessPieces(interleaved, nFrames, true); }
-
-void DWNReverb::ProcessFiniteSamples(double* interleaved, int nFrames)
-{
-  ProcessPieces(interleaved, nFrames, false);
-}
-
-void DWNReverb::ProcessPieces(double* interleaved, int nFrames, bool guard)
+void DWNReverb::ProcessSamples(double* interleaved, int nFrames)
 {
   if (nFrames <= 0 || mLeft.empty())
     return;
@@ -326,32 +321,60 @@ void DWNReverb::ProcessPieces(double* interleaved, int nFrames, bool guard)
   for (int done = 0; done < nFrames; done += piece)
   {
     const int len = (nFrames - done) < piece ? (nFrames - done) : piece;
-    ProcessPiece(interleaved + static_cast<size_t>(done) * 2, len, guard);
+    ProcessPiece(interleaved + static_cast<size_t>(done) * 2, len, true, nullptr);
   }
 }
 
-void DWNReverb::ProcessPiece(double* buf, int nFrames, bool guard)
+void DWNReverb::ProcessFiniteAndMix(double* interleaved, int nFrames)
+{
+  if (nFrames <= 0 || mLeft.empty())
+    return AudioProcessor::ProcessFiniteAndMix(interleaved, nFrames);
+  ScopedFlushDenormals ftz;
+  const double mix[2] = {mMix, 1.0 - mMix};
+  const int piece = static_cast<int>(mLeft.size());
+  for (int done = 0; done < nFrames; done += piece)
+  {
+    const int len = (nFrames - done) < piece ? (nFrames - done) : piece;
+    ProcessPiece(interleaved + static_cast<size_t>(done) * 2, len, false, mix);
+  }
+}
+
+void DWNReverb::ProcessPiece(double* buf, int nFrames, bool guard, const double* mix)
 {
   // The input chain reads the frames (with the guard, non-finite samples as silence) and
-  // splits the channels; the output chain joins them again through the width stage.
+  // splits the channels; the output chain joins them again, then the width stage.
   double* L = mLeft.data();
   double* R = mRight.data();
   RunDiffusers(mInputDiffusers, [&](room::DiffuserSection* sec, int count) {
     room::RunInputDiffusers(sec, count, buf, L, R, nFrames, guard);
   });
   RunNetwork(L, R, nFrames);
-  const double w = std::isfinite(mWidth) ? mWidth : 1.0;
+  double* const wet = mix ? mWet.data() : buf;
   RunDiffusers(mOutputDiffusers, [&](room::DiffuserSection* sec, int count) {
-    room::RunOutputDiffusers(sec, count, L, R, buf, nFrames, w);
+    room::RunOutputDiffusers(sec, count, L, R, wet, nFrames);
   });
 
-  if (!std::isfinite(mSumL) || !std::isfinite(mSumR) || !std::isfinite(buf[2 * nFrames - 1]) ||
-      !std::isfinite(buf[2 * nFrames - 2]))
+  const double w = std::isfinite(mWidth) ? mWidth : 1.0;
+  // The last frame through the width stage first: it tells whether the network broke down.
+  double last[2] = {wet[2 * nFrames - 2], wet[2 * nFrames - 1]};
+  room::WidenStereo(last, 1, w);
+  const bool broken =
+    !std::isfinite(mSumL) || !std::isfinite(mSumR) || !std::isfinite(last[0]) || !std::isfinite(last[1]);
+  if (mix && !broken)
+  {
+    room::WidenAndMix(wet, buf, nFrames, w, mix[0], mix[1]);
+    return;
+  }
+  room::WidenStereo(wet, nFrames, w);
+  if (broken)
   {
     // Only reachable through overflow or non-finite settings: start again from silence.
     ClearNetwork();
-    ZeroNonFinite(buf, nFrames * 2);
+    ZeroNonFinite(wet, nFrames * 2);
   }
+  if (mix)
+    for (int i = 0; i < 2 * nFrames; ++i)
+      buf[i] = wet[i] * mix[0] + buf[i] * mix[1];
 }
 
 void DWNReverb::RunNetwork(double* L, double* R, int nFrames)

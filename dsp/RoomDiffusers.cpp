@@ -203,33 +203,6 @@ struct InterleavedFrames
   DIFFUSER_INLINE void operator()(int i, v2 y) const { StoreU2(buf + 2 * i, y); }
 };
 
-// The width stage on n interleaved frames in place, two at a time: mid = (l + r) 0.5 and
-// side = (l - r) 0.5, each times its scale, then mid + side and mid - side (a difference is
-// the sum with the negated term, to the last bit). Apart from the chain, whose registers it
-// would crowd.
-DIFFUSER_INLINE void Widen(double* buf, int n, v2 scale)
-{
-  const v4 half = {0.5, 0.5, 0.5, 0.5};
-  const v4 scale4 = Join(scale, scale);
-  int i = 0;
-  for (; i + 2 <= n; i += 2)
-  {
-    v4 y;
-    __builtin_memcpy(&y, buf + 2 * i, sizeof(y));
-    const v4 sums = __builtin_shufflevector(y, y, 0, 0, 2, 2) + __builtin_shufflevector(y, -y, 1, 5, 3, 7);
-    const v4 ms = (sums * half) * scale4;
-    const v4 out = __builtin_shufflevector(ms, ms, 0, 0, 2, 2) + __builtin_shufflevector(ms, -ms, 1, 5, 3, 7);
-    __builtin_memcpy(buf + 2 * i, &out, sizeof(out));
-  }
-  for (; i < n; ++i)
-  {
-    const v2 y = LoadU2(buf + 2 * i);
-    const v2 sums = __builtin_shufflevector(y, y, 0, 0) + __builtin_shufflevector(y, -y, 1, 3);
-    const v2 ms = (sums * v2{0.5, 0.5}) * scale;
-    StoreU2(buf + 2 * i, __builtin_shufflevector(ms, ms, 0, 0) + __builtin_shufflevector(ms, -ms, 1, 3));
-  }
-}
-
 void InputBase(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n, bool guard)
 {
   if (guard)
@@ -237,11 +210,9 @@ void InputBase(DiffuserSection* sections, int count, const double* in, double* L
   else
     RunBody(sections, count, Frames{in}, SplitFrames{L, R}, n);
 }
-void OutputBase(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n,
-                v2 scale)
+void OutputBase(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n)
 {
   RunBody(sections, count, JoinedFrames{L, R}, InterleavedFrames{out}, n);
-  Widen(out, n, scale);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -255,10 +226,9 @@ __attribute__((target("avx2"))) void InputWide(DiffuserSection* sections, int co
     RunBody(sections, count, Frames{in}, SplitFrames{L, R}, n);
 }
 __attribute__((target("avx2"))) void OutputWide(DiffuserSection* sections, int count, const double* L,
-                                                const double* R, double* out, int n, v2 scale)
+                                                const double* R, double* out, int n)
 {
   RunBody(sections, count, JoinedFrames{L, R}, InterleavedFrames{out}, n);
-  Widen(out, n, scale);
 }
 #else
 #define DIFFUSER_HAS_WIDE 0
@@ -278,17 +248,98 @@ void RunInputDiffusers(DiffuserSection* sections, int count, const double* in, d
   InputBase(sections, count, in, L, R, n, guard);
 }
 
-void RunOutputDiffusers(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n,
-                        double width)
+void RunOutputDiffusers(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n)
 {
   if (count > 8)
     count = 8;
-  const v2 scale = {width > 1.0 ? 1.0 / width : 1.0, width};
 #if DIFFUSER_HAS_WIDE
   if (UseWideVectors())
-    return OutputWide(sections, count, L, R, out, n, scale);
+    return OutputWide(sections, count, L, R, out, n);
 #endif
-  OutputBase(sections, count, L, R, out, n, scale);
+  OutputBase(sections, count, L, R, out, n);
+}
+
+namespace {
+
+// The mid and side scales of a width (finite).
+v2 WidthScale(double width) { return v2{width > 1.0 ? 1.0 / width : 1.0, width}; }
+
+// Where the widened frames go: in place of what they came from, or mixed into the dry frames.
+struct Replace
+{
+  DIFFUSER_INLINE v4 operator()(v4 y, v4) const { return y; }
+  DIFFUSER_INLINE v2 operator()(v2 y, v2) const { return y; }
+};
+
+struct MixInto
+{
+  double wet, dryGain;
+  DIFFUSER_INLINE v4 operator()(v4 y, v4 dry) const
+  {
+    return y * v4{wet, wet, wet, wet} + dry * v4{dryGain, dryGain, dryGain, dryGain};
+  }
+  DIFFUSER_INLINE v2 operator()(v2 y, v2 dry) const { return y * v2{wet, wet} + dry * v2{dryGain, dryGain}; }
+};
+
+// The width stage on n interleaved frames from `from`, put into buf: mid = (l + r) 0.5 and
+// side = (l - r) 0.5, each times its scale, then mid + side and mid - side (a difference is
+// the sum with the negated term, to the last bit). Two frames per vector where the registers
+// hold four (g++ builds the shuffles of wider vectors than the base registers element by
+// element through memory).
+template <bool Wide, class Put>
+DIFFUSER_INLINE void Widen(const double* from, double* buf, int n, v2 scale, Put put)
+{
+  int i = 0;
+  if (Wide)
+  {
+    const v4 half = {0.5, 0.5, 0.5, 0.5};
+    const v4 scale4 = Join(scale, scale);
+    for (; i + 2 <= n; i += 2)
+    {
+      v4 y, dry;
+      __builtin_memcpy(&y, from + 2 * i, sizeof(y));
+      __builtin_memcpy(&dry, buf + 2 * i, sizeof(dry));
+      const v4 sums = __builtin_shufflevector(y, y, 0, 0, 2, 2) + __builtin_shufflevector(y, -y, 1, 5, 3, 7);
+      const v4 ms = (sums * half) * scale4;
+      const v4 out =
+        put(__builtin_shufflevector(ms, ms, 0, 0, 2, 2) + __builtin_shufflevector(ms, -ms, 1, 5, 3, 7), dry);
+      __builtin_memcpy(buf + 2 * i, &out, sizeof(out));
+    }
+  }
+  const v2 half = {0.5, 0.5};
+  for (; i < n; ++i)
+  {
+    const v2 y = LoadU2(from + 2 * i);
+    const v2 sums = __builtin_shufflevector(y, y, 0, 0) + __builtin_shufflevector(y, -y, 1, 3);
+    const v2 ms = (sums * half) * scale;
+    StoreU2(buf + 2 * i,
+            put(__builtin_shufflevector(ms, ms, 0, 0) + __builtin_shufflevector(ms, -ms, 1, 3), LoadU2(buf + 2 * i)));
+  }
+}
+
+void WidenAndMixBase(const double* from, double* buf, int n, v2 scale, MixInto mix)
+{
+  Widen<false>(from, buf, n, scale, mix);
+}
+
+#if DIFFUSER_HAS_WIDE
+__attribute__((target("avx2"))) void WidenAndMixWide(const double* from, double* buf, int n, v2 scale, MixInto mix)
+{
+  Widen<true>(from, buf, n, scale, mix);
+}
+#endif
+
+} // namespace
+
+void WidenStereo(double* buf, int n, double width) { Widen<false>(buf, buf, n, WidthScale(width), Replace{}); }
+
+void WidenAndMix(const double* from, double* buf, int n, double width, double wet, double dryGain)
+{
+#if DIFFUSER_HAS_WIDE
+  if (UseWideVectors())
+    return WidenAndMixWide(from, buf, n, WidthScale(width), MixInto{wet, dryGain});
+#endif
+  WidenAndMixBase(from, buf, n, WidthScale(width), MixInto{wet, dryGain});
 }
 
 } // namespace room

@@ -22,11 +22,16 @@ struct DiffuserSection
 void RunInputDiffusers(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n,
                        bool guard);
 
-// The output chain: n frames from L and R, then the width stage, interleaved into `out`.
-// width (finite): mid = (l + r) 0.5, side = (l - r) 0.5; above 1 the mid is divided by it,
-// the side is always multiplied; the channels are mid + side and mid - side.
-void RunOutputDiffusers(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n,
-                        double width);
+// The output chain: n frames from L and R, interleaved into `out`.
+void RunOutputDiffusers(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n);
+
+// The width stage on n interleaved frames in place. width (finite): mid = (l + r) 0.5,
+// side = (l - r) 0.5; above 1 the mid is divided by it, the side is always multiplied; the
+// channels become mid + side and mid - side.
+void WidenStereo(double* buf, int n, double width);
+// The same stage on the frames in `from`, each result then mixed into buf:
+// buf = result * wet + buf * dryGain.
+void WidenAndMix(const double* from, double* buf, int n, double width, double wet, double dryGain);
 
 } // namespace room
 } // namespace plugkit
