@@ -50,7 +50,6 @@ protected:
   void ProcessFiniteAndMix(double* interleaved, int nFrames) override;
 
 public:
-
   // Line periods from the room dimensions mX, mY, mZ (metres); clears the line memory.
   void UpdateRoomModes();
   // Damping low-pass of every line at 15000 - x * 14000 Hz (x is remembered for rate changes).
