@@ -132,7 +132,7 @@ void AudioProcessor::ProcessChunk(double* buf, int nFrames)
 
   if (mOversampling < 2)
   {
-    ProcessAndMix(buf, nFrames);
+    ProcessFiniteAndMix(buf, nFrames);
     return;
   }
 

@@ -51,6 +51,13 @@ public:
   filters::ChebyIILowPass<6, 2> mUpFilter;
   filters::ChebyIILowPass<6, 2> mDownFilter;
 
+protected:
+  // Wet processing of nFrames interleaved frames the block's guard has made finite, mixed with
+  // them in place: each sample becomes its wet sample * mMix + itself * (1 - mMix). This one
+  // copies the dry frames aside and runs ProcessSamples; a processor that reads its input
+  // before it overwrites it may do without the copy (and without its own guard).
+  virtual void ProcessFiniteAndMix(double* interleaved, int nFrames) { ProcessAndMix(interleaved, nFrames); }
+
 private:
   void DesignFilters();
   void SizeScratch();

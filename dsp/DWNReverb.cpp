@@ -22,8 +22,10 @@ constexpr double kMaxDelayMs = 2000.0;
 // this many frames.
 constexpr int kHistorySpan = 8192;
 
-// Runs interleaved stereo frames through a bank of two-channel one-section all-passes.
-void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double* buf, int n)
+// Runs a bank of two-channel one-section all-passes as a chain: hands their sections to
+// run(sections, count) and keeps the histories it leaves.
+template <class Chain>
+void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], Chain run)
 {
   room::DiffuserSection sec[DWNReverb::kDiffusers];
   int stages = 0;
@@ -37,7 +39,7 @@ void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], double*
                                           {l.y2, r.y2}};
       ++stages;
     }
-  room::RunDiffuserChain(sec, stages, buf, n);
+  run(sec, stages);
   stages = 0;
   for (auto& d : bank)
     if (d.GetNumStages() > 0)
@@ -70,6 +72,7 @@ DWNReverb::DWNReverb() : mLargestRoom(EffectRoomDimensions(10.0))
 {
   mLeft.assign(static_cast<size_t>(kChunkFrames), 0.0);
   mRight = mLeft;
+  mWet.assign(2 * mLeft.size(), 0.0);
 }
 
 void DWNReverb::SetLargestRoom(const RoomDimensions& room)
@@ -133,6 +136,7 @@ void DWNReverb::Update()
   {
     mLeft.assign(piece, 0.0);
     mRight.assign(piece, 0.0);
+    mWet.assign(2 * piece, 0.0);
   }
   const size_t longest = static_cast<size_t>(std::max(mAxial[0].GetSize(), 1));
   // Without the memory the lines store whole values and no history is kept.
@@ -317,53 +321,60 @@ void DWNReverb::ProcessSamples(double* interleaved, int nFrames)
   for (int done = 0; done < nFrames; done += piece)
   {
     const int len = (nFrames - done) < piece ? (nFrames - done) : piece;
-    ProcessPiece(interleaved + static_cast<size_t>(done) * 2, len);
+    ProcessPiece(interleaved + static_cast<size_t>(done) * 2, len, true, nullptr);
   }
 }
 
-void DWNReverb::ProcessPiece(double* buf, int nFrames)
+void DWNReverb::ProcessFiniteAndMix(double* interleaved, int nFrames)
 {
-  ZeroNonFinite(buf, nFrames * 2);
-  RunDiffusers(mInputDiffusers, buf, nFrames);
+  if (nFrames <= 0 || mLeft.empty())
+    return AudioProcessor::ProcessFiniteAndMix(interleaved, nFrames);
+  ScopedFlushDenormals ftz;
+  const double mix[2] = {mMix, 1.0 - mMix};
+  const int piece = static_cast<int>(mLeft.size());
+  for (int done = 0; done < nFrames; done += piece)
+  {
+    const int len = (nFrames - done) < piece ? (nFrames - done) : piece;
+    ProcessPiece(interleaved + static_cast<size_t>(done) * 2, len, false, mix);
+  }
+}
 
+void DWNReverb::ProcessPiece(double* buf, int nFrames, bool guard, const double* mix)
+{
+  // The input chain reads the frames (with the guard, non-finite samples as silence) and
+  // splits the channels; the output chain joins them again, then the width stage.
   double* L = mLeft.data();
   double* R = mRight.data();
-  for (int i = 0; i < nFrames; ++i)
-  {
-    L[i] = buf[2 * i];
-    R[i] = buf[2 * i + 1];
-  }
+  RunDiffusers(mInputDiffusers, [&](room::DiffuserSection* sec, int count) {
+    room::RunInputDiffusers(sec, count, buf, L, R, nFrames, guard);
+  });
   RunNetwork(L, R, nFrames);
-  for (int i = 0; i < nFrames; ++i)
-  {
-    buf[2 * i] = L[i];
-    buf[2 * i + 1] = R[i];
-  }
-  RunDiffusers(mOutputDiffusers, buf, nFrames);
+  double* const wet = mix ? mWet.data() : buf;
+  RunDiffusers(mOutputDiffusers, [&](room::DiffuserSection* sec, int count) {
+    room::RunOutputDiffusers(sec, count, L, R, wet, nFrames);
+  });
 
   const double w = std::isfinite(mWidth) ? mWidth : 1.0;
-  for (int i = 0; i < nFrames; ++i)
+  // The last frame through the width stage first: it tells whether the network broke down.
+  double last[2] = {wet[2 * nFrames - 2], wet[2 * nFrames - 1]};
+  room::WidenStereo(last, 1, w);
+  const bool broken =
+    !std::isfinite(mSumL) || !std::isfinite(mSumR) || !std::isfinite(last[0]) || !std::isfinite(last[1]);
+  if (mix && !broken)
   {
-    double mid = (buf[2 * i] + buf[2 * i + 1]) * 0.5;
-    double side = (buf[2 * i] - buf[2 * i + 1]) * 0.5;
-    if (!(w > 1.0))
-      side *= w;
-    else
-    {
-      mid *= 1.0 / w;
-      side *= w;
-    }
-    buf[2 * i] = mid + side;
-    buf[2 * i + 1] = mid - side;
+    room::WidenAndMix(wet, buf, nFrames, w, mix[0], mix[1]);
+    return;
   }
-
-  if (!std::isfinite(mSumL) || !std::isfinite(mSumR) || !std::isfinite(buf[2 * nFrames - 1]) ||
-      !std::isfinite(buf[2 * nFrames - 2]))
+  room::WidenStereo(wet, nFrames, w);
+  if (broken)
   {
     // Only reachable through overflow or non-finite settings: start again from silence.
     ClearNetwork();
-    ZeroNonFinite(buf, nFrames * 2);
+    ZeroNonFinite(wet, nFrames * 2);
   }
+  if (mix)
+    for (int i = 0; i < 2 * nFrames; ++i)
+      buf[i] = wet[i] * mix[0] + buf[i] * mix[1];
 }
 
 void DWNReverb::RunNetwork(double* L, double* R, int nFrames)

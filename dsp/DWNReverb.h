@@ -44,6 +44,12 @@ public:
   void SetChannels(int) override { AudioProcessor::SetChannels(2); }
   void ProcessSamples(double* interleaved, int nFrames) override;
 
+protected:
+  // Its input chain leaves the frames as they are, so they stay the dry frames until the width
+  // stage mixes the wet ones into them: no dry copy, and no guard of its own.
+  void ProcessFiniteAndMix(double* interleaved, int nFrames) override;
+
+public:
   // Line periods from the room dimensions mX, mY, mZ (metres); clears the line memory.
   void UpdateRoomModes();
   // Damping low-pass of every line at 15000 - x * 14000 Hz (x is remembered for rate changes).
@@ -82,7 +88,10 @@ private:
   void ForEachLineDelay(double X, double Y, double Z, Apply apply);
   // Makes the storage of every line and of the history usable for the largest room.
   void PrepareStorage();
-  void ProcessPiece(double* interleaved, int nFrames);
+  // One piece of at most the scratch length. `guard`: non-finite input samples read as
+  // silence. `mix`: null, the wet frames replace the input; else {wet, dry gain}, the input
+  // becomes wet * mix[0] + input * mix[1].
+  void ProcessPiece(double* interleaved, int nFrames, bool guard, const double* mix);
   // Runs the network on the split channels, in runs no longer than the shortest line cycle.
   void RunNetwork(double* L, double* R, int nFrames);
   // Hands the lanes of n lines per group their lines' filters and walks, which they then carry
@@ -122,6 +131,7 @@ private:
   bool mModesSet = false;
   std::vector<double> mLeft;
   std::vector<double> mRight;
+  std::vector<double> mWet; // interleaved wet frames of a piece that is mixed
   room::LaneFilters mLanes;
   room::Run mRun;
   bool mLanesLoaded = false;   // the lanes carry the running lines' filters and walks

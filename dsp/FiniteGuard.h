@@ -7,9 +7,13 @@ namespace plugkit {
 
 inline void ZeroNonFinite(double* buf, int n)
 {
+  // Written back whole and without a branch, so that the loop vectorizes: x - x is zero
+  // exactly when x is finite.
   for (int i = 0; i < n; ++i)
-    if (!std::isfinite(buf[i]))
-      buf[i] = 0.0;
+  {
+    const double x = buf[i];
+    buf[i] = (x - x == 0.0) ? x : 0.0;
+  }
 }
 
 inline double FiniteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }

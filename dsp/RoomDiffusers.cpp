@@ -80,17 +80,18 @@ DIFFUSER_INLINE void Split(const Section<v4>& p, Section<v2>& a, Section<v2>& b)
 }
 
 // Every section per frame, one frame after the other: any count, any length.
-DIFFUSER_INLINE void RunByFrame(DiffuserSection* sections, int count, double* buf, int n)
+template <class Source, class Sink>
+DIFFUSER_INLINE void RunByFrame(DiffuserSection* sections, int count, Source in, Sink out, int n)
 {
   Section<v2> sec[8];
   for (int s = 0; s < count; ++s)
     sec[s] = Unpack(sections[s]);
   for (int i = 0; i < n; ++i)
   {
-    v2 x = LoadU2(buf + 2 * i);
+    v2 x = in(i);
     for (int s = 0; s < count; ++s)
       x = sec[s].Step(x);
-    StoreU2(buf + 2 * i, x);
+    out(i, x);
   }
   for (int s = 0; s < count; ++s)
     Pack(sec[s], sections[s]);
@@ -100,7 +101,8 @@ DIFFUSER_INLINE void RunByFrame(DiffuserSection* sections, int count, double* bu
 // input was made one step before and the five recursions run side by side instead of one
 // after the other within a frame. Sections 0 and 1, and 2 and 3, share a vector. The first
 // and last four frames fill and drain the wavefront one section at a time. n >= 4.
-DIFFUSER_INLINE void RunWavefront(DiffuserSection* sections, double* buf, int n)
+template <class Source, class Sink>
+DIFFUSER_INLINE void RunWavefront(DiffuserSection* sections, Source in, Sink out, int n)
 {
   Section<v2> s0 = Unpack(sections[0]), s1 = Unpack(sections[1]), s2 = Unpack(sections[2]),
               s3 = Unpack(sections[3]), s4 = Unpack(sections[4]);
@@ -108,7 +110,7 @@ DIFFUSER_INLINE void RunWavefront(DiffuserSection* sections, double* buf, int n)
   // Fill: section s takes frames 0 .. 3 - s.
   v2 t[4];
   for (int i = 0; i < 4; ++i)
-    t[i] = s0.Step(LoadU2(buf + 2 * i));
+    t[i] = s0.Step(in(i));
   for (int i = 0; i < 3; ++i)
     t[i] = s1.Step(t[i]);
   for (int i = 0; i < 2; ++i)
@@ -121,12 +123,12 @@ DIFFUSER_INLINE void RunWavefront(DiffuserSection* sections, double* buf, int n)
   Section<v4> A = Pair(s0, s1), B = Pair(s2, s3);
   for (int i = 4; i < n; ++i)
   {
-    const v4 inA = Join(LoadU2(buf + 2 * i), Low(outA));
+    const v4 inA = Join(in(i), Low(outA));
     const v4 inB = Join(High(outA), Low(outB));
     const v2 in4 = High(outB);
     outA = A.Step(inA);
     outB = B.Step(inB);
-    StoreU2(buf + 2 * (i - 4), s4.Step(in4));
+    out(i - 4, s4.Step(in4));
   }
   Split(A, s0, s1);
   Split(B, s2, s3);
@@ -139,7 +141,7 @@ DIFFUSER_INLINE void RunWavefront(DiffuserSection* sections, double* buf, int n)
   for (int i = 1; i < 4; ++i)
     e[i] = s3.Step(e[i]);
   for (int i = 0; i < 4; ++i)
-    StoreU2(buf + 2 * (n - 4 + i), s4.Step(e[i]));
+    out(n - 4 + i, s4.Step(e[i]));
 
   Pack(s0, sections[0]);
   Pack(s1, sections[1]);
@@ -148,21 +150,85 @@ DIFFUSER_INLINE void RunWavefront(DiffuserSection* sections, double* buf, int n)
   Pack(s4, sections[4]);
 }
 
-DIFFUSER_INLINE void RunBody(DiffuserSection* sections, int count, double* buf, int n)
+template <class Source, class Sink>
+DIFFUSER_INLINE void RunBody(DiffuserSection* sections, int count, Source in, Sink out, int n)
 {
   if (count == 5 && n >= 4)
-    RunWavefront(sections, buf, n);
+    RunWavefront(sections, in, out, n);
   else
-    RunByFrame(sections, count, buf, n);
+    RunByFrame(sections, count, in, out, n);
 }
 
-void RunBase(DiffuserSection* sections, int count, double* buf, int n) { RunBody(sections, count, buf, n); }
+typedef long long m2 __attribute__((vector_size(16)));
+
+// Interleaved frames, a sample that is not finite read as silence: x - x is zero exactly for
+// the finite ones, and the comparison's mask keeps them.
+struct GuardedFrames
+{
+  const double* buf;
+  DIFFUSER_INLINE v2 operator()(int i) const
+  {
+    const v2 x = LoadU2(buf + 2 * i);
+    return (v2)((m2)x & (m2)((x - x) == v2{0.0, 0.0}));
+  }
+};
+
+struct Frames
+{
+  const double* buf;
+  DIFFUSER_INLINE v2 operator()(int i) const { return LoadU2(buf + 2 * i); }
+};
+
+struct SplitFrames
+{
+  double* L;
+  double* R;
+  DIFFUSER_INLINE void operator()(int i, v2 y) const
+  {
+    L[i] = y[0];
+    R[i] = y[1];
+  }
+};
+
+struct JoinedFrames
+{
+  const double* L;
+  const double* R;
+  DIFFUSER_INLINE v2 operator()(int i) const { return v2{L[i], R[i]}; }
+};
+
+struct InterleavedFrames
+{
+  double* buf;
+  DIFFUSER_INLINE void operator()(int i, v2 y) const { StoreU2(buf + 2 * i, y); }
+};
+
+void InputBase(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n, bool guard)
+{
+  if (guard)
+    RunBody(sections, count, GuardedFrames{in}, SplitFrames{L, R}, n);
+  else
+    RunBody(sections, count, Frames{in}, SplitFrames{L, R}, n);
+}
+void OutputBase(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n)
+{
+  RunBody(sections, count, JoinedFrames{L, R}, InterleavedFrames{out}, n);
+}
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define DIFFUSER_HAS_WIDE 1
-__attribute__((target("avx2"))) void RunWide(DiffuserSection* sections, int count, double* buf, int n)
+__attribute__((target("avx2"))) void InputWide(DiffuserSection* sections, int count, const double* in, double* L,
+                                               double* R, int n, bool guard)
 {
-  RunBody(sections, count, buf, n);
+  if (guard)
+    RunBody(sections, count, GuardedFrames{in}, SplitFrames{L, R}, n);
+  else
+    RunBody(sections, count, Frames{in}, SplitFrames{L, R}, n);
+}
+__attribute__((target("avx2"))) void OutputWide(DiffuserSection* sections, int count, const double* L,
+                                                const double* R, double* out, int n)
+{
+  RunBody(sections, count, JoinedFrames{L, R}, InterleavedFrames{out}, n);
 }
 #else
 #define DIFFUSER_HAS_WIDE 0
@@ -170,15 +236,110 @@ __attribute__((target("avx2"))) void RunWide(DiffuserSection* sections, int coun
 
 } // namespace
 
-void RunDiffuserChain(DiffuserSection* sections, int count, double* buf, int n)
+void RunInputDiffusers(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n,
+                       bool guard)
 {
   if (count > 8)
     count = 8;
 #if DIFFUSER_HAS_WIDE
   if (UseWideVectors())
-    return RunWide(sections, count, buf, n);
+    return InputWide(sections, count, in, L, R, n, guard);
 #endif
-  RunBase(sections, count, buf, n);
+  InputBase(sections, count, in, L, R, n, guard);
+}
+
+void RunOutputDiffusers(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n)
+{
+  if (count > 8)
+    count = 8;
+#if DIFFUSER_HAS_WIDE
+  if (UseWideVectors())
+    return OutputWide(sections, count, L, R, out, n);
+#endif
+  OutputBase(sections, count, L, R, out, n);
+}
+
+namespace {
+
+// The mid and side scales of a width (finite).
+v2 WidthScale(double width) { return v2{width > 1.0 ? 1.0 / width : 1.0, width}; }
+
+// Where the widened frames go: in place of what they came from, or mixed into the dry frames.
+struct Replace
+{
+  DIFFUSER_INLINE v4 operator()(v4 y, v4) const { return y; }
+  DIFFUSER_INLINE v2 operator()(v2 y, v2) const { return y; }
+};
+
+struct MixInto
+{
+  double wet, dryGain;
+  DIFFUSER_INLINE v4 operator()(v4 y, v4 dry) const
+  {
+    return y * v4{wet, wet, wet, wet} + dry * v4{dryGain, dryGain, dryGain, dryGain};
+  }
+  DIFFUSER_INLINE v2 operator()(v2 y, v2 dry) const { return y * v2{wet, wet} + dry * v2{dryGain, dryGain}; }
+};
+
+// The width stage on n interleaved frames from `from`, put into buf: mid = (l + r) 0.5 and
+// side = (l - r) 0.5, each times its scale, then mid + side and mid - side (a difference is
+// the sum with the negated term, to the last bit). Two frames per vector where the registers
+// hold four (g++ builds the shuffles of wider vectors than the base registers element by
+// element through memory).
+template <bool Wide, class Put>
+DIFFUSER_INLINE void Widen(const double* from, double* buf, int n, v2 scale, Put put)
+{
+  int i = 0;
+  if (Wide)
+  {
+    const v4 half = {0.5, 0.5, 0.5, 0.5};
+    const v4 scale4 = Join(scale, scale);
+    for (; i + 2 <= n; i += 2)
+    {
+      v4 y, dry;
+      __builtin_memcpy(&y, from + 2 * i, sizeof(y));
+      __builtin_memcpy(&dry, buf + 2 * i, sizeof(dry));
+      const v4 sums = __builtin_shufflevector(y, y, 0, 0, 2, 2) + __builtin_shufflevector(y, -y, 1, 5, 3, 7);
+      const v4 ms = (sums * half) * scale4;
+      const v4 out =
+        put(__builtin_shufflevector(ms, ms, 0, 0, 2, 2) + __builtin_shufflevector(ms, -ms, 1, 5, 3, 7), dry);
+      __builtin_memcpy(buf + 2 * i, &out, sizeof(out));
+    }
+  }
+  const v2 half = {0.5, 0.5};
+  for (; i < n; ++i)
+  {
+    const v2 y = LoadU2(from + 2 * i);
+    const v2 sums = __builtin_shufflevector(y, y, 0, 0) + __builtin_shufflevector(y, -y, 1, 3);
+    const v2 ms = (sums * half) * scale;
+    StoreU2(buf + 2 * i,
+            put(__builtin_shufflevector(ms, ms, 0, 0) + __builtin_shufflevector(ms, -ms, 1, 3), LoadU2(buf + 2 * i)));
+  }
+}
+
+void WidenAndMixBase(const double* from, double* buf, int n, v2 scale, MixInto mix)
+{
+  Widen<false>(from, buf, n, scale, mix);
+}
+
+#if DIFFUSER_HAS_WIDE
+__attribute__((target("avx2"))) void WidenAndMixWide(const double* from, double* buf, int n, v2 scale, MixInto mix)
+{
+  Widen<true>(from, buf, n, scale, mix);
+}
+#endif
+
+} // namespace
+
+void WidenStereo(double* buf, int n, double width) { Widen<false>(buf, buf, n, WidthScale(width), Replace{}); }
+
+void WidenAndMix(const double* from, double* buf, int n, double width, double wet, double dryGain)
+{
+#if DIFFUSER_HAS_WIDE
+  if (UseWideVectors())
+    return WidenAndMixWide(from, buf, n, WidthScale(width), MixInto{wet, dryGain});
+#endif
+  WidenAndMixBase(from, buf, n, WidthScale(width), MixInto{wet, dryGain});
 }
 
 } // namespace room

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dsp/CpuFeatures.h"
@@ -245,6 +247,53 @@ TEST(DspRoomReverb, BlockSizesGiveTheSameSamples)
     SetRoomSize(*r, 4.0);
     ASSERT_EQ(RenderPath(*r, Width::kWidest, 2000, block), expected) << "blocks of " << block;
   }
+}
+
+// Non-finite input samples are read as silence whichever way the frames come in: straight
+// through ProcessSamples (which guards them itself) or through ProcessBlock (whose guard
+// runs first, the reverb then mixing its wet frames into the guarded input in place), on every
+// kernel width, in blocks that run the diffusers frame by frame or as a pipeline.
+TEST(DspRoomReverb, NonFiniteInputReadsAsSilenceOnEveryEntry)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct
+  {
+    int frame, channel;
+    double value;
+  } bad[] = {{0, 0, nan}, {3, 1, inf}, {40, 0, -inf}, {41, 1, nan}, {777, 0, inf}, {1199, 1, -nan}};
+  for (Width width : {Width::kWidest, Width::kWide, Width::kBase})
+    for (int block : {1, 3, 256, 1200})
+      for (double mix : {1.0, 0.35})
+      {
+        std::vector<double> clean = StereoNoise(1200, 8);
+        std::vector<double> dirty = clean;
+        for (const auto& b : bad)
+        {
+          dirty[2 * b.frame + b.channel] = b.value;
+          clean[2 * b.frame + b.channel] = 0.0;
+        }
+        HoldWideVectors(width == Width::kWide);
+        ForceBaseVectors(width == Width::kBase);
+        auto expected = MakeReverb(kSmallRate), direct = MakeReverb(kSmallRate), mixed = MakeReverb(kSmallRate);
+        mixed->SetMix(mix);
+        std::vector<double> a = clean, b = dirty, c = dirty;
+        for (int done = 0; done < 1200; done += block)
+        {
+          const int n = std::min(block, 1200 - done);
+          expected->ProcessSamples(a.data() + 2 * done, n);
+          direct->ProcessSamples(b.data() + 2 * done, n);
+          mixed->ProcessBlock(c.data() + 2 * done, n);
+        }
+        ForceBaseVectors(false);
+        HoldWideVectors(false);
+        const std::string where =
+          "blocks of " + std::to_string(block) + ", kernels " + std::to_string(static_cast<int>(width));
+        ASSERT_EQ(b, a) << "ProcessSamples, " << where;
+        for (size_t i = 0; i < a.size(); ++i)
+          ASSERT_EQ(c[i], a[i] * mix + clean[i] * (1.0 - mix)) << "ProcessBlock, mix " << mix << ", " << where;
+        EXPECT_GT(Peak(a), 1e-3);
+      }
 }
 
 // The lanes carry the lines' filters and walks from block to block and give them back only
