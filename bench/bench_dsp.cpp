@@ -165,6 +165,18 @@ void BM_Amp(benchmark::State& state)
 }
 BENCHMARK(BM_Amp);
 
+// The amplifier at other host block sizes: the per-call part of its cost (filling and
+// draining the piece pipeline, coefficient updates) shows up as a higher cost per sample at
+// short blocks.
+void BM_AmpBlock(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  auto amp = std::make_unique<AmpModel>();
+  ConfigureAmp(*amp);
+  RunMono(state, n, kHostRate, n, [&](double* b, int m) { amp->ProcessBlock(b, m); });
+}
+BENCHMARK(BM_AmpBlock)->Arg(64)->Arg(1024);
+
 // The amplifier and the triode on narrower kernels than the processor allows: held at the
 // wide (AVX2) ones, and on the base (SSE2) ones.
 template <bool kBase>

@@ -86,15 +86,28 @@ void AmpModel::SetSampleRate(double rate)
   mToneStack.Reset();
   mToneStack.SetPassThrough();
   mToneStack.SetComponents(250000.0, 250000.0, 10000.0, 100000.0, 1.5e-10, 8.2e-8, 4.7e-8);
+  mToneStale = true;
 
   // The shelf's corner is a fraction of the rate, so it must follow a rate change.
   if (mHighTrebleSet)
     DesignHighTreble();
 }
 
-void AmpModel::SetBass(double x) { mBass = Clamp01(x); }
-void AmpModel::SetMiddle(double x) { mMiddle = Clamp01(x); }
-void AmpModel::SetTreble(double x) { mTreble = Clamp01(x); }
+void AmpModel::SetBass(double x)
+{
+  mBass = Clamp01(x);
+  mToneStale = true;
+}
+void AmpModel::SetMiddle(double x)
+{
+  mMiddle = Clamp01(x);
+  mToneStale = true;
+}
+void AmpModel::SetTreble(double x)
+{
+  mTreble = Clamp01(x);
+  mToneStale = true;
+}
 
 void AmpModel::SetDistortion(double x)
 {

@@ -59,6 +59,9 @@ private:
   FirstOrderFilter mDcA, mDcB, mDcC, mDcD;
   FirstOrderFilter mDistHighPass500, mDistHighPass40, mDistLowPass2000;
   ToneStack mToneStack;
+  // The tone stack's coefficients need a new design (a control or the rate changed): the
+  // design takes a power and several divisions, so the block loop does it only when needed.
+  bool mToneStale = true;
   filters::RbjHighShelf<1> mHighTrebleShelf;
   double mHighTreble = 0.0;
   bool mHighTrebleSet = false; // the shelf passes the signal until the first setting

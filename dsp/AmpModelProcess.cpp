@@ -285,7 +285,11 @@ struct AmpBlockRunner
   static LANES_INLINE void Run(AmpModel& m, double* buf, int n, int layout)
   {
     OpAmpStage* st = m.mStages;
-    m.mToneStack.Update(m.mBass, m.mMiddle, m.mTreble);
+    if (m.mToneStale)
+    {
+      m.mToneStack.Update(m.mBass, m.mMiddle, m.mTreble);
+      m.mToneStale = false;
+    }
     // Local copies: the buffer stores cannot alias them, so they stay in registers.
     Chain<V, F, L> ch{layout,
              m.mVolume,

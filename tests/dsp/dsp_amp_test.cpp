@@ -426,3 +426,75 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
   HoldWideVectors(false);
   ForceBaseVectors(false);
 }
+
+TEST(DspAmpModel, ToneStackFollowsEveryControlAndRateChange)
+{
+  // A model that has run with other settings and is then set to the final ones must sound
+  // like one set to them from the start. Both first run silence, so their filter states stay
+  // the same and only the coefficients can differ; each step sets one control or the rate
+  // and runs a block, on every vector width.
+  enum Control { kBass, kMiddle, kTreble, kRate };
+  struct Step { Control control; double value; };
+  struct ChangeCase { const char* name; std::vector<Step> steps; };
+  const ChangeCase cases[] = {
+    {"bass", {{kBass, 0.9}}},
+    {"middle", {{kMiddle, 0.1}}},
+    {"treble", {{kTreble, 1.0}}},
+    {"rate", {{kRate, 44100}}},
+    {"bass there and back", {{kBass, 0.9}, {kBass, 0.3}}},
+    {"middle, then rate", {{kMiddle, 0.2}, {kRate, 96000}}},
+    {"rate, then treble", {{kRate, 96000}, {kTreble, 0.05}}},
+    {"rate there and back", {{kRate, 44100}, {kRate, 48000}}},
+    {"every control, twice", {{kBass, 0.0}, {kMiddle, 1.0}, {kTreble, 0.2}, {kBass, 0.8}, {kMiddle, 0.4}, {kTreble, 0.7}}},
+  };
+  auto set = [](AmpModel& m, Control c, double v) {
+    switch (c)
+    {
+      case kBass: m.SetBass(v); break;
+      case kMiddle: m.SetMiddle(v); break;
+      case kTreble: m.SetTreble(v); break;
+      case kRate: m.SetSampleRate(v); break;
+    }
+  };
+  const std::vector<double> noise = Noise(700, 31, 0.8);
+  for (int width : {0, 1, 2})
+  {
+    HoldWideVectors(width == 1);
+    ForceBaseVectors(width == 2);
+    for (const ChangeCase& c : cases)
+    {
+      AmpModel moved, fresh;
+      double finalValue[4] = {0.3, 0.7, 0.6, 48000};
+      for (AmpModel* m : {&moved, &fresh})
+      {
+        m->SeedTolerances(6);
+        m->SetSampleRate(48000);
+        m->SetDistortion(0.5);
+        m->SetBass(0.3);
+        m->SetMiddle(0.7);
+        m->SetTreble(0.6);
+      }
+      std::vector<double> silence(300, 0.0);
+      moved.ProcessBlock(silence.data(), 300);
+      for (const Step& s : c.steps)
+      {
+        set(moved, s.control, s.value);
+        finalValue[s.control] = s.value;
+        moved.ProcessBlock(silence.data(), 300);
+      }
+      set(fresh, kRate, finalValue[kRate]);
+      for (Control k : {kBass, kMiddle, kTreble})
+        set(fresh, k, finalValue[k]);
+      fresh.ProcessBlock(silence.data(), 300);
+      ASSERT_TRUE(std::all_of(silence.begin(), silence.end(), [](double v) { return v == 0.0; }));
+
+      std::vector<double> a = noise, b = noise;
+      moved.ProcessBlock(a.data(), 700);
+      fresh.ProcessBlock(b.data(), 700);
+      for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << c.name << " width " << width << " sample " << i;
+    }
+  }
+  HoldWideVectors(false);
+  ForceBaseVectors(false);
+}
