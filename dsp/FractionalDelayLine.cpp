@@ -488,6 +488,20 @@ void FractionalDelayLine::ProcessBlock(double* buf, int n)
     Clear();
     ZeroNonFinite(buf, n);
   }
+  else
+  {
+    // A long line's next block reads and writes ring places last touched a whole delay ago,
+    // long gone from the caches: ask for them now, so they arrive while the rest of the
+    // effect runs instead of while the next block waits on them.
+    const int reach = std::min(n, kPrefetchSamples);
+    const int g = static_cast<int>(d);
+    const double* ring = mRing.Data();
+    for (int k = 0; k < reach; k += 8)
+    {
+      __builtin_prefetch(ring + ((mWritePos + k) & mMask), 1);
+      __builtin_prefetch(ring + ((mWritePos + k - g) & mMask), 0);
+    }
+  }
 }
 
 } // namespace plugkit

@@ -114,6 +114,8 @@ private:
   template <bool kAnalog, bool kNoise, class DelayAt>
   void RunSteps(double* buf, int n, double feedback, DelayAt delayAt);
   static constexpr int kSplitChunk = 256;
+  // Samples of the next block's ring places fetched ahead at the end of a block.
+  static constexpr int kPrefetchSamples = 1024;
   template <bool kAnalog, bool kNoise>
   void RunSplit(double* buf, int n, double feedback, double d);
   template <class DelayAt>
