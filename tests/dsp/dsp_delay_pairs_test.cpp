@@ -109,23 +109,9 @@ void ExpectSame(const std::vector<double>& a, const std::vector<double>& b, cons
   }
 }
 
-enum class Width { kBase, kWide, kWidest };
-const Width kWidths[] = {Width::kBase, Width::kWide, Width::kWidest};
-
-// Sets the kernel width while it lives (widest falls back to wide where the processor lacks it).
-struct WidthGuard
-{
-  explicit WidthGuard(Width w)
-  {
-    ForceBaseVectors(w == Width::kBase);
-    HoldWideVectors(w == Width::kWide);
-  }
-  ~WidthGuard()
-  {
-    ForceBaseVectors(false);
-    HoldWideVectors(false);
-  }
-};
+using dsptest::kWidths;
+using dsptest::Width;
+using dsptest::WidthGuard;
 
 // Block lengths: shorter than a vector of steps' delays, whole vectors, and several pieces with
 // a ragged end.

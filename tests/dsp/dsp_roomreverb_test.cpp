@@ -413,14 +413,18 @@ void ExpectEveryLine(DWNReverb& r, bool clamped, const char* what)
       ASSERT_LE(line->GetPeriod(), line->GetLongestPeriod()) << what << ", line " << i;
       ASSERT_LE(line->GetPosition(), line->GetPeriod()) << what << ", line " << i;
       if (!clamped)
+      {
         ASSERT_EQ(line->GetPeriod(), asked) << what << ", line " << i;
+      }
     }
   for (int i = 0; i < 20; ++i)
   {
     const SimpleDelay& line = r.GetOblique(i);
     ASSERT_LE(line.GetPeriod(), line.GetLongestPeriod()) << what << ", oblique " << i;
     if (!clamped)
+    {
       ASSERT_EQ(line.GetPeriod(), line.PeriodFor(line.mDelay)) << what << ", oblique " << i;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "dsp/CabinetEQ.h"
 #include "dsp/CpuFeatures.h"
+#include "tests/dsp/dsp_vector_paths.h"
 #include "dsp/filters/RbjDesign.h"
 #include "dsp/filters/StaggeredSections.h"
 
@@ -32,24 +33,9 @@ std::vector<double> Signal(int n)
   return x;
 }
 
-enum class Width { kBase, kWide, kWidest };
-const Width kWidths[] = {Width::kBase, Width::kWide, Width::kWidest};
-const char* const kWidthNames[] = {"base", "wide", "widest"};
-
-// Sets the kernel width while it lives (widest falls back to wide where the processor lacks it).
-struct WidthGuard
-{
-  explicit WidthGuard(Width w)
-  {
-    ForceBaseVectors(w == Width::kBase);
-    HoldWideVectors(w == Width::kWide);
-  }
-  ~WidthGuard()
-  {
-    ForceBaseVectors(false);
-    HoldWideVectors(false);
-  }
-};
+using dsptest::kWidths;
+using dsptest::Width;
+using dsptest::WidthGuard;
 
 double Worst(const std::vector<double>& a, const std::vector<double>& b)
 {
@@ -91,7 +77,7 @@ TEST(StaggeredSections, EveryChainLengthAndBlockSizeMatchesThePlainChain)
         got = x;
         for (int at = 0; at < total; at += block)
           ProcessSectionsStaggered(designs, st, count, got.data() + at, std::min(block, total - at));
-        EXPECT_LE(Worst(got, want), 1e-12) << "count " << count << ", block " << block << ", " << kWidthNames[wi];
+        EXPECT_LE(Worst(got, want), 1e-12) << "count " << count << ", block " << block << ", " << dsptest::WidthName(kWidths[wi]);
         // The histories handed back are the plain chain's.
         for (int q = 0; q < count; ++q)
           EXPECT_NEAR(st[q].y1, ref[q].y1, 1e-12) << "section " << q << ", count " << count << ", block " << block;
@@ -125,7 +111,7 @@ TEST(StaggeredSections, CabinetMatchesItsSectionsRunOneAfterTheOther)
     plain.mUpperMidCut.Process(3000, want.data());
     plain.mTrebleShelf.Process(3000, want.data());
     plain.mHighCut.Process(3000, want.data());
-    EXPECT_LE(Worst(got, want), 1e-12) << kWidthNames[static_cast<int>(w)];
+    EXPECT_LE(Worst(got, want), 1e-12) << dsptest::WidthName(w);
   }
 }
 
@@ -151,6 +137,6 @@ TEST(StaggeredSections, CabinetTakesNonFiniteInputAsSilence)
       cab.ProcessBlock(got.data() + at, 250);
       clean.ProcessBlock(want.data() + at, 250);
     }
-    EXPECT_EQ(got, want) << kWidthNames[static_cast<int>(w)];
+    EXPECT_EQ(got, want) << dsptest::WidthName(w);
   }
 }

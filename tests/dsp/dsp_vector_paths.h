@@ -9,7 +9,30 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/CpuFeatures.h"
+
 namespace dsptest {
+
+// The kernel widths a test can hold the effect's blocks to.
+enum class Width { kBase, kWide, kWidest };
+inline constexpr Width kWidths[] = {Width::kBase, Width::kWide, Width::kWidest};
+inline const char* WidthName(Width w) { return w == Width::kBase ? "base" : w == Width::kWide ? "wide" : "widest"; }
+
+// Holds the kernels at a width while it lives (widest falls back to wide where the processor
+// lacks it).
+struct WidthGuard
+{
+  explicit WidthGuard(Width w)
+  {
+    plugkit::ForceBaseVectors(w == Width::kBase);
+    plugkit::HoldWideVectors(w == Width::kWide);
+  }
+  ~WidthGuard()
+  {
+    plugkit::ForceBaseVectors(false);
+    plugkit::HoldWideVectors(false);
+  }
+};
 
 // Largest difference allowed, as a fraction of the larger signal's peak.
 constexpr double kVectorPathTolerance = 1e-11;

@@ -18,21 +18,8 @@ using namespace plugkit;
 
 namespace {
 
-enum class Width { kBase, kWide, kAuto };
-
-struct WidthGuard
-{
-  explicit WidthGuard(Width w)
-  {
-    ForceBaseVectors(w == Width::kBase);
-    HoldWideVectors(w == Width::kWide);
-  }
-  ~WidthGuard()
-  {
-    ForceBaseVectors(false);
-    HoldWideVectors(false);
-  }
-};
+using dsptest::Width;
+using dsptest::WidthGuard;
 
 // Sections spread like the spring's, with an undesigned one at `blank` (none when < 0).
 std::vector<filters::RbjAllPass<1>> MakeChain(int count, int blank)
@@ -135,7 +122,7 @@ TEST_P(WaveChainTest, LooseSectionsMatchTheirOwnSteps)
     EXPECT_NEAR(wave[static_cast<size_t>(j)].y1, plain[static_cast<size_t>(j)].y1, 1e-12) << j;
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, WaveChainTest, ::testing::Values(Width::kBase, Width::kWide, Width::kAuto),
+INSTANTIATE_TEST_SUITE_P(Widths, WaveChainTest, ::testing::Values(Width::kBase, Width::kWide, Width::kWidest),
                          [](const ::testing::TestParamInfo<Width>& info) {
                            return info.param == Width::kBase ? "Base" : info.param == Width::kWide ? "Wide" : "Widest";
                          });
@@ -152,7 +139,7 @@ TEST(WaveChain, KernelWidthsAgree)
   k.push_back(filters::DesignRbjPeaking(0.004, 9.0, 1.3));
   k.push_back(filters::DesignRbjLowPass(0.09, 0.7));
   std::vector<double> out[3];
-  const Width widths[3] = {Width::kBase, Width::kWide, Width::kAuto};
+  const Width widths[3] = {Width::kBase, Width::kWide, Width::kWidest};
   for (int w = 0; w < 3; ++w)
   {
     WidthGuard width(widths[w]);
@@ -196,7 +183,7 @@ TEST(WaveChain, LoadedWaveMatchesTheWaveRunEachBlock)
     for (int done = 0, n = 1; done < 1200; done += n, n = n * 5 % 300 + 1, ++block)
     {
       n = std::min(n, 1200 - done);
-      WidthGuard width(block % 3 == 0 ? Width::kAuto : block % 3 == 1 ? Width::kWide : Width::kBase);
+      WidthGuard width(block % 3 == 0 ? Width::kWidest : block % 3 == 1 ? Width::kWide : Width::kBase);
       filters::ProcessSectionWave(k.data(), plain.data(), count, want.data() + done, n, wantTap.data() + done);
       loaded->Process(got.data() + done, n, gotTap.data() + done);
       if (block % 4 == 3)
