@@ -129,6 +129,18 @@ void BM_Overdrive(benchmark::State& state)
 }
 BENCHMARK(BM_Overdrive);
 
+// The overdrive as the chain's oversampler calls it: four calls of 256 samples per host block.
+void BM_OverdriveQuarters(benchmark::State& state)
+{
+  auto od = std::make_unique<OverdriveStage>();
+  ConfigureOverdrive(*od, kHostRate * kFactor);
+  RunMono(state, kBlock * kFactor, kHostRate * kFactor, kBlock, [&](double* b, int n) {
+    for (int k = 0; k < kFactor; ++k)
+      od->ProcessBlock(b + k * (n / kFactor), n / kFactor);
+  });
+}
+BENCHMARK(BM_OverdriveQuarters)->Name("BM_Overdrive_quarters");
+
 void BM_OverdriveBase(benchmark::State& state)
 {
   ForceBaseVectors(true);

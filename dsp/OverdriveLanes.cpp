@@ -245,13 +245,16 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
 // output mix as plain scalars working some passes behind the lanes, and the passes in
 // unrolled groups. Each filter still sees its samples in order with the wide kernel's
 // products and sums, fused the same way: every value is the wide kernel's, bit for bit.
-// Lanes lag each other by kLagW passes, the length of a group.
+// Lanes lag each other by kLagW passes, the length of a group. Every call fills and drains
+// that pipeline (about three lags of extra passes), and the oversampler calls the pedal four
+// times per host block: a lag of 8 costs less there than 16 (four calls of 256 samples 3.2 ->
+// 2.85 us), with calls of 1024 samples unchanged.
 #define WIDEST_INLINE inline __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"), always_inline))
 
-constexpr int kLagW = 16;
+constexpr int kLagW = 8;
 constexpr int kRingW = 2 * kLagW;
 constexpr int kSpanW = 3 * kLagW;
-constexpr int kTail = 8; // how many passes the shelf and the mix work behind lane D
+constexpr int kTail = 6; // how many passes the shelf and the mix work behind lane D
 static_assert(kTail < kLagW, "the tail reads slots not yet overwritten");
 
 // The tone shelf and the output weights, one value each.
@@ -385,7 +388,7 @@ __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunLanesWides
       const double* readNow = now;
       const double* readBefore = before;
       __asm__("" : "+r"(group), "+r"(now), "+r"(before), "+r"(readNow), "+r"(readBefore));
-#pragma GCC unroll 16
+#pragma GCC unroll 8
       for (int j = 0; j < kLagW; ++j)
       {
         // The tail's slots, kTail passes back: in this group's half or the one before.
