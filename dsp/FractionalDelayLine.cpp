@@ -42,17 +42,6 @@ struct SplitRead
   Random rng;
 };
 
-// x when finite, else 0 (x - x is 0 exactly for every finite x, NaN otherwise), without a
-// round trip through the integer registers.
-DELAY_INLINE double FiniteOr0(double v)
-{
-  typedef double v2 __attribute__((vector_size(16)));
-  typedef long long v2i __attribute__((vector_size(16)));
-  const v2 w = {v, v};
-  const v2i keep = (w - w) == v2{0.0, 0.0};
-  return reinterpret_cast<v2>(reinterpret_cast<v2i>(w) & keep)[0];
-}
-
 // The reads of a split block: the outputs go to buf (after the plain mode's guarded inputs
 // to x). One loop for an integral delay (h == 1, a plain read) and one for a fractional one.
 template <bool kAnalog, bool kNoise, bool Fused, bool kIntegral>

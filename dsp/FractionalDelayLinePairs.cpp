@@ -20,17 +20,6 @@ namespace {
 
 #define PAIRS_INLINE inline __attribute__((always_inline))
 
-// v when finite, else 0 (v - v is 0 exactly for every finite v, NaN otherwise): FiniteOrZero
-// without a round trip through the integer registers.
-PAIRS_INLINE double FiniteOr0(double v)
-{
-  typedef double v2 __attribute__((vector_size(16)));
-  typedef long long v2i __attribute__((vector_size(16)));
-  const v2 w = {v, v};
-  const v2i keep = (w - w) == v2{0.0, 0.0};
-  return reinterpret_cast<v2>(reinterpret_cast<v2i>(w) & keep)[0];
-}
-
 // A plain line's stepping state in locals (stores into the caller's buffers could alias the
 // members, which would make the compiler reload them every sample).
 struct Cursor
