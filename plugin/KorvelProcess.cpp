@@ -16,7 +16,6 @@ using namespace plugkit;
 namespace {
 
 constexpr double kLn10Over20 = 0.1151292546497;
-constexpr int kLogicTailSize = 0xFFFFFF;
 
 // Oversampler stages, factor and latency for k = floor(192000 / rate).
 struct OversamplingChoice
@@ -111,8 +110,9 @@ void KorvelGravelstomp::OnReset()
   ReleaseDsp();
 
   SetLatency(os.latency);
-  if (GetHost() == kHostLogic)
-    SetTailSize(kLogicTailSize);
+  // The delay (feedback up to 100%) and both reverbs ring on for tens of seconds: every host
+  // is told so, or it cuts the echoes off once the input has been silent for a while.
+  SetTailSize(kLongTailSize);
 }
 
 void KorvelGravelstomp::ResetTriode()

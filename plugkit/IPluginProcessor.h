@@ -53,6 +53,10 @@ class IPluginProcessor
 {
 public:
   static constexpr int kMaxChannelLabelLength = 32;
+  /** The tail a plug-in reports when it may ring for longer than any fixed figure (feedback
+   * up to 100%, long reverbs): hosts then keep processing it after its input falls silent.
+   * Every format wrapper hands this same figure to its host. */
+  static constexpr int kLongTailSize = 0xFFFFFF;
 
   IPluginProcessor(const PluginConfig& config, EPluginApi api);
   virtual ~IPluginProcessor();

@@ -144,12 +144,20 @@ TEST(ProductProcess, UnchangedResetRebuildsNothing)
   EXPECT_EQ(plug->CountHostEvents(plugkit::test::HostEvent::kLatency), 1);
   plug->HostReset(48000, 128);
   EXPECT_EQ(plug->GetRebuildCount(), 2);
-  EXPECT_EQ(plug->GetTailSize(), 0);
+}
 
-  auto logic = MakeProduct();
-  logic->SetHost("Logic Pro X", 0);
-  logic->HostReset(44100, 256);
-  EXPECT_EQ(logic->GetTailSize(), 16777215);
+// The delay and the reverbs ring far longer than any fixed figure: every host, not only one,
+// is given the long tail, or it stops processing and cuts the echoes off.
+TEST(ProductProcess, EveryHostGetsTheLongTail)
+{
+  for (const char* host : {"", "Logic Pro X", "Cubase", "REAPER"})
+  {
+    auto plug = MakeProduct();
+    if (host[0])
+      plug->SetHost(host, 0);
+    plug->HostReset(44100, 256);
+    EXPECT_EQ(plug->GetTailSize(), 16777215) << host;
+  }
 }
 
 TEST(ProductProcess, UnusableRateKeepsTheSetUp)

@@ -209,6 +209,8 @@ void ProductBlocks(double rate, int32 block, bool random)
   plug.Start();
   const uint32 latency = plug.mProcessor->getLatencySamples();
   EXPECT_EQ(latency, rate < 90000.0 ? 10u : 8u);
+  // The delay and reverbs ring on: the host keeps processing after the input falls silent.
+  EXPECT_EQ(plug.mProcessor->getTailSamples(), 16777215u);
   bool restarted = false;
   for (const auto& c : handler.mCalls)
     restarted |= c.what == "restart" && c.flags == kLatencyChanged;
