@@ -21,6 +21,25 @@ int CountSetBits(uint64_t bits)
   return n;
 }
 
+std::vector<bool> ActiveFlags(sv::SingleComponentEffect& component, sv::BusDirection dir)
+{
+  std::vector<bool> flags;
+  const int32_t n = component.getBusCount(sv::kAudio, dir);
+  for (int32_t i = 0; i < n; ++i)
+  {
+    const sv::Bus* bus = component.getBus(sv::kAudio, dir, i);
+    flags.push_back(bus && bus->isActive());
+  }
+  return flags;
+}
+
+void RestoreActiveFlags(sv::SingleComponentEffect& component, sv::BusDirection dir, const std::vector<bool>& flags)
+{
+  for (size_t i = 0; i < flags.size(); ++i)
+    if (sv::Bus* bus = component.getBus(sv::kAudio, dir, static_cast<int32_t>(i)))
+      bus->setActive(flags[i]);
+}
+
 } // namespace
 
 sv::SpeakerArrangement SpeakerArrangementForChannels(int n)
@@ -132,10 +151,16 @@ bool IPluginVST3ProcessorBase::SetBusArrangements(sv::SingleComponentEffect& com
   if (!config)
     return false;
 
-  // Event buses stay; the audio buses are made again for the configuration found.
+  // Event buses stay; the audio buses are made again for the configuration found. A host
+  // need not activate a bus again after a new arrangement, so each keeps its active flag:
+  // otherwise a bus activated first stays off and its buffers are never written.
+  std::vector<bool> inputsActive = ActiveFlags(component, sv::kInput);
+  std::vector<bool> outputsActive = ActiveFlags(component, sv::kOutput);
   component.getBusList(sv::kAudio, sv::kInput)->clear();
   component.getBusList(sv::kAudio, sv::kOutput)->clear();
   AddAudioBuses(component, *config, *config);
+  RestoreActiveFlags(component, sv::kInput, inputsActive);
+  RestoreActiveFlags(component, sv::kOutput, outputsActive);
   return true;
 }
 

@@ -274,6 +274,52 @@ TEST(VST3Product, EveryRateAndBlock)
   }
 }
 
+// The orders in which hosts activate buses, arrange them, set up and start processing: a bus
+// activated before the arrangement stays active, and the first block writes the outputs.
+TEST(VST3Product, EveryCallOrderWritesTheOutputs)
+{
+  REQUIRE_PRODUCT();
+  // a / b: activate the input / output bus, r: stereo arrangement, m: mono in, stereo out,
+  // s: set-up, t: activate the component, p: start processing.
+  const char* orders[] = {"abrstp", "rabstp", "srabtp", "absrtp", "rsabtp",
+                          "sabrtp", "arbstp", "barstp", "abrmstp", "abstp"};
+  for (const char* order : orders)
+  {
+    SCOPED_TRACE(order);
+    Product plug;
+    ASSERT_TRUE(plug.Valid());
+    int inputs = 2;
+    for (const char* c = order; *c; ++c)
+    {
+      SpeakerArrangement in = SpeakerArr::kStereo, out = SpeakerArr::kStereo;
+      switch (*c)
+      {
+      case 'a': ASSERT_EQ(plug.mComponent->activateBus(kAudio, kInput, 0, true), kResultTrue); break;
+      case 'b': ASSERT_EQ(plug.mComponent->activateBus(kAudio, kOutput, 0, true), kResultTrue); break;
+      case 'm':
+        in = SpeakerArr::kMono;
+        inputs = 1;
+        [[fallthrough]];
+      case 'r': ASSERT_EQ(plug.mProcessor->setBusArrangements(&in, 1, &out, 1), kResultTrue); break;
+      case 's': ASSERT_EQ(plug.Setup(48000.0, 512), kResultTrue); break;
+      case 't': ASSERT_EQ(plug.mComponent->setActive(true), kResultOk); break;
+      case 'p': plug.mProcessor->setProcessing(true); break;
+      }
+    }
+    const float sentinel = 12345.0f;
+    std::vector<float> inL(512), inR(512), outL(512, sentinel), outR(512, sentinel);
+    for (size_t i = 0; i < inL.size(); ++i)
+      inL[i] = inR[i] = static_cast<float>(0.3 * std::sin(0.05 * static_cast<double>(i)));
+    float* ip[2] = {inL.data(), inR.data()};
+    float* op[2] = {outL.data(), outR.data()};
+    plug.Process(ip, inputs, op, 2, 512);
+    int unwritten = 0;
+    for (size_t i = 0; i < outL.size(); ++i)
+      unwritten += (outL[i] == sentinel) + (outR[i] == sentinel);
+    EXPECT_EQ(unwritten, 0);
+  }
+}
+
 TEST(VST3Product, LastPointAppliesAndShowsInTheState)
 {
   REQUIRE_PRODUCT();
