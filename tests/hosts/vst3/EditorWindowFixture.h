@@ -76,8 +76,9 @@ struct EditorFixture : ::testing::Test
 {
   void SetUp() override
   {
-    if (!PluginModule::Product().Loaded())
-      GTEST_SKIP() << "product bundle not built here: " << PluginModule::Product().Error();
+    // A bundle that does not load is a broken deliverable: the test fails, never skips.
+    ASSERT_TRUE(PluginModule::Product().Loaded()) << "product bundle does not load: "
+                                                  << PluginModule::Product().Error();
     ASSERT_NE(host.Get(), nullptr);
   }
 

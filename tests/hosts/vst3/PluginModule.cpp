@@ -19,7 +19,8 @@ PluginModule& PluginModule::Default()
 
 PluginModule& PluginModule::Product()
 {
-  static PluginModule module(PLUGKIT_VST3_PRODUCT_BUNDLE, false);
+  const char* env = std::getenv("PLUGKIT_VST3_PRODUCT_BUNDLE");
+  static PluginModule module(env && env[0] ? env : PLUGKIT_VST3_PRODUCT_BUNDLE, false);
   return module;
 }
 

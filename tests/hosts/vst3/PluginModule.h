@@ -15,8 +15,9 @@ public:
   /** Windows: the bundle path of the test plug-in in this build tree, unless the environment
    * variable PLUGKIT_VST3_BUNDLE names another bundle. Natively: the linked-in module. */
   static PluginModule& Default();
-  /** Windows: the product's bundle KorvelGravelstomp.vst3 in this build tree, when it was
-   * built (Loaded() is false otherwise, and always natively). */
+  /** Windows: the product's bundle KorvelGravelstomp.vst3 in this build tree, unless the
+   * environment variable PLUGKIT_VST3_PRODUCT_BUNDLE names another bundle (Loaded() is false
+   * when it does not load, and always natively). */
   static PluginModule& Product();
 
   bool Loaded() const { return mFactoryFunc != nullptr; }

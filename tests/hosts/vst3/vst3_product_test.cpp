@@ -1,5 +1,6 @@
 // The product's bundle (KorvelGravelstomp.vst3) against its tables, loaded as a host loads it.
-// Runs under Windows when the bundle was built in this tree; skipped otherwise.
+// Under Windows a bundle that does not load fails every test here; natively the product is
+// linked in and only the tests of the module itself are skipped.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,11 +23,12 @@ using namespace vst3host;
 namespace {
 
 // Under Windows the product's bundle, loaded as a host loads it; natively the product linked
-// into this program and created directly (its factory needs a module of its own).
+// into this program and created directly (its factory needs a module of its own). A bundle
+// that does not load is a broken deliverable, not a missing feature: the test fails.
 #ifdef _WIN32
 #define REQUIRE_PRODUCT()                                                                                            \
   if (!PluginModule::Product().Loaded())                                                                             \
-  GTEST_SKIP() << "product bundle not built here: " << PluginModule::Product().Error()
+  GTEST_FAIL() << "product bundle does not load: " << PluginModule::Product().Error()
 #define REQUIRE_PRODUCT_MODULE() REQUIRE_PRODUCT()
 #else
 #define REQUIRE_PRODUCT()
