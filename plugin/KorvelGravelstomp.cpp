@@ -80,9 +80,6 @@ KorvelGravelstomp::KorvelGravelstomp(const InstanceInfo& info)
 
 KorvelGravelstomp::~KorvelGravelstomp()
 {
-  // The idle timer may fire on another thread; it must stop before any part of the product
-  // goes, not in the base's destructor after the members are gone.
-  StopIdleTimer();
   mOversamplerAmp.reset();
   mOversamplerPedal.reset();
 }

@@ -61,6 +61,11 @@ void IPluginAPIBase::StopIdleTimer()
   }
 }
 
+void IPluginAPIBase::BeginTeardown()
+{
+  StopIdleTimer();
+}
+
 void IPluginAPIBase::OnTimerTick(Timer& /*timer*/)
 {
   if (HasUI())

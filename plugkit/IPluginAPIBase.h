@@ -64,6 +64,10 @@ public:
    * it first thing in its destructor, before its own parts go. */
   void StopIdleTimer();
   Timer* GetIdleTimer() const { return mTimer.get(); }
+  /** Called by the format wrapper where it begins to destroy the plug-in, before any derived
+   * destructor runs: the idle timer stops, so no tick reaches a plug-in whose own parts are
+   * already gone. A plug-in class needs nothing of its own for this. */
+  void BeginTeardown();
 
   /** The idle tick: with an editor configured, the queues from the audio side are drained into
    * the editor (parameters, MIDI, SysEx); then OnIdle, on every tick. */

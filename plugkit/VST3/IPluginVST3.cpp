@@ -26,8 +26,21 @@ IPluginVST3::IPluginVST3(const InstanceInfo& /*info*/, const PluginConfig& confi
 
 IPluginVST3::~IPluginVST3()
 {
-  // The timer may tick on another thread; it goes before any part of this object does.
+  // Already stopped by the last release; an object deleted by other means stops it here.
   StopIdleTimer();
+}
+
+uint32 PLUGIN_API IPluginVST3::release()
+{
+  // As the SDK's own release, with the teardown begun while the whole object still exists.
+  if (FUnknownPrivate::atomicAdd(refCount, -1) == 0)
+  {
+    refCount = -1000;
+    BeginTeardown();
+    delete this;
+    return 0;
+  }
+  return static_cast<uint32>(refCount);
 }
 
 // --- Initialisation and buses

@@ -27,8 +27,8 @@ class IPluginVST3 : public IPluginAPIBase,
 public:
   /** api is accepted for the products' common constructor form; this wrapper is always VST3. */
   IPluginVST3(const InstanceInfo& info, const PluginConfig& config, EPluginApi api = kAPIVST3);
-  /** A product whose idle hook touches its own members stops the idle timer first thing in
-   * its destructor (StopIdleTimer); this one stops it again, harmlessly. */
+  /** The idle timer is already stopped by the last release (BeginTeardown); stopping it again
+   * here is harmless. */
   ~IPluginVST3() override;
 
   // --- Framework operations
@@ -99,7 +99,9 @@ public:
   bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const SMTG_OVERRIDE;
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
   Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return SingleComponentEffect::addRef(); }
-  Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return SingleComponentEffect::release(); }
+  /** The last release begins the teardown (the idle timer stops) before the deleting
+   * destructor runs, so no part of a derived plug-in is gone while a tick may still come. */
+  Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE;
 
   /** The view made by the last createView; cleared when that view is destroyed. */
   IPluginVST3View* GetView() const { return mView; }

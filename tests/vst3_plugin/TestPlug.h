@@ -34,7 +34,6 @@ class TestPlug : public IPluginVST3
 {
 public:
   explicit TestPlug(const InstanceInfo& info);
-  ~TestPlug() override { StopIdleTimer(); }
 
   void OnReset() override;
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "plugkit/IOrderedMidiQueue.h"
+#include "plugkit/ManualTimer.h"
 #include "plugkit/VST3/IPluginVST3View.h"
 #include "plugkit/VST3/VST3HostParamMenu.h"
 #include "plugkit/VST3/sdk/KeyCodes.h"
@@ -41,7 +42,52 @@ struct Instance
   TestPlug* plug;
 };
 
+// A plug-in on the framework with nothing of its own for teardown. Its destructor does what a
+// timer on another thread may do at that moment, fire; an idle tick then would reach a
+// plug-in whose own parts are going.
+class IdleDuringTeardown : public TestPlug
+{
+public:
+  explicit IdleDuringTeardown(bool& idleWhileDestroyed)
+  : TestPlug(plugkit::InstanceInfo()), mIdleWhileDestroyed(idleWhileDestroyed)
+  {
+  }
+  ~IdleDuringTeardown() override
+  {
+    mDestroying = true;
+    if (auto* timer = static_cast<plugkit::ManualTimer*>(GetIdleTimer()))
+      timer->Fire();
+  }
+  void OnIdle() override { mIdleWhileDestroyed |= mDestroying; }
+
+private:
+  bool& mIdleWhileDestroyed;
+  bool mDestroying = false;
+};
+
 } // namespace
+
+// The idle timer stops where the framework begins the teardown, before a derived destructor
+// runs, whichever reference goes last (the host's, or the editor view's).
+TEST(VST3Lifetime, IdleTimerStopsBeforeThePlugInIsDestroyed)
+{
+  plugkit::ScopedManualTimers manualTimers;
+  for (bool viewLast : {false, true})
+  {
+    SCOPED_TRACE(viewLast ? "the view's reference goes last" : "the host's reference goes last");
+    bool idleWhileDestroyed = false;
+    HostApplication host;
+    auto* plug = new IdleDuringTeardown(idleWhileDestroyed);
+    ASSERT_EQ(plug->initialize(&host), Steinberg::kResultOk);
+    ASSERT_NE(plug->GetIdleTimer(), nullptr);
+    Steinberg::IPlugView* view = viewLast ? plug->createView("editor") : nullptr;
+    plug->terminate();
+    plug->release();
+    if (view)
+      view->release();
+    EXPECT_FALSE(idleWhileDestroyed);
+  }
+}
 
 TEST(VST3Parts, OrderedMidiQueue)
 {
