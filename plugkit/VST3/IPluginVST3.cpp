@@ -6,6 +6,7 @@
 #include "base/source/fstring.h"
 #include "plugkit/IStateChunk.h"
 #include "plugkit/VST3/IPluginVST3View.h"
+#include "plugkit/VST3/VST3Guard.h"
 #include "plugkit/VST3/VST3Text.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -47,51 +48,57 @@ uint32 PLUGIN_API IPluginVST3::release()
 
 tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context)
 {
-  if (getHostContext())
-    return kResultFalse;
-  if (SingleComponentEffect::initialize(context) != kResultOk)
-    return kResultFalse;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (getHostContext())
+      return kResultFalse;
+    if (SingleComponentEffect::initialize(context) != kResultOk)
+      return kResultFalse;
 
-  if (!GetIdleTimer())
-    StartIdleTimer();
-  SetupBuses(*this);
-  SetupParameters(*this, *this, mParamGroups, IsInstrument(), DoesMidiIn());
+    if (!GetIdleTimer())
+      StartIdleTimer();
+    SetupBuses(*this);
+    SetupParameters(*this, *this, mParamGroups, IsInstrument(), DoesMidiIn());
 
-  sv::IHostApplication* app = nullptr;
-  if (context && context->queryInterface(sv::IHostApplication::iid, reinterpret_cast<void**>(&app)) == kResultOk && app)
-  {
-    if (GetHost() == kHostUninit)
+    sv::IHostApplication* app = nullptr;
+    if (context && context->queryInterface(sv::IHostApplication::iid, reinterpret_cast<void**>(&app)) == kResultOk && app)
     {
-      sv::String128 name = {};
-      if (app->getName(name) == kResultOk)
+      if (GetHost() == kHostUninit)
       {
-        name[127] = 0;
-        char text[128];
-        vst3::NarrowToBytes(text, name, 127);
-        SetHost(text, 0);
+        sv::String128 name = {};
+        if (app->getName(name) == kResultOk)
+        {
+          name[127] = 0;
+          char text[128];
+          vst3::NarrowToBytes(text, name, 127);
+          SetHost(text, 0);
+        }
       }
+      app->release();
     }
-    app->release();
-  }
-  OnHostKnown();
-  OnAllParamsChanged(kReset);
-  return kResultOk;
+    OnHostKnown();
+    OnAllParamsChanged(kReset);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3::terminate()
 {
-  const tresult result = SingleComponentEffect::terminate();
-  // The container owned the bypass parameter, and the group texts belong to the parameters:
-  // both go with them.
-  mBypassParameter = nullptr;
-  mParamGroups.Empty(false);
-  return result;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    const tresult result = SingleComponentEffect::terminate();
+    // The container owned the bypass parameter, and the group texts belong to the parameters:
+    // both go with them.
+    mBypassParameter = nullptr;
+    mParamGroups.Empty(false);
+    return result;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3::setBusArrangements(sv::SpeakerArrangement* inputs, int32 numIns,
                                                   sv::SpeakerArrangement* outputs, int32 numOuts)
 {
-  return SetBusArrangements(*this, inputs, numIns, outputs, numOuts) ? kResultTrue : kResultFalse;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    return SetBusArrangements(*this, inputs, numIns, outputs, numOuts) ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3::canProcessSampleSize(int32 size)
@@ -104,20 +111,26 @@ uint32 PLUGIN_API IPluginVST3::getTailSamples() { return static_cast<uint32>(Get
 
 tresult PLUGIN_API IPluginVST3::setupProcessing(sv::ProcessSetup& setup)
 {
-  return SetupProcessing(setup, processSetup) ? kResultTrue : kResultFalse;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    return SetupProcessing(setup, processSetup) ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3::setProcessing(TBool state)
 {
-  if (!state)
-    OnReset();
-  return kResultOk;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!state)
+      OnReset();
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3::setActive(TBool state)
 {
-  OnActivate(state != 0);
-  return kResultOk;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    OnActivate(state != 0);
+    return kResultOk;
+  });
 }
 
 void IPluginVST3::SetLatency(int samples)
@@ -139,88 +152,94 @@ void IPluginVST3::SetLatency(int samples)
 
 tresult PLUGIN_API IPluginVST3::process(sv::ProcessData& data)
 {
-  ProcessTransport(data.processContext);
-  SetRenderingOffline(processSetup.processMode == sv::kOffline);
-  ProcessParameterChanges(data);
-  if (DoesMidiIn())
-    ProcessMidiIn(data.inputEvents);
-  ProcessAudio(data, processSetup, *this);
-  if (DoesMidiOut())
-    ProcessMidiOut(data.outputEvents, data.numSamples);
-  else
-  {
-    // Nothing empties the queue towards the host without MIDI output: MIDI thru and controller
-    // parameters would fill it for good.
-    mMidiOutQueue.Clear();
-  }
-  return kResultOk;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    ProcessTransport(data.processContext);
+    SetRenderingOffline(processSetup.processMode == sv::kOffline);
+    ProcessParameterChanges(data);
+    if (DoesMidiIn())
+      ProcessMidiIn(data.inputEvents);
+    ProcessAudio(data, processSetup, *this);
+    if (DoesMidiOut())
+      ProcessMidiOut(data.outputEvents, data.numSamples);
+    else
+    {
+      // Nothing empties the queue towards the host without MIDI output: MIDI thru and controller
+      // parameters would fill it for good.
+      mMidiOutQueue.Clear();
+    }
+    return kResultOk;
+  });
 }
 
 // --- State
 
 tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
 {
-  if (!state)
-    return kInvalidArgument;
-  IStateChunk chunk;
-  if (!SerializeState(chunk))
-    return kResultFalse;
-  state->write(chunk.GetData(), chunk.Size(), nullptr);
-  int32 bypass = GetBypassed() ? 1 : 0;
-  state->write(&bypass, sizeof(bypass), nullptr);
-  return kResultOk;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!state)
+      return kInvalidArgument;
+    IStateChunk chunk;
+    if (!SerializeState(chunk))
+      return kResultFalse;
+    state->write(chunk.GetData(), chunk.Size(), nullptr);
+    int32 bypass = GetBypassed() ? 1 : 0;
+    state->write(&bypass, sizeof(bypass), nullptr);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
 {
-  if (!state)
-    return kInvalidArgument;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!state)
+      return kInvalidArgument;
 
-  IStateChunk chunk;
-  const bool ignoreErrors = GetHost() == kHostWaveLab;
-  // The state need not start at the stream's beginning; the bypass word is found from here.
-  int64 start = 0;
-  if (state->tell(&start) != kResultOk || start < 0)
-    start = 0;
-  uint8_t block[128];
-  for (;;)
-  {
+    IStateChunk chunk;
+    const bool ignoreErrors = GetHost() == kHostWaveLab;
+    // The state need not start at the stream's beginning; the bypass word is found from here.
+    int64 start = 0;
+    if (state->tell(&start) != kResultOk || start < 0)
+      start = 0;
+    uint8_t block[128];
+    for (;;)
+    {
+      int32 got = 0;
+      const tresult result = state->read(block, sizeof(block), &got);
+      if (result != kResultOk && !ignoreErrors)
+        break;
+      if (got <= 0 || got > static_cast<int32>(sizeof(block)))
+        break;
+      const int sizeBefore = chunk.Size();
+      if (chunk.PutBytes(block, got) == sizeBefore)
+        break;  // out of memory: what was read so far is all there is
+    }
+
+    // Kept so that a state without its bypass word leaves the plug-in as it was.
+    IStateChunk before;
+    const bool haveBefore = SerializeState(before);
+
+    const int pos = UnserializeState(chunk, 0);
+    if (pos < 0)
+      return kResultFalse;
+
+    int32 bypass = 0;
     int32 got = 0;
-    const tresult result = state->read(block, sizeof(block), &got);
-    if (result != kResultOk && !ignoreErrors)
-      break;
-    if (got <= 0 || got > static_cast<int32>(sizeof(block)))
-      break;
-    const int sizeBefore = chunk.Size();
-    if (chunk.PutBytes(block, got) == sizeBefore)
-      break;  // out of memory: what was read so far is all there is
-  }
+    bool haveBypass = false;
+    if (state->seek(start + pos, IBStream::kIBSeekSet, nullptr) == kResultOk)
+    {
+      const tresult result = state->read(&bypass, sizeof(bypass), &got);
+      haveBypass = (result == kResultOk || ignoreErrors) && got == static_cast<int32>(sizeof(bypass));
+    }
+    if (!haveBypass)
+    {
+      if (haveBefore)
+        UnserializeState(before, 0);
+      return kResultFalse;
+    }
 
-  // Kept so that a state without its bypass word leaves the plug-in as it was.
-  IStateChunk before;
-  const bool haveBefore = SerializeState(before);
-
-  const int pos = UnserializeState(chunk, 0);
-  if (pos < 0)
-    return kResultFalse;
-
-  int32 bypass = 0;
-  int32 got = 0;
-  bool haveBypass = false;
-  if (state->seek(start + pos, IBStream::kIBSeekSet, nullptr) == kResultOk)
-  {
-    const tresult result = state->read(&bypass, sizeof(bypass), &got);
-    haveBypass = (result == kResultOk || ignoreErrors) && got == static_cast<int32>(sizeof(bypass));
-  }
-  if (!haveBypass)
-  {
-    if (haveBefore)
-      UnserializeState(before, 0);
-    return kResultFalse;
-  }
-
-  SyncControllerToPlugin(bypass);
-  return kResultOk;
+    SyncControllerToPlugin(bypass);
+    return kResultOk;
+  });
 }
 
 void IPluginVST3::SyncControllerToPlugin(int32_t bypassWord)
@@ -237,28 +256,82 @@ void IPluginVST3::SyncControllerToPlugin(int32_t bypassWord)
 
 // --- Controller values
 
+namespace {
+
+double DefaultNormalized(const sv::Parameter& p) { return p.getInfo().defaultNormalizedValue; }
+
+} // namespace
+
+tresult PLUGIN_API IPluginVST3::getParamStringByValue(sv::ParamID tag, sv::ParamValue value, sv::String128 string)
+{
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    sv::Parameter* p = parameters.getParameter(tag);
+    if (!p || !string)
+      return kResultFalse;
+    p->toString(vst3::UsableNormalized(value, DefaultNormalized(*p)), string);
+    return kResultTrue;
+  });
+}
+
+tresult PLUGIN_API IPluginVST3::getParamValueByString(sv::ParamID tag, sv::TChar* string, sv::ParamValue& value)
+{
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    sv::Parameter* p = parameters.getParameter(tag);
+    if (!p || !string)
+      return kResultFalse;
+    sv::ParamValue read = 0.0;
+    if (!p->fromString(string, read))
+      return kResultFalse;
+    value = vst3::UsableNormalized(read, DefaultNormalized(*p));
+    return kResultTrue;
+  });
+}
+
+sv::ParamValue PLUGIN_API IPluginVST3::normalizedParamToPlain(sv::ParamID tag, sv::ParamValue value)
+{
+  return vst3::Guarded<sv::ParamValue>(0.0, [&]() -> sv::ParamValue {
+    sv::Parameter* p = parameters.getParameter(tag);
+    if (!p)
+      return vst3::UsableNormalized(value, 0.0);
+    return p->toPlain(vst3::UsableNormalized(value, DefaultNormalized(*p)));
+  });
+}
+
+sv::ParamValue PLUGIN_API IPluginVST3::plainParamToNormalized(sv::ParamID tag, sv::ParamValue plain)
+{
+  return vst3::Guarded<sv::ParamValue>(0.0, [&]() -> sv::ParamValue {
+    sv::Parameter* p = parameters.getParameter(tag);
+    if (!p)
+      return vst3::UsableNormalized(plain, 0.0);
+    return vst3::UsableNormalized(p->toNormalized(plain), DefaultNormalized(*p));
+  });
+}
+
 sv::ParamValue PLUGIN_API IPluginVST3::getParamNormalized(sv::ParamID tag)
 {
-  sv::Parameter* p = parameters.getParameter(tag);
-  return p ? p->getNormalized() : 0.0;
+  return vst3::Guarded<sv::ParamValue>(0.0, [&]() -> sv::ParamValue {
+    sv::Parameter* p = parameters.getParameter(tag);
+    return p ? p->getNormalized() : 0.0;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3::setParamNormalized(sv::ParamID tag, sv::ParamValue value)
 {
-  sv::Parameter* p = parameters.getParameter(tag);
-  if (!p)
-    return kResultFalse;
-  if (!std::isfinite(value))
-    return kInvalidArgument;
-  p->setNormalized(value);
-  if (tag < 0x10000 && static_cast<int64_t>(tag) < NParams())
-  {
-    const int idx = static_cast<int>(tag);
-    GetParam(idx)->SetNormalized(value);
-    OnParamChangeUI(idx, kHost);
-    SendParameterValueToUI(idx, value, true);
-  }
-  return kResultOk;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    sv::Parameter* p = parameters.getParameter(tag);
+    if (!p)
+      return kResultFalse;
+    value = vst3::UsableNormalized(value, DefaultNormalized(*p));
+    p->setNormalized(value);
+    if (tag < 0x10000 && static_cast<int64_t>(tag) < NParams())
+    {
+      const int idx = static_cast<int>(tag);
+      GetParam(idx)->SetNormalized(value);
+      OnParamChangeUI(idx, kHost);
+      SendParameterValueToUI(idx, value, true);
+    }
+    return kResultOk;
+  });
 }
 
 void IPluginVST3::SetParamValueFromUI(int paramIdx, double value)
@@ -326,7 +399,9 @@ void IPluginVST3::NotifyHostParamInfoChanged()
 
 tresult PLUGIN_API IPluginVST3::setChannelContextInfos(sv::IAttributeList* list)
 {
-  return SetChannelContextInfos(list) ? kResultTrue : kResultFalse;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    return SetChannelContextInfos(list) ? kResultTrue : kResultFalse;
+  });
 }
 
 void IPluginVST3::GetChannelColor(int& red, int& green, int& blue) const
@@ -343,10 +418,12 @@ void IPluginVST3::GetChannelNamespace(StringBuf& name) const { name.Set(mChannel
 
 tresult PLUGIN_API IPluginVST3::getProgramName(sv::ProgramListID listId, int32 programIndex, sv::String128 name)
 {
-  if (NPresets() <= 0 || listId != kPresetListId || !name)
-    return kResultFalse;
-  vst3::WidenBytes(name, GetPresetName(programIndex), 127);
-  return kResultOk;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (NPresets() <= 0 || listId != kPresetListId || !name)
+      return kResultFalse;
+    vst3::WidenBytes(name, GetPresetName(programIndex), 127);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3::getMidiControllerAssignment(int32 busIndex, int16 channel, sv::CtrlNumber controller,
@@ -362,10 +439,12 @@ tresult PLUGIN_API IPluginVST3::getMidiControllerAssignment(int32 busIndex, int1
 
 IPlugView* PLUGIN_API IPluginVST3::createView(FIDString name)
 {
-  if (!name || std::strcmp(name, sv::ViewType::kEditor) != 0)
-    return nullptr;
-  mView = new IPluginVST3View(*this);
-  return mView;
+  return vst3::Guarded<IPlugView*>(nullptr, [&]() -> IPlugView* {
+    if (!name || std::strcmp(name, sv::ViewType::kEditor) != 0)
+      return nullptr;
+    mView = new IPluginVST3View(*this);
+    return mView;
+  });
 }
 
 void IPluginVST3::OnViewDestroyed(IPluginVST3View* view)

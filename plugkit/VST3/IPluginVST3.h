@@ -5,6 +5,7 @@
 // (IPluginVST3Factory.h) creates it.
 //
 // Threads: process runs on the host's audio thread; everything else on its main thread.
+// No C++ exception leaves an interface method: each returns its error result instead.
 
 #include "plugkit/IPluginAPIBase.h"
 #include "plugkit/VST3/IPluginVST3ControllerBase.h"
@@ -74,7 +75,16 @@ public:
   Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) SMTG_OVERRIDE;
   Steinberg::uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE;
 
-  // --- IEditController
+  // --- IEditController. A normalized value from the host is clamped to 0..1 (NaN counts as
+  // the parameter's default) before any parameter sees it.
+  Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID tag, Steinberg::Vst::ParamValue value,
+                                                      Steinberg::Vst::String128 string) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID tag, Steinberg::Vst::TChar* string,
+                                                      Steinberg::Vst::ParamValue& value) SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain(Steinberg::Vst::ParamID tag,
+                                                               Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized(Steinberg::Vst::ParamID tag,
+                                                               Steinberg::Vst::ParamValue plain) SMTG_OVERRIDE;
   Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) SMTG_OVERRIDE;
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                    Steinberg::Vst::ParamValue value) SMTG_OVERRIDE;

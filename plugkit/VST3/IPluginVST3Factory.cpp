@@ -6,6 +6,7 @@
 
 #include "plugkit/Mutex.h"
 #include "plugkit/VST3/IPluginVST3.h"
+#include "plugkit/VST3/VST3Guard.h"
 #include "plugkit/VST3/sdk/PluginFactory.h"
 
 using namespace Steinberg;
@@ -69,11 +70,13 @@ void MakeVST3ClassId(const uint32_t w[4], TUID out)
 IPluginFactory* GetVST3PluginFactory(const VST3ModuleDescription& description, VST3CreatePluginFunc create)
 {
   gCreatePlugin.store(create);
-  // Built once even when first calls race; the module keeps its own reference, so the factory
-  // outlives every host reference until the module goes.
-  static CPluginFactory* factory = MakeFactory(description);
-  factory->addRef();
-  return factory;
+  return vst3::Guarded<IPluginFactory*>(nullptr, [&]() -> IPluginFactory* {
+    // Built once even when first calls race; the module keeps its own reference, so the
+    // factory outlives every host reference until the module goes.
+    static CPluginFactory* factory = MakeFactory(description);
+    factory->addRef();
+    return factory;
+  });
 }
 
 FUnknown* CreateVST3Instance(void* /*context*/)

@@ -38,7 +38,8 @@ using VST3CreatePluginFunc = IPluginVST3* (*)(const InstanceInfo& info);
 void MakeVST3ClassId(const uint32_t words[4], Steinberg::TUID out);
 
 /** The module's factory, built by the first call (racing first calls are safe) and kept for
- * the module's life; every call returns it with one more reference for the caller. */
+ * the module's life; every call returns it with one more reference for the caller (null only
+ * when it cannot be built: no exception reaches the host). */
 Steinberg::IPluginFactory* GetVST3PluginFactory(const VST3ModuleDescription& description, VST3CreatePluginFunc create);
 
 /** The create function registered with the class: a new plug-in object's IAudioProcessor

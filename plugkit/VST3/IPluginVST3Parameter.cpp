@@ -4,6 +4,7 @@
 
 #include "base/source/fstring.h"
 #include "plugkit/StringBuf.h"
+#include "plugkit/VST3/VST3Guard.h"
 #include "plugkit/VST3/VST3Text.h"
 
 using namespace Steinberg;
@@ -29,10 +30,15 @@ IPluginVST3Parameter::IPluginVST3Parameter(IParam* param, ParamID id, UnitID uni
 
 IPluginVST3Parameter::~IPluginVST3Parameter() = default;
 
+ParamValue IPluginVST3Parameter::Usable(ParamValue value) const
+{
+  return vst3::UsableNormalized(value, info.defaultNormalizedValue);
+}
+
 void IPluginVST3Parameter::toString(ParamValue value, String128 string) const
 {
   StringBuf text;
-  mParam->GetDisplay(value, true, text, true);
+  mParam->GetDisplay(Usable(value), true, text, true);
   // 128 units filled, the last forced to the terminator.
   vst3::WidenBytes(string, text.Get(), 127);
 }
@@ -47,7 +53,7 @@ bool IPluginVST3Parameter::fromString(const TChar* string, ParamValue& value) co
 
 ParamValue IPluginVST3Parameter::toPlain(ParamValue value) const
 {
-  double plain = mParam->GetShape()->NormalizedToValue(value, *mParam);
+  double plain = mParam->GetShape()->NormalizedToValue(Usable(value), *mParam);
   if (mParam->GetStepped() && mParam->GetStep() > 0.0)
     plain = std::round(plain / mParam->GetStep()) * mParam->GetStep();
   if (plain < mParam->GetMin())
@@ -57,7 +63,13 @@ ParamValue IPluginVST3Parameter::toPlain(ParamValue value) const
   return plain;
 }
 
-ParamValue IPluginVST3Parameter::toNormalized(ParamValue plain) const { return mParam->ToNormalized(plain); }
+ParamValue IPluginVST3Parameter::toNormalized(ParamValue plain) const
+{
+  // No plain value at all stands for the default, as a normalized NaN does.
+  if (std::isnan(plain))
+    return info.defaultNormalizedValue;
+  return Usable(mParam->ToNormalized(plain));
+}
 
 IPluginVST3BypassParameter::IPluginVST3BypassParameter()
 : StringListParameter(STR16("Bypass"), kId, nullptr,
@@ -65,6 +77,23 @@ IPluginVST3BypassParameter::IPluginVST3BypassParameter()
 {
   appendString(STR16("off"));
   appendString(STR16("on"));
+}
+
+// The SDK's string list indexes its strings with the unclamped value (and throws outside
+// them): every value reaches it clamped.
+void IPluginVST3BypassParameter::toString(ParamValue value, String128 string) const
+{
+  StringListParameter::toString(vst3::UsableNormalized(value, info.defaultNormalizedValue), string);
+}
+
+ParamValue IPluginVST3BypassParameter::toPlain(ParamValue value) const
+{
+  return StringListParameter::toPlain(vst3::UsableNormalized(value, info.defaultNormalizedValue));
+}
+
+ParamValue IPluginVST3BypassParameter::toNormalized(ParamValue plain) const
+{
+  return vst3::UsableNormalized(StringListParameter::toNormalized(plain), info.defaultNormalizedValue);
 }
 
 } // namespace plugkit

@@ -1,7 +1,8 @@
 #pragma once
 // The host's view of the plug-in's parameters: one controller parameter per framework
 // parameter (its texts, steps and conversions come from the IParam it is bound to), and the
-// bypass switch the wrapper adds for effects.
+// bypass switch the wrapper adds for effects. Every normalized value from the host is clamped
+// to 0..1 before use, NaN counting as the parameter's default.
 
 #include "plugkit/IParam.h"
 #include "public.sdk/source/vst/vstparameters.h"
@@ -28,6 +29,8 @@ public:
   OBJ_METHODS(IPluginVST3Parameter, Parameter)
 
 private:
+  Steinberg::Vst::ParamValue Usable(Steinberg::Vst::ParamValue valueNormalized) const;
+
   IParam* mParam;
 };
 
@@ -38,6 +41,10 @@ public:
 
   /** "Bypass", id 0x10000, automatable list with the bypass flag, strings "off" and "on". */
   IPluginVST3BypassParameter();
+
+  void toString(Steinberg::Vst::ParamValue valueNormalized, Steinberg::Vst::String128 string) const SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue valueNormalized) const SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plainValue) const SMTG_OVERRIDE;
 
   OBJ_METHODS(IPluginVST3BypassParameter, StringListParameter)
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugkit/VST3/IPluginVST3.h"
+#include "plugkit/VST3/VST3Guard.h"
 #include "plugkit/VST3/sdk/KeyCodes.h"
 
 #ifdef _WIN32
@@ -87,85 +88,105 @@ IPluginVST3View::~IPluginVST3View()
 
 tresult PLUGIN_API IPluginVST3View::isPlatformTypeSupported(FIDString type)
 {
-  if (!mOwner.HasUI())
-    return kResultFalse;
-  return (type && std::strcmp(type, kPlatformTypeHWND) == 0) ? kResultTrue : kResultFalse;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!mOwner.HasUI())
+      return kResultFalse;
+    return (type && std::strcmp(type, kPlatformTypeHWND) == 0) ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::attached(void* parent, FIDString type)
 {
-  if (!mOwner.HasUI())
-    return kResultFalse;
-  if (!type || std::strcmp(type, kPlatformTypeHWND) != 0)
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!mOwner.HasUI())
+      return kResultFalse;
+    if (!type || std::strcmp(type, kPlatformTypeHWND) != 0)
+      return kResultOk;
+    systemWindow = parent;
+    mOwner.OpenWindow(parent);
     return kResultOk;
-  systemWindow = parent;
-  mOwner.OpenWindow(parent);
-  return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::removed()
 {
-  if (mOwner.HasUI())
-    mOwner.CloseWindow();
-  systemWindow = nullptr;
-  return kResultOk;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (mOwner.HasUI())
+      mOwner.CloseWindow();
+    systemWindow = nullptr;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
 {
-  return mOwner.OnKeyDown(MakeVST3KeyPress(key, keyCode, modifiers)) ? kResultTrue : kResultFalse;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    return mOwner.OnKeyDown(MakeVST3KeyPress(key, keyCode, modifiers)) ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::onKeyUp(char16 key, int16 keyCode, int16 modifiers)
 {
-  return mOwner.OnKeyUp(MakeVST3KeyPress(key, keyCode, modifiers)) ? kResultTrue : kResultFalse;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    return mOwner.OnKeyUp(MakeVST3KeyPress(key, keyCode, modifiers)) ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::getSize(ViewRect* size)
 {
-  if (!mOwner.HasUI())
-    return kResultFalse;
-  if (!size)
-    return kInvalidArgument;
-  *size = ViewRect(0, 0, mOwner.GetEditorWidth(), mOwner.GetEditorHeight());
-  return kResultTrue;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!mOwner.HasUI())
+      return kResultFalse;
+    if (!size)
+      return kInvalidArgument;
+    *size = ViewRect(0, 0, mOwner.GetEditorWidth(), mOwner.GetEditorHeight());
+    return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::onSize(ViewRect* newSize)
 {
-  if (newSize)
-  {
-    rect = *newSize;
-    mOwner.OnParentWindowResize(newSize->getWidth(), newSize->getHeight());
-  }
-  return kResultTrue;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (newSize)
+    {
+      rect = *newSize;
+      mOwner.OnParentWindowResize(newSize->getWidth(), newSize->getHeight());
+    }
+    return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::canResize()
 {
-  return (mOwner.HasUI() && mOwner.GetHostResizeEnabled()) ? kResultTrue : kResultFalse;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    return (mOwner.HasUI() && mOwner.GetHostResizeEnabled()) ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::checkSizeConstraint(ViewRect* r)
 {
-  if (!r)
-    return kInvalidArgument;
-  const int32 w = r->getWidth();
-  const int32 h = r->getHeight();
-  const bool inside = w >= mOwner.GetMinWidth() && w <= mOwner.GetMaxWidth() && h >= mOwner.GetMinHeight() &&
-                      h <= mOwner.GetMaxHeight();
-  if (!inside)
-  {
-    r->right = r->left + std::min(std::max(w, mOwner.GetMinWidth()), mOwner.GetMaxWidth());
-    r->bottom = r->top + std::min(std::max(h, mOwner.GetMinHeight()), mOwner.GetMaxHeight());
-  }
-  return kResultTrue;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!r)
+      return kInvalidArgument;
+    const int32 w = r->getWidth();
+    const int32 h = r->getHeight();
+    const bool inside = w >= mOwner.GetMinWidth() && w <= mOwner.GetMaxWidth() && h >= mOwner.GetMinHeight() &&
+                        h <= mOwner.GetMaxHeight();
+    if (!inside)
+    {
+      r->right = r->left + std::min(std::max(w, mOwner.GetMinWidth()), mOwner.GetMaxWidth());
+      r->bottom = r->top + std::min(std::max(h, mOwner.GetMinHeight()), mOwner.GetMaxHeight());
+    }
+    return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::setContentScaleFactor(ScaleFactor factor)
 {
-  mOwner.SetScreenScale(factor);
-  return kResultTrue;
+  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    mOwner.SetScreenScale(factor);
+    return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API IPluginVST3View::queryInterface(const TUID iid, void** obj)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugkit/VST3/VST3Guard.h"
 #include "pluginterfaces/base/ustring.h"
 
 namespace Steinberg {
@@ -131,66 +132,76 @@ bool CPluginFactory::isClassRegistered(const FUID& cid) const
 
 tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info)
 {
-  if (!info)
-    return kInvalidArgument;
-  *info = factoryInfo;
-  return kResultOk;
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!info)
+      return kInvalidArgument;
+    *info = factoryInfo;
+    return kResultOk;
+  });
 }
 
 int32 PLUGIN_API CPluginFactory::countClasses() { return static_cast<int32>(classes.size()); }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info)
 {
-  if (!info || index < 0 || index >= countClasses())
-    return kInvalidArgument;
-  const PClassInfo2& src = classes[static_cast<size_t>(index)].info8;
-  *info = PClassInfo();
-  memcpy(info->cid, src.cid, sizeof(TUID));
-  info->cardinality = src.cardinality;
-  memcpy(info->category, src.category, sizeof(info->category));
-  memcpy(info->name, src.name, sizeof(info->name));
-  return kResultOk;
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!info || index < 0 || index >= countClasses())
+      return kInvalidArgument;
+    const PClassInfo2& src = classes[static_cast<size_t>(index)].info8;
+    *info = PClassInfo();
+    memcpy(info->cid, src.cid, sizeof(TUID));
+    info->cardinality = src.cardinality;
+    memcpy(info->category, src.category, sizeof(info->category));
+    memcpy(info->name, src.name, sizeof(info->name));
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
-  if (!info || index < 0 || index >= countClasses())
-    return kInvalidArgument;
-  *info = classes[static_cast<size_t>(index)].info8;
-  return kResultOk;
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!info || index < 0 || index >= countClasses())
+      return kInvalidArgument;
+    *info = classes[static_cast<size_t>(index)].info8;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
 {
-  if (!info || index < 0 || index >= countClasses())
-    return kInvalidArgument;
-  *info = classes[static_cast<size_t>(index)].info16;
-  return kResultOk;
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!info || index < 0 || index >= countClasses())
+      return kInvalidArgument;
+    *info = classes[static_cast<size_t>(index)].info16;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj)
 {
-  if (!obj)
-    return kInvalidArgument;
-  *obj = nullptr;
-  if (!cid || !iid)
-    return kInvalidArgument;
-  const ClassEntry* entry = findClass(cid);
-  if (!entry)
-    return kNoInterface;
-  FUnknown* instance = entry->createFunc(entry->context);
-  if (!instance)
-    return kOutOfMemory;
-  // The host gets the interface it asked for, with its own reference; the creation reference
-  // goes, so an instance without that interface is destroyed here.
-  const tresult result = instance->queryInterface(iid, obj);
-  instance->release();
-  if (result != kResultOk)
-  {
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (!obj)
+      return kInvalidArgument;
     *obj = nullptr;
-    return kNoInterface;
-  }
-  return kResultOk;
+    if (!cid || !iid)
+      return kInvalidArgument;
+    const ClassEntry* entry = findClass(cid);
+    if (!entry)
+      return kNoInterface;
+    FUnknown* instance = entry->createFunc(entry->context);
+    if (!instance)
+      return kOutOfMemory;
+    // The host gets the interface it asked for, with its own reference; the creation reference
+    // goes, so an instance without that interface is destroyed here.
+    const tresult result = instance->queryInterface(iid, obj);
+    instance->release();
+    if (result != kResultOk)
+    {
+      *obj = nullptr;
+      return kNoInterface;
+    }
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API CPluginFactory::setHostContext(FUnknown* /*context*/) { return kNotImplemented; }

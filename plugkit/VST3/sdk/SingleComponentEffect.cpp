@@ -1,5 +1,7 @@
 #include "plugkit/VST3/sdk/SingleComponentEffect.h"
 
+#include "plugkit/VST3/VST3Guard.h"
+
 namespace Steinberg {
 namespace Vst {
 
@@ -19,16 +21,20 @@ SingleComponentEffect::~SingleComponentEffect() = default;
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context)
 {
-  return EditControllerEx1::initialize(context);
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    return EditControllerEx1::initialize(context);
+  });
 }
 
 tresult PLUGIN_API SingleComponentEffect::terminate()
 {
-  // The base drops units, program lists, parameters and the handlers; the buses go here, so a
-  // later initialize starts from an empty component.
-  removeAudioBusses();
-  removeEventBusses();
-  return EditControllerEx1::terminate();
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    // The base drops units, program lists, parameters and the handlers; the buses go here, so a
+    // later initialize starts from an empty component.
+    removeAudioBusses();
+    removeEventBusses();
+    return EditControllerEx1::terminate();
+  });
 }
 
 tresult PLUGIN_API SingleComponentEffect::setComponentState(IBStream* /*state*/) { return kResultOk; }
@@ -37,16 +43,20 @@ tresult PLUGIN_API SingleComponentEffect::getState(IBStream* /*state*/) { return
 
 tresult PLUGIN_API SingleComponentEffect::getParameterInfo(int32 paramIndex, ParameterInfo& info)
 {
-  if (paramIndex < 0 || paramIndex >= parameters.getParameterCount())
-    return kResultFalse;
-  return EditControllerEx1::getParameterInfo(paramIndex, info);
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (paramIndex < 0 || paramIndex >= parameters.getParameterCount())
+      return kResultFalse;
+    return EditControllerEx1::getParameterInfo(paramIndex, info);
+  });
 }
 
 tresult PLUGIN_API SingleComponentEffect::getUnitInfo(int32 unitIndex, UnitInfo& info)
 {
-  if (unitIndex < 0 || unitIndex >= static_cast<int32>(units.size()))
-    return kResultFalse;
-  return EditControllerEx1::getUnitInfo(unitIndex, info);
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    if (unitIndex < 0 || unitIndex >= static_cast<int32>(units.size()))
+      return kResultFalse;
+    return EditControllerEx1::getUnitInfo(unitIndex, info);
+  });
 }
 
 tresult PLUGIN_API SingleComponentEffect::getControllerClassId(TUID /*classID*/) { return kNotImplemented; }
@@ -79,12 +89,14 @@ int32 PLUGIN_API SingleComponentEffect::getBusCount(MediaType type, BusDirection
 
 tresult PLUGIN_API SingleComponentEffect::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& info)
 {
-  Bus* bus = getBus(type, dir, index);
-  if (!bus)
-    return kInvalidArgument;
-  info.mediaType = type;
-  info.direction = dir;
-  return bus->getInfo(info) ? kResultTrue : kResultFalse;
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    Bus* bus = getBus(type, dir, index);
+    if (!bus)
+      return kInvalidArgument;
+    info.mediaType = type;
+    info.direction = dir;
+    return bus->getInfo(info) ? kResultTrue : kResultFalse;
+  });
 }
 
 tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(RoutingInfo& /*inInfo*/, RoutingInfo& /*outInfo*/)
@@ -94,11 +106,13 @@ tresult PLUGIN_API SingleComponentEffect::getRoutingInfo(RoutingInfo& /*inInfo*/
 
 tresult PLUGIN_API SingleComponentEffect::activateBus(MediaType type, BusDirection dir, int32 index, TBool state)
 {
-  Bus* bus = getBus(type, dir, index);
-  if (!bus)
-    return kInvalidArgument;
-  bus->setActive(state);
-  return kResultTrue;
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    Bus* bus = getBus(type, dir, index);
+    if (!bus)
+      return kInvalidArgument;
+    bus->setActive(state);
+    return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API SingleComponentEffect::setActive(TBool /*state*/) { return kResultOk; }
@@ -111,11 +125,13 @@ tresult PLUGIN_API SingleComponentEffect::setBusArrangements(SpeakerArrangement*
 
 tresult PLUGIN_API SingleComponentEffect::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr)
 {
-  auto* bus = FCast<AudioBus>(getBus(kAudio, dir, index));
-  if (!bus)
-    return kInvalidArgument;
-  arr = bus->getArrangement();
-  return kResultTrue;
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    auto* bus = FCast<AudioBus>(getBus(kAudio, dir, index));
+    if (!bus)
+      return kInvalidArgument;
+    arr = bus->getArrangement();
+    return kResultTrue;
+  });
 }
 
 tresult PLUGIN_API SingleComponentEffect::canProcessSampleSize(int32 symbolicSampleSize)
@@ -125,8 +141,10 @@ tresult PLUGIN_API SingleComponentEffect::canProcessSampleSize(int32 symbolicSam
 
 tresult PLUGIN_API SingleComponentEffect::setupProcessing(ProcessSetup& setup)
 {
-  processSetup = setup;
-  return kResultOk;
+  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
+    processSetup = setup;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API SingleComponentEffect::setProcessing(TBool /*state*/) { return kNotImplemented; }

@@ -5,6 +5,7 @@
 
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstunits.h"
+#include "tests/hosts/vst3/HostValueCheck.h"
 #include "tests/hosts/vst3/HostedPlugin.h"
 
 using namespace vst3host;
@@ -244,6 +245,15 @@ TEST(VST3Params, TextsAndMidiMapping)
   EXPECT_EQ(ec->setParamNormalized(65537, 0.5), kResultFalse);
   EXPECT_EQ(ec->setParamNormalized(6, 0.5), kResultFalse);
   EXPECT_DOUBLE_EQ(ec->getParamNormalized(65537), 0.0);
+}
+
+// Parameters of every type (double, bool, enum, int, percentage, not automatable) and the
+// bypass take a hostile host's values without throwing.
+TEST(VST3Params, HostileValuesAreClampedAndNothingThrows)
+{
+  HostedPlugin plug;
+  ASSERT_TRUE(plug.Valid());
+  ExpectHostValuesClamped(plug.mController, {6, 65537, 0xFFFFFFFFu});
 }
 
 TEST(VST3Params, TerminateThenInitialiseRebuildsTheSame)

@@ -223,7 +223,9 @@ TEST(VST3Edits, ControllerValueReachesTheEditorNotTheDsp)
   ASSERT_EQ(p.setParamNormalized(0x10000, 1.0), Steinberg::kResultOk);
   EXPECT_FALSE(p.GetBypassed());
   EXPECT_EQ(p.mUIValues.size(), 1u);
-  EXPECT_EQ(p.setParamNormalized(2, std::numeric_limits<double>::quiet_NaN()), Steinberg::kInvalidArgument);
+  // NaN counts as the parameter's default (a hostile host's values are taken clamped).
+  ASSERT_EQ(p.setParamNormalized(2, std::numeric_limits<double>::quiet_NaN()), Steinberg::kResultOk);
+  EXPECT_DOUBLE_EQ(p.getParamNormalized(2), p.GetParam(2)->GetDefault(true));
 }
 
 TEST(VST3Edits, MidiControllerParametersBecomeMessages)

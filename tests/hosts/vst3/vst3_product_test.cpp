@@ -11,6 +11,7 @@
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "tests/hosts/vst3/ClassRecordCheck.h"
+#include "tests/hosts/vst3/HostValueCheck.h"
 #include "tests/hosts/vst3/HostedPlugin.h"
 #include "tests/hosts/vst3/PluginModule.h"
 
@@ -198,6 +199,16 @@ TEST(VST3Product, ParameterTable)
   units->release();
   EXPECT_EQ(ec->setParamNormalized(65537, 0.5), kResultFalse);
   EXPECT_EQ(ec->setParamNormalized(21, 0.5), kResultFalse);
+}
+
+// A host's values out of range, huge, infinite or NaN, and texts that are no number: through
+// the bundle every parameter, the bypass and ids that name none answer without throwing.
+TEST(VST3Product, HostileValuesAreClampedAndNothingThrows)
+{
+  REQUIRE_PRODUCT();
+  Product plug;
+  ASSERT_TRUE(plug.Valid());
+  ExpectHostValuesClamped(plug.mController, {21, 65537, 0xFFFFFFFFu});
 }
 
 namespace {
