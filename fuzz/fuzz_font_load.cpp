@@ -1,5 +1,6 @@
 // Font bytes from outside: the font check, then NanoVG's font stash loading
-// what the check passed and laying out and rasterising text with it. A font
+// what the check passed and laying out and rasterising text with it (and
+// measuring it at the largest size the check allows for). A font
 // the check refuses never reaches the rasteriser. NanoVG runs on a renderer
 // that draws nothing, so no GL context is needed.
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/FontCheck.h"
 #include "graphics/FontData.h"
 #include "nanovg.h"
 
@@ -79,6 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       nvgTextBounds(vg, 0, 0, kText, nullptr, bounds);
       nvgText(vg, 0, px, kText, nullptr);
     }
+    // Measuring at the largest size sizes every glyph in the cache without the cost of
+    // rasterising it, so metrics the cache cannot hold show up here.
+    nvgFontSize(vg, kLargestCachedTextSize - 0.1f);
+    float bounds[4];
+    nvgTextBounds(vg, 0, 0, kText, nullptr, bounds);
     nvgEndFrame(vg);
   }
   nvgDeleteInternal(vg);

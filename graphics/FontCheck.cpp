@@ -1,5 +1,6 @@
 #include "graphics/FontCheck.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -45,6 +46,9 @@ private:
   const char* CmapSubtable(const Range& sub);
   const char* Glyphs();
   const char* Glyph(uint32_t index, int depth);
+  void Locate(uint32_t index, uint32_t& start, uint32_t& end) const;
+  bool FitsGlyphCache(uint32_t index) const;
+  const char* Reachable(uint32_t first, uint32_t last) const;
   const char* Kerning();
   const char* Gpos();
   bool Coverage(const Range& gpos, uint32_t at, int32_t& maxIndex);
@@ -58,6 +62,9 @@ private:
   Range mHead, mHhea, mHmtx, mMaxp, mCmap, mLoca, mGlyf;
   // Glyph state for composites: 0 unchecked, 1 being checked, 2 sound.
   std::vector<unsigned char> mGlyphState;
+  // How many glyphs below each index the glyph cache cannot hold (numGlyphs + 1 entries), so
+  // that a character-map range is checked at once however many glyphs it names.
+  std::vector<uint32_t> mTooLargeBefore;
   std::unordered_map<uint32_t, int32_t> mCoverage;  // coverage table -> highest index, -1 bad
   std::unordered_set<uint32_t> mSoundPieces;        // GPOS pieces already checked
 };
@@ -131,7 +138,7 @@ const char* Checker::CmapSubtable(const Range& sub)
       const uint32_t length = sub.U16(2);
       if (length < 6 || !sub.Has(0, length)) return "character map too short";
       for (uint32_t c = 6; c < length; ++c)
-        if (sub.data[sub.offset + c] >= mNumGlyphs) return "character map names a missing glyph";
+        if (const char* fault = Reachable(sub.data[sub.offset + c], sub.data[sub.offset + c])) return fault;
       return nullptr;
     }
     case 6:
@@ -140,7 +147,7 @@ const char* Checker::CmapSubtable(const Range& sub)
       const uint32_t count = sub.U16(8);
       if (!sub.Has(10, 2 * count)) return "character map too short";
       for (uint32_t i = 0; i < count; ++i)
-        if (sub.U16(10 + 2 * i) >= mNumGlyphs) return "character map names a missing glyph";
+        if (const char* fault = Reachable(sub.U16(10 + 2 * i), sub.U16(10 + 2 * i))) return fault;
       return nullptr;
     }
     case 4:
@@ -182,7 +189,7 @@ const char* Checker::CmapSubtable(const Range& sub)
             if (!sub.Has(at, 2)) return "character map points outside its table";
             glyph = sub.U16(at);  // the rasteriser takes it as it stands
           }
-          if (glyph >= mNumGlyphs) return "character map names a missing glyph";
+          if (const char* fault = Reachable(glyph, glyph)) return fault;
         }
       }
       if (sub.U16(ends + 2 * (segs - 1)) != 0xFFFF) return "character map without its final segment";
@@ -202,6 +209,7 @@ const char* Checker::CmapSubtable(const Range& sub)
         if (end < start) return "character map groups out of order";
         const uint64_t last = format == 12 ? static_cast<uint64_t>(glyph) + (end - start) : glyph;
         if (last >= mNumGlyphs) return "character map names a missing glyph";
+        if (const char* fault = Reachable(glyph, static_cast<uint32_t>(last))) return fault;
       }
       return nullptr;
     }
@@ -233,13 +241,20 @@ const char* Checker::CharacterMap()
   return CmapSubtable(mCmap.From(chosen));
 }
 
+// Where a glyph's outline starts and ends in the outlines table.
+void Checker::Locate(uint32_t index, uint32_t& start, uint32_t& end) const
+{
+  start = mLocaFormat ? mLoca.U32(4 * index) : 2 * mLoca.U16(2 * index);
+  end = mLocaFormat ? mLoca.U32(4 * index + 4) : 2 * mLoca.U16(2 * index + 2);
+}
+
 const char* Checker::Glyph(uint32_t index, int depth)
 {
   if (mGlyphState[index] == 2) return nullptr;
   if (mGlyphState[index] == 1) return "composite glyphs refer to each other in a loop";
   if (depth > 16) return "composite glyphs nested too deep";
-  const uint32_t a = mLocaFormat ? mLoca.U32(4 * index) : 2 * mLoca.U16(2 * index);
-  const uint32_t b = mLocaFormat ? mLoca.U32(4 * index + 4) : 2 * mLoca.U16(2 * index + 2);
+  uint32_t a, b;
+  Locate(index, a, b);
   if (b < a || b > mGlyf.length) return "glyph locations out of order or outside the outlines";
   mGlyphState[index] = 1;
   if (a != b)
@@ -317,6 +332,40 @@ const char* Checker::Glyphs()
   mGlyphState.assign(mNumGlyphs, 0);
   for (uint32_t i = 0; i < mNumGlyphs; ++i)
     if (const char* fault = Glyph(i, 0)) return fault;
+  mTooLargeBefore.assign(mNumGlyphs + 1, 0);
+  for (uint32_t i = 0; i < mNumGlyphs; ++i) mTooLargeBefore[i + 1] = mTooLargeBefore[i] + (FitsGlyphCache(i) ? 0 : 1);
+  return nullptr;
+}
+
+bool Checker::FitsGlyphCache(uint32_t index) const
+{
+  // The rasteriser scales pixel sizes by the ascender's distance from the descender.
+  const double scale = kLargestCachedTextSize / static_cast<double>(mHhea.S16(4) - mHhea.S16(6));
+  constexpr double kLargest = 32767.0;  // of the cache's 16-bit fields
+  // The cache keeps the advance in tenths of a pixel; glyphs past the long metrics share the last.
+  const uint32_t longMetrics = mHhea.U16(34);
+  const int32_t advance = mHmtx.S16(4 * (index < longMetrics ? index : longMetrics - 1));
+  if (std::abs(advance) * scale * 10.0 > kLargest) return false;
+  uint32_t a, b;
+  Locate(index, a, b);
+  if (a == b) return true;  // no outline: an empty box
+  // The pixel box, rounded outwards, with the cache's border round it (2 pixels and a blur
+  // of up to 20): its offsets and its far corner must fit the fields too.
+  constexpr double kBorder = 22.0;
+  const Range g{mGlyf.data, mGlyf.offset + a, b - a};
+  const int32_t xMin = g.S16(2), yMin = g.S16(4), xMax = g.S16(6), yMax = g.S16(8);
+  for (const int32_t edge : {xMin, yMin, xMax, yMax})
+    if (std::abs(edge) * scale + 1.0 + kBorder > kLargest) return false;
+  return (xMax - xMin) * scale + 1.0 + 2.0 * kBorder <= kLargest &&
+         (yMax - yMin) * scale + 1.0 + 2.0 * kBorder <= kLargest;
+}
+
+// Whether text can use glyphs first..last: they exist and the glyph cache can hold them.
+const char* Checker::Reachable(uint32_t first, uint32_t last) const
+{
+  if (last >= mNumGlyphs) return "character map names a missing glyph";
+  if (mTooLargeBefore[last + 1] != mTooLargeBefore[first])
+    return "a glyph too large for the glyph cache at the largest text size";
   return nullptr;
 }
 
@@ -432,8 +481,9 @@ const char* Checker::Run()
 {
   const char* fault = Directory();
   if (!fault) fault = Metrics();
-  if (!fault) fault = CharacterMap();
   if (!fault) fault = Glyphs();
+  if (!fault) fault = CharacterMap();
+  if (!fault) fault = Reachable(0, 0);  // drawn for every character the map lacks
   if (!fault) fault = Kerning();
   if (!fault) fault = Gpos();
   return fault;

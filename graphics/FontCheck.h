@@ -5,12 +5,22 @@
 // count it reads. The check follows the same reads against the bytes' size:
 // every table record must lie inside the file, and the tables the rasteriser
 // reads (cmap, head, hhea, hmtx, maxp, loca, glyf, and kern or GPOS when
-// present) must be present and consistent with one another.
+// present) must be present and consistent with one another. Every glyph
+// that text can reach (glyph 0 and those the character map names) must fit
+// the font stash's glyph cache at the largest size text is drawn at.
 
 #include <cstdint>
 
 namespace plugkit {
 namespace gui {
+
+// The largest text, in device pixels, whose glyphs the check makes sure the
+// font stash's glyph cache can hold: it keeps each glyph's advance (in tenths
+// of a pixel), offsets and box in 16-bit fields. The NanoVG backend draws no
+// text from 2000 device pixels up; NanoVG rounds the transform's scale to
+// hundredths before it sizes glyphs, which can take text just under that a
+// little higher.
+inline constexpr float kLargestCachedTextSize = 2048.f;
 
 // Checks the face whose table directory starts at `directory`. Returns null
 // when the face is sound, else a short text naming the first fault found.

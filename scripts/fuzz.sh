@@ -13,11 +13,18 @@ for target in "$dir"/fuzz_*; do
   [[ -x "$target" ]] || continue
   name="$(basename "$target")"
   corpus="$dir/corpus/$name"
-  mkdir -p "$corpus"
+  found="$dir/findings/$name"  # the inputs of this run's failure
+  rm -rf "$found"
+  mkdir -p "$corpus" "$found"
   echo "--- $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" "$dir/seeds/${name#fuzz_}" \
-        > "$dir/$name.log" 2>&1; then
+  if ! "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$found/" \
+        "$corpus" "$dir/seeds/${name#fuzz_}" > "$dir/$name.log" 2>&1; then
     tail -n 40 "$dir/$name.log"; status=1
+    for input in "$found"/*; do
+      [[ -f "$input" ]] || continue
+      echo "failing input: $input ($(stat -c %s "$input") bytes), first bytes:"
+      od -A x -t x1z -N 256 "$input"
+    done
   fi
   grep -E 'stat::number_of_executed_units' "$dir/$name.log" || true
 done

@@ -1,6 +1,7 @@
 // The font check in front of the rasteriser: sound fonts pass, and a face
-// whose tables point outside the bytes or lack what the rasteriser reads is
-// refused with a reason.
+// whose tables point outside the bytes, lack what the rasteriser reads or
+// hold glyphs too large for the glyph cache is refused with a reason; text in
+// a refused font falls back as for a missing one.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,18 @@
 
 #include "graphics/FontCheck.h"
 #include "graphics/FontData.h"
+#include "graphics/records/Palette.h"
+#include "tests/graphics/support_headless.h"
 
 using namespace plugkit::gui;
 
 namespace {
+
+// A mutated font a fuzz run found (also a seed of the font fuzz target): its first "hhea"
+// puts the ascender 5 units above the descender, so at 31 pixels every advance of about
+// 1,000 units is some 6,000 pixels wide, past the glyph cache's 16-bit field.
+const char* const kAdvanceOverflow = PLUGKIT_SOURCE_DIR "/tests/graphics/fonts/font-advance-overflow.ttf";
+const char* const kTooLargeForCache = "a glyph too large for the glyph cache at the largest text size";
 
 std::vector<unsigned char> ReadFile(const std::string& path)
 {
@@ -38,6 +47,17 @@ void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v)
   for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
+void Put16(std::vector<unsigned char>& b, size_t at, int32_t v)
+{
+  b[at] = static_cast<unsigned char>(v >> 8);
+  b[at + 1] = static_cast<unsigned char>(v);
+}
+
+int32_t GetS16(const std::vector<unsigned char>& b, size_t at)
+{
+  return static_cast<int16_t>((b[at] << 8) | b[at + 1]);
+}
+
 // Offset of a table's directory record, 0 when absent.
 size_t Record(const std::vector<unsigned char>& b, const char* tag)
 {
@@ -50,6 +70,12 @@ size_t Record(const std::vector<unsigned char>& b, const char* tag)
 const char* Check(const std::vector<unsigned char>& b)
 {
   return CheckFontForRasteriser(b.data(), static_cast<uint32_t>(b.size()), 0);
+}
+
+// Offset of a table in the file (its directory record must exist).
+size_t TableAt(const std::vector<unsigned char>& b, const char* tag)
+{
+  return Get32(b, Record(b, tag) + 8);
 }
 
 class GfxFontCheck : public ::testing::Test
@@ -151,6 +177,92 @@ TEST_F(GfxFontCheck, InconsistentTablesAreRefused)
   else
     b[loca + 4] = b[loca + 5] = 0xFF;
   EXPECT_NE(Check(b), nullptr);
+}
+
+TEST(GfxFontCheckGlyphCache, TheFoundFontWhoseAdvancesOverflowIsRefused)
+{
+  const std::vector<unsigned char> bytes = ReadFile(kAdvanceOverflow);
+  ASSERT_FALSE(bytes.empty()) << kAdvanceOverflow;
+  EXPECT_STREQ(Check(bytes), kTooLargeForCache);
+  FontData data;
+  ASSERT_TRUE(data.SetBytes(bytes.data(), static_cast<int>(bytes.size())));
+  SetFontFaceIndex(data, 0);
+  EXPECT_TRUE(data.IsValid());
+  EXPECT_FALSE(data.IsRasterisable());
+  EXPECT_STREQ(data.GetInfo().GetRasterFault(), kTooLargeForCache);
+}
+
+TEST_F(GfxFontCheck, GlyphsTextReachesMustFitTheGlyphCacheAtTheLargestSize)
+{
+  const size_t hhea = TableAt(mRoboto, "hhea");
+  const size_t hmtx = TableAt(mRoboto, "hmtx");
+  const size_t head = TableAt(mRoboto, "head");
+  const size_t loca = TableAt(mRoboto, "loca");
+  const size_t glyf = TableAt(mRoboto, "glyf");
+  // Pixel sizes are scaled by the ascender's distance from the descender; the cache keeps
+  // advances in tenths of a pixel in a 16-bit field.
+  const int32_t height = GetS16(mRoboto, hhea + 4) - GetS16(mRoboto, hhea + 6);
+  const int32_t widest = static_cast<int32_t>(32767.0 * height / (kLargestCachedTextSize * 10.0));
+  const bool longLoca = mRoboto[head + 51] == 1;
+  const size_t notdefBox = glyf + (longLoca ? Get32(mRoboto, loca) : 2u * ((mRoboto[loca] << 8) | mRoboto[loca + 1]));
+  const uint32_t glyphs = static_cast<uint32_t>((mRoboto[TableAt(mRoboto, "maxp") + 4] << 8) |
+                                                mRoboto[TableAt(mRoboto, "maxp") + 5]);
+  ASSERT_EQ(((mRoboto[hhea + 34] << 8) | mRoboto[hhea + 35]), static_cast<int>(glyphs));  // one advance each
+
+  struct Write
+  {
+    size_t at;      // in the file
+    int32_t value;  // 16 bits written there
+  };
+  struct Case
+  {
+    const char* what;
+    Write first, second;  // the second at 0 writes nothing
+    bool refused;
+  };
+  // Glyph 0 stands in for every character the map lacks, so text always reaches it. Its
+  // box is xMin, yMin, xMax, yMax from byte 2 of its outline.
+  const Case cases[] = {
+      {"the widest advance the cache holds", {hmtx, widest}, {}, false},
+      {"an advance one unit wider", {hmtx, widest + 1}, {}, true},
+      {"a negative advance as wide", {hmtx, -(widest + 1)}, {}, true},
+      {"an ascender one unit above the descender", {hhea + 4, GetS16(mRoboto, hhea + 6) + 1}, {}, true},
+      {"a box wider than the cache's field", {notdefBox + 2, -20000}, {notdefBox + 6, 20000}, true},
+      {"a box taller than the cache's field", {notdefBox + 4, -20000}, {notdefBox + 8, 20000}, true},
+      // A localised form no character maps to: the font stash never asks for it.
+      {"an unreachable glyph's advance", {hmtx + 4 * (glyphs - 1), 0x7FFF}, {}, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> b = mRoboto;
+    Put16(b, c.first.at, c.first.value);
+    if (c.second.at) Put16(b, c.second.at, c.second.value);
+    if (c.refused)
+      EXPECT_STREQ(Check(b), kTooLargeForCache);
+    else
+      EXPECT_EQ(Check(b), nullptr);
+  }
+}
+
+// Text in a font the check refuses falls back as for a font that is not there: nothing is
+// registered or cached, and the text covers nothing.
+class GfxFontCheckFallback : public plugkit::gui::test::HeadlessGuiTest
+{
+};
+
+TEST_F(GfxFontCheckFallback, TextInARefusedFontCoversNothing)
+{
+  auto gui = Open(100, 40);
+  EXPECT_FALSE(gui->LoadFont("Overflow", kAdvanceOverflow));
+  EXPECT_EQ(IGuiNanoVG::GetFontCache().Find("Overflow", 1.0), nullptr);
+  for (const char* font : {"Overflow", "NoSuchFont"})
+  {
+    SCOPED_TRACE(font);
+    IRECT bounds(10, 10, 90, 30);
+    EXPECT_EQ(gui->MeasureText(IText(31.f, COLOR_BLACK, font), "AVAW", bounds), 0.f);
+    EXPECT_EQ(bounds, IRECT());
+  }
 }
 
 TEST_F(GfxFontCheck, TruncationAtEveryByte)
