@@ -4,7 +4,8 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 seconds="${1:-60}"
-build_tree build/fuzz -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DPLUGKIT_FUZZ=ON
+BUILD_TARGETS=fuzz_programs build_tree build/fuzz -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DPLUGKIT_FUZZ=ON
 dir="$root/build/fuzz/fuzz"
 [[ -x "$dir/make_fuzz_seeds" ]] || { echo "no fuzz targets yet"; exit 0; }
 "$dir/make_fuzz_seeds" "$dir/seeds"

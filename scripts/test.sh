@@ -1,44 +1,75 @@
 #!/usr/bin/env bash
-# Every test: native, native under ASan+UBSan, the thread tests under TSan,
-# the Windows build under Wine, and a short run of every fuzz target.
+# Every test, each once where it tells something: the DSP tests natively as shipped (optimised,
+# since the vector paths depend on it), every test under ASan+UBSan, the thread tests under
+# TSan, the Windows build under Wine, and a short run of every fuzz target. A group that leaves
+# cores idle runs beside the next build; its output follows when it ends.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$root"
 bash scripts/setup.sh
 
+logs="$root/build/test-logs"
+mkdir -p "$logs"
 passed=0; failed=0
-run_ctest() {
-  local name="$1"; shift
-  echo "=== $name"
-  if ctest --output-on-failure -j "$jobs" "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
-}
+tally() { if [[ "$1" -eq 0 ]]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi; }
 
-build_tree build/native
-run_ctest native --test-dir build/native
+# Groups run in the background: start_group NAME COMMAND...; finish_group NAME prints the
+# group's output and counts it.
+declare -A group_pids
+start_group() {
+  local name="$1"; shift
+  ("$@") >"$logs/$name.log" 2>&1 &
+  group_pids[$name]=$!
+}
+finish_group() {
+  local name="$1" rc=0
+  wait "${group_pids[$name]}" || rc=$?
+  echo "=== $name"
+  cat "$logs/$name.log"
+  tally "$rc"
+}
+ctest_group() { ctest --output-on-failure -j "$jobs" "$@"; }
+
+# The DSP tests optimised; the other native tests run under the sanitizers below.
+BUILD_TARGETS=dsp_tests build_tree build/native
+start_group native ctest_group --test-dir build/native -R '^dsp_tests$'
 
 build_tree build/asan -DPLUGKIT_SANITIZE=ON
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest sanitizers --test-dir build/asan
+finish_group native
+sanitizers() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest_group --test-dir build/asan
+}
+start_group sanitizers sanitizers
 
-BUILD_TARGETS="core_tests product_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON
-echo "=== threads (TSan)"
-if TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/core_tests --gtest_filter='*ThreadStress*'; then
-  passed=$((passed + 1)); else failed=$((failed + 1)); fi
-if TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/product_tests --gtest_filter='*ThreadStress*'; then
-  passed=$((passed + 1)); else failed=$((failed + 1)); fi
-BUILD_TARGETS=aax_tests build_tree build/tsan -DPLUGKIT_TSAN=ON
-echo "=== AAX owner mutex and packet sender (TSan)"
-if TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/aax_tests --gtest_filter='*OwnerMutex*:*ThreadStress*'; then
-  passed=$((passed + 1)); else failed=$((failed + 1)); fi
+tsan_run() {
+  local program="$1" filter="$2"
+  echo "--- $program $filter"
+  TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/$program" --gtest_filter="$filter"
+}
+threads() {
+  local rc=0
+  tsan_run core_tests '*ThreadStress*' || rc=1
+  tsan_run product_tests '*ThreadStress*' || rc=1
+  # The AAX owner mutex and packet sender.
+  tsan_run aax_tests '*OwnerMutex*:*ThreadStress*' || rc=1
+  return $rc
+}
+BUILD_TARGETS="core_tests product_tests aax_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON
+finish_group sanitizers
+start_group "threads (TSan)" threads
 
 build_tree build/mingw -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
+finish_group "threads (TSan)"
 start_xvfb
 trap stop_xvfb EXIT
-run_ctest wine --test-dir build/mingw
-stop_xvfb
+start_group wine ctest_group --test-dir build/mingw
 
-echo "=== fuzz smoke"
-if bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+# The fuzz build compiles while the Windows tests run (they wait on Wine and the X server).
+start_group "fuzz smoke" bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
+finish_group wine
+stop_xvfb
+finish_group "fuzz smoke"
 
 echo "groups: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -10,7 +10,7 @@
 #include "graphics/GuiClock.h"
 #include "plugin/KorvelGravelstomp.h"
 #include "plugin/controls/HCaptionControl.h"
-#include "plugin/testplatform/ProductTestGui.h"
+#include "tests/product_editor/platform/ProductTestGui.h"
 
 namespace korvel::test {
 

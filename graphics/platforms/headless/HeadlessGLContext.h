@@ -1,5 +1,5 @@
-// An offscreen OpenGL context for pixel tests: EGL (Mesa, surfaceless platform, pbuffer
-// surface) natively, WGL on a hidden window under Windows/Wine. Its default framebuffer plays
+// An offscreen OpenGL context: EGL (Mesa, surfaceless platform, pbuffer surface) natively, WGL
+// on a hidden window under Windows. Its default framebuffer plays
 // the editor window: it is resized to the window's pixel size and read back after a frame.
 #pragma once
 
@@ -9,7 +9,6 @@
 
 namespace plugkit {
 namespace gui {
-namespace test {
 
 class HeadlessGLContext
 {
@@ -45,6 +44,5 @@ private:
   void* mHandles[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
-} // namespace test
 } // namespace gui
 } // namespace plugkit

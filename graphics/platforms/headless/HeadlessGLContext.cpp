@@ -1,4 +1,4 @@
-#include "tests/graphics/support_glcontext.h"
+#include "graphics/platforms/headless/HeadlessGLContext.h"
 
 #include "graphics/nanovg/gl/GLLoader.h"
 
@@ -11,7 +11,6 @@
 
 namespace plugkit {
 namespace gui {
-namespace test {
 
 HeadlessGLContext::~HeadlessGLContext()
 {
@@ -40,7 +39,7 @@ std::vector<uint8_t> HeadlessGLContext::ReadPixels() const
 
 namespace {
 // One display for the process: initialising Mesa's display is far slower than making a context,
-// and terminating it would end the contexts of every other test object too.
+// and terminating it would end the contexts of every other editor in the process too.
 EGLDisplay SharedDisplay(std::string& error)
 {
   static EGLDisplay display = [] {
@@ -305,6 +304,5 @@ void HeadlessGLContext::Destroy()
 
 #endif
 
-} // namespace test
 } // namespace gui
 } // namespace plugkit
