@@ -57,7 +57,9 @@ inline void ExpectHostValuesClamped(Steinberg::Vst::IEditController* ec,
       ParamValue value = -7.0;
       const tresult result = ec->getParamValueByString(id, reinterpret_cast<TChar*>(&copy[0]), value);
       if (result == kResultTrue)
+      {
         EXPECT_TRUE(value >= 0.0 && value <= 1.0) << "id " << id << ": " << value;
+      }
     }
     ec->setParamNormalized(id, def);
   }
