@@ -1,15 +1,15 @@
 // The product bundle's editor open and idle in a real window, as a host leaves it while the user
 // does something else: it keeps redrawing the LED and the meter, and this reports what that
-// costs the process and the editor's thread. The figures are reported, never asserted (a shared
-// machine times nothing reliably); PLUGKIT_IDLE_EDITOR_SECONDS sets the idle period (2 s unless
-// set; 10 s for the figures worth comparing). Windows (Wine) only.
+// costs the editor's thread and the process's Windows threads. The figures are reported, never
+// asserted (a shared machine times nothing reliably); PLUGKIT_IDLE_EDITOR_SECONDS sets the idle
+// period (2 s unless set; 10 s for the figures worth comparing). Windows (Wine) only.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include <windows.h>
 
@@ -24,32 +24,10 @@ double FileTimeSeconds(const FILETIME& t)
   return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) * 1e-7;
 }
 
-// User plus system time of a Linux process or thread from its /proc stat line (fields 14 and 15,
-// in clock ticks of 1/100 s); negative where there is no such file (real Windows).
-double ProcStatSeconds(const char* path)
-{
-  FILE* f = std::fopen(path, "rb");
-  if (!f)
-    return -1.0;
-  char line[1024] = {};
-  const size_t n = std::fread(line, 1, sizeof(line) - 1, f);
-  std::fclose(f);
-  line[n] = 0;
-  // The command name in parentheses may hold spaces; the fields follow its closing one.
-  const char* rest = std::strrchr(line, ')');
-  unsigned long long user = 0, system = 0;
-  if (!rest || std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
-    return -1.0;
-  return static_cast<double>(user + system) / 100.0;
-}
-
-// The whole process, the renderer's own threads included. Under Wine those threads are not
-// Windows threads, so Linux's figure is taken where it exists.
+// The process's Windows threads (under Wine the renderer's own threads are not among them; a
+// figure for the whole process comes from Linux's /proc, read from outside).
 double ProcessSeconds()
 {
-  const double fromLinux = ProcStatSeconds("Z:/proc/self/stat");
-  if (fromLinux >= 0.0)
-    return fromLinux;
   FILETIME created, exited, kernel, user;
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   return FileTimeSeconds(kernel) + FileTimeSeconds(user);
@@ -91,10 +69,10 @@ TEST_F(EditorFixture, IdleEditorKeepsDrawingAndReportsItsProcessorTime)
   const double processPercent = 100.0 * (ProcessSeconds() - process0) / wall;
   const double threadPercent = 100.0 * (ThreadSeconds() - thread0) / wall;
 
-  std::printf("idle editor over %.1f s: process %.1f %% of a core, editor thread %.1f %%\n", wall, processPercent,
-              threadPercent);
+  std::printf("idle editor over %.1f s: the process's Windows threads %.1f %% of a core, editor thread %.1f %%\n",
+              wall, processPercent, threadPercent);
   RecordProperty("idle_seconds", std::to_string(wall));
-  RecordProperty("process_percent_of_a_core", std::to_string(processPercent));
+  RecordProperty("windows_threads_percent_of_a_core", std::to_string(processPercent));
   RecordProperty("editor_thread_percent_of_a_core", std::to_string(threadPercent));
 
   // The editor is still there and has drawn everything it was asked to.
