@@ -1,12 +1,18 @@
-// Graphics core hot spots: the drop-shadow blur and dirty-rectangle merging.
+// Graphics core hot spots: the drop-shadow blur, dirty-rectangle merging, and the frames of the
+// product's editor (full, idle and bare) on the headless OpenGL platform.
 
+#include <memory>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "graphics/ShadowBlur.h"
+#include "graphics/nanovg/gl/GLLoader.h"
 #include "graphics/records/IRECTList.h"
+#include "plugin/KorvelGravelstomp.h"
+#include "plugin/controls/HVMeter.h"
+#include "plugin/testplatform/ProductTestGui.h"
 
 namespace {
 
@@ -55,5 +61,95 @@ void BM_DirtyRectOptimize(benchmark::State& state)
   }
 }
 BENCHMARK(BM_DirtyRectOptimize)->Arg(8)->Arg(32)->Arg(64);
+
+} // namespace
+
+// --- Frames of the product's editor on the headless OpenGL platform ----------------------
+//
+// The editor at 800 x 400 opened through the plug-in, as the tests open it. Every frame ends
+// with glFinish, so the time includes the rendering a software OpenGL does on its own threads.
+// The bare frame (clear the window, finish) is the reference the other two are read against.
+
+
+namespace {
+
+using korvel::KorvelGravelstomp;
+using korvel::ProductTestGui;
+
+struct OpenEditor
+{
+  OpenEditor()
+  {
+    plug.reset(korvel::MakePlug(plugkit::InstanceInfo{}));
+    if (plug->OpenWindow(nullptr)) gui = static_cast<ProductTestGui*>(plug->GetUI());
+    if (gui) gui->Tick();
+  }
+  ~OpenEditor()
+  {
+    if (plug) plug->CloseWindow();
+  }
+  std::unique_ptr<KorvelGravelstomp> plug;
+  ProductTestGui* gui = nullptr;
+};
+
+bool Skip(benchmark::State& state, const OpenEditor& editor)
+{
+  if (editor.gui) return false;
+  state.SkipWithError("no OpenGL context");
+  return true;
+}
+
+void BM_EditorBareFrame(benchmark::State& state)
+{
+  OpenEditor editor;
+  if (Skip(state, editor)) return;
+  editor.gui->ActivateGLContext();
+  for (auto _ : state)
+  {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, editor.gui->WindowWidth(), editor.gui->WindowHeight());
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+  }
+}
+BENCHMARK(BM_EditorBareFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorFullFrame(benchmark::State& state)
+{
+  OpenEditor editor;
+  if (Skip(state, editor)) return;
+  for (auto _ : state)
+  {
+    editor.gui->SetAllControlsDirty();
+    editor.gui->Tick();
+    glFinish();
+  }
+}
+BENCHMARK(BM_EditorFullFrame)->Unit(benchmark::kMicrosecond);
+
+// What an idle editor draws on every tick: the overdrive LED and the level meter.
+void BM_EditorLedAndMeterFrame(benchmark::State& state)
+{
+  OpenEditor editor;
+  if (Skip(state, editor)) return;
+  plugkit::gui::IControl* led = editor.gui->GetControlWithTag(korvel::kCtrlTagLED);
+  auto* meter = dynamic_cast<korvel::HVMeter*>(editor.gui->GetControlWithTag(korvel::kCtrlTagMeter));
+  if (!led || !meter)
+  {
+    state.SkipWithError("no LED or meter");
+    return;
+  }
+  double level = -20.0;
+  for (auto _ : state)
+  {
+    level = level > -2.0 ? -20.0 : level + 1.0;
+    led->SetDirty(false);
+    meter->SetLevel(level);
+    editor.gui->Tick();
+    glFinish();
+  }
+}
+BENCHMARK(BM_EditorLedAndMeterFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

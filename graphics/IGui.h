@@ -382,6 +382,11 @@ public:
   // Draw scale times screen scale.
   virtual float GetTotalScale() const { return mDrawScale * mScreenScale; }
 
+  // The frame loop is about to draw the controls over area (editor units, aligned to device
+  // pixels), inside BeginFrame ... EndFrame. A backend may confine its rendering to the area, so
+  // that a frame costs what its dirty area covers. Nothing in the base.
+  virtual void BeginDrawArea(const IRECT& area);
+
   // ===========================================================================
   // Non-virtual operations.
   // ===========================================================================

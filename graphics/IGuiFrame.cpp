@@ -35,15 +35,26 @@ void IGui::DrawDirtyRects(IRECTList& rects)
   BeginFrame();
   if (mDrawDirtyUnion)
   {
-    Draw(rects.Bounds().GetPixelAligned(scale), scale);
+    const IRECT area = rects.Bounds().GetPixelAligned(scale);
+    BeginDrawArea(area);
+    Draw(area, scale);
   }
   else
   {
     rects.PixelAlign(scale);
     rects.Optimize();
-    for (int i = 0; i < rects.Size(); ++i) Draw(rects.Get(i), scale);
+    for (int i = 0; i < rects.Size(); ++i)
+    {
+      BeginDrawArea(rects.Get(i));
+      Draw(rects.Get(i), scale);
+    }
   }
   EndFrame();
+}
+
+void IGui::BeginDrawArea(const IRECT& area)
+{
+  (void)area;
 }
 
 void IGui::Draw(const IRECT& area, float scale)

@@ -5,6 +5,7 @@
 #include "graphics/nanovg/IGuiNanoVG.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/FontData.h"
 #include "graphics/nanovg/gl/NanoVG.h"
@@ -147,6 +148,11 @@ void IGuiNanoVG::OnViewInitialized(void* pContext)
   }
   mVG = nvgCreateGL2(NVG_ANTIALIAS);
   if (!mVG) Trace("plugkit::gui::IGuiNanoVG::OnViewInitialized", __LINE__, "no NanoVG context");
+  // A single-buffered surface is drawn in place: what a frame does not touch stays.
+  GLboolean doubleBuffered = GL_TRUE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+  mWindowKeepsPixels = doubleBuffered == GL_FALSE;
+  mWindowStale = true;
 }
 
 void IGuiNanoVG::OnViewDestroyed()
@@ -167,6 +173,8 @@ void IGuiNanoVG::FreeDrawingResources()
   if (!mVG) return;
   mInDraw = false;
   mDiscardingFrame = false;
+  mHasDrawArea = false;
+  plugkitNanoVGKeepScissor(0);
   FlushDeletedFramebuffers();
   if (mMainFrameBuffer)
   {
@@ -214,6 +222,8 @@ void IGuiNanoVG::ResizeDrawTarget()
     DeleteFramebuffer(mMainFrameBuffer);
     mMainFrameBuffer = nullptr;
   }
+  // The next frame copies the new framebuffer whole, whatever it redraws.
+  mWindowStale = true;
   if (!mVG) return;
   const int width = WindowPixelWidth();
   const int height = WindowPixelHeight();
@@ -264,44 +274,86 @@ void IGuiNanoVG::BeginFrame()
   if (!mMainFrameBuffer) ResizeDrawTarget();
   mInDraw = true;
   mDiscardingFrame = false;
+  mHasDrawArea = false;
+  mFrameAreas.clear();
   IGui::BeginFrame();
 #if defined(__APPLE__)
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mInitialFBO);
 #else
-  // The clear is meant for the window. Layer work between frames (a layer made, drawn into or
-  // read back) leaves its own or the main framebuffer bound, and clearing that would wipe the
-  // editor's pixels outside the areas this frame redraws.
+  // Layer work between frames (a layer made, drawn into or read back) leaves its own or the
+  // main framebuffer bound; the frame starts from the window.
   nvgluBindFramebuffer(nullptr);
 #endif
   glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
+  // Drawn straight into the window, the frame starts from a clear one. With the main framebuffer
+  // the window is written when the frame is presented, which clears it where it needs to.
+  if (!mMainFrameBuffer) ClearBound();
+  BeginMainNanoVGFrame();
+}
+
+void IGuiNanoVG::BeginDrawArea(const IRECT& area)
+{
+  if (!mVG || !mInDraw || !mLayers.empty()) return;
+  // What was recorded for the previous area renders under that area's scissor.
+  FinishNanoVGFrame();
+  mDrawArea = area;
+  mHasDrawArea = true;
+  mFrameAreas.push_back(area);
+  ConfineRendering(true);
+  // The area is drawn afresh: partly covered pixels (anti-aliased edges at fractional scales)
+  // would otherwise grow more opaque with every redraw.
+  nvgluBindFramebuffer(mMainFrameBuffer);
+  if (mMainFrameBuffer) ClearBound();
+  BeginMainNanoVGFrame();
+}
+
+void IGuiNanoVG::AreaToPixels(const IRECT& area, int& x, int& y, int& width, int& height) const
+{
+  // The frame loop's areas lie on whole device pixels: their edges times the scale are whole
+  // numbers but for rounding errors.
+  const float s = GetTotalScale();
+  const int windowWidth = WindowPixelWidth();
+  const int windowHeight = WindowPixelHeight();
+  const int left = std::max(0, static_cast<int>(std::lround(area.L * s)));
+  const int top = std::max(0, static_cast<int>(std::lround(area.T * s)));
+  const int right = std::min(windowWidth, static_cast<int>(std::lround(area.R * s)));
+  const int bottom = std::min(windowHeight, static_cast<int>(std::lround(area.B * s)));
+  x = left;
+  y = windowHeight - bottom;
+  width = std::max(0, right - left);
+  height = std::max(0, bottom - top);
+}
+
+void IGuiNanoVG::ConfineRendering(bool confine)
+{
+  if (!confine || !mInDraw || !mHasDrawArea || !mLayers.empty() || !mMainFrameBuffer)
+  {
+    plugkitNanoVGKeepScissor(0);
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  int x, y, width, height;
+  AreaToPixels(mDrawArea, x, y, width, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width, height);
+  plugkitNanoVGKeepScissor(1);
+}
+
+void IGuiNanoVG::ClearBound()
+{
   glClearColor(0.f, 0.f, 0.f, 0.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  BeginMainNanoVGFrame();
 }
 
 void IGuiNanoVG::EndFrame()
 {
   if (!mVG || !mInDraw) return;
   FinishNanoVGFrame();
+  mHasDrawArea = false;
+  ConfineRendering(false);
   if (mMainFrameBuffer)
   {
-    nvgluBindFramebuffer(nullptr);
-    const float width = static_cast<float>(FrameWidth());
-    const float height = static_cast<float>(FrameHeight());
-    nvgBeginFrame(mVG, width, height, mScreenScale);
-    const NVGpaint paint = nvgImagePattern(mVG, 0.f, 0.f, width, height, 0.f, mMainFrameBuffer->image, 1.f);
-    nvgSave(mVG);
-    nvgResetTransform(mVG);
-    nvgTranslate(mVG, mDrawOffsetX, mDrawOffsetY);
-    nvgBeginPath(mVG);
-    nvgRect(mVG, 0.f, 0.f, width, height);
-    nvgFillPaint(mVG, paint);
-    nvgFill(mVG);
-    nvgRestore(mVG);
-#if defined(__APPLE__)
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mInitialFBO));
-#endif
-    nvgEndFrame(mVG);
+    PresentMainFramebuffer();
   }
   else
   {
@@ -311,6 +363,58 @@ void IGuiNanoVG::EndFrame()
   }
   mInDraw = false;
   FlushDeletedFramebuffers();
+}
+
+void IGuiNanoVG::PresentMainFramebuffer()
+{
+#if !defined(__APPLE__)
+  if (glBlitFramebuffer && mDrawOffsetX == 0.f && mDrawOffsetY == 0.f)
+  {
+    // A copy, not a draw: no shading or blending per pixel, and every pixel it covers replaced.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mMainFrameBuffer->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool onlyDrawn = mWindowKeepsPixels && !mWindowStale && !mFrameAreas.empty();
+    if (onlyDrawn)
+    {
+      for (const IRECT& area : mFrameAreas)
+      {
+        int x, y, width, height;
+        AreaToPixels(area, x, y, width, height);
+        glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      }
+    }
+    else
+    {
+      const int width = WindowPixelWidth();
+      const int height = WindowPixelHeight();
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    mWindowStale = false;
+    return;
+  }
+#endif
+  // Drawn with blending over the window, which must be clear first; the window then holds the
+  // whole frame only where it keeps its pixels.
+  nvgluBindFramebuffer(nullptr);
+  ClearBound();
+  const float width = static_cast<float>(FrameWidth());
+  const float height = static_cast<float>(FrameHeight());
+  nvgBeginFrame(mVG, width, height, mScreenScale);
+  const NVGpaint paint = nvgImagePattern(mVG, 0.f, 0.f, width, height, 0.f, mMainFrameBuffer->image, 1.f);
+  nvgSave(mVG);
+  nvgResetTransform(mVG);
+  nvgTranslate(mVG, mDrawOffsetX, mDrawOffsetY);
+  nvgBeginPath(mVG);
+  nvgRect(mVG, 0.f, 0.f, width, height);
+  nvgFillPaint(mVG, paint);
+  nvgFill(mVG);
+  nvgRestore(mVG);
+#if defined(__APPLE__)
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mInitialFBO));
+#endif
+  nvgEndFrame(mVG);
+  mWindowStale = true;
 }
 
 // --- Framebuffer deletion -------------------------------------------------------------
@@ -353,6 +457,8 @@ void IGuiNanoVG::UpdateLayer()
 {
   if (!mVG) return;
   FinishNanoVGFrame();
+  // A layer is drawn whole; the main framebuffer again only within the area being drawn.
+  ConfineRendering(mLayers.empty());
   if (mLayers.empty())
   {
     glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
@@ -381,12 +487,18 @@ void IGuiNanoVG::UpdateLayer()
 APIBitmap* IGuiNanoVG::CreateAPIBitmap(int width, int height, float scale, double drawScale, bool cacheable)
 {
   (void)cacheable;
-  if (mVG && mInDraw) FinishNanoVGFrame();
+  if (mVG && mInDraw)
+  {
+    FinishNanoVGFrame();
+    // The new framebuffer is cleared whole.
+    ConfineRendering(false);
+  }
   Bitmap* bitmap = new Bitmap(this, mVG, width, height, scale, static_cast<float>(drawScale));
   if (mVG && mInDraw)
   {
     // Drawing goes on where it was.
     glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
+    ConfineRendering(mLayers.empty());
     BeginMainNanoVGFrame();
   }
   return bitmap;

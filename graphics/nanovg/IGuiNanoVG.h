@@ -8,8 +8,9 @@
 // before the context goes away. Every call into NanoVG and OpenGL happens with that context
 // current on the user-interface thread.
 //
-// The editor is drawn into an offscreen main framebuffer the size of the window; EndFrame copies
-// it to the window. Layers are framebuffers too. A framebuffer that cannot be made is never
+// The editor is drawn into an offscreen main framebuffer the size of the window, which keeps its
+// pixels from frame to frame; EndFrame copies it to the window. Each area the frame loop draws is
+// a GL scissor as well, so a frame renders only its dirty pixels. Layers are framebuffers too. A framebuffer that cannot be made is never
 // drawn into or from: a layer whose bitmap failed discards what is drawn into it, and without a
 // main framebuffer frames are drawn straight into the window.
 
@@ -136,6 +137,9 @@ public:
   bool BitmapRowsFlipped() const override { return true; }
   float DoMeasureText(const IText& text, const char* str, IRECT& bounds) const override;
   void DoDrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend = nullptr) override;
+  // Confines what the frame renders into the main framebuffer to the area (a GL scissor), so
+  // that pixels outside every dirty area are neither shaded nor written.
+  void BeginDrawArea(const IRECT& area) override;
 
   // --- Framebuffers ------------------------------------------------------------
   // Deletes a framebuffer, or queues it while a frame is being drawn (NanoVG may still refer to
@@ -150,6 +154,13 @@ public:
   // The window in device pixels: the frame size times the screen scale, truncated.
   int WindowPixelWidth() const;
   int WindowPixelHeight() const;
+
+  // Whether the window's drawing surface keeps its pixels from one frame to the next (drawn
+  // single-buffered, or swapped by a copy). Then a frame copies only the areas it drew; otherwise
+  // the whole main framebuffer. Set when the view is initialised from the surface's buffering
+  // (single-buffered keeps); a platform that knows better overrides it afterwards.
+  void SetWindowKeepsPixels(bool keeps) { mWindowKeepsPixels = keeps; }
+  bool WindowKeepsPixels() const { return mWindowKeepsPixels; }
 
   bool IsInDraw() const { return mInDraw; }
   // True once ResizeDrawTarget has made the main framebuffer.
@@ -171,6 +182,19 @@ private:
   // Binds the main framebuffer (the window when there is none) and begins a NanoVG frame the
   // size of the editor.
   void BeginMainNanoVGFrame();
+  // With confine set, a frame in progress with an area to draw and the main framebuffer as the
+  // target: the GL scissor limits rendering to that area, also through NanoVG's flushes.
+  // Otherwise the scissor is off (layers, the copy to the window, work outside frames).
+  void ConfineRendering(bool confine);
+  // Copies the main framebuffer to the window: a plain framebuffer copy where the context has
+  // one and the frame lands unshifted (only the areas drawn when the window kept the rest), else
+  // the whole of it as a textured rectangle drawn through NanoVG onto the cleared window.
+  void PresentMainFramebuffer();
+  // The area in device pixels of the main framebuffer, clipped to it;
+  // x and y from the bottom-left corner as GL counts them.
+  void AreaToPixels(const IRECT& area, int& x, int& y, int& width, int& height) const;
+  // Clears the bound framebuffer to transparent black (within the scissor when one is on).
+  void ClearBound();
   // Sets NanoVG's text state for the style, finds the anchor point (x, y) in rect for the
   // alignment and replaces rect by the box the text covers there. False (rect all zero) when
   // NanoVG has no font of the style's name.
@@ -188,6 +212,11 @@ private:
   NVGLUframebuffer* mMainFrameBuffer = nullptr;
   int mInitialFBO = 0;
   bool mDiscardingFrame = false;                     // the NanoVG frame draws into a failed layer
+  IRECT mDrawArea;                                   // the area the frame loop is drawing
+  bool mHasDrawArea = false;                         // mDrawArea holds this frame's current area
+  std::vector<IRECT> mFrameAreas;                    // the areas this frame drew
+  bool mWindowKeepsPixels = false;
+  bool mWindowStale = true;                          // the window lacks what the main framebuffer holds
 };
 
 } // namespace gui

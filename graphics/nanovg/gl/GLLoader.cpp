@@ -9,6 +9,7 @@
 extern "C" {
 #define PLUGKIT_GL_DEFINE(name, type) type plugkit_gl##name = nullptr;
 PLUGKIT_GL_FUNCTIONS(PLUGKIT_GL_DEFINE)
+PLUGKIT_GL_OPTIONAL_FUNCTIONS(PLUGKIT_GL_DEFINE)
 #undef PLUGKIT_GL_DEFINE
 }
 
@@ -64,5 +65,8 @@ extern "C" int plugkitLoadGLFunctions(void)
     ok = 0;
   PLUGKIT_GL_FUNCTIONS(PLUGKIT_GL_LOAD)
 #undef PLUGKIT_GL_LOAD
+#define PLUGKIT_GL_LOAD_OPTIONAL(name, type) plugkit_gl##name = reinterpret_cast<type>(LookUpWithFallback(#name));
+  PLUGKIT_GL_OPTIONAL_FUNCTIONS(PLUGKIT_GL_LOAD_OPTIONAL)
+#undef PLUGKIT_GL_LOAD_OPTIONAL
   return ok;
 }

@@ -58,16 +58,23 @@
   X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)                       \
   X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)
 
+// Entry points the backend uses when the context offers them and does without otherwise (left
+// null then): copying the main framebuffer to the window without a draw.
+#define PLUGKIT_GL_OPTIONAL_FUNCTIONS(X)                               \
+  X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 #define PLUGKIT_GL_DECLARE(name, type) extern type plugkit_gl##name;
 PLUGKIT_GL_FUNCTIONS(PLUGKIT_GL_DECLARE)
+PLUGKIT_GL_OPTIONAL_FUNCTIONS(PLUGKIT_GL_DECLARE)
 #undef PLUGKIT_GL_DECLARE
 
-// Loads every entry point above from the context current on this thread. Returns 1 when all of
-// them were found, 0 otherwise (then nothing may draw: NanoVG would call a null pointer).
+// Loads every entry point above from the context current on this thread. Returns 1 when all the
+// required ones were found, 0 otherwise (then nothing may draw: NanoVG would call a null
+// pointer); a missing optional one only stays null.
 int plugkitLoadGLFunctions(void);
 
 // Replaces how a name is looked up (tests simulate a driver without some entry point); null
@@ -118,3 +125,4 @@ void plugkitSetGLLookUp(PlugkitGLLookUpFunc lookUp);
 #define glGenFramebuffers plugkit_glGenFramebuffers
 #define glGenRenderbuffers plugkit_glGenRenderbuffers
 #define glRenderbufferStorage plugkit_glRenderbufferStorage
+#define glBlitFramebuffer plugkit_glBlitFramebuffer

@@ -11,3 +11,7 @@
 extern "C" {
 #include "nanovg_gl_utils.h"
 }
+
+// While keep is set, NanoVG's renderer leaves the GL scissor test (on this thread) as the caller
+// set it instead of turning it off at every flush.
+extern "C" void plugkitNanoVGKeepScissor(int keep);

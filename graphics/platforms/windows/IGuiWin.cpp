@@ -130,7 +130,11 @@ void* IGuiWin::OpenWindow(void* pParentWnd)
   HDC hostDC = wglGetCurrentDC();
   HGLRC hostContext = wglGetCurrentContext();
   if (mGL.Create(mWindow))
+  {
     OnViewInitialized(GetPlatformContext());
+    // The back buffer is double-buffered; it still holds the last frame where the swap copies.
+    SetWindowKeepsPixels(mGL.SwapCopies());
+  }
 
   SetScreenScale(static_cast<float>(screenScale));
   mDelegate.LayoutUI(this);

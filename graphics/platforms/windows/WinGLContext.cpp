@@ -8,6 +8,7 @@ namespace gui {
 bool WinGLContext::Create(HWND window)
 {
   mUsable = false;
+  mSwapCopies = false;
   if (!window)
     return false;
   HDC dc = GetDC(window);
@@ -25,6 +26,11 @@ bool WinGLContext::Create(HWND window)
   pfd.iLayerType = PFD_MAIN_PLANE;
   const int format = ChoosePixelFormat(dc, &pfd);
   const bool formatSet = format != 0 && SetPixelFormat(dc, format, &pfd);
+  // A format whose swap copies the back buffer leaves it as it was: frames then need to
+  // present only what they redrew.
+  PIXELFORMATDESCRIPTOR chosen = {};
+  mSwapCopies = formatSet && DescribePixelFormat(dc, format, sizeof(chosen), &chosen) != 0 &&
+                (chosen.dwFlags & PFD_SWAP_COPY) != 0;
 
   bool loaded = false;
   if (formatSet)

@@ -33,12 +33,15 @@ public:
 
   HGLRC Get() const { return mContext; }
   bool IsUsable() const { return mUsable; }
+  /** The pixel format's swap copies the back buffer to the window and keeps it. */
+  bool SwapCopies() const { return mSwapCopies; }
 
 private:
   HGLRC mContext = nullptr;
   HGLRC mPrevContext = nullptr;
   HDC mPrevDC = nullptr;
   bool mUsable = false;
+  bool mSwapCopies = false;
 };
 
 } // namespace gui
