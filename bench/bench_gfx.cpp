@@ -12,7 +12,7 @@
 #include "graphics/records/IRECTList.h"
 #include "plugin/KorvelGravelstomp.h"
 #include "plugin/controls/HVMeter.h"
-#include "plugin/testplatform/ProductTestGui.h"
+#include "graphics/platforms/headless/IGuiHeadless.h"
 
 namespace {
 
@@ -74,14 +74,13 @@ BENCHMARK(BM_DirtyRectOptimize)->Arg(8)->Arg(32)->Arg(64);
 namespace {
 
 using korvel::KorvelGravelstomp;
-using korvel::ProductTestGui;
 
 struct OpenEditor
 {
   OpenEditor()
   {
     plug.reset(korvel::MakePlug(plugkit::InstanceInfo{}));
-    if (plug->OpenWindow(nullptr)) gui = static_cast<ProductTestGui*>(plug->GetUI());
+    if (plug->OpenWindow(nullptr)) gui = static_cast<plugkit::gui::IGuiHeadless*>(plug->GetUI());
     if (gui) gui->Tick();
   }
   ~OpenEditor()
@@ -89,7 +88,7 @@ struct OpenEditor
     if (plug) plug->CloseWindow();
   }
   std::unique_ptr<KorvelGravelstomp> plug;
-  ProductTestGui* gui = nullptr;
+  plugkit::gui::IGuiHeadless* gui = nullptr;
 };
 
 bool Skip(benchmark::State& state, const OpenEditor& editor)
