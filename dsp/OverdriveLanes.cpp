@@ -7,16 +7,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/CpuFeatures.h"
 #include "dsp/OverdriveStage.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if DSP_X86
 #include <immintrin.h>
 #endif
 
 namespace plugkit {
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if DSP_X86
 
 namespace {
 
@@ -31,8 +30,6 @@ namespace {
 constexpr int kLag = 8;
 constexpr int kRing = 16; // a power of two, above kLag
 constexpr int kSpan = 3 * kLag;
-
-#define LANES_INLINE inline __attribute__((target("avx2,fma"), always_inline))
 
 struct LaneState
 {
@@ -52,13 +49,13 @@ struct LaneState
 
 // Every function here is built for AVX2 and FMA, so the fused steps are the instructions
 // themselves (a * b + c, one rounding).
-LANES_INLINE __m256d MulAdd(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
-LANES_INLINE __m128d MulAdd(__m128d a, __m128d b, __m128d c) { return _mm_fmadd_pd(a, b, c); }
+DSP_WIDE_INLINE __m256d MulAdd(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
+DSP_WIDE_INLINE __m128d MulAdd(__m128d a, __m128d b, __m128d c) { return _mm_fmadd_pd(a, b, c); }
 
-LANES_INLINE __m256d Lanes(double a, double b, double c, double d) { return _mm256_setr_pd(a, b, c, d); }
+DSP_WIDE_INLINE __m256d Lanes(double a, double b, double c, double d) { return _mm256_setr_pd(a, b, c, d); }
 
 template <bool kChecked, bool kNoise, bool kShelf>
-LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Random& rng)
+DSP_WIDE_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Random& rng)
 {
   // Lane k takes what lane k - 1 handed on kLag passes ago; lane A takes the input.
   const __m256d handed = _mm256_loadu_pd(ring + ((p - kLag) & (kRing - 1)) * 4);
@@ -121,7 +118,7 @@ LANES_INLINE void Pass(LaneState& s, double* ring, double* b, int m, int p, Rand
 
 // The lanes' and the tone shelf's coefficients and histories from the pedal, for a block of m
 // samples.
-LANES_INLINE void Load(LaneState& s, OverdriveStage& od, int m, bool shelf, int lag)
+DSP_WIDE_INLINE void Load(LaneState& s, OverdriveStage& od, int m, bool shelf, int lag)
 {
   const FirstOrderFilter& fa = od.mFilterA;
   const FirstOrderFilter& fb = od.mFilterB;
@@ -166,7 +163,7 @@ LANES_INLINE void Load(LaneState& s, OverdriveStage& od, int m, bool shelf, int 
 }
 
 // The histories back into the pedal's filters.
-LANES_INLINE void Store(const LaneState& s, OverdriveStage& od, bool shelf)
+DSP_WIDE_INLINE void Store(const LaneState& s, OverdriveStage& od, bool shelf)
 {
   FirstOrderFilter& fa = od.mFilterA;
   FirstOrderFilter& fb = od.mFilterB;
@@ -195,7 +192,7 @@ LANES_INLINE void Store(const LaneState& s, OverdriveStage& od, bool shelf)
 }
 
 // The guarded input: non-finite samples as silence.
-LANES_INLINE void ClearNonFinite(double* b, int m)
+DSP_WIDE_INLINE void ClearNonFinite(double* b, int m)
 {
   for (int j = 0; j < m; ++j)
     b[j] = std::isfinite(b[j]) ? b[j] : 0.0;
@@ -209,7 +206,7 @@ struct Ring
   double storage[kSlots * 4 + 4];
   double* at;
 
-  LANES_INLINE Ring()
+  DSP_WIDE_INLINE Ring()
   {
     at = storage + ((32 - reinterpret_cast<uintptr_t>(storage) % 32) % 32) / sizeof(double);
     for (int i = 0; i < kSlots * 4; ++i)
@@ -218,7 +215,7 @@ struct Ring
 };
 
 template <bool kNoise, bool kShelf>
-__attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rng, double* b, int m)
+DSP_WIDE void RunLanes(OverdriveStage& od, Random& rng, double* b, int m)
 {
   ClearNonFinite(b, m);
   LaneState s;
@@ -249,8 +246,6 @@ __attribute__((target("avx2,fma"))) void RunLanes(OverdriveStage& od, Random& rn
 // that pipeline (about three lags of extra passes), and the oversampler calls the pedal four
 // times per host block: a lag of 8 costs less there than 16 (four calls of 256 samples 3.2 ->
 // 2.85 us), with calls of 1024 samples unchanged.
-#define WIDEST_INLINE inline __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"), always_inline))
-
 constexpr int kLagW = 8;
 constexpr int kRingW = 2 * kLagW;
 constexpr int kSpanW = 3 * kLagW;
@@ -267,10 +262,10 @@ struct ShelfScalars
 
 // The built-in rather than the intrinsic: the intrinsic's zeroed upper halves would cost an
 // instruction per operand, and the built-in is the one instruction in a function built for FMA.
-WIDEST_INLINE double MulAddScalar(double a, double b, double c) { return __builtin_fma(a, b, c); }
+DSP_WIDEST_INLINE double MulAddScalar(double a, double b, double c) { return __builtin_fma(a, b, c); }
 
 template <bool kChecked, bool kNoise, bool kShelf>
-WIDEST_INLINE void PassWidest(LaneState& s, ShelfScalars& t, const double* from, double* slot, const double* dullAt,
+DSP_WIDEST_INLINE void PassWidest(LaneState& s, ShelfScalars& t, const double* from, double* slot, const double* dullAt,
                               const double* filteredAt, double* bp, int m, int p, Random& rng)
 {
   // Lane k takes what lane k - 1 handed on kLagW passes ago (from), lane A the input (bp, the
@@ -344,8 +339,7 @@ WIDEST_INLINE void PassWidest(LaneState& s, ShelfScalars& t, const double* from,
 }
 
 template <bool kNoise, bool kShelf>
-__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunLanesWidest(OverdriveStage& od, Random& rng,
-                                                                                    double* b, int m)
+DSP_WIDEST void RunLanesWidest(OverdriveStage& od, Random& rng, double* b, int m)
 {
   ClearNonFinite(b, m);
   LaneState s;
@@ -410,17 +404,18 @@ __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunLanesWides
 
 } // namespace
 
+void OverdriveLanes::RunWidest(OverdriveStage& od, double* buf, int n)
+{
+  const bool shelf = od.mToneShelf.GetNumStages() > 0;
+  if (od.mNoise)
+    shelf ? RunLanesWidest<true, true>(od, od.mRandom, buf, n) : RunLanesWidest<true, false>(od, od.mRandom, buf, n);
+  else
+    shelf ? RunLanesWidest<false, true>(od, od.mRandom, buf, n) : RunLanesWidest<false, false>(od, od.mRandom, buf, n);
+}
+
 void OverdriveLanes::Run(OverdriveStage& od, double* buf, int n)
 {
   const bool shelf = od.mToneShelf.GetNumStages() > 0;
-  if (UseWidestVectors())
-  {
-    if (od.mNoise)
-      shelf ? RunLanesWidest<true, true>(od, od.mRandom, buf, n) : RunLanesWidest<true, false>(od, od.mRandom, buf, n);
-    else
-      shelf ? RunLanesWidest<false, true>(od, od.mRandom, buf, n) : RunLanesWidest<false, false>(od, od.mRandom, buf, n);
-    return;
-  }
   if (od.mNoise)
     shelf ? RunLanes<true, true>(od, od.mRandom, buf, n) : RunLanes<true, false>(od, od.mRandom, buf, n);
   else
@@ -430,6 +425,7 @@ void OverdriveLanes::Run(OverdriveStage& od, double* buf, int n)
 #else
 
 void OverdriveLanes::Run(OverdriveStage&, double*, int) {}
+void OverdriveLanes::RunWidest(OverdriveStage&, double*, int) {}
 
 #endif
 

@@ -2,20 +2,17 @@
 // The overdrive's wide kernel for hard clipping: its four first-order filters as the four lanes
 // of one vector (see OverdriveLanes.cpp).
 
+#include "dsp/simd/Target.h"
+
 namespace plugkit {
 
 class OverdriveStage;
 
 struct OverdriveLanes
 {
-  // True where the kernel is built (x86 with GCC or clang); it runs only where the processor
-  // has the wide instructions (UseWideVectors), and as its widest twin where it has those
-  // (UseWidestVectors).
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-  static constexpr bool kAvailable = true;
-#else
-  static constexpr bool kAvailable = false;
-#endif
+  // True where the kernel is built (x86 with GCC or clang); the overdrive's wide and widest
+  // twins call it.
+  static constexpr bool kAvailable = DSP_X86 != 0;
 
   // The lanes start and finish a block with 3 * 8 passes in which not every lane works; in
   // shorter blocks those cost more than the lanes save. The widest twin has more such passes
@@ -25,6 +22,7 @@ struct OverdriveLanes
   // One chunk of at most OverdriveStage::kMaxBlock samples, in place, with hard clipping
   // (the soft-saturation switch off) and the pedal's other switches as set.
   static void Run(OverdriveStage& od, double* buf, int n);
+  static void RunWidest(OverdriveStage& od, double* buf, int n);
 };
 
 } // namespace plugkit

@@ -1,6 +1,8 @@
 #include "dsp/RoomLanes.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include "dsp/simd/Target.h"
+
+#if DSP_X86
 // g++ takes the undefined upper halves some of these instructions start from for values
 // read before they are set; they never reach a result.
 #pragma GCC diagnostic push
@@ -11,8 +13,9 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "dsp/CpuFeatures.h"
 #include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Lanes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,56 +26,40 @@ namespace room {
 
 namespace {
 
-// The four-lane type never crosses a function boundary that is not inlined; the ABI note does
-// not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 // Four lanes; the compiler maps it on two SSE2 registers or one AVX2 register.
-typedef double v4 __attribute__((vector_size(32), __may_alias__));
+using simd::v4;
 
-#define ROOM_INLINE inline __attribute__((always_inline))
-
-ROOM_INLINE v4 Load(const double* p) { return *reinterpret_cast<const v4*>(p); }
-ROOM_INLINE void Store(double* p, v4 v) { *reinterpret_cast<v4*>(p) = v; }
+DSP_INLINE v4 Load(const double* p) { return simd::LoadAligned<v4>(p); }
+DSP_INLINE void Store(double* p, v4 v) { simd::StoreAligned(p, v); }
 
 // Rows point anywhere into line storage: no alignment to rely on.
-ROOM_INLINE v4 LoadU(const double* p)
-{
-  v4 v;
-  __builtin_memcpy(&v, p, sizeof(v));
-  return v;
-}
-ROOM_INLINE void StoreU(double* p, v4 v) { __builtin_memcpy(p, &v, sizeof(v)); }
+DSP_INLINE v4 LoadU(const double* p) { return simd::Load<v4>(p); }
+DSP_INLINE void StoreU(double* p, v4 v) { simd::Store(p, v); }
 
 // The base kernels transpose on halves of the vectors: g++ builds shuffles of a vector wider
 // than its registers element by element through memory, which stalls every load after them.
-typedef double v2 __attribute__((vector_size(16), __may_alias__));
+using simd::v2;
 
-ROOM_INLINE v2 LoadU2(const double* p)
-{
-  v2 v;
-  __builtin_memcpy(&v, p, sizeof(v));
-  return v;
-}
-ROOM_INLINE void StoreU2(double* p, v2 v) { __builtin_memcpy(p, &v, sizeof(v)); }
-ROOM_INLINE v2 Lo(v4 a) { return __builtin_shufflevector(a, a, 0, 1); }
-ROOM_INLINE v2 Hi(v4 a) { return __builtin_shufflevector(a, a, 2, 3); }
+DSP_INLINE v2 LoadU2(const double* p) { return simd::Load<v2>(p); }
+DSP_INLINE void StoreU2(double* p, v2 v) { simd::Store(p, v); }
+DSP_INLINE v2 Lo(v4 a) { return __builtin_shufflevector(a, a, 0, 1); }
+DSP_INLINE v2 Hi(v4 a) { return __builtin_shufflevector(a, a, 2, 3); }
 #if defined(__SSE2__)
 // The instructions themselves: g++ folds the plain shuffles into the vectors built from them,
 // element by element, through memory again.
-ROOM_INLINE v2 Firsts(v2 a, v2 b) { return (v2)_mm_unpacklo_pd((__m128d)a, (__m128d)b); }
-ROOM_INLINE v2 Seconds(v2 a, v2 b) { return (v2)_mm_unpackhi_pd((__m128d)a, (__m128d)b); }
+DSP_INLINE v2 Firsts(v2 a, v2 b) { return (v2)_mm_unpacklo_pd((__m128d)a, (__m128d)b); }
+DSP_INLINE v2 Seconds(v2 a, v2 b) { return (v2)_mm_unpackhi_pd((__m128d)a, (__m128d)b); }
 #else
-ROOM_INLINE v2 Firsts(v2 a, v2 b) { return __builtin_shufflevector(a, b, 0, 2); }
-ROOM_INLINE v2 Seconds(v2 a, v2 b) { return __builtin_shufflevector(a, b, 1, 3); }
+DSP_INLINE v2 Firsts(v2 a, v2 b) { return __builtin_shufflevector(a, b, 0, 2); }
+DSP_INLINE v2 Seconds(v2 a, v2 b) { return __builtin_shufflevector(a, b, 1, 3); }
 #endif
 // (Both g++ and clang take this builtin with a result longer than its inputs.)
-ROOM_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
+DSP_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
 
 // Four frames of four rows, each plus its shared terms, become one vector per frame: the sums
 // are formed on whole rows (one addition per row), then transposed.
 template <bool Wide>
-ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3,
+DSP_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3,
                             const double* c0, const double* c1, const double* c2, const double* c3, v4& a, v4& b,
                             v4& c, v4& d)
 {
@@ -100,7 +87,7 @@ ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2
 
 // And back: one vector per frame to four frames of four rows.
 template <bool Wide>
-ROOM_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a, v4 b, v4 c, v4 d)
+DSP_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a, v4 b, v4 c, v4 d)
 {
   if (!Wide)
   {
@@ -131,7 +118,7 @@ struct LaneGroup
   double *r0, *r1, *r2, *r3;
   const double *c0, *c1, *c2, *c3;
 
-  ROOM_INLINE void Load(const LaneFilters& f, Run& run, int l)
+  DSP_INLINE void Load(const LaneFilters& f, Run& run, int l)
   {
     lb0 = room::Load(f.lb0 + l);
     lb1 = room::Load(f.lb1 + l);
@@ -153,7 +140,7 @@ struct LaneGroup
     c2 = run.shared[l + 2];
     c3 = run.shared[l + 3];
   }
-  ROOM_INLINE void Store(LaneFilters& f, Run& run, int l) const
+  DSP_INLINE void Store(LaneFilters& f, Run& run, int l) const
   {
     room::Store(f.lx1 + l, lx1);
     room::Store(f.ly1 + l, ly1);
@@ -165,7 +152,7 @@ struct LaneGroup
   // and the high-pass with b1 = -b0, which saves two operations of the general section
   // (b0 x + b1 x1) + a1 y1.
   template <bool Plain>
-  ROOM_INLINE v4 Step(v4 x)
+  DSP_INLINE v4 Step(v4 x)
   {
     // The recursive term is added last, so each recursion waits on one fused step only.
     if (Plain)
@@ -187,7 +174,7 @@ struct LaneGroup
     return z;
   }
   // The lane input without the shared term: channel input - g * previous output.
-  ROOM_INLINE v4 Feed(const Run& run, int k, v4 y, v4 gv)
+  DSP_INLINE v4 Feed(const Run& run, int k, v4 y, v4 gv)
   {
     const v4 t = MulAdd<Wide>(prev, -gv, room::Load(run.inLR[k]));
     prev = y;
@@ -196,7 +183,7 @@ struct LaneGroup
 
   // Four frames from k on: the filtered outputs, one vector per frame.
   template <bool Plain>
-  ROOM_INLINE void FilterQuad(int k, v4& a, v4& b, v4& c, v4& d)
+  DSP_INLINE void FilterQuad(int k, v4& a, v4& b, v4& c, v4& d)
   {
     LoadFrames<Wide>(r0 + k, r1 + k, r2 + k, r3 + k, c0 + k, c1 + k, c2 + k, c3 + k, a, b, c, d);
     a = Step<Plain>(a);
@@ -205,7 +192,7 @@ struct LaneGroup
     d = Step<Plain>(d);
   }
   // And the lane inputs for them, back into the rows.
-  ROOM_INLINE void FeedQuad(const Run& run, int k, v4 a, v4 b, v4 c, v4 d, v4 gv)
+  DSP_INLINE void FeedQuad(const Run& run, int k, v4 a, v4 b, v4 c, v4 d, v4 gv)
   {
     a = Feed(run, k, a, gv);
     b = Feed(run, k + 1, b, gv);
@@ -215,11 +202,11 @@ struct LaneGroup
   }
 
   template <bool Plain>
-  ROOM_INLINE v4 FilterSingle(int k)
+  DSP_INLINE v4 FilterSingle(int k)
   {
     return Step<Plain>(v4{r0[k] + c0[k], r1[k] + c1[k], r2[k] + c2[k], r3[k] + c3[k]});
   }
-  ROOM_INLINE void FeedSingle(const Run& run, int k, v4 y, v4 gv)
+  DSP_INLINE void FeedSingle(const Run& run, int k, v4 y, v4 gv)
   {
     const v4 t = Feed(run, k, y, gv);
     r0[k] = t[0];
@@ -229,13 +216,13 @@ struct LaneGroup
   }
 };
 
-ROOM_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.acc[k]) + y); }
+DSP_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.acc[k]) + y); }
 
 // Reads, filters, adds up and feeds a block of eight lanes: two groups of four, whose
 // recursions are independent, so one fills the other's latency. Their outputs are added
 // together before they join the sums, which then hold left, right, left, right.
 template <bool Plain, bool Wide>
-ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, double gs)
+DSP_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, double gs)
 {
   const v4 gv = {gs, gs, gs, gs};
   LaneGroup<Wide> g, h;
@@ -266,13 +253,13 @@ ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, double gs)
 }
 
 template <bool Plain, bool Wide>
-ROOM_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, double g)
+DSP_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, double g)
 {
   for (int l = 0; l < lanes; l += kBlockLanes)
     FeedBlock<Plain, Wide>(f, run, l, n, g);
 }
 
-ROOM_INLINE void CopyRow(double* to, const double* from, int n)
+DSP_INLINE void CopyRow(double* to, const double* from, int n)
 {
   int k = 0;
   for (; k + 4 <= n; k += 4)
@@ -281,7 +268,7 @@ ROOM_INLINE void CopyRow(double* to, const double* from, int n)
     to[k] = from[k];
 }
 
-ROOM_INLINE void ZeroRow(double* to, int n)
+DSP_INLINE void ZeroRow(double* to, int n)
 {
   const v4 zero = {0, 0, 0, 0};
   int k = 0;
@@ -295,7 +282,7 @@ ROOM_INLINE void ZeroRow(double* to, int n)
 // shared terms at those of the frames a cycle back. Lanes whose run reaches the values held
 // before the storage (or wraps at the end of the cycle, or that have no storage) are listed;
 // the test is branch-free, since which lanes they are changes from run to run.
-ROOM_INLINE void ListLanes(Run& run, int lanes, int n, const double* history)
+DSP_INLINE void ListLanes(Run& run, int lanes, int n, const double* history)
 {
   int listed = 0;
   for (int l = 0; l < lanes; ++l)
@@ -315,7 +302,7 @@ ROOM_INLINE void ListLanes(Run& run, int lanes, int n, const double* history)
 // stay there for the runs of the next cycles. A run that reaches held values without wrapping
 // puts the ones it covers back in place. Per cycle a line moves only the difference between
 // where two consecutive cycles' wraps fall.
-ROOM_INLINE void PrepareRows(Run& run, int lanes, int padded, int n)
+DSP_INLINE void PrepareRows(Run& run, int lanes, int padded, int n)
 {
   const int listed = run.listed;
   for (int i = 0; i < listed; ++i)
@@ -356,7 +343,7 @@ ROOM_INLINE void PrepareRows(Run& run, int lanes, int padded, int n)
 }
 
 // Moves every walk n steps on.
-ROOM_INLINE void EndRun(Run& run, int lanes, int n)
+DSP_INLINE void EndRun(Run& run, int lanes, int n)
 {
   for (int l = 0; l < lanes; ++l)
   {
@@ -366,12 +353,12 @@ ROOM_INLINE void EndRun(Run& run, int lanes, int n)
 }
 
 // Left lanes sit at the even positions of the sums, right lanes at the odd ones.
-ROOM_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
-ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
+DSP_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
+DSP_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
 // Before the lanes run (their rows ready): the first frame's shared term, the sums cleared
 // and the inputs laid out per frame.
-ROOM_INLINE void BeginBody(Run& run, int padded, int n, const double* L, const double* R, double g, double cScale,
+DSP_INLINE void BeginBody(Run& run, int padded, int n, const double* L, const double* R, double g, double cScale,
                            double gain)
 {
   const v4 zero = {0, 0, 0, 0};
@@ -389,7 +376,7 @@ ROOM_INLINE void BeginBody(Run& run, int padded, int n, const double* L, const d
 }
 
 // Whether every lane's filters are plain (see LaneGroup::Step).
-ROOM_INLINE bool PlainFilters(const LaneFilters& f, int padded)
+DSP_INLINE bool PlainFilters(const LaneFilters& f, int padded)
 {
   bool plain = true;
   for (int l = 0; l < padded; ++l)
@@ -399,7 +386,7 @@ ROOM_INLINE bool PlainFilters(const LaneFilters& f, int padded)
 
 // After them: the channels' outputs, the next frames' shared terms into the history, and
 // every walk moved on.
-ROOM_INLINE void EndBody(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain,
+DSP_INLINE void EndBody(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain,
                          double norm, double* history)
 {
   for (int k = 0; k < n; ++k)
@@ -420,7 +407,7 @@ ROOM_INLINE void EndBody(Run& run, int lanes, int n, double* L, double* R, doubl
 
 // `lanes` lines' lanes, padded to `padded` (whole blocks).
 template <bool Wide>
-ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
+DSP_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
                          double cScale, double gain, double norm, double* history)
 {
   ListLanes(run, lanes, n, history);
@@ -439,29 +426,25 @@ void RunBase(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, 
   RunBody<false>(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define ROOM_HAS_WIDE 1
-__attribute__((target("avx2,fma"))) void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L,
-                                             double* R, double g, double cScale, double gain, double norm,
-                                             double* history)
+DSP_WIDE void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
+                      double cScale, double gain, double norm, double* history)
 {
   RunBody<true>(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
+#if DSP_X86
 // The widest kernels hold eight lanes per vector. A block of sixteen lanes l..l+15 runs as two
 // vectors: one with lanes l..l+3 and l+8..l+11, the other with l+4..l+7 and l+12..l+15. Adding
 // the two gives, in its halves, exactly the sums the four-lane kernels form for the blocks at
 // l and at l + 8, which then join the frame's sums in the same order: both kernels give the
 // same sums, to the last bit.
-#define ROOM_WIDEST_TARGET __attribute__((target("avx512f,avx512vl,fma")))
-#define ROOM_WIDEST inline __attribute__((always_inline, target("avx512f,avx512vl,fma")))
 
 // Rows of four at lo and hi as one vector (the second joins the first straight from memory).
-ROOM_WIDEST __m512d LoadPair(const double* lo, const double* hi)
+DSP_WIDEST_INLINE __m512d LoadPair(const double* lo, const double* hi)
 {
   return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(lo)), _mm256_loadu_pd(hi), 1);
 }
-ROOM_WIDEST void StorePair(double* lo, double* hi, __m512d v)
+DSP_WIDEST_INLINE void StorePair(double* lo, double* hi, __m512d v)
 {
   _mm256_storeu_pd(lo, _mm512_castpd512_pd256(v));
   _mm256_storeu_pd(hi, _mm512_extractf64x4_pd(v, 1));
@@ -475,7 +458,7 @@ struct LaneOctet
   double* r[8];
   const double* c[8];
 
-  ROOM_WIDEST void Load(const LaneFilters& f, const Run& run, int lo, int hi)
+  DSP_WIDEST_INLINE void Load(const LaneFilters& f, const Run& run, int lo, int hi)
   {
     lb0 = LoadPair(f.lb0 + lo, f.lb0 + hi);
     lb1 = LoadPair(f.lb1 + lo, f.lb1 + hi);
@@ -496,7 +479,7 @@ struct LaneOctet
       c[i + 4] = run.shared[hi + i];
     }
   }
-  ROOM_WIDEST void Store(LaneFilters& f, Run& run, int lo, int hi) const
+  DSP_WIDEST_INLINE void Store(LaneFilters& f, Run& run, int lo, int hi) const
   {
     StorePair(f.lx1 + lo, f.lx1 + hi, lx1);
     StorePair(f.ly1 + lo, f.ly1 + hi, ly1);
@@ -506,7 +489,7 @@ struct LaneOctet
   }
   // The same fused steps as LaneGroup::Step, in the same order.
   template <bool Plain>
-  ROOM_WIDEST __m512d Step(__m512d x)
+  DSP_WIDEST_INLINE __m512d Step(__m512d x)
   {
     if (Plain)
     {
@@ -527,7 +510,7 @@ struct LaneOctet
     return z;
   }
   // channel input - g * previous output, as LaneGroup::Feed: the product negated exactly.
-  ROOM_WIDEST __m512d Feed(const Run& run, int k, __m512d y, __m512d negG)
+  DSP_WIDEST_INLINE __m512d Feed(const Run& run, int k, __m512d y, __m512d negG)
   {
     const __m512d t = _mm512_fmadd_pd(prev, negG, _mm512_broadcast_f64x4(_mm256_load_pd(run.inLR[k])));
     prev = y;
@@ -537,7 +520,7 @@ struct LaneOctet
   // Four frames from k on, one vector per frame: each row of four frames is added to its
   // shared terms whole, two rows to a vector, then transposed within each half.
   template <bool Plain>
-  ROOM_WIDEST void FilterQuad(int k, __m512d& a, __m512d& b, __m512d& cc, __m512d& d)
+  DSP_WIDEST_INLINE void FilterQuad(int k, __m512d& a, __m512d& b, __m512d& cc, __m512d& d)
   {
     const __m512d z0 = _mm512_add_pd(LoadPair(r[0] + k, r[2] + k), LoadPair(c[0] + k, c[2] + k));
     const __m512d z1 = _mm512_add_pd(LoadPair(r[1] + k, r[3] + k), LoadPair(c[1] + k, c[3] + k));
@@ -551,7 +534,7 @@ struct LaneOctet
     d = Step<Plain>(_mm512_shuffle_f64x2(q, w, _MM_SHUFFLE(3, 1, 3, 1)));
   }
   // And the lane inputs for them, back into the rows.
-  ROOM_WIDEST void FeedQuad(const Run& run, int k, __m512d a, __m512d b, __m512d cc, __m512d d, __m512d negG)
+  DSP_WIDEST_INLINE void FeedQuad(const Run& run, int k, __m512d a, __m512d b, __m512d cc, __m512d d, __m512d negG)
   {
     a = Feed(run, k, a, negG);
     b = Feed(run, k + 1, b, negG);
@@ -568,14 +551,14 @@ struct LaneOctet
   }
 
   template <bool Plain>
-  ROOM_WIDEST __m512d FilterSingle(int k)
+  DSP_WIDEST_INLINE __m512d FilterSingle(int k)
   {
     alignas(64) double x[8];
     for (int i = 0; i < 8; ++i)
       x[i] = r[i][k] + c[i][k];
     return Step<Plain>(_mm512_load_pd(x));
   }
-  ROOM_WIDEST void FeedSingle(const Run& run, int k, __m512d y, __m512d negG)
+  DSP_WIDEST_INLINE void FeedSingle(const Run& run, int k, __m512d y, __m512d negG)
   {
     alignas(64) double t[8];
     _mm512_store_pd(t, Feed(run, k, y, negG));
@@ -585,14 +568,14 @@ struct LaneOctet
 };
 
 // A frame's outputs of a block of sixteen lanes join its sums: the block at l, then at l + 8.
-ROOM_WIDEST void AccumulatePair(Run& run, int k, __m512d y)
+DSP_WIDEST_INLINE void AccumulatePair(Run& run, int k, __m512d y)
 {
   const __m256d a = _mm256_add_pd(_mm256_load_pd(run.acc[k]), _mm512_castpd512_pd256(y));
   _mm256_store_pd(run.acc[k], _mm256_add_pd(a, _mm512_extractf64x4_pd(y, 1)));
 }
 
 template <bool Plain>
-ROOM_WIDEST void FeedBlockWidest(LaneFilters& f, Run& run, int l, int n, double g)
+DSP_WIDEST_INLINE void FeedBlockWidest(LaneFilters& f, Run& run, int l, int n, double g)
 {
   // -g exactly: the fused step then computes input - g * previous output as the others do.
   const __m512d negG = _mm512_set1_pd(-g);
@@ -625,7 +608,7 @@ ROOM_WIDEST void FeedBlockWidest(LaneFilters& f, Run& run, int l, int n, double 
 
 // Blocks of sixteen lanes; a last block of eight runs as the wide kernel runs it.
 template <bool Plain>
-ROOM_WIDEST void FeedLanesWidest(LaneFilters& f, Run& run, int padded, int n, double g)
+DSP_WIDEST_INLINE void FeedLanesWidest(LaneFilters& f, Run& run, int padded, int n, double g)
 {
   int l = 0;
   for (; l + 2 * kBlockLanes <= padded; l += 2 * kBlockLanes)
@@ -636,7 +619,7 @@ ROOM_WIDEST void FeedLanesWidest(LaneFilters& f, Run& run, int padded, int n, do
 
 #if defined(__x86_64__)
 // ListLanes eight lanes at a time (pointers of 64 bits).
-ROOM_WIDEST void ListLanesWidest(Run& run, int lanes, int n, const double* history)
+DSP_WIDEST_INLINE void ListLanesWidest(Run& run, int lanes, int n, const double* history)
 {
   const __m512i zeros = _mm512_set1_epi64(reinterpret_cast<long long>(run.zeros));
   const __m512i from = _mm512_set1_epi64(reinterpret_cast<long long>(history));
@@ -669,7 +652,7 @@ ROOM_WIDEST void ListLanesWidest(Run& run, int lanes, int n, const double* histo
 #endif
 
 // Whether every lane's filters are plain, eight lanes at a time (a NaN counts as general).
-ROOM_WIDEST bool PlainFiltersWidest(const LaneFilters& f, int padded)
+DSP_WIDEST_INLINE bool PlainFiltersWidest(const LaneFilters& f, int padded)
 {
   const __m512d zero = _mm512_setzero_pd(), minusOne = _mm512_set1_pd(-1.0);
   __mmask8 general = 0;
@@ -680,7 +663,7 @@ ROOM_WIDEST bool PlainFiltersWidest(const LaneFilters& f, int padded)
   return general == 0;
 }
 
-ROOM_WIDEST_TARGET void RunWidest(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R,
+DSP_WIDEST void RunWidest(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R,
                                   double g, double cScale, double gain, double norm, double* history)
 {
 #if defined(__x86_64__)
@@ -696,8 +679,13 @@ ROOM_WIDEST_TARGET void RunWidest(LaneFilters& f, Run& run, int lanes, int padde
     FeedLanesWidest<false>(f, run, padded, n, g);
   EndBody(run, lanes, n, L, R, g, cScale, gain, norm, history);
 }
+#endif
+
+using RunLanesFn = void(LaneFilters&, Run&, int, int, int, double*, double*, double, double, double, double, double*);
+#if DSP_X86
+simd::Kernel<RunLanesFn> gRunLanes{RunBase, RunWide, RunWidest};
 #else
-#define ROOM_HAS_WIDE 0
+simd::Kernel<RunLanesFn> gRunLanes{RunBase, RunWide};
 #endif
 
 } // namespace
@@ -740,13 +728,7 @@ void ReturnHeldValues(Run& run, int lanes)
 void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
               double cScale, double gain, double norm, double* history)
 {
-#if ROOM_HAS_WIDE
-  if (UseWidestVectors())
-    return RunWidest(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
-  if (UseWideVectors())
-    return RunWide(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
-#endif
-  RunBase(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
+  gRunLanes(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
 } // namespace room

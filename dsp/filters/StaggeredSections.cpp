@@ -1,29 +1,27 @@
 #include "dsp/filters/StaggeredSections.h"
 
-// The four-lane types never cross a function boundary that is not inlined.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-#include "dsp/CpuFeatures.h"
 #include "dsp/FusedMultiplyAdd.h"
 #include "dsp/VectorShuffle.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Lanes.h"
 
 namespace plugkit {
 namespace filters {
 
 namespace {
 
-typedef double v4 __attribute__((vector_size(32), __may_alias__));
-typedef long long v4i __attribute__((vector_size(32)));
+using simd::v4;
+using simd::v4i;
+using simd::v8;
+using simd::v8i;
 
-#define STAGGER_INLINE inline __attribute__((always_inline))
-
-STAGGER_INLINE v4 Select(const v4i& keepNew, const v4& fresh, const v4& old)
+DSP_INLINE v4 Select(const v4i& keepNew, const v4& fresh, const v4& old)
 {
   return reinterpret_cast<v4>((reinterpret_cast<v4i>(fresh) & keepNew) | (reinterpret_cast<v4i>(old) & ~keepNew));
 }
 
 // Each lane kept when finite, else 0 (v - v is 0 exactly for every finite v, NaN otherwise).
-STAGGER_INLINE v4 FiniteOr0(const v4& v)
+DSP_INLINE v4 FiniteOr0(const v4& v)
 {
   const v4i finite = (v - v) == v4{0.0, 0.0, 0.0, 0.0};
   return reinterpret_cast<v4>(reinterpret_cast<v4i>(v) & finite);
@@ -42,7 +40,7 @@ struct Pipeline
   Lanes in; // each lane's input for the next step
 
   // Sections beyond count pass their input through (b0 = 1) and are never stored back.
-  STAGGER_INLINE void Load(const BiquadCoeffs* k, const BiquadState* s, int count)
+  DSP_INLINE void Load(const BiquadCoeffs* k, const BiquadState* s, int count)
   {
     double c[5][8], st[4][8];
     for (int i = 0; i < 8; ++i)
@@ -72,19 +70,19 @@ struct Pipeline
     in = Lanes{v4{0, 0, 0, 0}, v4{0, 0, 0, 0}};
   }
 
-  STAGGER_INLINE void Store(BiquadState* s, int count) const
+  DSP_INLINE void Store(BiquadState* s, int count) const
   {
     // Through aligned local arrays (value stores): no lane is addressed inside the record,
     // which keeps the whole pipeline in registers.
     alignas(32) double st[4][8];
-    *reinterpret_cast<v4*>(st[0]) = x1.a;
-    *reinterpret_cast<v4*>(st[0] + 4) = x1.b;
-    *reinterpret_cast<v4*>(st[1]) = x2.a;
-    *reinterpret_cast<v4*>(st[1] + 4) = x2.b;
-    *reinterpret_cast<v4*>(st[2]) = y1.a;
-    *reinterpret_cast<v4*>(st[2] + 4) = y1.b;
-    *reinterpret_cast<v4*>(st[3]) = y2.a;
-    *reinterpret_cast<v4*>(st[3] + 4) = y2.b;
+    simd::StoreAligned(st[0], x1.a);
+    simd::StoreAligned(st[0] + 4, x1.b);
+    simd::StoreAligned(st[1], x2.a);
+    simd::StoreAligned(st[1] + 4, x2.b);
+    simd::StoreAligned(st[2], y1.a);
+    simd::StoreAligned(st[2] + 4, y1.b);
+    simd::StoreAligned(st[3], y2.a);
+    simd::StoreAligned(st[3] + 4, y2.b);
     for (int i = 0; i < count; ++i)
     {
       s[i].x1 = st[0][i];
@@ -99,7 +97,7 @@ struct Pipeline
   // take the own recursion (through y1) last, so it waits on one fused step; before it the
   // input from the section before (x), then y2 (kOutputsLate: y2, then x).
   template <bool Fused, bool kOutputsLate>
-  STAGGER_INLINE static v4 Section(const v4& x, const v4& b0, const v4& b1, const v4& b2, const v4& na1,
+  DSP_INLINE static v4 Section(const v4& x, const v4& b0, const v4& b1, const v4& b2, const v4& na1,
                                    const v4& na2, const v4& x1, const v4& x2, const v4& y1, const v4& y2)
   {
     const v4 inputs = MulAdd<Fused>(b2, x2, b1 * x1);
@@ -115,7 +113,7 @@ struct Pipeline
   // sample lies inside the block (mask set) take the new state. With kHalf (four sections at
   // most) lanes 4-7 stand still.
   template <bool Fused, bool kMasked, bool kHalf, bool kOutputsLate>
-  STAGGER_INLINE Lanes Step(const v4i& maskA, const v4i& maskB)
+  DSP_INLINE Lanes Step(const v4i& maskA, const v4i& maskB)
   {
     const v4 ya = Section<Fused, kOutputsLate>(in.a, b0.a, b1.a, b2.a, na1.a, na2.a, x1.a, x2.a, y1.a, y2.a);
     if (kHalf)
@@ -153,7 +151,7 @@ struct Pipeline
   // next sample, which enters as silence when it is not finite (a NaN or infinity inside a
   // section's history would stay there for good).
   template <bool kHalf>
-  STAGGER_INLINE void Shift(const Lanes& y, double next)
+  DSP_INLINE void Shift(const Lanes& y, double next)
   {
     in.a = DSP_SHUFFLE4(FiniteOr0(v4{next, next, next, next}), y.a, 0, 4, 5, 6);
     if (!kHalf)
@@ -171,14 +169,14 @@ alignas(64) constexpr long long kLeading[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 
 // Lane j is valid while its sample t - kSpacing j lies inside 0..n - 1: from lane lo (whose
 // sample is the last of the block or earlier) to lane hi - 1 (whose sample has arrived).
 template <int kSpacing>
-STAGGER_INLINE void ValidLanes(int t, int n, int& lo, int& hi)
+DSP_INLINE void ValidLanes(int t, int n, int& lo, int& hi)
 {
   hi = t / kSpacing + 1;
   lo = t < n ? 0 : (t - n) / kSpacing + 1;
 }
 
 // Lanes base..base + 3 of the lanes lo..hi - 1.
-STAGGER_INLINE v4i Leading4(int m, int base)
+DSP_INLINE v4i Leading4(int m, int base)
 {
   m -= base;
   m = m < 0 ? 0 : (m > 4 ? 4 : m);
@@ -188,7 +186,7 @@ STAGGER_INLINE v4i Leading4(int m, int base)
 }
 
 template <int kSpacing>
-STAGGER_INLINE v4i LaneMask(int t, int base, int n)
+DSP_INLINE v4i LaneMask(int t, int base, int n)
 {
   int lo, hi;
   ValidLanes<kSpacing>(t, n, lo, hi);
@@ -196,7 +194,7 @@ STAGGER_INLINE v4i LaneMask(int t, int base, int n)
 }
 
 template <int kLane>
-STAGGER_INLINE double Lane(const Lanes& y)
+DSP_INLINE double Lane(const Lanes& y)
 {
   return kLane < 4 ? y.a[kLane & 3] : y.b[kLane & 3];
 }
@@ -208,7 +206,7 @@ struct History
   Lanes y[kSpacing > 1 ? kSpacing - 1 : 1];
 
   // Takes step t's outputs and gives those of step t + 1 - kSpacing.
-  STAGGER_INLINE Lanes Push(const Lanes& newest)
+  DSP_INLINE Lanes Push(const Lanes& newest)
   {
     if (kSpacing == 1)
       return newest;
@@ -229,7 +227,7 @@ struct Schedule
 };
 
 template <bool Fused, int kLast, class S>
-STAGGER_INLINE void MaskedStep(Pipeline& p, History<S::kSpacing>& h, int t, double* buf, int n)
+DSP_INLINE void MaskedStep(Pipeline& p, History<S::kSpacing>& h, int t, double* buf, int n)
 {
   constexpr bool kHalf = kLast < 4;
   const Lanes y = p.Step<Fused, true, kHalf, S::kOutputsLate>(LaneMask<S::kSpacing>(t, 0, n),
@@ -241,7 +239,7 @@ STAGGER_INLINE void MaskedStep(Pipeline& p, History<S::kSpacing>& h, int t, doub
 }
 
 template <bool Fused, int kCount, class S>
-STAGGER_INLINE void Run(const BiquadCoeffs* k, BiquadState* s, double* buf, int n)
+DSP_INLINE void Run(const BiquadCoeffs* k, BiquadState* s, double* buf, int n)
 {
   constexpr int kLast = kCount - 1; // the output lane
   constexpr int kDepth = S::kSpacing * kLast;
@@ -280,7 +278,7 @@ using kLong = Schedule<2, false>;
 using kShort = Schedule<4, true>;
 
 template <bool Fused>
-STAGGER_INLINE void RunCount(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+DSP_INLINE void RunCount(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
 {
   switch (count)
   {
@@ -300,9 +298,7 @@ void RunBase(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int 
   RunCount<false>(k, s, count, buf, n);
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define STAGGER_HAS_WIDE 1
-__attribute__((target("avx2,fma"))) void RunWide(const BiquadCoeffs* k, BiquadState* s, int count, double* buf,
+DSP_WIDE void RunWide(const BiquadCoeffs* k, BiquadState* s, int count, double* buf,
                                                  int n)
 {
   RunCount<true>(k, s, count, buf, n);
@@ -312,9 +308,6 @@ __attribute__((target("avx2,fma"))) void RunWide(const BiquadCoeffs* k, BiquadSt
 // store are one instruction where the wide ones take two. Every lane computes what it does in
 // the wide kernels (fused, the input's term before the own recursion's), so the two give the
 // same samples; chains of four sections or fewer fill one wide vector and stay there.
-typedef double v8 __attribute__((vector_size(64), __may_alias__));
-typedef long long v8i __attribute__((vector_size(64)));
-
 #if defined(__clang__)
 #define STAGGER_HAND_ON(next, y) __builtin_shufflevector((next), (y), 0, 8, 9, 10, 11, 12, 13, 14)
 #else
@@ -327,7 +320,7 @@ struct Pipeline8
   v8 x1, x2, y1, y2;
   v8 in;
 
-  STAGGER_INLINE void Load(const BiquadCoeffs* k, const BiquadState* s, int count)
+  DSP_INLINE void Load(const BiquadCoeffs* k, const BiquadState* s, int count)
   {
     for (int i = 0; i < 8; ++i)
     {
@@ -346,13 +339,13 @@ struct Pipeline8
     in = v8{};
   }
 
-  STAGGER_INLINE void Store(BiquadState* s, int count) const
+  DSP_INLINE void Store(BiquadState* s, int count) const
   {
     alignas(64) double st[4][8];
-    *reinterpret_cast<v8*>(st[0]) = x1;
-    *reinterpret_cast<v8*>(st[1]) = x2;
-    *reinterpret_cast<v8*>(st[2]) = y1;
-    *reinterpret_cast<v8*>(st[3]) = y2;
+    simd::StoreAligned(st[0], x1);
+    simd::StoreAligned(st[1], x2);
+    simd::StoreAligned(st[2], y1);
+    simd::StoreAligned(st[3], y2);
     for (int i = 0; i < count; ++i)
     {
       s[i].x1 = st[0][i];
@@ -363,7 +356,7 @@ struct Pipeline8
   }
 
   template <bool kMasked>
-  STAGGER_INLINE v8 Step(const v8i& mask)
+  DSP_INLINE v8 Step(const v8i& mask)
   {
     const v8 inputs = MulAdd<true>(b2, x2, b1 * x1);
     const v8 older = MulAdd<true>(na2, y2, inputs);
@@ -385,13 +378,13 @@ struct Pipeline8
     return y;
   }
 
-  STAGGER_INLINE static v8 Select8(const v8i& keepNew, const v8& fresh, const v8& old)
+  DSP_INLINE static v8 Select8(const v8i& keepNew, const v8& fresh, const v8& old)
   {
     return reinterpret_cast<v8>((reinterpret_cast<v8i>(fresh) & keepNew) | (reinterpret_cast<v8i>(old) & ~keepNew));
   }
 
   // Lane 0 takes the next sample (silence when it is not finite), lane i lane i - 1's output.
-  STAGGER_INLINE void Shift(const v8& y, double next)
+  DSP_INLINE void Shift(const v8& y, double next)
   {
     const v8 fresh = {next, next, next, next, next, next, next, next};
     const v8i finite = (fresh - fresh) == v8{};
@@ -399,7 +392,7 @@ struct Pipeline8
   }
 };
 
-STAGGER_INLINE v8i Leading(int m)
+DSP_INLINE v8i Leading(int m)
 {
   v8i v;
   __builtin_memcpy(&v, kLeading + 8 - m, sizeof(v));
@@ -407,7 +400,7 @@ STAGGER_INLINE v8i Leading(int m)
 }
 
 template <int kSpacing>
-STAGGER_INLINE v8i LaneMask8(int t, int n)
+DSP_INLINE v8i LaneMask8(int t, int n)
 {
   int lo, hi;
   ValidLanes<kSpacing>(t, n, lo, hi);
@@ -419,7 +412,7 @@ struct History8
 {
   v8 y[kSpacing > 1 ? kSpacing - 1 : 1];
 
-  STAGGER_INLINE v8 Push(const v8& newest)
+  DSP_INLINE v8 Push(const v8& newest)
   {
     if (kSpacing == 1)
       return newest;
@@ -432,7 +425,7 @@ struct History8
 };
 
 template <int kLast, int kSpacing>
-STAGGER_INLINE void MaskedStep8(Pipeline8& p, History8<kSpacing>& h, int t, double* buf, int n)
+DSP_INLINE void MaskedStep8(Pipeline8& p, History8<kSpacing>& h, int t, double* buf, int n)
 {
   const v8 y = p.Step<true>(LaneMask8<kSpacing>(t, n));
   const int out = t - kSpacing * kLast;
@@ -442,7 +435,7 @@ STAGGER_INLINE void MaskedStep8(Pipeline8& p, History8<kSpacing>& h, int t, doub
 }
 
 template <int kCount, int kSpacing>
-STAGGER_INLINE void Run8(const BiquadCoeffs* k, BiquadState* s, double* buf, int n)
+DSP_INLINE void Run8(const BiquadCoeffs* k, BiquadState* s, double* buf, int n)
 {
   constexpr int kLast = kCount - 1;
   constexpr int kDepth = kSpacing * kLast;
@@ -471,8 +464,7 @@ STAGGER_INLINE void Run8(const BiquadCoeffs* k, BiquadState* s, double* buf, int
 
 constexpr int kWidestSpacing = 3;
 
-__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunWidest(const BiquadCoeffs* k, BiquadState* s,
-                                                                             int count, double* buf, int n)
+DSP_WIDEST void RunWidestLong(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
 {
   switch (count)
   {
@@ -482,9 +474,17 @@ __attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunWidest(con
   default: Run8<8, kWidestSpacing>(k, s, buf, n); break;
   }
 }
-#else
-#define STAGGER_HAS_WIDE 0
-#endif
+
+// Chains of four sections or fewer fill one wide vector and stay there.
+DSP_WIDEST void RunWidest(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n)
+{
+  if (count > 4)
+    RunWidestLong(k, s, count, buf, n);
+  else
+    RunWide(k, s, count, buf, n);
+}
+
+simd::Kernel<void(const BiquadCoeffs*, BiquadState*, int, double*, int)> gRun{RunBase, RunWide, RunWidest};
 
 } // namespace
 
@@ -492,13 +492,7 @@ void ProcessSectionsStaggered(const BiquadCoeffs* k, BiquadState* s, int count, 
 {
   if (count < 1 || count > kMaxStaggeredSections || n <= 0)
     return;
-#if STAGGER_HAS_WIDE
-  if (count > 4 && UseWidestVectors())
-    return RunWidest(k, s, count, buf, n);
-  if (UseWideVectors())
-    return RunWide(k, s, count, buf, n);
-#endif
-  RunBase(k, s, count, buf, n);
+  gRun(k, s, count, buf, n);
 }
 
 } // namespace filters
