@@ -295,7 +295,7 @@ void ChunkBase(OverdriveStage& od, double* buf, int n, size_t which) { kBase[whi
 template <bool kWidest>
 void ChunkWide(OverdriveStage& od, double* buf, int n, size_t which)
 {
-  if (OverdriveLanes::kAvailable && !od.mSoftSaturation && n >= OverdriveLanes::kMinSamples)
+  if (!od.mSoftSaturation && n >= OverdriveLanes::kMinSamples)
     kWidest ? OverdriveLanes::RunWidest(od, buf, n) : OverdriveLanes::Run(od, buf, n);
   else
     kWide[which](od, buf, n);
