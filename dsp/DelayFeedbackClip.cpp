@@ -51,7 +51,7 @@ DSP_INLINE void Run(const double* x, const double* y, double first, double feedb
     return;
   out[0] = Scalar(first, feedback, x[0]);
   int k = 1;
-  const V fb = Splat<V>(feedback);
+  const V fb = V{} + feedback; // a feedback of -0 taken as +0 in the lanes, as it always was
   for (; k + kLanes <= n; k += kLanes)
   {
     const V v = MulAdd<Fused>(Load<V>(y + k - 1), fb, Load<V>(x + k)) + Splat<V>(1e-8);

@@ -78,10 +78,16 @@ struct DoublesOf<8>
 template <int W>
 using Doubles = typename DoublesOf<W>::type;
 
+// v in every lane, exactly (V{} + v would turn -0 into +0).
 template <class V>
 DSP_INLINE V Splat(double v)
 {
-  return V{} + v;
+  if constexpr (Kinds<V>::kWidth == 2)
+    return V{v, v};
+  else if constexpr (Kinds<V>::kWidth == 4)
+    return V{v, v, v, v};
+  else
+    return V{v, v, v, v, v, v, v, v};
 }
 
 // Loads and stores at any address, through any type of the same doubles.
@@ -125,6 +131,20 @@ DSP_INLINE V Abs(V x)
 {
   typedef typename Kinds<V>::Bits B;
   return (V)((B)x & (B{} + 0x7fffffffffffffffLL));
+}
+
+// a < b ? a : b lane by lane, which is b where either is NaN: the processor's minimum, one
+// instruction (g++ does not find it in the select) for two or four lanes.
+template <class V>
+DSP_INLINE V MinOr2nd(V a, V b)
+{
+#if DSP_X86 && !defined(__clang__)
+  if constexpr (sizeof(V) == 16)
+    return __builtin_ia32_minpd(a, b);
+  else if constexpr (sizeof(V) == 32)
+    return __builtin_ia32_minpd256(a, b);
+#endif
+  return Select(a < b, a, b);
 }
 
 // Finite lanes kept, infinities and NaN replaced by 0.
