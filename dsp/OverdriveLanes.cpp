@@ -91,12 +91,13 @@ DSP_INLINE void Pass(LaneState& s, ShelfScalars& t, const double* from, double* 
   const int cleanAt = p - kLag;
   const double clean = !kChecked || (cleanAt >= 0 && cleanAt < m) ? bp[-kLag] : 0.0;
   const v4 add = (v4)((v4i)__builtin_shufflevector(xu, simd::Splat<v4>(clean), 0, 4, 2, 3) & v4i{0, -1, 0, -1});
-  // Lane A clipped at +-0.7 (the others' bound is infinite), NaN passing: where the magnitude
-  // lies beyond, the bound with the sum's sign.
+  // Lane A clipped at +-0.7 (the others' bound is infinite), NaN passing: the magnitude held
+  // at the bound (the minimum gives its second operand for NaN), the sign put back.
   const v4 sum = y + add;
+  const v4 magnitude = simd::Abs(sum);
+  const v4 held = simd::MinOr2nd(s.bound, magnitude);
   const v4i sign = v4i{} + static_cast<long long>(0x8000000000000000ull);
-  const v4 clipped = (v4)(((v4i)sum & sign) | (v4i)simd::Splat<v4>(0.7));
-  simd::StoreAligned(slot, simd::Select(simd::Abs(sum) > s.bound, clipped, sum));
+  simd::StoreAligned(slot, (v4)((v4i)held | ((v4i)sum & sign)));
 
   const int at = p - kSpan - kTail; // the sample lane D finished kTail passes ago
   if (kChecked && !(at >= 0 && at < m))
