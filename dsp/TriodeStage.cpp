@@ -51,7 +51,10 @@ struct GatherCurve
 // sample reached through a held frac instead of a select; then + lift - offset) on n samples
 // from src into dst, n a multiple of four, with each lane's two neighbouring samples fetched
 // by one AVX2 gather. A function of its own with pointer arguments: its vector code never
-// reaches the base run.
+// reaches the base run. Written in intrinsics: on the lane types g++ splits the index
+// conversion and the pairs' split into several instructions each and stops unrolling the loop
+// (BM_Triode 2190 -> 1810 times real time, BM_Chain 91.3 -> 89.5, medians of ten interleaved
+// runs on one core).
 DSP_WIDE __attribute__((noinline)) void CurveGatherAvx2(const GatherCurve& c, const double* src, double* dst,
                                                                    int n)
 {
