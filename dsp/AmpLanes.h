@@ -4,111 +4,21 @@
 // in the same order as its scalar form. With F false every lane gives the scalar result to the
 // last bit; with F true (only in code built for FMA) the multiply-adds are fused, which
 // differs at rounding level.
-// Include only from .cpp files that build twins of their kernels for each width; the lane
-// types never cross a function boundary that is not inlined (Windows x64 does not align
-// 32-byte arguments on the stack).
-
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-#include <cstdint>
+// Include only from .cpp files that build twins of their kernels (dsp/simd/Target.h).
 
 #include "dsp/FusedMultiplyAdd.h"
 #include "dsp/TubeCurve.h"
+#include "dsp/simd/Lanes.h"
 
 namespace plugkit {
 namespace lanes {
 
-typedef double v2 __attribute__((vector_size(16)));
-typedef long long v2i __attribute__((vector_size(16)));
-typedef int32_t v2w __attribute__((vector_size(8)));
-typedef float v4f __attribute__((vector_size(16)));
-
-typedef double v4 __attribute__((vector_size(32)));
-typedef long long v4i __attribute__((vector_size(32)));
-typedef int32_t v4w __attribute__((vector_size(16)));
-typedef float v8f __attribute__((vector_size(32)));
-
-typedef double v8 __attribute__((vector_size(64)));
-typedef long long v8i __attribute__((vector_size(64)));
-typedef int32_t v8w __attribute__((vector_size(32)));
-typedef float v16f __attribute__((vector_size(64)));
-
-// The integer and narrower types that go with a lane type.
-template <class V>
-struct Kinds;
-template <>
-struct Kinds<v2>
-{
-  static constexpr int kWidth = 2;
-  typedef v2i Bits;
-  typedef v2w Index;
-  typedef v4f Floats2;
-};
-template <>
-struct Kinds<v4>
-{
-  static constexpr int kWidth = 4;
-  typedef v4i Bits;    // same-size integers (masks, bit patterns)
-  typedef v4w Index;   // 32-bit integers, one per lane
-  typedef v8f Floats2; // two floats per lane
-};
-template <>
-struct Kinds<v8>
-{
-  static constexpr int kWidth = 8;
-  typedef v8i Bits;
-  typedef v8w Index;
-  typedef v16f Floats2;
-};
-
-#define LANES_INLINE inline __attribute__((always_inline))
-
-template <class V>
-LANES_INLINE V Splat(double v)
-{
-  return V{} + v;
-}
-
-template <class V>
-LANES_INLINE V Load(const double* p)
-{
-  V v;
-  __builtin_memcpy(&v, p, sizeof(v));
-  return v;
-}
-
-template <class V>
-LANES_INLINE void Store(double* p, V v)
-{
-  __builtin_memcpy(p, &v, sizeof(v));
-}
-
-// The lanes of `yes` where the mask is set, of `no` elsewhere.
-template <class V, class M>
-LANES_INLINE V Select(M mask, V yes, V no)
-{
-  typedef typename Kinds<V>::Bits B;
-  return (V)(((B)mask & (B)yes) | (~(B)mask & (B)no));
-}
-
-template <class V>
-LANES_INLINE V Abs(V x)
-{
-  typedef typename Kinds<V>::Bits B;
-  return (V)((B)x & (B{} + 0x7fffffffffffffffLL));
-}
-
-// Finite lanes kept, infinities and NaN replaced by 0.
-template <class V>
-LANES_INLINE V ZeroNonFinite(V x)
-{
-  typedef typename Kinds<V>::Bits B;
-  return (V)((B)x & (B)(Abs(x) <= 1.7976931348623157e308));
-}
+// The lane types and helpers are the shared ones.
+using namespace simd;
 
 // The amplifier's soft clipper (dsp/SoftClip.h).
 template <class V, bool F = false>
-LANES_INLINE V SoftClip(V x)
+DSP_INLINE V SoftClip(V x)
 {
   const V a = Abs(x);
   const V a3 = a * a * a;
@@ -126,7 +36,7 @@ LANES_INLINE V SoftClip(V x)
 // 2|x| = k ln2 + r (|r| <= ln2 / 2, k from the rounding of a shifted sum), a degree-13 Taylor
 // polynomial for expm1(r), then expm1 = 2^k expm1(r) + (2^k - 1).
 template <class V, bool F = false>
-LANES_INLINE V Tanh(V x)
+DSP_INLINE V Tanh(V x)
 {
   typedef typename Kinds<V>::Bits B;
   const B signMask = B{} + (long long)0x8000000000000000ULL;
@@ -168,7 +78,7 @@ template <class V, bool F = false>
 struct ScaledTanh
 {
   double in, out;
-  LANES_INLINE V operator()(V x) const { return Tanh<V, F>(in * x) * out; }
+  DSP_INLINE V operator()(V x) const { return Tanh<V, F>(in * x) * out; }
 };
 
 // The memoryless part of an op-amp stage (OpAmpStage::ProcessSample after its band limit):
@@ -178,7 +88,7 @@ struct StageGain
 {
   double pre, gain, post;
   bool clip;
-  LANES_INLINE V operator()(V x) const
+  DSP_INLINE V operator()(V x) const
   {
     x = x * pre * gain;
     if (clip)
@@ -203,7 +113,7 @@ struct CurveLookup
   {
   }
 
-  LANES_INLINE V operator()(V u) const
+  DSP_INLINE V operator()(V u) const
   {
     typedef typename Kinds<V>::Bits B;
     typedef typename Kinds<V>::Index I;
@@ -250,7 +160,7 @@ struct CurveLookup
 // buf[i] = f(buf[i]) a vector at a time; a short tail runs as one padded vector. The step is
 // a function object with an always-inlined call operator (a lambda's would not be).
 template <class V, class F>
-LANES_INLINE void MapBlock(double* buf, int n, const F& f)
+DSP_INLINE void MapBlock(double* buf, int n, const F& f)
 {
   constexpr int W = Kinds<V>::kWidth;
   int i = 0;

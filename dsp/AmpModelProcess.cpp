@@ -13,9 +13,9 @@
 
 #include "dsp/AmpLanes.h"
 #include "dsp/AmpModel.h"
-#include "dsp/CpuFeatures.h"
 #include "dsp/Denormals.h"
 #include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/Dispatch.h"
 
 namespace plugkit {
 
@@ -34,20 +34,20 @@ lanes::StageGain<V, F> GainOf(const OpAmpStage& s)
 template <class V>
 struct GuardAndPad
 {
-  LANES_INLINE V operator()(V x) const { return lanes::ZeroNonFinite(x) * 0.1; }
+  DSP_INLINE V operator()(V x) const { return lanes::ZeroNonFinite(x) * 0.1; }
 };
 
 template <class V, bool F>
 struct GuardPadAndStage
 {
   lanes::StageGain<V, F> stage;
-  LANES_INLINE V operator()(V x) const { return stage(lanes::ZeroNonFinite(x) * 0.1); }
+  DSP_INLINE V operator()(V x) const { return stage(lanes::ZeroNonFinite(x) * 0.1); }
 };
 
 template <class V, bool F>
 struct FinalClip
 {
-  LANES_INLINE V operator()(V x) const { return lanes::SoftClip<V, F>(x); }
+  DSP_INLINE V operator()(V x) const { return lanes::SoftClip<V, F>(x); }
 };
 
 // FirstOrderFilter::Process with the recursive product added last: unfused it is the same
@@ -55,7 +55,7 @@ struct FinalClip
 // newest history is kept; the older is never read while processing, and the last samples
 // of every piece set it (two register moves per filter and sample saved).
 template <bool F, bool kNewest = false>
-LANES_INLINE double FirstOrder(FirstOrderFilter& f, double x)
+DSP_INLINE double FirstOrder(FirstOrderFilter& f, double x)
 {
   const double y = MulAdd<F>(f.a1, f.y1, MulAdd<F>(f.b1, f.x1, f.b0 * x));
   if constexpr (!kNewest)
@@ -70,7 +70,7 @@ LANES_INLINE double FirstOrder(FirstOrderFilter& f, double x)
 
 // ToneStack::Section::Step; each state's product with the new output is the one fused.
 template <bool F>
-LANES_INLINE double Tone(ToneStack::Section& t, double x)
+DSP_INLINE double Tone(ToneStack::Section& t, double x)
 {
   const double y = t.b0 * x + t.s1;
   t.s1 = MulAdd<F>(-t.a1, y, t.b1 * x + t.s2);
@@ -81,7 +81,7 @@ LANES_INLINE double Tone(ToneStack::Section& t, double x)
 
 // BiquadState::Step. Fused, the sum is reordered so the last output's product comes last.
 template <bool F>
-LANES_INLINE double Biquad(filters::BiquadState& s, const filters::BiquadCoeffs& c, double x)
+DSP_INLINE double Biquad(filters::BiquadState& s, const filters::BiquadCoeffs& c, double x)
 {
   if constexpr (!F)
     return s.Step(c, x);
@@ -130,10 +130,10 @@ struct AmpBlockRunner
     filters::BiquadCoeffs shelfK;
     filters::BiquadState shelf;
 
-    LANES_INLINE bool On(int part) const { return ((L >= 0 ? L : layout) & part) != 0; }
+    DSP_INLINE bool On(int part) const { return ((L >= 0 ? L : layout) & part) != 0; }
 
     // Input guard, the 0.1 input pad, and stage 0 when it has no band limit.
-    LANES_INLINE void Lead(double* b, int c)
+    DSP_INLINE void Lead(double* b, int c)
     {
       if (On(kBand0))
         lanes::MapBlock<V>(b, c, GuardAndPad<V>{});
@@ -143,7 +143,7 @@ struct AmpBlockRunner
 
     // The recursive filters of group G, one sample (kNewest: see FirstOrder).
     template <int G, bool N = false>
-    LANES_INLINE double Filters(double x)
+    DSP_INLINE double Filters(double x)
     {
       if constexpr (G == 0)
         return FirstOrder<F, N>(f0, x);
@@ -179,7 +179,7 @@ struct AmpBlockRunner
 
     // The memoryless step that ends group G, on a piece.
     template <int G>
-    LANES_INLINE void Step(double* b, int c)
+    DSP_INLINE void Step(double* b, int c)
     {
       if constexpr (G == 0)
         lanes::MapBlock<V>(b, c, gain0);
@@ -199,7 +199,7 @@ struct AmpBlockRunner
     }
 
     template <int G>
-    LANES_INLINE void Group(double* b, int c)
+    DSP_INLINE void Group(double* b, int c)
     {
       for (int i = 0; i < c; ++i)
         b[i] = Filters<G>(b[i]);
@@ -207,12 +207,12 @@ struct AmpBlockRunner
     }
 
     // Group 0 runs only with stage 0's band limit, group 3 only with the distortion.
-    LANES_INLINE bool Used(int g) const { return g == 0 ? On(kBand0) : g == 3 ? On(kDist) : true; }
+    DSP_INLINE bool Used(int g) const { return g == 0 ? On(kBand0) : g == 3 ? On(kDist) : true; }
 
     // The recursive filters of every group on its piece, samples from..to; kAll: every used
     // group has a piece.
     template <bool kAll, bool kNewest>
-    LANES_INLINE void FilterPieces(double* const* p, const bool* run, int from, int to)
+    DSP_INLINE void FilterPieces(double* const* p, const bool* run, int from, int to)
     {
       for (int i = from; i < to; ++i)
       {
@@ -235,7 +235,7 @@ struct AmpBlockRunner
 
     // A whole piece: the last two samples keep the older history too.
     template <bool kAll>
-    LANES_INLINE void FilterPieces(double* const* p, const bool* run)
+    DSP_INLINE void FilterPieces(double* const* p, const bool* run)
     {
       FilterPieces<kAll, true>(p, run, 0, kPiece - 2);
       FilterPieces<kAll, false>(p, run, kPiece - 2, kPiece);
@@ -258,7 +258,7 @@ struct AmpBlockRunner
   // without the distortion and the shelf, get code of their own; any other layout runs on
   // the code that reads it at run time.
   template <class V, bool F>
-  static LANES_INLINE void RunAnyLayout(AmpModel& m, double* buf, int n)
+  static DSP_INLINE void RunAnyLayout(AmpModel& m, double* buf, int n)
   {
     constexpr int k48 = kBand2, k96 = kBand0 | kBand1 | kBand2, k192 = kBand0 | kBand1 | kBand2 | kBand3;
     const int layout = LayoutOf(m);
@@ -282,7 +282,7 @@ struct AmpBlockRunner
   }
 
   template <class V, bool F, int L>
-  static LANES_INLINE void Run(AmpModel& m, double* buf, int n, int layout)
+  static DSP_INLINE void Run(AmpModel& m, double* buf, int n, int layout)
   {
     OpAmpStage* st = m.mStages;
     if (m.mToneStale)
@@ -405,19 +405,13 @@ namespace {
 
 void RunBase(AmpModel& m, double* buf, int n) { AmpBlockRunner::RunAnyLayout<lanes::v2, false>(m, buf, n); }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define AMP_HAS_WIDE 1
-__attribute__((target("avx2,fma"))) void RunWide(AmpModel& m, double* buf, int n)
-{
-  AmpBlockRunner::RunAnyLayout<lanes::v4, true>(m, buf, n);
-}
-__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void RunWidest(AmpModel& m, double* buf, int n)
+DSP_WIDE void RunWide(AmpModel& m, double* buf, int n) { AmpBlockRunner::RunAnyLayout<lanes::v4, true>(m, buf, n); }
+DSP_WIDEST void RunWidest(AmpModel& m, double* buf, int n)
 {
   AmpBlockRunner::RunAnyLayout<lanes::v8, true>(m, buf, n);
 }
-#else
-#define AMP_HAS_WIDE 0
-#endif
+
+simd::Kernel<void(AmpModel&, double*, int)> gRun{RunBase, RunWide, RunWidest};
 
 } // namespace
 
@@ -435,13 +429,7 @@ void AmpModel::ProcessBlock(double* buf, int n)
   if (n <= 0)
     return;
   ScopedFlushDenormals ftz;
-#if AMP_HAS_WIDE
-  if (UseWidestVectors())
-    return RunWidest(*this, buf, n);
-  if (UseWideVectors())
-    return RunWide(*this, buf, n);
-#endif
-  RunBase(*this, buf, n);
+  gRun(*this, buf, n);
 }
 
 } // namespace plugkit

@@ -2,13 +2,16 @@
 
 #include <atomic>
 
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Target.h"
+
 namespace plugkit {
 
 namespace {
 
 bool DetectWide()
 {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if DSP_X86
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
@@ -18,7 +21,7 @@ bool DetectWide()
 
 bool DetectWidest()
 {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if DSP_X86
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx512f") &&
          __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
@@ -38,7 +41,11 @@ bool UseWideVectors()
   return wide && !gForceBase.load(std::memory_order_relaxed);
 }
 
-void ForceBaseVectors(bool force) { gForceBase.store(force, std::memory_order_relaxed); }
+void ForceBaseVectors(bool force)
+{
+  gForceBase.store(force, std::memory_order_relaxed);
+  simd::RepickKernels();
+}
 
 bool UseWidestVectors()
 {
@@ -46,6 +53,10 @@ bool UseWidestVectors()
   return widest && !gForceBase.load(std::memory_order_relaxed) && !gHoldWide.load(std::memory_order_relaxed);
 }
 
-void HoldWideVectors(bool hold) { gHoldWide.store(hold, std::memory_order_relaxed); }
+void HoldWideVectors(bool hold)
+{
+  gHoldWide.store(hold, std::memory_order_relaxed);
+  simd::RepickKernels();
+}
 
 } // namespace plugkit

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
 #include "dsp/DelayFeedbackClip.h"
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/FusedMultiplyAdd.h"
 #include "dsp/SoftClip.h"
 #include "dsp/filters/StaggeredSections.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Target.h"
 
 namespace plugkit {
 
@@ -29,8 +30,6 @@ inline double NoiseValue(Random& rng)
   return kNoiseLevel * static_cast<double>(r);
 }
 
-#define DELAY_INLINE inline __attribute__((always_inline))
-
 // The state the read pass of a split block walks, in locals.
 struct SplitRead
 {
@@ -45,7 +44,7 @@ struct SplitRead
 // The reads of a split block: the outputs go to buf (after the plain mode's guarded inputs
 // to x). One loop for an integral delay (h == 1, a plain read) and one for a fractional one.
 template <bool kAnalog, bool kNoise, bool Fused, bool kIntegral>
-DELAY_INLINE void ReadLoop(SplitRead& r, double* buf, double* x, int n)
+DSP_INLINE void ReadLoop(SplitRead& r, double* buf, double* x, int n)
 {
   const double* ring = r.ring;
   const int mask = r.mask;
@@ -71,7 +70,7 @@ DELAY_INLINE void ReadLoop(SplitRead& r, double* buf, double* x, int n)
 }
 
 template <bool kAnalog, bool kNoise, bool Fused>
-DELAY_INLINE void ReadPass(SplitRead& r, double* buf, double* x, int n)
+DSP_INLINE void ReadPass(SplitRead& r, double* buf, double* x, int n)
 {
   if (r.h == 1.0 && !kNoise && n > 0)
   {
@@ -104,22 +103,17 @@ DELAY_INLINE void ReadPass(SplitRead& r, double* buf, double* x, int n)
   }
 
 DELAY_READ_PASSES(Base, , false)
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define DELAY_HAS_WIDE 1
 // The fractional read with its recursion fused.
-DELAY_READ_PASSES(Wide, __attribute__((target("avx2,fma"))), true)
-#else
-#define DELAY_HAS_WIDE 0
-#endif
+DELAY_READ_PASSES(Wide, DSP_WIDE, true)
+
+using ReadPassFn = void(SplitRead&, double*, double*, int);
+template <bool kAnalog, bool kNoise>
+simd::Kernel<ReadPassFn> gReadPass{ReadPassBase<kAnalog, kNoise>, ReadPassWide<kAnalog, kNoise>};
 
 template <bool kAnalog, bool kNoise>
 void RunReadPass(SplitRead& r, double* buf, double* x, int n)
 {
-#if DELAY_HAS_WIDE
-  if (UseWideVectors())
-    return ReadPassWide<kAnalog, kNoise>(r, buf, x, n);
-#endif
-  ReadPassBase<kAnalog, kNoise>(r, buf, x, n);
+  gReadPass<kAnalog, kNoise>(r, buf, x, n);
 }
 
 } // namespace

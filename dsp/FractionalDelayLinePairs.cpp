@@ -7,18 +7,14 @@
 
 #include <cmath>
 
-#include "dsp/CpuFeatures.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/FusedMultiplyAdd.h"
-
-// The vector types never cross a function boundary that is not inlined.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Lanes.h"
 
 namespace plugkit {
 
 namespace {
-
-#define PAIRS_INLINE inline __attribute__((always_inline))
 
 // A plain line's stepping state in locals (stores into the caller's buffers could alias the
 // members, which would make the compiler reload them every sample).
@@ -30,7 +26,7 @@ struct Cursor
   double last;
 };
 
-PAIRS_INLINE double Clamped(double d, double maxD)
+DSP_INLINE double Clamped(double d, double maxD)
 {
   if (!(d >= 1.0))
     d = 1.0;
@@ -52,41 +48,21 @@ struct Taps
 };
 
 template <int W>
-struct Lanes;
-template <>
-struct Lanes<2>
+struct Lanes
 {
-  typedef double D __attribute__((vector_size(16), __may_alias__));
-  typedef long long M __attribute__((vector_size(16)));
-  typedef int I __attribute__((vector_size(8), __may_alias__));
-};
-template <>
-struct Lanes<4>
-{
-  typedef double D __attribute__((vector_size(32), __may_alias__));
-  typedef long long M __attribute__((vector_size(32)));
-  typedef int I __attribute__((vector_size(16), __may_alias__));
-};
-template <>
-struct Lanes<8>
-{
-  typedef double D __attribute__((vector_size(64), __may_alias__));
-  typedef long long M __attribute__((vector_size(64)));
-  typedef int I __attribute__((vector_size(32), __may_alias__));
+  typedef simd::Doubles<W> D;
+  typedef typename simd::Kinds<D>::Bits M;
+  typedef typename simd::Kinds<D>::Index I;
 };
 
-template <class D, class M>
-PAIRS_INLINE D Select(const M& keepNew, const D& fresh, const D& old)
-{
-  return reinterpret_cast<D>((reinterpret_cast<M>(fresh) & keepNew) | (reinterpret_cast<M>(old) & ~keepNew));
-}
+using simd::Select;
 
 // The taps of steps 0..n - 1 of a line whose first step reads after its write position has
 // moved to first (unmasked): each delay clamped to 1..maxD, its whole part g, h = 1 - (d - g)
 // and the indices first + k - g and the one before, in the ring. Returns whether any step
 // has h == 1 (an integral delay, read without the interpolator).
 template <int W>
-PAIRS_INLINE bool Plan(const double* d, double maxD, int first, int mask, Taps& t, int n)
+DSP_INLINE bool Plan(const double* d, double maxD, int first, int mask, Taps& t, int n)
 {
   typedef typename Lanes<W>::D D;
   typedef typename Lanes<W>::M M;
@@ -136,7 +112,7 @@ PAIRS_INLINE bool Plan(const double* d, double maxD, int first, int mask, Taps& 
 // unfused to the last bit (the negated product added is the product subtracted). Only where
 // kWhole may h be 1, which reads the sample itself.
 template <bool Fused, bool kWhole>
-PAIRS_INLINE double Read(const double* ring, const Taps& t, int k, double last)
+DSP_INLINE double Read(const double* ring, const Taps& t, int k, double last)
 {
   const double h = t.h[k];
   if (kWhole && h == 1.0)
@@ -145,7 +121,7 @@ PAIRS_INLINE double Read(const double* ring, const Taps& t, int k, double last)
 }
 
 template <bool Fused, bool kWhole>
-PAIRS_INLINE void ReadPairSteps(const double* ringA, const Taps& ta, double& lastA, double* outA,
+DSP_INLINE void ReadPairSteps(const double* ringA, const Taps& ta, double& lastA, double* outA,
                                 const double* ringB, const Taps& tb, double& lastB, double* outB, int n)
 {
   double la = lastA, lb = lastB;
@@ -161,7 +137,7 @@ PAIRS_INLINE void ReadPairSteps(const double* ringA, const Taps& ta, double& las
 }
 
 template <int W, bool Fused>
-PAIRS_INLINE void ReadPair(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
+DSP_INLINE void ReadPair(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
                            double* outB, double maxB, int n)
 {
   Taps ta, tb;
@@ -183,7 +159,7 @@ PAIRS_INLINE void ReadPair(Cursor& ca, const double* da, double* outA, double ma
 // In place, each input sample already finite or 0; no write position wraps around its ring
 // within the n steps (each writes the next sample on).
 template <bool Fused, bool kWhole>
-PAIRS_INLINE void SeriesSteps(Cursor& c1, const Taps& t1, double fb1, Cursor& c2, const Taps& t2, double fb2,
+DSP_INLINE void SeriesSteps(Cursor& c1, const Taps& t1, double fb1, Cursor& c2, const Taps& t2, double fb2,
                               double* buf, int n)
 {
   const double* const ring1 = c1.ring;
@@ -209,7 +185,7 @@ PAIRS_INLINE void SeriesSteps(Cursor& c1, const Taps& t1, double fb1, Cursor& c2
 
 // Non-finite input samples to 0, in place.
 template <int W>
-PAIRS_INLINE void FiniteInput(double* buf, int n)
+DSP_INLINE void FiniteInput(double* buf, int n)
 {
   typedef typename Lanes<W>::D D;
   typedef typename Lanes<W>::M M;
@@ -227,7 +203,7 @@ PAIRS_INLINE void FiniteInput(double* buf, int n)
 }
 
 template <int W, bool Fused>
-PAIRS_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2,
+DSP_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2,
                          double fb2, double max2, double* buf, int n)
 {
   Taps t1, t2;
@@ -260,40 +236,35 @@ void SeriesBase(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c
   Series<2, false>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define PAIRS_HAS_WIDE 1
-__attribute__((target("avx2,fma"))) void ReadPairWide(Cursor& ca, const double* da, double* outA, double maxA,
-                                                      Cursor& cb, const double* db, double* outB, double maxB, int n)
+DSP_WIDE void ReadPairWide(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
+                           double* outB, double maxB, int n)
 {
   ReadPair<4, true>(ca, da, outA, maxA, cb, db, outB, maxB, n);
 }
 
-__attribute__((target("avx2,fma"))) void SeriesWide(Cursor& c1, const double* d1, double fb1, double max1,
-                                                    Cursor& c2, const double* d2, double fb2, double max2,
-                                                    double* buf, int n)
+DSP_WIDE void SeriesWide(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2,
+                         double fb2, double max2, double* buf, int n)
 {
   Series<4, true>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
 }
 
 // The same steps with the taps worked out eight at a time.
-__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void ReadPairWidest(Cursor& ca, const double* da,
-                                                                                  double* outA, double maxA,
-                                                                                  Cursor& cb, const double* db,
-                                                                                  double* outB, double maxB, int n)
+DSP_WIDEST void ReadPairWidest(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
+                               double* outB, double maxB, int n)
 {
   ReadPair<8, true>(ca, da, outA, maxA, cb, db, outB, maxB, n);
 }
 
-__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))) void SeriesWidest(Cursor& c1, const double* d1,
-                                                                                double fb1, double max1, Cursor& c2,
-                                                                                const double* d2, double fb2,
-                                                                                double max2, double* buf, int n)
+DSP_WIDEST void SeriesWidest(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2,
+                             double fb2, double max2, double* buf, int n)
 {
   Series<8, true>(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
 }
-#else
-#define PAIRS_HAS_WIDE 0
-#endif
+
+simd::Kernel<void(Cursor&, const double*, double*, double, Cursor&, const double*, double*, double, int)> gReadPair{
+  ReadPairBase, ReadPairWide, ReadPairWidest};
+simd::Kernel<void(Cursor&, const double*, double, double, Cursor&, const double*, double, double, double*, int)>
+  gSeries{SeriesBase, SeriesWide, SeriesWidest};
 
 double HeldFeedback(double fb)
 {
@@ -339,13 +310,7 @@ void FractionalDelayLine::ReadAheadPair(FractionalDelayLine& a, const double* da
   Cursor ca{a.mRing.Data(), a.mMask, a.mWritePos, a.mLastOut};
   Cursor cb{b.mRing.Data(), b.mMask, b.mWritePos, b.mLastOut};
   const double maxA = static_cast<double>(a.mLength - 1), maxB = static_cast<double>(b.mLength - 1);
-#if PAIRS_HAS_WIDE
-  if (UseWidestVectors())
-    return ReadPairWidest(ca, da, outA, maxA, cb, db, outB, maxB, n);
-  if (UseWideVectors())
-    return ReadPairWide(ca, da, outA, maxA, cb, db, outB, maxB, n);
-#endif
-  ReadPairBase(ca, da, outA, maxA, cb, db, outB, maxB, n);
+  gReadPair(ca, da, outA, maxA, cb, db, outB, maxB, n);
 }
 
 void FractionalDelayLine::ProcessSeriesWithDelays(FractionalDelayLine& first, const double* d1,
@@ -374,14 +339,7 @@ void FractionalDelayLine::ProcessSeriesWithDelays(FractionalDelayLine& first, co
   const double max1 = static_cast<double>(first.mLength - 1), max2 = static_cast<double>(second.mLength - 1);
   Cursor c1{first.mRing.Data(), first.mMask, first.mWritePos, first.mLastOut};
   Cursor c2{second.mRing.Data(), second.mMask, second.mWritePos, second.mLastOut};
-#if PAIRS_HAS_WIDE
-  if (UseWidestVectors())
-    SeriesWidest(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
-  else if (UseWideVectors())
-    SeriesWide(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
-  else
-#endif
-    SeriesBase(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
+  gSeries(c1, d1, fb1, max1, c2, d2, fb2, max2, buf, n);
   first.mWritePos = c1.pos;
   first.mLastOut = c1.last;
   second.mWritePos = c2.pos;

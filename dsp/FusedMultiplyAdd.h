@@ -10,10 +10,12 @@
 // compiles to FMA inside a function built for it (target("avx2,fma") or wider); it is
 // expanded there, after inlining, so this helper itself needs no target.
 
+#include "dsp/simd/Target.h"
+
 #if defined(__clang__)
 // clang fuses a * b + c where contraction is allowed, inside the function it is compiled in.
 #define PLUGKIT_FMA_BY_BUILTINS 0
-#elif defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#elif DSP_X86
 #include <immintrin.h> // declares the builtins below for the functions built for them
 #define PLUGKIT_FMA_BY_BUILTINS 1
 #else
@@ -27,7 +29,7 @@ namespace plugkit {
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 template <bool Fused, class V>
-inline __attribute__((always_inline)) V MulAdd(V a, V b, V c)
+DSP_INLINE V MulAdd(V a, V b, V c)
 {
   if constexpr (Fused)
   {

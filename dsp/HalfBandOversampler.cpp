@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "dsp/CpuFeatures.h"
 #include "dsp/Denormals.h"
 #include "dsp/HalfBandPipeline.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Target.h"
 
 namespace plugkit {
 
@@ -50,37 +51,15 @@ int ClampFactor(int factor)
   }
 
 HALFBAND_PASSES(Base, , false)
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define HALFBAND_HAS_WIDE 1
-HALFBAND_PASSES(Wide, __attribute__((target("avx2,fma"))), true)
+HALFBAND_PASSES(Wide, DSP_WIDE, true)
 // The same passes with 32 vector registers: the pipelines' states then stay in registers
 // instead of going through the stack every step.
-HALFBAND_PASSES(Widest, __attribute__((target("avx512f,avx512vl,fma"))), true)
-#else
-#define HALFBAND_HAS_WIDE 0
-#endif
+HALFBAND_PASSES(Widest, DSP_WIDEST, true)
 
-void UpPass(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out, int n, bool twice)
-{
-#if HALFBAND_HAS_WIDE
-  if (UseWidestVectors())
-    return UpPassWidest(a, b, in, out, n, twice);
-  if (UseWideVectors())
-    return UpPassWide(a, b, in, out, n, twice);
-#endif
-  UpPassBase(a, b, in, out, n, twice);
-}
-
-void DownPass(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in, double* out, int n, bool twice)
-{
-#if HALFBAND_HAS_WIDE
-  if (UseWidestVectors())
-    return DownPassWidest(b, a, in, out, n, twice);
-  if (UseWideVectors())
-    return DownPassWide(b, a, in, out, n, twice);
-#endif
-  DownPassBase(b, a, in, out, n, twice);
-}
+simd::Kernel<void(HalfBandUpsampler<12>&, HalfBandUpsampler<4>&, const double*, double*, int, bool)> UpPass{
+  UpPassBase, UpPassWide, UpPassWidest};
+simd::Kernel<void(HalfBandDownsampler<4>&, HalfBandDownsampler<12>&, const double*, double*, int, bool)> DownPass{
+  DownPassBase, DownPassWide, DownPassWidest};
 
 } // namespace
 

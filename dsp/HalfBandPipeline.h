@@ -16,13 +16,13 @@
 
 #include "dsp/FusedMultiplyAdd.h"
 #include "dsp/HalfBandSampler.h"
+#include "dsp/simd/Lanes.h"
 
 namespace plugkit {
 namespace halfband {
 
-#define HALFBAND_INLINE inline __attribute__((always_inline))
-
-typedef double v2 __attribute__((vector_size(16)));
+using simd::v2;
+using simd::v2i;
 
 // Sections 2p and 2p + 1 of a chain with an even count, one per lane: lane 0 belongs to the
 // branch of sections 0, 2, 4..., lane 1 to the branch of sections 1, 3, 5...
@@ -57,7 +57,7 @@ struct Pairs
 
   // The all-pass step of HalfBandAllPassChains, both lanes.
   template <bool Fused>
-  HALFBAND_INLINE v2 Step(int p, v2 v)
+  DSP_INLINE v2 Step(int p, v2 v)
   {
     const v2 out = MulAdd<Fused>(v - y[p], c[p], x[p]);
     x[p] = v;
@@ -71,7 +71,7 @@ struct Pairs
   // samples through one product and one sum, instead of twice through three operations.
   // (Unfused, -(c a) + b is b - c a to the last bit: the negated forms change nothing there.)
   template <bool Fused>
-  HALFBAND_INLINE void Step2(int p, v2 ve, v2 vl, v2& oe, v2& ol)
+  DSP_INLINE void Step2(int p, v2 ve, v2 vl, v2& oe, v2& ol)
   {
     const v2 nc = -c[p];
     const v2 te = MulAdd<Fused>(c[p], ve, x[p]);
@@ -82,13 +82,11 @@ struct Pairs
   }
 };
 
-typedef long long v2i __attribute__((vector_size(16)));
-
-HALFBAND_INLINE double FiniteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
-HALFBAND_INLINE v2 Both(double v) { return v2{v, v}; }
+DSP_INLINE double FiniteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
+DSP_INLINE v2 Both(double v) { return v2{v, v}; }
 // Each lane kept when finite, else 0 (x - x is 0 exactly for every finite x, NaN otherwise):
 // the lanes' own checks without a round trip through the integer unit.
-HALFBAND_INLINE v2 FiniteOr0(v2 v)
+DSP_INLINE v2 FiniteOr0(v2 v)
 {
   const v2i keep = (v - v) == v2{0.0, 0.0};
   return reinterpret_cast<v2>(reinterpret_cast<v2i>(v) & keep);
@@ -98,7 +96,7 @@ HALFBAND_INLINE v2 FiniteOr0(v2 v)
 // stage runs only while its sample lies inside the block: the first and last depth - 1 steps
 // check that per stage, the steps between run every stage unchecked.
 template <int kDepth, class StepFn>
-HALFBAND_INLINE void RunPipeline(int n, StepFn step)
+DSP_INLINE void RunPipeline(int n, StepFn step)
 {
   const int steps = n + kDepth - 1;
   int t = 0;
@@ -115,7 +113,7 @@ HALFBAND_INLINE void RunPipeline(int n, StepFn step)
 
 // Interpolator: n samples become 2n.
 template <bool Fused, int N>
-HALFBAND_INLINE void Upsample(HalfBandAllPassChains<N>& h, const double* in, double* out, int n)
+DSP_INLINE void Upsample(HalfBandAllPassChains<N>& h, const double* in, double* out, int n)
 {
   typename HalfBandAllPassChains<N>::Local s(h);
   Pairs<N> u(s);
@@ -145,7 +143,7 @@ HALFBAND_INLINE void Upsample(HalfBandAllPassChains<N>& h, const double* in, dou
 
 // Two interpolators in a row: n samples become 4n.
 template <bool Fused, int N, int M>
-HALFBAND_INLINE void Upsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out, int n)
+DSP_INLINE void Upsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out, int n)
 {
   typename HalfBandAllPassChains<N>::Local s1(h1);
   typename HalfBandAllPassChains<M>::Local s2(h2);
@@ -202,7 +200,7 @@ HALFBAND_INLINE void Upsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChai
 
 // Decimator: 2n samples become n. out may be the same memory as in.
 template <bool Fused, int N>
-HALFBAND_INLINE void Downsample(HalfBandAllPassChains<N>& h, const double* in, double* out, int n)
+DSP_INLINE void Downsample(HalfBandAllPassChains<N>& h, const double* in, double* out, int n)
 {
   typename HalfBandAllPassChains<N>::Local s(h);
   Pairs<N> u(s);
@@ -231,7 +229,7 @@ HALFBAND_INLINE void Downsample(HalfBandAllPassChains<N>& h, const double* in, d
 // Two decimators in a row (first, then second): 4n samples become n. out may be the same
 // memory as in.
 template <bool Fused, int N, int M>
-HALFBAND_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out, int n)
+DSP_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out, int n)
 {
   typename HalfBandAllPassChains<N>::Local s1(h1);
   typename HalfBandAllPassChains<M>::Local s2(h2);
@@ -282,7 +280,7 @@ HALFBAND_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassCh
   s2.StoreTo(h2);
 }
 
-#undef HALFBAND_INLINE
+#undef DSP_INLINE
 
 } // namespace halfband
 } // namespace plugkit

@@ -1,6 +1,6 @@
 #pragma once
-// The overdrive's wide kernel for hard clipping: its four first-order filters as the four lanes
-// of one vector (see OverdriveLanes.cpp).
+// The overdrive's wide and widest kernels for hard clipping: its four first-order filters as
+// the four lanes of one vector (see OverdriveLanes.cpp).
 
 namespace plugkit {
 
@@ -8,23 +8,15 @@ class OverdriveStage;
 
 struct OverdriveLanes
 {
-  // True where the kernel is built (x86 with GCC or clang); it runs only where the processor
-  // has the wide instructions (UseWideVectors), and as its widest twin where it has those
-  // (UseWidestVectors).
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-  static constexpr bool kAvailable = true;
-#else
-  static constexpr bool kAvailable = false;
-#endif
-
-  // The lanes start and finish a block with 3 * 8 passes in which not every lane works; in
-  // shorter blocks those cost more than the lanes save. The widest twin has more such passes
-  // (its lanes lag further) and is still the faster of the two at this length.
+  // The lanes start and finish a block with 3 * 8 + 6 passes in which not every lane works;
+  // in shorter blocks those cost more than the lanes save.
   static constexpr int kMinSamples = 160;
 
   // One chunk of at most OverdriveStage::kMaxBlock samples, in place, with hard clipping
-  // (the soft-saturation switch off) and the pedal's other switches as set.
+  // (the soft-saturation switch off) and the pedal's other switches as set: as the wide twin
+  // (AVX2) or the widest (AVX-512), which give the same samples.
   static void Run(OverdriveStage& od, double* buf, int n);
+  static void RunWidest(OverdriveStage& od, double* buf, int n);
 };
 
 } // namespace plugkit

@@ -8,11 +8,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "dsp/CpuFeatures.h"
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/FusedMultiplyAdd.h"
 #include "dsp/OverdriveLanes.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Target.h"
 
 namespace plugkit {
 
@@ -91,8 +92,6 @@ void OverdriveStage::ProcessBlock(double* buffer, int n)
   }
 }
 
-#define OD_INLINE inline __attribute__((always_inline))
-
 namespace {
 
 // One first-order step (the same as FirstOrderFilter::Process), with the last output as the
@@ -102,7 +101,7 @@ namespace {
 // can then differ only in the sign of a zero result). kKeepOlder also keeps the older history
 // (x2, y2), which only the last step of a piece needs: fewer values to carry through a loop.
 template <bool kFused, bool kKeepOlder, bool kZeroB1>
-OD_INLINE double StepFirstOrder(FirstOrderFilter& f, double x)
+DSP_INLINE double StepFirstOrder(FirstOrderFilter& f, double x)
 {
   const double feed = kZeroB1 ? f.b0 * x : MulAdd<kFused>(f.b1, f.x1, f.b0 * x);
   const double y = MulAdd<kFused>(f.a1, f.y1, feed);
@@ -120,7 +119,7 @@ OD_INLINE double StepFirstOrder(FirstOrderFilter& f, double x)
 // reordered, a rounding-level difference): the step then waits on the one before through one
 // instruction instead of a product and two sums. `neg` holds -a1 and -a2 for that.
 template <bool kFused>
-OD_INLINE double StepShelf(filters::BiquadState& s, const filters::BiquadCoeffs& k, const filters::BiquadCoeffs& neg,
+DSP_INLINE double StepShelf(filters::BiquadState& s, const filters::BiquadCoeffs& k, const filters::BiquadCoeffs& neg,
                            double x)
 {
   if (!kFused)
@@ -150,7 +149,7 @@ OD_INLINE double StepShelf(filters::BiquadState& s, const filters::BiquadCoeffs&
 struct OverdriveChunk
 {
   template <bool kSoft, bool kNoise, bool kShelf, bool kPlainLowPasses, bool kFused>
-  static OD_INLINE void Run(OverdriveStage& od, double* buf, int n)
+  static DSP_INLINE void Run(OverdriveStage& od, double* buf, int n)
   {
     FirstOrderFilter fa = od.mFilterA, fb = od.mFilterB, fc = od.mFilterC, fd = od.mFilterD;
     const filters::BiquadCoeffs k = od.mToneShelf.GetStage(0);
@@ -273,10 +272,8 @@ constexpr std::array<Runner, sizeof...(kBits)> BaseTable(std::integer_sequence<i
   return {&RunBase<kBits>...};
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define OD_HAS_WIDE 1
 template <int kBits>
-__attribute__((target("avx2,fma"))) void RunWide(OverdriveStage& od, double* buf, int n)
+DSP_WIDE void RunWide(OverdriveStage& od, double* buf, int n)
 {
   OverdriveChunk::Run<(kBits & 8) != 0, (kBits & 4) != 0, (kBits & 2) != 0, (kBits & 1) != 0, true>(od, buf, n);
 }
@@ -287,28 +284,33 @@ constexpr std::array<Runner, sizeof...(kBits)> WideTable(std::integer_sequence<i
   return {&RunWide<kBits>...};
 }
 
-#else
-#define OD_HAS_WIDE 0
-#endif
+constexpr auto kBase = BaseTable(std::make_integer_sequence<int, 16>{});
+constexpr auto kWide = WideTable(std::make_integer_sequence<int, 16>{});
+
+// A chunk in the loop copy for the pedal's switches, or in the lanes where they fit and pay.
+using ChunkFn = void(OverdriveStage&, double*, int, size_t);
+
+void ChunkBase(OverdriveStage& od, double* buf, int n, size_t which) { kBase[which](od, buf, n); }
+
+template <bool kWidest>
+void ChunkWide(OverdriveStage& od, double* buf, int n, size_t which)
+{
+  if (!od.mSoftSaturation && n >= OverdriveLanes::kMinSamples)
+    kWidest ? OverdriveLanes::RunWidest(od, buf, n) : OverdriveLanes::Run(od, buf, n);
+  else
+    kWide[which](od, buf, n);
+}
+
+simd::Kernel<ChunkFn> gChunk{ChunkBase, ChunkWide<false>, ChunkWide<true>};
 
 } // namespace
 
 void OverdriveStage::ProcessChunk(double* buf, int n)
 {
-  static constexpr auto kBase = BaseTable(std::make_integer_sequence<int, 16>{});
   const bool plainLowPasses = mFilterB.b1 == 0.0 && mFilterC.b1 == 0.0;
   const auto which = static_cast<size_t>((mSoftSaturation ? 8 : 0) | (mNoise ? 4 : 0) |
                                          (mToneShelf.GetNumStages() > 0 ? 2 : 0) | (plainLowPasses ? 1 : 0));
-#if OD_HAS_WIDE
-  static constexpr auto kWide = WideTable(std::make_integer_sequence<int, 16>{});
-  const bool wide = UseWideVectors();
-  if (wide && OverdriveLanes::kAvailable && !mSoftSaturation && n >= OverdriveLanes::kMinSamples)
-    OverdriveLanes::Run(*this, buf, n);
-  else if (wide)
-    kWide[which](*this, buf, n);
-  else
-#endif
-    kBase[which](*this, buf, n);
+  gChunk(*this, buf, n, which);
   ResetStateIfNotFinite(buf[n - 1]);
 }
 

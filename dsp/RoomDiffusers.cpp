@@ -1,32 +1,22 @@
 #include "dsp/RoomDiffusers.h"
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Lanes.h"
 
 namespace plugkit {
 namespace room {
 
 namespace {
 
-// The vector types never cross a function boundary that is not inlined; the ABI note does
-// not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
+using simd::v2;
+using simd::v4;
 
-typedef double v2 __attribute__((vector_size(16)));
-typedef double v4 __attribute__((vector_size(32)));
-
-#define DIFFUSER_INLINE inline __attribute__((always_inline))
-
-DIFFUSER_INLINE v2 LoadU2(const double* p)
-{
-  v2 v;
-  __builtin_memcpy(&v, p, sizeof(v));
-  return v;
-}
-DIFFUSER_INLINE void StoreU2(double* p, v2 v) { __builtin_memcpy(p, &v, sizeof(v)); }
+DSP_INLINE v2 LoadU2(const double* p) { return simd::Load<v2>(p); }
+DSP_INLINE void StoreU2(double* p, v2 v) { simd::Store(p, v); }
 // (Both g++ and clang take this builtin with a result longer or shorter than its inputs.)
-DIFFUSER_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
-DIFFUSER_INLINE v2 Low(v4 v) { return __builtin_shufflevector(v, v, 0, 1); }
-DIFFUSER_INLINE v2 High(v4 v) { return __builtin_shufflevector(v, v, 2, 3); }
+DSP_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
+DSP_INLINE v2 Low(v4 v) { return __builtin_shufflevector(v, v, 0, 1); }
+DSP_INLINE v2 High(v4 v) { return __builtin_shufflevector(v, v, 2, 3); }
 
 // One section's step on vectors of any width (each lane its own channel and section).
 template <class V>
@@ -34,7 +24,7 @@ struct Section
 {
   V b0, b1, b2, a1, a2, x1, x2, y1, y2;
 
-  DIFFUSER_INLINE V Step(V x)
+  DSP_INLINE V Step(V x)
   {
     const V early = (b1 * x1 + b2 * x2) - a2 * y2;
     const V y = b0 * x + (early - a1 * y1);
@@ -46,13 +36,13 @@ struct Section
   }
 };
 
-DIFFUSER_INLINE Section<v2> Unpack(const DiffuserSection& s)
+DSP_INLINE Section<v2> Unpack(const DiffuserSection& s)
 {
   return Section<v2>{v2{s.b0, s.b0}, v2{s.b1, s.b1}, v2{s.b2, s.b2}, v2{s.a1, s.a1}, v2{s.a2, s.a2},
                      LoadU2(s.x1),  LoadU2(s.x2),  LoadU2(s.y1),  LoadU2(s.y2)};
 }
 
-DIFFUSER_INLINE void Pack(const Section<v2>& q, DiffuserSection& s)
+DSP_INLINE void Pack(const Section<v2>& q, DiffuserSection& s)
 {
   StoreU2(s.x1, q.x1);
   StoreU2(s.x2, q.x2);
@@ -61,13 +51,13 @@ DIFFUSER_INLINE void Pack(const Section<v2>& q, DiffuserSection& s)
 }
 
 // Two sections side by side: left and right of the first, then of the second.
-DIFFUSER_INLINE Section<v4> Pair(const Section<v2>& a, const Section<v2>& b)
+DSP_INLINE Section<v4> Pair(const Section<v2>& a, const Section<v2>& b)
 {
   return Section<v4>{Join(a.b0, b.b0), Join(a.b1, b.b1), Join(a.b2, b.b2), Join(a.a1, b.a1), Join(a.a2, b.a2),
                      Join(a.x1, b.x1), Join(a.x2, b.x2), Join(a.y1, b.y1), Join(a.y2, b.y2)};
 }
 
-DIFFUSER_INLINE void Split(const Section<v4>& p, Section<v2>& a, Section<v2>& b)
+DSP_INLINE void Split(const Section<v4>& p, Section<v2>& a, Section<v2>& b)
 {
   a.x1 = Low(p.x1);
   a.x2 = Low(p.x2);
@@ -81,7 +71,7 @@ DIFFUSER_INLINE void Split(const Section<v4>& p, Section<v2>& a, Section<v2>& b)
 
 // Every section per frame, one frame after the other: any count, any length.
 template <class Source, class Sink>
-DIFFUSER_INLINE void RunByFrame(DiffuserSection* sections, int count, Source in, Sink out, int n)
+DSP_INLINE void RunByFrame(DiffuserSection* sections, int count, Source in, Sink out, int n)
 {
   Section<v2> sec[8];
   for (int s = 0; s < count; ++s)
@@ -102,7 +92,7 @@ DIFFUSER_INLINE void RunByFrame(DiffuserSection* sections, int count, Source in,
 // after the other within a frame. Sections 0 and 1, and 2 and 3, share a vector. The first
 // and last four frames fill and drain the wavefront one section at a time. n >= 4.
 template <class Source, class Sink>
-DIFFUSER_INLINE void RunWavefront(DiffuserSection* sections, Source in, Sink out, int n)
+DSP_INLINE void RunWavefront(DiffuserSection* sections, Source in, Sink out, int n)
 {
   Section<v2> s0 = Unpack(sections[0]), s1 = Unpack(sections[1]), s2 = Unpack(sections[2]),
               s3 = Unpack(sections[3]), s4 = Unpack(sections[4]);
@@ -151,7 +141,7 @@ DIFFUSER_INLINE void RunWavefront(DiffuserSection* sections, Source in, Sink out
 }
 
 template <class Source, class Sink>
-DIFFUSER_INLINE void RunBody(DiffuserSection* sections, int count, Source in, Sink out, int n)
+DSP_INLINE void RunBody(DiffuserSection* sections, int count, Source in, Sink out, int n)
 {
   if (count == 5 && n >= 4)
     RunWavefront(sections, in, out, n);
@@ -159,14 +149,14 @@ DIFFUSER_INLINE void RunBody(DiffuserSection* sections, int count, Source in, Si
     RunByFrame(sections, count, in, out, n);
 }
 
-typedef long long m2 __attribute__((vector_size(16)));
+using m2 = simd::v2i;
 
 // Interleaved frames, a sample that is not finite read as silence: x - x is zero exactly for
 // the finite ones, and the comparison's mask keeps them.
 struct GuardedFrames
 {
   const double* buf;
-  DIFFUSER_INLINE v2 operator()(int i) const
+  DSP_INLINE v2 operator()(int i) const
   {
     const v2 x = LoadU2(buf + 2 * i);
     return (v2)((m2)x & (m2)((x - x) == v2{0.0, 0.0}));
@@ -176,14 +166,14 @@ struct GuardedFrames
 struct Frames
 {
   const double* buf;
-  DIFFUSER_INLINE v2 operator()(int i) const { return LoadU2(buf + 2 * i); }
+  DSP_INLINE v2 operator()(int i) const { return LoadU2(buf + 2 * i); }
 };
 
 struct SplitFrames
 {
   double* L;
   double* R;
-  DIFFUSER_INLINE void operator()(int i, v2 y) const
+  DSP_INLINE void operator()(int i, v2 y) const
   {
     L[i] = y[0];
     R[i] = y[1];
@@ -194,13 +184,13 @@ struct JoinedFrames
 {
   const double* L;
   const double* R;
-  DIFFUSER_INLINE v2 operator()(int i) const { return v2{L[i], R[i]}; }
+  DSP_INLINE v2 operator()(int i) const { return v2{L[i], R[i]}; }
 };
 
 struct InterleavedFrames
 {
   double* buf;
-  DIFFUSER_INLINE void operator()(int i, v2 y) const { StoreU2(buf + 2 * i, y); }
+  DSP_INLINE void operator()(int i, v2 y) const { StoreU2(buf + 2 * i, y); }
 };
 
 void InputBase(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n, bool guard)
@@ -215,24 +205,20 @@ void OutputBase(DiffuserSection* sections, int count, const double* L, const dou
   RunBody(sections, count, JoinedFrames{L, R}, InterleavedFrames{out}, n);
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define DIFFUSER_HAS_WIDE 1
-__attribute__((target("avx2"))) void InputWide(DiffuserSection* sections, int count, const double* in, double* L,
-                                               double* R, int n, bool guard)
+DSP_WIDE void InputWide(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n, bool guard)
 {
   if (guard)
     RunBody(sections, count, GuardedFrames{in}, SplitFrames{L, R}, n);
   else
     RunBody(sections, count, Frames{in}, SplitFrames{L, R}, n);
 }
-__attribute__((target("avx2"))) void OutputWide(DiffuserSection* sections, int count, const double* L,
-                                                const double* R, double* out, int n)
+DSP_WIDE void OutputWide(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n)
 {
   RunBody(sections, count, JoinedFrames{L, R}, InterleavedFrames{out}, n);
 }
-#else
-#define DIFFUSER_HAS_WIDE 0
-#endif
+
+simd::Kernel<void(DiffuserSection*, int, const double*, double*, double*, int, bool)> gInput{InputBase, InputWide};
+simd::Kernel<void(DiffuserSection*, int, const double*, const double*, double*, int)> gOutput{OutputBase, OutputWide};
 
 } // namespace
 
@@ -241,22 +227,14 @@ void RunInputDiffusers(DiffuserSection* sections, int count, const double* in, d
 {
   if (count > 8)
     count = 8;
-#if DIFFUSER_HAS_WIDE
-  if (UseWideVectors())
-    return InputWide(sections, count, in, L, R, n, guard);
-#endif
-  InputBase(sections, count, in, L, R, n, guard);
+  gInput(sections, count, in, L, R, n, guard);
 }
 
 void RunOutputDiffusers(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n)
 {
   if (count > 8)
     count = 8;
-#if DIFFUSER_HAS_WIDE
-  if (UseWideVectors())
-    return OutputWide(sections, count, L, R, out, n);
-#endif
-  OutputBase(sections, count, L, R, out, n);
+  gOutput(sections, count, L, R, out, n);
 }
 
 namespace {
@@ -267,18 +245,18 @@ v2 WidthScale(double width) { return v2{width > 1.0 ? 1.0 / width : 1.0, width};
 // Where the widened frames go: in place of what they came from, or mixed into the dry frames.
 struct Replace
 {
-  DIFFUSER_INLINE v4 operator()(v4 y, v4) const { return y; }
-  DIFFUSER_INLINE v2 operator()(v2 y, v2) const { return y; }
+  DSP_INLINE v4 operator()(v4 y, v4) const { return y; }
+  DSP_INLINE v2 operator()(v2 y, v2) const { return y; }
 };
 
 struct MixInto
 {
   double wet, dryGain;
-  DIFFUSER_INLINE v4 operator()(v4 y, v4 dry) const
+  DSP_INLINE v4 operator()(v4 y, v4 dry) const
   {
     return y * v4{wet, wet, wet, wet} + dry * v4{dryGain, dryGain, dryGain, dryGain};
   }
-  DIFFUSER_INLINE v2 operator()(v2 y, v2 dry) const { return y * v2{wet, wet} + dry * v2{dryGain, dryGain}; }
+  DSP_INLINE v2 operator()(v2 y, v2 dry) const { return y * v2{wet, wet} + dry * v2{dryGain, dryGain}; }
 };
 
 // The width stage on n interleaved frames from `from`, put into buf: mid = (l + r) 0.5 and
@@ -287,7 +265,7 @@ struct MixInto
 // hold four (g++ builds the shuffles of wider vectors than the base registers element by
 // element through memory).
 template <bool Wide, class Put>
-DIFFUSER_INLINE void Widen(const double* from, double* buf, int n, v2 scale, Put put)
+DSP_INLINE void Widen(const double* from, double* buf, int n, v2 scale, Put put)
 {
   int i = 0;
   if (Wide)
@@ -322,12 +300,12 @@ void WidenAndMixBase(const double* from, double* buf, int n, v2 scale, MixInto m
   Widen<false>(from, buf, n, scale, mix);
 }
 
-#if DIFFUSER_HAS_WIDE
-__attribute__((target("avx2"))) void WidenAndMixWide(const double* from, double* buf, int n, v2 scale, MixInto mix)
+DSP_WIDE void WidenAndMixWide(const double* from, double* buf, int n, v2 scale, MixInto mix)
 {
   Widen<true>(from, buf, n, scale, mix);
 }
-#endif
+
+simd::Kernel<void(const double*, double*, int, v2, MixInto)> gWidenAndMix{WidenAndMixBase, WidenAndMixWide};
 
 } // namespace
 
@@ -335,11 +313,7 @@ void WidenStereo(double* buf, int n, double width) { Widen<false>(buf, buf, n, W
 
 void WidenAndMix(const double* from, double* buf, int n, double width, double wet, double dryGain)
 {
-#if DIFFUSER_HAS_WIDE
-  if (UseWideVectors())
-    return WidenAndMixWide(from, buf, n, WidthScale(width), MixInto{wet, dryGain});
-#endif
-  WidenAndMixBase(from, buf, n, WidthScale(width), MixInto{wet, dryGain});
+  gWidenAndMix(from, buf, n, WidthScale(width), MixInto{wet, dryGain});
 }
 
 } // namespace room

@@ -1,6 +1,8 @@
 #include "dsp/RoomLanes.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include "dsp/simd/Target.h"
+
+#if DSP_X86
 // g++ takes the undefined upper halves some of these instructions start from for values
 // read before they are set; they never reach a result.
 #pragma GCC diagnostic push
@@ -11,8 +13,9 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "dsp/CpuFeatures.h"
 #include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Lanes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,56 +26,41 @@ namespace room {
 
 namespace {
 
-// The four-lane type never crosses a function boundary that is not inlined; the ABI note does
-// not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 // Four lanes; the compiler maps it on two SSE2 registers or one AVX2 register.
-typedef double v4 __attribute__((vector_size(32), __may_alias__));
+using simd::v4;
+using simd::v8;
 
-#define ROOM_INLINE inline __attribute__((always_inline))
-
-ROOM_INLINE v4 Load(const double* p) { return *reinterpret_cast<const v4*>(p); }
-ROOM_INLINE void Store(double* p, v4 v) { *reinterpret_cast<v4*>(p) = v; }
+DSP_INLINE v4 Load(const double* p) { return simd::LoadAligned<v4>(p); }
+DSP_INLINE void Store(double* p, v4 v) { simd::StoreAligned(p, v); }
 
 // Rows point anywhere into line storage: no alignment to rely on.
-ROOM_INLINE v4 LoadU(const double* p)
-{
-  v4 v;
-  __builtin_memcpy(&v, p, sizeof(v));
-  return v;
-}
-ROOM_INLINE void StoreU(double* p, v4 v) { __builtin_memcpy(p, &v, sizeof(v)); }
+DSP_INLINE v4 LoadU(const double* p) { return simd::Load<v4>(p); }
+DSP_INLINE void StoreU(double* p, v4 v) { simd::Store(p, v); }
 
 // The base kernels transpose on halves of the vectors: g++ builds shuffles of a vector wider
 // than its registers element by element through memory, which stalls every load after them.
-typedef double v2 __attribute__((vector_size(16), __may_alias__));
+using simd::v2;
 
-ROOM_INLINE v2 LoadU2(const double* p)
-{
-  v2 v;
-  __builtin_memcpy(&v, p, sizeof(v));
-  return v;
-}
-ROOM_INLINE void StoreU2(double* p, v2 v) { __builtin_memcpy(p, &v, sizeof(v)); }
-ROOM_INLINE v2 Lo(v4 a) { return __builtin_shufflevector(a, a, 0, 1); }
-ROOM_INLINE v2 Hi(v4 a) { return __builtin_shufflevector(a, a, 2, 3); }
+DSP_INLINE v2 LoadU2(const double* p) { return simd::Load<v2>(p); }
+DSP_INLINE void StoreU2(double* p, v2 v) { simd::Store(p, v); }
+DSP_INLINE v2 Lo(v4 a) { return __builtin_shufflevector(a, a, 0, 1); }
+DSP_INLINE v2 Hi(v4 a) { return __builtin_shufflevector(a, a, 2, 3); }
 #if defined(__SSE2__)
 // The instructions themselves: g++ folds the plain shuffles into the vectors built from them,
 // element by element, through memory again.
-ROOM_INLINE v2 Firsts(v2 a, v2 b) { return (v2)_mm_unpacklo_pd((__m128d)a, (__m128d)b); }
-ROOM_INLINE v2 Seconds(v2 a, v2 b) { return (v2)_mm_unpackhi_pd((__m128d)a, (__m128d)b); }
+DSP_INLINE v2 Firsts(v2 a, v2 b) { return (v2)_mm_unpacklo_pd((__m128d)a, (__m128d)b); }
+DSP_INLINE v2 Seconds(v2 a, v2 b) { return (v2)_mm_unpackhi_pd((__m128d)a, (__m128d)b); }
 #else
-ROOM_INLINE v2 Firsts(v2 a, v2 b) { return __builtin_shufflevector(a, b, 0, 2); }
-ROOM_INLINE v2 Seconds(v2 a, v2 b) { return __builtin_shufflevector(a, b, 1, 3); }
+DSP_INLINE v2 Firsts(v2 a, v2 b) { return __builtin_shufflevector(a, b, 0, 2); }
+DSP_INLINE v2 Seconds(v2 a, v2 b) { return __builtin_shufflevector(a, b, 1, 3); }
 #endif
 // (Both g++ and clang take this builtin with a result longer than its inputs.)
-ROOM_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
+DSP_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
 
 // Four frames of four rows, each plus its shared terms, become one vector per frame: the sums
 // are formed on whole rows (one addition per row), then transposed.
 template <bool Wide>
-ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3,
+DSP_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3,
                             const double* c0, const double* c1, const double* c2, const double* c3, v4& a, v4& b,
                             v4& c, v4& d)
 {
@@ -100,7 +88,7 @@ ROOM_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2
 
 // And back: one vector per frame to four frames of four rows.
 template <bool Wide>
-ROOM_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a, v4 b, v4 c, v4 d)
+DSP_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a, v4 b, v4 c, v4 d)
 {
   if (!Wide)
   {
@@ -123,156 +111,231 @@ ROOM_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 
   StoreU(r3, __builtin_shufflevector(q, w, 2, 3, 6, 7));
 }
 
-// Four lanes' filters, their previous outputs and their rows, held in registers for a run.
-template <bool Wide>
+// Rows of four at lo and hi as one eight-lane vector.
+DSP_INLINE v8 LoadPair(const double* lo, const double* hi)
+{
+  return __builtin_shufflevector(LoadU(lo), LoadU(hi), 0, 1, 2, 3, 4, 5, 6, 7);
+}
+DSP_INLINE void StorePair(double* lo, double* hi, v8 v)
+{
+  StoreU(lo, __builtin_shufflevector(v, v, 0, 1, 2, 3));
+  StoreU(hi, __builtin_shufflevector(v, v, 4, 5, 6, 7));
+}
+
+// Four lanes' filters, their previous outputs and their rows, held in registers for a run; in
+// eight-lane vectors (V = v8, the widest kernels) positions 0-3 are lanes lo..lo+3 and 4-7
+// lanes hi..hi+3. A block of sixteen lanes l..l+15 then runs as two vectors, one with lanes
+// l..l+3 and l+8..l+11, the other with l+4..l+7 and l+12..l+15: adding the two gives, in its
+// halves, exactly the sums the four-lane vectors form for the blocks at l and at l + 8, which
+// then join the frame's sums in the same order, so every width gives the same sums.
+template <class V, bool Wide>
 struct LaneGroup
 {
-  v4 lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1, prev;
-  double *r0, *r1, *r2, *r3;
-  const double *c0, *c1, *c2, *c3;
+  static constexpr int W = simd::Kinds<V>::kWidth;
+  V lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1, prev;
+  double* r[W];
+  const double* c[W];
 
-  ROOM_INLINE void Load(const LaneFilters& f, Run& run, int l)
+  static DSP_INLINE V LoadLanes(const double* p, int lo, int hi)
   {
-    lb0 = room::Load(f.lb0 + l);
-    lb1 = room::Load(f.lb1 + l);
-    la1 = room::Load(f.la1 + l);
-    lx1 = room::Load(f.lx1 + l);
-    ly1 = room::Load(f.ly1 + l);
-    hb0 = room::Load(f.hb0 + l);
-    hb1 = room::Load(f.hb1 + l);
-    ha1 = room::Load(f.ha1 + l);
-    hx1 = room::Load(f.hx1 + l);
-    hy1 = room::Load(f.hy1 + l);
-    prev = room::Load(run.mem + l);
-    r0 = run.row[l];
-    r1 = run.row[l + 1];
-    r2 = run.row[l + 2];
-    r3 = run.row[l + 3];
-    c0 = run.shared[l];
-    c1 = run.shared[l + 1];
-    c2 = run.shared[l + 2];
-    c3 = run.shared[l + 3];
+    if constexpr (W == 8)
+      return LoadPair(p + lo, p + hi);
+    else
+      return room::Load(p + lo);
   }
-  ROOM_INLINE void Store(LaneFilters& f, Run& run, int l) const
+  static DSP_INLINE void StoreLanes(double* p, int lo, int hi, V v)
   {
-    room::Store(f.lx1 + l, lx1);
-    room::Store(f.ly1 + l, ly1);
-    room::Store(f.hx1 + l, hx1);
-    room::Store(f.hy1 + l, hy1);
-    room::Store(run.mem + l, prev);
+    if constexpr (W == 8)
+      StorePair(p + lo, p + hi, v);
+    else
+      room::Store(p + lo, v);
+  }
+
+  DSP_INLINE void Load(const LaneFilters& f, Run& run, int lo, int hi)
+  {
+    lb0 = LoadLanes(f.lb0, lo, hi);
+    lb1 = LoadLanes(f.lb1, lo, hi);
+    la1 = LoadLanes(f.la1, lo, hi);
+    lx1 = LoadLanes(f.lx1, lo, hi);
+    ly1 = LoadLanes(f.ly1, lo, hi);
+    hb0 = LoadLanes(f.hb0, lo, hi);
+    hb1 = LoadLanes(f.hb1, lo, hi);
+    ha1 = LoadLanes(f.ha1, lo, hi);
+    hx1 = LoadLanes(f.hx1, lo, hi);
+    hy1 = LoadLanes(f.hy1, lo, hi);
+    prev = LoadLanes(run.mem, lo, hi);
+    for (int i = 0; i < W; ++i)
+    {
+      const int l = i < 4 ? lo + i : hi + i - 4;
+      r[i] = run.row[l];
+      c[i] = run.shared[l];
+    }
+  }
+  DSP_INLINE void Store(LaneFilters& f, Run& run, int lo, int hi) const
+  {
+    StoreLanes(f.lx1, lo, hi, lx1);
+    StoreLanes(f.ly1, lo, hi, ly1);
+    StoreLanes(f.hx1, lo, hi, hx1);
+    StoreLanes(f.hy1, lo, hi, hy1);
+    StoreLanes(run.mem, lo, hi, prev);
   }
   // Plain: the coefficients as the reverb designs them, the low-pass without a zero (b1 = 0)
   // and the high-pass with b1 = -b0, which saves two operations of the general section
   // (b0 x + b1 x1) + a1 y1.
   template <bool Plain>
-  ROOM_INLINE v4 Step(v4 x)
+  DSP_INLINE V Step(V x)
   {
     // The recursive term is added last, so each recursion waits on one fused step only.
     if (Plain)
     {
-      const v4 y = MulAdd<Wide>(la1, ly1, lb0 * x);
+      const V y = MulAdd<Wide>(la1, ly1, lb0 * x);
       lx1 = x;
       ly1 = y;
-      const v4 z = MulAdd<Wide>(ha1, hy1, hb0 * (y - hx1));
+      const V z = MulAdd<Wide>(ha1, hy1, hb0 * (y - hx1));
       hx1 = y;
       hy1 = z;
       return z;
     }
-    const v4 y = MulAdd<Wide>(la1, ly1, MulAdd<Wide>(lb1, lx1, lb0 * x));
+    const V y = MulAdd<Wide>(la1, ly1, MulAdd<Wide>(lb1, lx1, lb0 * x));
     lx1 = x;
     ly1 = y;
-    const v4 z = MulAdd<Wide>(ha1, hy1, MulAdd<Wide>(hb1, hx1, hb0 * y));
+    const V z = MulAdd<Wide>(ha1, hy1, MulAdd<Wide>(hb1, hx1, hb0 * y));
     hx1 = y;
     hy1 = z;
     return z;
   }
-  // The lane input without the shared term: channel input - g * previous output.
-  ROOM_INLINE v4 Feed(const Run& run, int k, v4 y, v4 gv)
+  // The lane input without the shared term: channel input - g * previous output (the
+  // product negated exactly).
+  DSP_INLINE V Feed(const Run& run, int k, V y, V negG)
   {
-    const v4 t = MulAdd<Wide>(prev, -gv, room::Load(run.inLR[k]));
+    const v4 in = room::Load(run.inLR[k]);
+    V t;
+    if constexpr (W == 8)
+      t = MulAdd<Wide>(prev, negG, __builtin_shufflevector(in, in, 0, 1, 2, 3, 0, 1, 2, 3));
+    else
+      t = MulAdd<Wide>(prev, negG, in);
     prev = y;
     return t;
   }
 
-  // Four frames from k on: the filtered outputs, one vector per frame.
+  // Four frames from k on: the filtered outputs, one vector per frame. In eight lanes each
+  // row of four frames is added to its shared terms whole, two rows to a vector, then
+  // transposed within each half.
   template <bool Plain>
-  ROOM_INLINE void FilterQuad(int k, v4& a, v4& b, v4& c, v4& d)
+  DSP_INLINE void FilterQuad(int k, V& a, V& b, V& cc, V& d)
   {
-    LoadFrames<Wide>(r0 + k, r1 + k, r2 + k, r3 + k, c0 + k, c1 + k, c2 + k, c3 + k, a, b, c, d);
+    if constexpr (W == 8)
+    {
+      const v8 z0 = LoadPair(r[0] + k, r[2] + k) + LoadPair(c[0] + k, c[2] + k);
+      const v8 z1 = LoadPair(r[1] + k, r[3] + k) + LoadPair(c[1] + k, c[3] + k);
+      const v8 z2 = LoadPair(r[4] + k, r[6] + k) + LoadPair(c[4] + k, c[6] + k);
+      const v8 z3 = LoadPair(r[5] + k, r[7] + k) + LoadPair(c[5] + k, c[7] + k);
+      const v8 p = __builtin_shufflevector(z0, z1, 0, 8, 2, 10, 4, 12, 6, 14);
+      const v8 q = __builtin_shufflevector(z0, z1, 1, 9, 3, 11, 5, 13, 7, 15);
+      const v8 u = __builtin_shufflevector(z2, z3, 0, 8, 2, 10, 4, 12, 6, 14);
+      const v8 w = __builtin_shufflevector(z2, z3, 1, 9, 3, 11, 5, 13, 7, 15);
+      a = __builtin_shufflevector(p, u, 0, 1, 4, 5, 8, 9, 12, 13);
+      b = __builtin_shufflevector(q, w, 0, 1, 4, 5, 8, 9, 12, 13);
+      cc = __builtin_shufflevector(p, u, 2, 3, 6, 7, 10, 11, 14, 15);
+      d = __builtin_shufflevector(q, w, 2, 3, 6, 7, 10, 11, 14, 15);
+    }
+    else
+      LoadFrames<Wide>(r[0] + k, r[1] + k, r[2] + k, r[3] + k, c[0] + k, c[1] + k, c[2] + k, c[3] + k, a, b, cc, d);
     a = Step<Plain>(a);
     b = Step<Plain>(b);
-    c = Step<Plain>(c);
+    cc = Step<Plain>(cc);
     d = Step<Plain>(d);
   }
   // And the lane inputs for them, back into the rows.
-  ROOM_INLINE void FeedQuad(const Run& run, int k, v4 a, v4 b, v4 c, v4 d, v4 gv)
+  DSP_INLINE void FeedQuad(const Run& run, int k, V a, V b, V cc, V d, V negG)
   {
-    a = Feed(run, k, a, gv);
-    b = Feed(run, k + 1, b, gv);
-    c = Feed(run, k + 2, c, gv);
-    d = Feed(run, k + 3, d, gv);
-    StoreFrames<Wide>(r0 + k, r1 + k, r2 + k, r3 + k, a, b, c, d);
+    a = Feed(run, k, a, negG);
+    b = Feed(run, k + 1, b, negG);
+    cc = Feed(run, k + 2, cc, negG);
+    d = Feed(run, k + 3, d, negG);
+    if constexpr (W == 8)
+    {
+      const v8 t0 = __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14);
+      const v8 t1 = __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15);
+      const v8 t2 = __builtin_shufflevector(cc, d, 0, 8, 2, 10, 4, 12, 6, 14);
+      const v8 t3 = __builtin_shufflevector(cc, d, 1, 9, 3, 11, 5, 13, 7, 15);
+      StorePair(r[0] + k, r[2] + k, __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 2, 3, 10, 11));
+      StorePair(r[1] + k, r[3] + k, __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 2, 3, 10, 11));
+      StorePair(r[4] + k, r[6] + k, __builtin_shufflevector(t0, t2, 4, 5, 12, 13, 6, 7, 14, 15));
+      StorePair(r[5] + k, r[7] + k, __builtin_shufflevector(t1, t3, 4, 5, 12, 13, 6, 7, 14, 15));
+    }
+    else
+      StoreFrames<Wide>(r[0] + k, r[1] + k, r[2] + k, r[3] + k, a, b, cc, d);
   }
 
   template <bool Plain>
-  ROOM_INLINE v4 FilterSingle(int k)
+  DSP_INLINE V FilterSingle(int k)
   {
-    return Step<Plain>(v4{r0[k] + c0[k], r1[k] + c1[k], r2[k] + c2[k], r3[k] + c3[k]});
+    V x;
+    for (int i = 0; i < W; ++i)
+      x[i] = r[i][k] + c[i][k];
+    return Step<Plain>(x);
   }
-  ROOM_INLINE void FeedSingle(const Run& run, int k, v4 y, v4 gv)
+  DSP_INLINE void FeedSingle(const Run& run, int k, V y, V negG)
   {
-    const v4 t = Feed(run, k, y, gv);
-    r0[k] = t[0];
-    r1[k] = t[1];
-    r2[k] = t[2];
-    r3[k] = t[3];
+    const V t = Feed(run, k, y, negG);
+    for (int i = 0; i < W; ++i)
+      r[i][k] = t[i];
   }
 };
 
-ROOM_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.acc[k]) + y); }
-
-// Reads, filters, adds up and feeds a block of eight lanes: two groups of four, whose
-// recursions are independent, so one fills the other's latency. Their outputs are added
-// together before they join the sums, which then hold left, right, left, right.
-template <bool Plain, bool Wide>
-ROOM_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, double gs)
+// A frame's outputs of a block join its sums; in eight lanes the block at l, then at l + 8.
+DSP_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.acc[k]) + y); }
+DSP_INLINE void Accumulate(Run& run, int k, v8 y)
 {
-  const v4 gv = {gs, gs, gs, gs};
-  LaneGroup<Wide> g, h;
-  g.Load(f, run, l);
-  h.Load(f, run, l + 4);
+  Accumulate(run, k, __builtin_shufflevector(y, y, 0, 1, 2, 3));
+  Accumulate(run, k, __builtin_shufflevector(y, y, 4, 5, 6, 7));
+}
+
+// Reads, filters, adds up and feeds a block of eight lanes (sixteen in eight-lane vectors):
+// two groups, whose recursions are independent, so one fills the other's latency. Their
+// outputs are added together before they join the sums, which then hold left, right, left,
+// right.
+template <bool Plain, bool Wide, class V = v4>
+DSP_INLINE void FeedBlock(LaneFilters& f, Run& run, int l, int n, double gs)
+{
+  // -g exactly: the fused step then computes input - g * previous output as the others do.
+  const V negG = simd::Splat<V>(-gs);
+  LaneGroup<V, Wide> g, h;
+  g.Load(f, run, l, l + 8);
+  h.Load(f, run, l + 4, l + 12);
   int k = 0;
   for (; k + 4 <= n; k += 4)
   {
-    v4 a, b, c, d, p, q, u, w;
+    V a, b, c, d, p, q, u, w;
     g.template FilterQuad<Plain>(k, a, b, c, d);
     h.template FilterQuad<Plain>(k, p, q, u, w);
     Accumulate(run, k, a + p);
     Accumulate(run, k + 1, b + q);
     Accumulate(run, k + 2, c + u);
     Accumulate(run, k + 3, d + w);
-    g.FeedQuad(run, k, a, b, c, d, gv);
-    h.FeedQuad(run, k, p, q, u, w, gv);
+    g.FeedQuad(run, k, a, b, c, d, negG);
+    h.FeedQuad(run, k, p, q, u, w, negG);
   }
   for (; k < n; ++k)
   {
-    const v4 y = g.template FilterSingle<Plain>(k), z = h.template FilterSingle<Plain>(k);
+    const V y = g.template FilterSingle<Plain>(k), z = h.template FilterSingle<Plain>(k);
     Accumulate(run, k, y + z);
-    g.FeedSingle(run, k, y, gv);
-    h.FeedSingle(run, k, z, gv);
+    g.FeedSingle(run, k, y, negG);
+    h.FeedSingle(run, k, z, negG);
   }
-  g.Store(f, run, l);
-  h.Store(f, run, l + 4);
+  g.Store(f, run, l, l + 8);
+  h.Store(f, run, l + 4, l + 12);
 }
 
 template <bool Plain, bool Wide>
-ROOM_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, double g)
+DSP_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, double g)
 {
   for (int l = 0; l < lanes; l += kBlockLanes)
     FeedBlock<Plain, Wide>(f, run, l, n, g);
 }
 
-ROOM_INLINE void CopyRow(double* to, const double* from, int n)
+DSP_INLINE void CopyRow(double* to, const double* from, int n)
 {
   int k = 0;
   for (; k + 4 <= n; k += 4)
@@ -281,7 +344,7 @@ ROOM_INLINE void CopyRow(double* to, const double* from, int n)
     to[k] = from[k];
 }
 
-ROOM_INLINE void ZeroRow(double* to, int n)
+DSP_INLINE void ZeroRow(double* to, int n)
 {
   const v4 zero = {0, 0, 0, 0};
   int k = 0;
@@ -295,7 +358,7 @@ ROOM_INLINE void ZeroRow(double* to, int n)
 // shared terms at those of the frames a cycle back. Lanes whose run reaches the values held
 // before the storage (or wraps at the end of the cycle, or that have no storage) are listed;
 // the test is branch-free, since which lanes they are changes from run to run.
-ROOM_INLINE void ListLanes(Run& run, int lanes, int n, const double* history)
+DSP_INLINE void ListLanes(Run& run, int lanes, int n, const double* history)
 {
   int listed = 0;
   for (int l = 0; l < lanes; ++l)
@@ -315,7 +378,7 @@ ROOM_INLINE void ListLanes(Run& run, int lanes, int n, const double* history)
 // stay there for the runs of the next cycles. A run that reaches held values without wrapping
 // puts the ones it covers back in place. Per cycle a line moves only the difference between
 // where two consecutive cycles' wraps fall.
-ROOM_INLINE void PrepareRows(Run& run, int lanes, int padded, int n)
+DSP_INLINE void PrepareRows(Run& run, int lanes, int padded, int n)
 {
   const int listed = run.listed;
   for (int i = 0; i < listed; ++i)
@@ -356,7 +419,7 @@ ROOM_INLINE void PrepareRows(Run& run, int lanes, int padded, int n)
 }
 
 // Moves every walk n steps on.
-ROOM_INLINE void EndRun(Run& run, int lanes, int n)
+DSP_INLINE void EndRun(Run& run, int lanes, int n)
 {
   for (int l = 0; l < lanes; ++l)
   {
@@ -366,12 +429,12 @@ ROOM_INLINE void EndRun(Run& run, int lanes, int n)
 }
 
 // Left lanes sit at the even positions of the sums, right lanes at the odd ones.
-ROOM_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
-ROOM_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
+DSP_INLINE double SumLeft(v4 a) { return a[0] + a[2]; }
+DSP_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 
 // Before the lanes run (their rows ready): the first frame's shared term, the sums cleared
 // and the inputs laid out per frame.
-ROOM_INLINE void BeginBody(Run& run, int padded, int n, const double* L, const double* R, double g, double cScale,
+DSP_INLINE void BeginBody(Run& run, int padded, int n, const double* L, const double* R, double g, double cScale,
                            double gain)
 {
   const v4 zero = {0, 0, 0, 0};
@@ -389,7 +452,7 @@ ROOM_INLINE void BeginBody(Run& run, int padded, int n, const double* L, const d
 }
 
 // Whether every lane's filters are plain (see LaneGroup::Step).
-ROOM_INLINE bool PlainFilters(const LaneFilters& f, int padded)
+DSP_INLINE bool PlainFilters(const LaneFilters& f, int padded)
 {
   bool plain = true;
   for (int l = 0; l < padded; ++l)
@@ -399,7 +462,7 @@ ROOM_INLINE bool PlainFilters(const LaneFilters& f, int padded)
 
 // After them: the channels' outputs, the next frames' shared terms into the history, and
 // every walk moved on.
-ROOM_INLINE void EndBody(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain,
+DSP_INLINE void EndBody(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain,
                          double norm, double* history)
 {
   for (int k = 0; k < n; ++k)
@@ -420,7 +483,7 @@ ROOM_INLINE void EndBody(Run& run, int lanes, int n, double* L, double* R, doubl
 
 // `lanes` lines' lanes, padded to `padded` (whole blocks).
 template <bool Wide>
-ROOM_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
+DSP_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
                          double cScale, double gain, double norm, double* history)
 {
   ListLanes(run, lanes, n, history);
@@ -439,204 +502,39 @@ void RunBase(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, 
   RunBody<false>(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define ROOM_HAS_WIDE 1
-__attribute__((target("avx2,fma"))) void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L,
-                                             double* R, double g, double cScale, double gain, double norm,
-                                             double* history)
+DSP_WIDE void RunWide(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
+                      double cScale, double gain, double norm, double* history)
 {
   RunBody<true>(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
-// The widest kernels hold eight lanes per vector. A block of sixteen lanes l..l+15 runs as two
-// vectors: one with lanes l..l+3 and l+8..l+11, the other with l+4..l+7 and l+12..l+15. Adding
-// the two gives, in its halves, exactly the sums the four-lane kernels form for the blocks at
-// l and at l + 8, which then join the frame's sums in the same order: both kernels give the
-// same sums, to the last bit.
-#define ROOM_WIDEST_TARGET __attribute__((target("avx512f,avx512vl,fma")))
-#define ROOM_WIDEST inline __attribute__((always_inline, target("avx512f,avx512vl,fma")))
-
-// Rows of four at lo and hi as one vector (the second joins the first straight from memory).
-ROOM_WIDEST __m512d LoadPair(const double* lo, const double* hi)
-{
-  return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(lo)), _mm256_loadu_pd(hi), 1);
-}
-ROOM_WIDEST void StorePair(double* lo, double* hi, __m512d v)
-{
-  _mm256_storeu_pd(lo, _mm512_castpd512_pd256(v));
-  _mm256_storeu_pd(hi, _mm512_extractf64x4_pd(v, 1));
-}
-
-// Eight lanes' filters, previous outputs and rows, held in registers for a run: positions
-// 0-3 are lanes lo..lo+3, positions 4-7 lanes hi..hi+3.
-struct LaneOctet
-{
-  __m512d lb0, lb1, la1, lx1, ly1, hb0, hb1, ha1, hx1, hy1, prev;
-  double* r[8];
-  const double* c[8];
-
-  ROOM_WIDEST void Load(const LaneFilters& f, const Run& run, int lo, int hi)
-  {
-    lb0 = LoadPair(f.lb0 + lo, f.lb0 + hi);
-    lb1 = LoadPair(f.lb1 + lo, f.lb1 + hi);
-    la1 = LoadPair(f.la1 + lo, f.la1 + hi);
-    lx1 = LoadPair(f.lx1 + lo, f.lx1 + hi);
-    ly1 = LoadPair(f.ly1 + lo, f.ly1 + hi);
-    hb0 = LoadPair(f.hb0 + lo, f.hb0 + hi);
-    hb1 = LoadPair(f.hb1 + lo, f.hb1 + hi);
-    ha1 = LoadPair(f.ha1 + lo, f.ha1 + hi);
-    hx1 = LoadPair(f.hx1 + lo, f.hx1 + hi);
-    hy1 = LoadPair(f.hy1 + lo, f.hy1 + hi);
-    prev = LoadPair(run.mem + lo, run.mem + hi);
-    for (int i = 0; i < 4; ++i)
-    {
-      r[i] = run.row[lo + i];
-      r[i + 4] = run.row[hi + i];
-      c[i] = run.shared[lo + i];
-      c[i + 4] = run.shared[hi + i];
-    }
-  }
-  ROOM_WIDEST void Store(LaneFilters& f, Run& run, int lo, int hi) const
-  {
-    StorePair(f.lx1 + lo, f.lx1 + hi, lx1);
-    StorePair(f.ly1 + lo, f.ly1 + hi, ly1);
-    StorePair(f.hx1 + lo, f.hx1 + hi, hx1);
-    StorePair(f.hy1 + lo, f.hy1 + hi, hy1);
-    StorePair(run.mem + lo, run.mem + hi, prev);
-  }
-  // The same fused steps as LaneGroup::Step, in the same order.
-  template <bool Plain>
-  ROOM_WIDEST __m512d Step(__m512d x)
-  {
-    if (Plain)
-    {
-      const __m512d y = _mm512_fmadd_pd(la1, ly1, _mm512_mul_pd(lb0, x));
-      lx1 = x;
-      ly1 = y;
-      const __m512d z = _mm512_fmadd_pd(ha1, hy1, _mm512_mul_pd(hb0, _mm512_sub_pd(y, hx1)));
-      hx1 = y;
-      hy1 = z;
-      return z;
-    }
-    const __m512d y = _mm512_fmadd_pd(la1, ly1, _mm512_fmadd_pd(lb1, lx1, _mm512_mul_pd(lb0, x)));
-    lx1 = x;
-    ly1 = y;
-    const __m512d z = _mm512_fmadd_pd(ha1, hy1, _mm512_fmadd_pd(hb1, hx1, _mm512_mul_pd(hb0, y)));
-    hx1 = y;
-    hy1 = z;
-    return z;
-  }
-  // channel input - g * previous output, as LaneGroup::Feed: the product negated exactly.
-  ROOM_WIDEST __m512d Feed(const Run& run, int k, __m512d y, __m512d negG)
-  {
-    const __m512d t = _mm512_fmadd_pd(prev, negG, _mm512_broadcast_f64x4(_mm256_load_pd(run.inLR[k])));
-    prev = y;
-    return t;
-  }
-
-  // Four frames from k on, one vector per frame: each row of four frames is added to its
-  // shared terms whole, two rows to a vector, then transposed within each half.
-  template <bool Plain>
-  ROOM_WIDEST void FilterQuad(int k, __m512d& a, __m512d& b, __m512d& cc, __m512d& d)
-  {
-    const __m512d z0 = _mm512_add_pd(LoadPair(r[0] + k, r[2] + k), LoadPair(c[0] + k, c[2] + k));
-    const __m512d z1 = _mm512_add_pd(LoadPair(r[1] + k, r[3] + k), LoadPair(c[1] + k, c[3] + k));
-    const __m512d z2 = _mm512_add_pd(LoadPair(r[4] + k, r[6] + k), LoadPair(c[4] + k, c[6] + k));
-    const __m512d z3 = _mm512_add_pd(LoadPair(r[5] + k, r[7] + k), LoadPair(c[5] + k, c[7] + k));
-    const __m512d p = _mm512_unpacklo_pd(z0, z1), q = _mm512_unpackhi_pd(z0, z1);
-    const __m512d u = _mm512_unpacklo_pd(z2, z3), w = _mm512_unpackhi_pd(z2, z3);
-    a = Step<Plain>(_mm512_shuffle_f64x2(p, u, _MM_SHUFFLE(2, 0, 2, 0)));
-    b = Step<Plain>(_mm512_shuffle_f64x2(q, w, _MM_SHUFFLE(2, 0, 2, 0)));
-    cc = Step<Plain>(_mm512_shuffle_f64x2(p, u, _MM_SHUFFLE(3, 1, 3, 1)));
-    d = Step<Plain>(_mm512_shuffle_f64x2(q, w, _MM_SHUFFLE(3, 1, 3, 1)));
-  }
-  // And the lane inputs for them, back into the rows.
-  ROOM_WIDEST void FeedQuad(const Run& run, int k, __m512d a, __m512d b, __m512d cc, __m512d d, __m512d negG)
-  {
-    a = Feed(run, k, a, negG);
-    b = Feed(run, k + 1, b, negG);
-    cc = Feed(run, k + 2, cc, negG);
-    d = Feed(run, k + 3, d, negG);
-    const __m512d t0 = _mm512_unpacklo_pd(a, b), t1 = _mm512_unpackhi_pd(a, b);
-    const __m512d t2 = _mm512_unpacklo_pd(cc, d), t3 = _mm512_unpackhi_pd(cc, d);
-    const __m512i first = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
-    const __m512i second = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
-    StorePair(r[0] + k, r[2] + k, _mm512_permutex2var_pd(t0, first, t2));
-    StorePair(r[1] + k, r[3] + k, _mm512_permutex2var_pd(t1, first, t3));
-    StorePair(r[4] + k, r[6] + k, _mm512_permutex2var_pd(t0, second, t2));
-    StorePair(r[5] + k, r[7] + k, _mm512_permutex2var_pd(t1, second, t3));
-  }
-
-  template <bool Plain>
-  ROOM_WIDEST __m512d FilterSingle(int k)
-  {
-    alignas(64) double x[8];
-    for (int i = 0; i < 8; ++i)
-      x[i] = r[i][k] + c[i][k];
-    return Step<Plain>(_mm512_load_pd(x));
-  }
-  ROOM_WIDEST void FeedSingle(const Run& run, int k, __m512d y, __m512d negG)
-  {
-    alignas(64) double t[8];
-    _mm512_store_pd(t, Feed(run, k, y, negG));
-    for (int i = 0; i < 8; ++i)
-      r[i][k] = t[i];
-  }
-};
-
-// A frame's outputs of a block of sixteen lanes join its sums: the block at l, then at l + 8.
-ROOM_WIDEST void AccumulatePair(Run& run, int k, __m512d y)
-{
-  const __m256d a = _mm256_add_pd(_mm256_load_pd(run.acc[k]), _mm512_castpd512_pd256(y));
-  _mm256_store_pd(run.acc[k], _mm256_add_pd(a, _mm512_extractf64x4_pd(y, 1)));
-}
-
+// The widest kernels: blocks of sixteen lanes in eight-lane vectors (see LaneGroup); a last
+// block of eight runs as the wide kernel runs it.
 template <bool Plain>
-ROOM_WIDEST void FeedBlockWidest(LaneFilters& f, Run& run, int l, int n, double g)
-{
-  // -g exactly: the fused step then computes input - g * previous output as the others do.
-  const __m512d negG = _mm512_set1_pd(-g);
-  LaneOctet x, y;
-  x.Load(f, run, l, l + 8);
-  y.Load(f, run, l + 4, l + 12);
-  int k = 0;
-  for (; k + 4 <= n; k += 4)
-  {
-    __m512d a, b, c, d, p, q, u, w;
-    x.template FilterQuad<Plain>(k, a, b, c, d);
-    y.template FilterQuad<Plain>(k, p, q, u, w);
-    AccumulatePair(run, k, _mm512_add_pd(a, p));
-    AccumulatePair(run, k + 1, _mm512_add_pd(b, q));
-    AccumulatePair(run, k + 2, _mm512_add_pd(c, u));
-    AccumulatePair(run, k + 3, _mm512_add_pd(d, w));
-    x.FeedQuad(run, k, a, b, c, d, negG);
-    y.FeedQuad(run, k, p, q, u, w, negG);
-  }
-  for (; k < n; ++k)
-  {
-    const __m512d a = x.template FilterSingle<Plain>(k), b = y.template FilterSingle<Plain>(k);
-    AccumulatePair(run, k, _mm512_add_pd(a, b));
-    x.FeedSingle(run, k, a, negG);
-    y.FeedSingle(run, k, b, negG);
-  }
-  x.Store(f, run, l, l + 8);
-  y.Store(f, run, l + 4, l + 12);
-}
-
-// Blocks of sixteen lanes; a last block of eight runs as the wide kernel runs it.
-template <bool Plain>
-ROOM_WIDEST void FeedLanesWidest(LaneFilters& f, Run& run, int padded, int n, double g)
+DSP_INLINE void FeedLanesWidest(LaneFilters& f, Run& run, int padded, int n, double g)
 {
   int l = 0;
   for (; l + 2 * kBlockLanes <= padded; l += 2 * kBlockLanes)
-    FeedBlockWidest<Plain>(f, run, l, n, g);
+    FeedBlock<Plain, true, v8>(f, run, l, n, g);
   if (l < padded)
     FeedBlock<Plain, true>(f, run, l, n, g);
 }
 
-#if defined(__x86_64__)
-// ListLanes eight lanes at a time (pointers of 64 bits).
-ROOM_WIDEST void ListLanesWidest(Run& run, int lanes, int n, const double* history)
+// Whether every lane's filters are plain, eight lanes at a time (a NaN counts as general).
+DSP_INLINE bool PlainFiltersWidest(const LaneFilters& f, int padded)
+{
+  simd::v8i general = {};
+  for (int l = 0; l < padded; l += 8)
+    general |= (simd::Load<v8>(f.lb1 + l) != 0.0) | (simd::Load<v8>(f.hb1 + l) != simd::Load<v8>(f.hb0 + l) * -1.0);
+  bool plain = true;
+  for (int i = 0; i < 8; ++i)
+    plain = plain && general[i] == 0;
+  return plain;
+}
+
+#if DSP_X86 && defined(__x86_64__)
+// ListLanes eight lanes at a time (pointers of 64 bits): the list of lanes by a compress.
+DSP_WIDEST_INLINE void ListLanesWidest(Run& run, int lanes, int n, const double* history)
 {
   const __m512i zeros = _mm512_set1_epi64(reinterpret_cast<long long>(run.zeros));
   const __m512i from = _mm512_set1_epi64(reinterpret_cast<long long>(history));
@@ -668,22 +566,10 @@ ROOM_WIDEST void ListLanesWidest(Run& run, int lanes, int n, const double* histo
 }
 #endif
 
-// Whether every lane's filters are plain, eight lanes at a time (a NaN counts as general).
-ROOM_WIDEST bool PlainFiltersWidest(const LaneFilters& f, int padded)
+DSP_WIDEST void RunWidest(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
+                          double cScale, double gain, double norm, double* history)
 {
-  const __m512d zero = _mm512_setzero_pd(), minusOne = _mm512_set1_pd(-1.0);
-  __mmask8 general = 0;
-  for (int l = 0; l < padded; l += 8)
-    general |= _mm512_cmp_pd_mask(_mm512_loadu_pd(f.lb1 + l), zero, _CMP_NEQ_UQ) |
-               _mm512_cmp_pd_mask(_mm512_loadu_pd(f.hb1 + l), _mm512_mul_pd(_mm512_loadu_pd(f.hb0 + l), minusOne),
-                                  _CMP_NEQ_UQ);
-  return general == 0;
-}
-
-ROOM_WIDEST_TARGET void RunWidest(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R,
-                                  double g, double cScale, double gain, double norm, double* history)
-{
-#if defined(__x86_64__)
+#if DSP_X86 && defined(__x86_64__)
   ListLanesWidest(run, lanes, n, history);
 #else
   ListLanes(run, lanes, n, history);
@@ -696,9 +582,9 @@ ROOM_WIDEST_TARGET void RunWidest(LaneFilters& f, Run& run, int lanes, int padde
     FeedLanesWidest<false>(f, run, padded, n, g);
   EndBody(run, lanes, n, L, R, g, cScale, gain, norm, history);
 }
-#else
-#define ROOM_HAS_WIDE 0
-#endif
+
+simd::Kernel<void(LaneFilters&, Run&, int, int, int, double*, double*, double, double, double, double, double*)>
+  gRunLanes{RunBase, RunWide, RunWidest};
 
 } // namespace
 
@@ -740,13 +626,7 @@ void ReturnHeldValues(Run& run, int lanes)
 void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
               double cScale, double gain, double norm, double* history)
 {
-#if ROOM_HAS_WIDE
-  if (UseWidestVectors())
-    return RunWidest(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
-  if (UseWideVectors())
-    return RunWide(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
-#endif
-  RunBase(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
+  gRunLanes(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }
 
 } // namespace room

@@ -1,15 +1,14 @@
 #include "dsp/SpringReverb.h"
 
-#pragma GCC diagnostic ignored "-Wpsabi" // the vector types never cross a non-inlined call
-
 #include <cmath>
 #include <algorithm>
 #include <cstring>
 
-#include "dsp/CpuFeatures.h"
 #include "dsp/Denormals.h"
 #include "dsp/FusedMultiplyAdd.h"
 #include "dsp/FiniteGuard.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Lanes.h"
 #include "dsp/filters/WaveChain.h"
 
 namespace plugkit {
@@ -35,15 +34,13 @@ void ConfigureLine(FractionalDelayLine& line, int rate, double baseMs)
   line.SetDelay(baseMs, 0.0);
 }
 
-typedef double v2 __attribute__((vector_size(16), __may_alias__));
-typedef double v4 __attribute__((vector_size(32), __may_alias__));
-
-#define SPRING_INLINE inline __attribute__((always_inline))
+using simd::v2;
+using simd::v4;
 
 // One noise step through a first-order filter: its own Process with the recursive term as the
 // fused product where the kernel fuses.
 template <bool kFused>
-SPRING_INLINE double FirstOrderStep(double b0, double b1, double a1, double x, double x1, double y1)
+DSP_INLINE double FirstOrderStep(double b0, double b1, double a1, double x, double x1, double y1)
 {
   return MulAdd<kFused>(a1, y1, b0 * x + b1 * x1);
 }
@@ -57,13 +54,13 @@ struct NoiseSource
   double lb0, lb1, la1, hb0, hb1, ha1;
   double lx1, lx2, ly1, ly2, hx1, hx2, hy1, hy2;
 
-  SPRING_INLINE NoiseSource(const Random& rng, const FirstOrderFilter& low, const FirstOrderFilter& high)
+  DSP_INLINE NoiseSource(const Random& rng, const FirstOrderFilter& low, const FirstOrderFilter& high)
     : r(rng), lb0(low.b0), lb1(low.b1), la1(low.a1), hb0(high.b0), hb1(high.b1), ha1(high.a1), lx1(low.x1),
       lx2(low.x2), ly1(low.y1), ly2(low.y2), hx1(high.x1), hx2(high.x2), hy1(high.y1), hy2(high.y2)
   {
   }
 
-  SPRING_INLINE double Next()
+  DSP_INLINE double Next()
   {
     const double v = static_cast<double>(static_cast<float>(r.Next()) / 16383.5f) - 1.0;
     const double l = FirstOrderStep<kFused>(lb0, lb1, la1, v, lx1, ly1);
@@ -79,7 +76,7 @@ struct NoiseSource
     return h;
   }
 
-  SPRING_INLINE void Keep(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high) const
+  DSP_INLINE void Keep(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high) const
   {
     rng = r;
     low.x1 = lx1;
@@ -99,7 +96,7 @@ struct NoiseSource
 // of steps at a time, they run while the noise's recursions wait on each other. (Written out
 // as vectors because -O2 builds would not vectorise the loop.)
 template <bool kFused, class V>
-SPRING_INLINE void NoiseAndDelays(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high,
+DSP_INLINE void NoiseAndDelays(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high,
                                   const FractionalDelayLine* const* lines, double* m, double* const* d, int n)
 {
   constexpr int kWidth = static_cast<int>(sizeof(V) / sizeof(double));
@@ -147,7 +144,7 @@ void NoiseAndDelaysBase(Random& rng, FirstOrderFilter& low, FirstOrderFilter& hi
 // Non-finite input becomes silence (x - x is 0 for every finite x and NaN otherwise, a test
 // that vectorises where a branch would not); the second loop's input is the input less g
 // times what line D gave the step before.
-SPRING_INLINE void SecondLoopInputBody(double* buf, const double* s2, double s2Before, double g, double* s3, int n)
+DSP_INLINE void SecondLoopInputBody(double* buf, const double* s2, double s2Before, double g, double* s3, int n)
 {
   for (int k = 0; k < n; ++k)
   {
@@ -160,7 +157,7 @@ SPRING_INLINE void SecondLoopInputBody(double* buf, const double* s2, double s2B
 }
 
 // The main loop's input from line C's and the short chain's previous outputs, into t and u.
-SPRING_INLINE void MainLoopInputBody(const double* buf, const double* s1, const double* s3, double s1Before,
+DSP_INLINE void MainLoopInputBody(const double* buf, const double* s1, const double* s3, double s1Before,
                                      double s3Before, double g, double* t, double* u, int n)
 {
   t[0] = u[0] = ((buf[0] + 1e-8) - g * s1Before) + 0.1 * s3Before;
@@ -168,7 +165,7 @@ SPRING_INLINE void MainLoopInputBody(const double* buf, const double* s1, const 
     t[k] = u[k] = ((buf[k] + 1e-8) - g * s1[k - 1]) + 0.1 * s3[k - 1];
 }
 
-SPRING_INLINE void OutputBody(double* buf, const double* s2, const double* u, int n)
+DSP_INLINE void OutputBody(double* buf, const double* s2, const double* u, int n)
 {
   for (int k = 0; k < n; ++k)
     buf[k] = 0.001 * s2[k] + u[k];
@@ -185,35 +182,32 @@ void MainLoopInputBase(const double* buf, const double* s1, const double* s3, do
 }
 void OutputBase(double* buf, const double* s2, const double* u, int n) { OutputBody(buf, s2, u, n); }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define SPRING_HAS_WIDE 1
 // Fused filter steps (the noise's recursions wait on one instruction each instead of two) and
 // four divisions to an instruction.
-__attribute__((target("avx2,fma"))) void NoiseAndDelaysWide(Random& rng, FirstOrderFilter& low,
-                                                             FirstOrderFilter& high,
-                                                             const FractionalDelayLine* const* lines, double* m,
-                                                             double* const* d, int n)
+DSP_WIDE void NoiseAndDelaysWide(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high,
+                                 const FractionalDelayLine* const* lines, double* m, double* const* d, int n)
 {
   NoiseAndDelays<true, v4>(rng, low, high, lines, m, d, n);
 }
-__attribute__((target("avx2,fma"))) void SecondLoopInputWide(double* buf, const double* s2, double s2Before, double g,
-                                                             double* s3, int n)
+DSP_WIDE void SecondLoopInputWide(double* buf, const double* s2, double s2Before, double g, double* s3, int n)
 {
   SecondLoopInputBody(buf, s2, s2Before, g, s3, n);
 }
-__attribute__((target("avx2,fma"))) void MainLoopInputWide(const double* buf, const double* s1, const double* s3,
-                                                           double s1Before, double s3Before, double g, double* t,
-                                                           double* u, int n)
+DSP_WIDE void MainLoopInputWide(const double* buf, const double* s1, const double* s3, double s1Before,
+                                double s3Before, double g, double* t, double* u, int n)
 {
   MainLoopInputBody(buf, s1, s3, s1Before, s3Before, g, t, u, n);
 }
-__attribute__((target("avx2,fma"))) void OutputWide(double* buf, const double* s2, const double* u, int n)
-{
-  OutputBody(buf, s2, u, n);
-}
-#else
-#define SPRING_HAS_WIDE 0
-#endif
+DSP_WIDE void OutputWide(double* buf, const double* s2, const double* u, int n) { OutputBody(buf, s2, u, n); }
+
+simd::Kernel<void(Random&, FirstOrderFilter&, FirstOrderFilter&, const FractionalDelayLine* const*, double*,
+                  double* const*, int)>
+  gNoiseAndDelays{NoiseAndDelaysBase, NoiseAndDelaysWide};
+simd::Kernel<void(double*, const double*, double, double, double*, int)> gSecondLoopInput{SecondLoopInputBase,
+                                                                                          SecondLoopInputWide};
+simd::Kernel<void(const double*, const double*, const double*, double, double, double, double*, double*, int)>
+  gMainLoopInput{MainLoopInputBase, MainLoopInputWide};
+simd::Kernel<void(double*, const double*, const double*, int)> gOutput{OutputBase, OutputWide};
 } // namespace
 
 SpringReverb::SpringReverb() = default;
@@ -550,12 +544,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   {
     const FractionalDelayLine* lines[3] = {&mDelayA, &mDelayB, &mDelayC};
     double* const delays[3] = {dA, dB, dC};
-#if SPRING_HAS_WIDE
-    if (UseWideVectors())
-      NoiseAndDelaysWide(mRandom, mNoiseLowPass, mNoiseHighPass, lines, m, delays, n);
-    else
-#endif
-      NoiseAndDelaysBase(mRandom, mNoiseLowPass, mNoiseHighPass, lines, m, delays, n);
+    gNoiseAndDelays(mRandom, mNoiseLowPass, mNoiseHighPass, lines, m, delays, n);
   }
 
   // What C and D give over the piece was written before it.
@@ -564,26 +553,11 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
     dD[k] = delayD;
   FractionalDelayLine::ReadAheadPair(mDelayC, dC, s1, mDelayD, dD, s2, n);
 
-#if SPRING_HAS_WIDE
-  const bool wide = UseWideVectors();
-#else
-  const bool wide = false;
-#endif
   // Second loop: b from the input and D's previous output, through the short chain.
-#if SPRING_HAS_WIDE
-  if (wide)
-    SecondLoopInputWide(buf, s2, mS2, g, s3, n);
-  else
-#endif
-    SecondLoopInputBase(buf, s2, mS2, g, s3, n);
+  gSecondLoopInput(buf, s2, mS2, g, s3, n);
   RunSecondChain(s3, n, E);
 
-#if SPRING_HAS_WIDE
-  if (wide)
-    MainLoopInputWide(buf, s1, s3, mS1, mS3, g, t, u, n);
-  else
-#endif
-    MainLoopInputBase(buf, s1, s3, mS1, mS3, g, t, u, n);
+  gMainLoopInput(buf, s1, s3, mS1, mS3, g, t, u, n);
   RunMainChain(t, u, n, F);
 
   // A and B in series with their modulated delays; C takes what B gives.
@@ -594,12 +568,7 @@ void SpringReverb::ProcessStaged(double* buf, int n, double g)
   mDelayC.SetDelay(mDelayC.mBaseDelay, m[n - 1] * mDelayC.mModulationDepth);
   mDelayD.WriteAhead(s3, s2, n);
 
-#if SPRING_HAS_WIDE
-  if (wide)
-    OutputWide(buf, s2, u, n);
-  else
-#endif
-    OutputBase(buf, s2, u, n);
+  gOutput(buf, s2, u, n);
   mS1 = s1[n - 1];
   mS2 = s2[n - 1];
   mS3 = s3[n - 1];

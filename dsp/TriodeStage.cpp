@@ -3,12 +3,12 @@
 #include <type_traits>
 
 #include "dsp/AmpLanes.h"
-#include "dsp/CpuFeatures.h"
 #include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Target.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if DSP_X86
 #include <immintrin.h>
-#define TRIODE_HAS_WIDE 1
 #endif
 
 namespace plugkit {
@@ -39,7 +39,7 @@ void TriodeStage::SetSampleRate(int rate)
 
 namespace {
 
-#if TRIODE_HAS_WIDE
+#if DSP_X86
 // What the wide run's curve step reads, taken from the curve and the stage once per run.
 struct GatherCurve
 {
@@ -51,8 +51,11 @@ struct GatherCurve
 // sample reached through a held frac instead of a select; then + lift - offset) on n samples
 // from src into dst, n a multiple of four, with each lane's two neighbouring samples fetched
 // by one AVX2 gather. A function of its own with pointer arguments: its vector code never
-// reaches the base run.
-__attribute__((target("avx2,fma"), noinline)) void CurveGatherAvx2(const GatherCurve& c, const double* src, double* dst,
+// reaches the base run. Written in intrinsics: on the lane types g++ splits the index
+// conversion and the pairs' split into several instructions each and stops unrolling the loop
+// (BM_Triode 2190 -> 1810 times real time, BM_Chain 91.3 -> 89.5, medians of ten interleaved
+// runs on one core).
+DSP_WIDE __attribute__((noinline)) void CurveGatherAvx2(const GatherCurve& c, const double* src, double* dst,
                                                                    int n)
 {
   const __m256d min = _mm256_set1_pd(c.min), scale = _mm256_set1_pd(c.scale);
@@ -130,7 +133,7 @@ struct TriodeRunner
     // the last bit); a result that is not finite clears the history and gives 0, as
     // ProcessSample does.
     template <bool F>
-    LANES_INLINE double Step(double x)
+    DSP_INLINE double Step(double x)
     {
       const double y = MulAdd<F>(a1, y1, MulAdd<F>(b1, x1, b0 * x));
       x2 = x1;
@@ -147,7 +150,7 @@ struct TriodeRunner
 
     // The same sum without the check, the newest history only (RunPieces checks a whole piece).
     template <bool F, bool kNoB1 = false>
-    LANES_INLINE double StepUnchecked(double x)
+    DSP_INLINE double StepUnchecked(double x)
     {
       const double y = kNoB1 ? MulAdd<F>(a1, y1, b0 * x) : MulAdd<F>(a1, y1, MulAdd<F>(b1, x1, b0 * x));
       x1 = x;
@@ -161,7 +164,7 @@ struct TriodeRunner
     // kNoB1: the filter is a low-pass with b1 = 0 and a finite last input, whose b1 * x1 is
     // then a zero that changes no sum but the sign of an exact zero.
     template <bool F, bool kNoB1 = false>
-    LANES_INLINE double StepNewest(double x)
+    DSP_INLINE double StepNewest(double x)
     {
       const double y = kNoB1 ? MulAdd<F>(a1, y1, b0 * x) : MulAdd<F>(a1, y1, MulAdd<F>(b1, x1, b0 * x));
       x1 = x;
@@ -181,15 +184,15 @@ struct TriodeRunner
   {
     lanes::CurveLookup<V, F> curve;
     double bias, lift, offset;
-    LANES_INLINE V operator()(V u) const { return curve(u - bias) + lift - offset; }
+    DSP_INLINE V operator()(V u) const { return curve(u - bias) + lift - offset; }
   };
 
   // What enters the input low-pass and what leaves the DC blocker: the samples as they are,
   // or with an owner's gains (and the input's highest sample) taken on the way.
   struct Unscaled
   {
-    LANES_INLINE double In(double x) { return x; }
-    LANES_INLINE double Out(double y) const { return y; }
+    DSP_INLINE double In(double x) { return x; }
+    DSP_INLINE double Out(double y) const { return y; }
   };
 
   // The gains folded into one factor on each side: one multiply per sample each way instead
@@ -203,7 +206,7 @@ struct TriodeRunner
     {
     }
     double pre, inScale, outScale, peak;
-    LANES_INLINE double In(double x)
+    DSP_INLINE double In(double x)
     {
       if constexpr (kPeak)
       {
@@ -212,13 +215,13 @@ struct TriodeRunner
       }
       return x * inScale;
     }
-    LANES_INLINE double Out(double y) const { return y * outScale; }
+    DSP_INLINE double Out(double y) const { return y * outScale; }
   };
 
   // kGather: the whole pieces read the curve through CurveGatherAvx2, and the multiply-adds
   // are fused (the wide run, built for FMA).
   template <class V, bool kGather, class Edge>
-  static LANES_INLINE void Run(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+  static DSP_INLINE void Run(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
     // The gains and the peak in a local: stores into out could alias the caller's copy and
     // force a reload of the gains every sample.
@@ -234,12 +237,12 @@ struct TriodeRunner
 
   // kPlainLowPass: the input low-pass steps without its b1 term (see StepNewest).
   template <class V, bool kGather, bool kPlainLowPass, class Edge>
-  static LANES_INLINE void RunWith(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+  static DSP_INLINE void RunWith(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   {
     constexpr bool F = kGather;
     const Curve<V, F> curve{lanes::CurveLookup<V, F>(GetTubeCurve(t.mCurveIndex)), t.mBias,
                          (t.mGainResistor / t.mBiasResistor) * t.mBias, t.mOffset};
-#if TRIODE_HAS_WIDE
+#if DSP_X86
     if constexpr (kGather)
     {
       const TubeCurve& c = GetTubeCurve(t.mCurveIndex);
@@ -255,7 +258,7 @@ struct TriodeRunner
   // A DC-blocker piece stepped unchecked from `start`: stepped again with the check if a result
   // was not finite.
   template <bool F, int kPiece, class Edge>
-  static LANES_INLINE void CheckDc(Filter& dc, const Filter& start, const double* curved, double* dst, Edge& edge)
+  static DSP_INLINE void CheckDc(Filter& dc, const Filter& start, const double* curved, double* dst, Edge& edge)
   {
     if (__builtin_expect(!(dc.y1 - dc.y1 == 0.0), 0))
     {
@@ -276,7 +279,7 @@ struct TriodeRunner
   // by the DC blocker, a piece behind the input. The checks per sample were most of the loop's
   // instructions; without them more of the next piece overlaps the curve reads.
   template <class V, bool kPlainLowPass, class Edge, class C, class G>
-  static LANES_INLINE void RunPieces(TriodeStage& t, const double* in, double* out, int n, Edge& edge, const C& curve,
+  static DSP_INLINE void RunPieces(TriodeStage& t, const double* in, double* out, int n, Edge& edge, const C& curve,
                                      const G& gather)
   {
     constexpr bool kGather = !std::is_same_v<G, int>; // the wide run, fused
@@ -320,7 +323,7 @@ struct TriodeRunner
         for (int i = 0; i < kPiece; ++i)
           lowered[i] = low.template StepNewest<F, kPlainLowPass>(edge.In(source[i]));
       }
-#if TRIODE_HAS_WIDE
+#if DSP_X86
       if constexpr (kGather)
         gather(lowered, curved, kPiece);
       else
@@ -359,22 +362,19 @@ void RunBase(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
   TriodeRunner::Run<lanes::v2, false>(t, in, out, n, edge);
 }
 
-#if TRIODE_HAS_WIDE
 template <class Edge>
-__attribute__((target("avx2,fma"))) void RunWide(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
+DSP_WIDE void RunWide(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
 {
   TriodeRunner::Run<lanes::v4, true>(t, in, out, n, edge);
 }
-#endif
+
+template <class Edge>
+simd::Kernel<void(TriodeStage&, const double*, double*, int, Edge&)> gRun{RunBase<Edge>, RunWide<Edge>};
 
 template <class Edge>
 void RunChosen(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
 {
-#if TRIODE_HAS_WIDE
-  if (UseWideVectors())
-    return RunWide(t, in, out, n, edge);
-#endif
-  RunBase(t, in, out, n, edge);
+  gRun<Edge>(t, in, out, n, edge);
 }
 
 } // namespace

@@ -1,22 +1,21 @@
 #include "dsp/filters/WaveChain.h"
 
-#pragma GCC diagnostic ignored "-Wpsabi" // the vector types never cross a non-inlined call
-
 #include "dsp/CpuFeatures.h"
 #include "dsp/FusedMultiplyAdd.h"
 #include "dsp/VectorShuffle.h"
+#include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Lanes.h"
 
 namespace plugkit {
 namespace filters {
 
 namespace {
 
-typedef double v4 __attribute__((vector_size(32), __may_alias__));
-typedef long long v4i __attribute__((vector_size(32)));
+using simd::v4;
+using simd::v4i;
 
 // The loops over a wave's vectors are unrolled (pragma) at every optimisation level: only then
 // do the vectors' histories live in registers (-O2 would keep them in memory, at half speed).
-#define WAVE_INLINE inline __attribute__((always_inline))
 
 // A wave holds up to this many vectors of four sections. Longer chains run as several waves
 // of about equal width: a wide wave keeps the arithmetic units busy (every step's vectors are
@@ -63,7 +62,7 @@ constexpr bool IsFull(int v)
 // keeps a four-lane vector as two halves and builds the two-vector shuffle through memory;
 // the base kernel builds the vector from its elements instead, which it does better.
 template <bool kBase>
-WAVE_INLINE v4 ShiftIn(v4 y, double in)
+DSP_INLINE v4 ShiftIn(v4 y, double in)
 {
   if (!kBase)
     return DSP_SHUFFLE4(y, (v4{in, in, in, in}), 4, 0, 1, 2);
@@ -87,7 +86,7 @@ enum Mask
 };
 
 template <int V, int kMask, bool kBase, bool kFused, Form kForm, bool kSwap>
-WAVE_INLINE void Step(Lanes<V>& w, double in, v4 tau, v4 tauLessN)
+DSP_INLINE void Step(Lanes<V>& w, double in, v4 tau, v4 tauLessN)
 {
   v4(&X1)[V] = kSwap ? w.x2 : w.x1;
   v4(&X2)[V] = kSwap ? w.x1 : w.x2;
@@ -145,7 +144,7 @@ WAVE_INLINE void Step(Lanes<V>& w, double in, v4 tau, v4 tauLessN)
 
 // The newest output of section s after a step taken with the given roles.
 template <int V, bool kSwap>
-WAVE_INLINE double Newest(const Lanes<V>& w, int s)
+DSP_INLINE double Newest(const Lanes<V>& w, int s)
 {
   return (kSwap ? w.y1 : w.y2)[s % V][s / V];
 }
@@ -158,7 +157,7 @@ struct Wave
 
   // Steps tau in [from, to) with the given masking; buf and tap as for Run.
   template <int kMask>
-  static WAVE_INLINE void Phase(Lanes<V>& w, double* buf, double* tap, int from, int to, int n)
+  static DSP_INLINE void Phase(Lanes<V>& w, double* buf, double* tap, int from, int to, int n)
   {
     int tau = from;
     for (; tau + 2 <= to; tau += 2)
@@ -185,7 +184,7 @@ struct Wave
   // One step; the masked ones check which outputs lie in the block, the others (every input
   // in the block, the last lane reached) need not.
   template <int kMask, bool kSwap>
-  static WAVE_INLINE void One(Lanes<V>& w, double* buf, double* tap, int tau, int n)
+  static DSP_INLINE void One(Lanes<V>& w, double* buf, double* tap, int tau, int n)
   {
     if (kMask == kAll)
     {
@@ -203,7 +202,7 @@ struct Wave
       tap[tau - kTap] = Newest<V, kSwap>(w, kTap);
   }
 
-  static WAVE_INLINE void Run(WaveData& d, double* buf, double* tap, int n)
+  static DSP_INLINE void Run(WaveData& d, double* buf, double* tap, int n)
   {
     // The wave's state lives in locals: stores into buf could otherwise alias it and make the
     // compiler reload and store it every step.
@@ -250,48 +249,41 @@ void RunWaveBase(WaveData& d, double* buf, double* tap, int n, Form)
   Wave<V, true, false, Form::kFull>::Run(d, buf, tap, n);
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define WAVE_HAS_WIDE 1
 template <int V, Form kForm>
-__attribute__((target("avx2,fma"))) void RunWaveWide(WaveData& d, double* buf, double* tap, int n)
+DSP_WIDE void RunWaveWide(WaveData& d, double* buf, double* tap, int n)
 {
   Wave<V, false, true, kForm>::Run(d, buf, tap, n);
 }
 // The same code with AVX-512's 32 vector registers: a wave's histories then stay in registers
 // instead of going through the stack every step.
 template <int V, Form kForm>
-__attribute__((target("avx2,fma,avx512f,avx512vl"))) void RunWaveWidest(WaveData& d, double* buf, double* tap, int n)
+DSP_WIDEST void RunWaveWidest(WaveData& d, double* buf, double* tap, int n)
 {
   Wave<V, false, true, kForm>::Run(d, buf, tap, n);
 }
 
-template <int V, Form kForm>
-void RunWaveWideOf(WaveData& d, double* buf, double* tap, int n)
+template <int V, bool kWidest>
+void RunWaveForms(WaveData& d, double* buf, double* tap, int n, Form form)
 {
-  if (UseWidestVectors())
-    RunWaveWidest<V, kForm>(d, buf, tap, n);
-  else
-    RunWaveWide<V, kForm>(d, buf, tap, n);
+  switch (form)
+  {
+  case Form::kFactored:
+    return kWidest ? RunWaveWidest<V, Form::kFactored>(d, buf, tap, n) : RunWaveWide<V, Form::kFactored>(d, buf, tap, n);
+  case Form::kEndsFull:
+    return kWidest ? RunWaveWidest<V, Form::kEndsFull>(d, buf, tap, n) : RunWaveWide<V, Form::kEndsFull>(d, buf, tap, n);
+  case Form::kFull:
+    return kWidest ? RunWaveWidest<V, Form::kFull>(d, buf, tap, n) : RunWaveWide<V, Form::kFull>(d, buf, tap, n);
+  }
 }
-#else
-#define WAVE_HAS_WIDE 0
-#endif
+
+template <int V>
+simd::Kernel<void(WaveData&, double*, double*, int, Form)> gWave{RunWaveBase<V>, RunWaveForms<V, false>,
+                                                                 RunWaveForms<V, true>};
 
 template <int V>
 void RunWaveOf(WaveData& d, double* buf, double* tap, int n, Form form)
 {
-#if WAVE_HAS_WIDE
-  if (UseWideVectors())
-  {
-    switch (form)
-    {
-    case Form::kFactored: RunWaveWideOf<V, Form::kFactored>(d, buf, tap, n); return;
-    case Form::kEndsFull: RunWaveWideOf<V, Form::kEndsFull>(d, buf, tap, n); return;
-    case Form::kFull: RunWaveWideOf<V, Form::kFull>(d, buf, tap, n); return;
-    }
-  }
-#endif
-  RunWaveBase<V>(d, buf, tap, n, form);
+  gWave<V>(d, buf, tap, n, form);
 }
 
 template <int V>

@@ -1,0 +1,159 @@
+#pragma once
+// The lane types of the kernels and the helpers every kernel needs, for two lanes of doubles
+// (SSE2), four (AVX2) or eight (AVX-512). A kernel is a template on the lane type and compiles
+// to the instructions of the twin it is inlined into (dsp/simd/Target.h). Include only from
+// .cpp files, or headers only .cpp files include: the lane types never cross a function
+// boundary that is not inlined.
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#include <cstdint>
+
+#include "dsp/simd/Target.h"
+
+namespace plugkit {
+namespace simd {
+
+typedef double v2 __attribute__((vector_size(16)));
+typedef long long v2i __attribute__((vector_size(16)));
+typedef int32_t v2w __attribute__((vector_size(8)));
+typedef float v4f __attribute__((vector_size(16)));
+
+typedef double v4 __attribute__((vector_size(32)));
+typedef long long v4i __attribute__((vector_size(32)));
+typedef int32_t v4w __attribute__((vector_size(16)));
+typedef float v8f __attribute__((vector_size(32)));
+
+typedef double v8 __attribute__((vector_size(64)));
+typedef long long v8i __attribute__((vector_size(64)));
+typedef int32_t v8w __attribute__((vector_size(32)));
+typedef float v16f __attribute__((vector_size(64)));
+
+// The integer and narrower types that go with a lane type.
+template <class V>
+struct Kinds;
+template <>
+struct Kinds<v2>
+{
+  static constexpr int kWidth = 2;
+  typedef v2i Bits;
+  typedef v2w Index;
+  typedef v4f Floats2;
+};
+template <>
+struct Kinds<v4>
+{
+  static constexpr int kWidth = 4;
+  typedef v4i Bits;    // same-size integers (masks, bit patterns)
+  typedef v4w Index;   // 32-bit integers, one per lane
+  typedef v8f Floats2; // two floats per lane
+};
+template <>
+struct Kinds<v8>
+{
+  static constexpr int kWidth = 8;
+  typedef v8i Bits;
+  typedef v8w Index;
+  typedef v16f Floats2;
+};
+
+// The lane type of W doubles.
+template <int W>
+struct DoublesOf;
+template <>
+struct DoublesOf<2>
+{
+  typedef v2 type;
+};
+template <>
+struct DoublesOf<4>
+{
+  typedef v4 type;
+};
+template <>
+struct DoublesOf<8>
+{
+  typedef v8 type;
+};
+template <int W>
+using Doubles = typename DoublesOf<W>::type;
+
+// v in every lane, exactly (V{} + v would turn -0 into +0).
+template <class V>
+DSP_INLINE V Splat(double v)
+{
+  if constexpr (Kinds<V>::kWidth == 2)
+    return V{v, v};
+  else if constexpr (Kinds<V>::kWidth == 4)
+    return V{v, v, v, v};
+  else
+    return V{v, v, v, v, v, v, v, v};
+}
+
+// Loads and stores at any address, through any type of the same doubles.
+template <class V>
+DSP_INLINE V Load(const double* p)
+{
+  V v;
+  __builtin_memcpy(&v, p, sizeof(v));
+  return v;
+}
+
+template <class V>
+DSP_INLINE void Store(double* p, V v)
+{
+  __builtin_memcpy(p, &v, sizeof(v));
+}
+
+// The same where p is on a boundary of the vector's size.
+template <class V>
+DSP_INLINE V LoadAligned(const double* p)
+{
+  return Load<V>(static_cast<const double*>(__builtin_assume_aligned(p, sizeof(V))));
+}
+
+template <class V>
+DSP_INLINE void StoreAligned(double* p, V v)
+{
+  Store(static_cast<double*>(__builtin_assume_aligned(p, sizeof(V))), v);
+}
+
+// The lanes of `yes` where the mask is set, of `no` elsewhere.
+template <class V, class M>
+DSP_INLINE V Select(M mask, V yes, V no)
+{
+  typedef typename Kinds<V>::Bits B;
+  return (V)(((B)mask & (B)yes) | (~(B)mask & (B)no));
+}
+
+template <class V>
+DSP_INLINE V Abs(V x)
+{
+  typedef typename Kinds<V>::Bits B;
+  return (V)((B)x & (B{} + 0x7fffffffffffffffLL));
+}
+
+// a < b ? a : b lane by lane, which is b where either is NaN: the processor's minimum, one
+// instruction (g++ does not find it in the select) for two or four lanes.
+template <class V>
+DSP_INLINE V MinOr2nd(V a, V b)
+{
+#if DSP_X86 && !defined(__clang__)
+  if constexpr (sizeof(V) == 16)
+    return __builtin_ia32_minpd(a, b);
+  else if constexpr (sizeof(V) == 32)
+    return __builtin_ia32_minpd256(a, b);
+#endif
+  return Select(a < b, a, b);
+}
+
+// Finite lanes kept, infinities and NaN replaced by 0.
+template <class V>
+DSP_INLINE V ZeroNonFinite(V x)
+{
+  typedef typename Kinds<V>::Bits B;
+  return (V)((B)x & (B)(Abs(x) <= 1.7976931348623157e308));
+}
+
+} // namespace simd
+} // namespace plugkit
