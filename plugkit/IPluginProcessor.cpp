@@ -309,7 +309,6 @@ void IPluginProcessor::PointAtScratch(ChannelSlot& slot)
 {
   slot.mHostData = nullptr;
   slot.mIncomingData = nullptr;
-  slot.mIncomingDoubleData = nullptr;
   slot.mPreconverted = 0;
   *slot.mData = slot.mScratchBuf.Get();
 }
@@ -366,7 +365,6 @@ void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int cou
       continue;
     slot.mHostData = buffers[next++];
     slot.mIncomingData = nullptr;
-    slot.mIncomingDoubleData = nullptr;
     slot.mPreconverted = 0;
     *slot.mData = slot.mHostData;
   }
@@ -389,7 +387,6 @@ void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int cou
       continue;
     slot.mIncomingData = buffers[next++];
     slot.mHostData = nullptr;
-    slot.mIncomingDoubleData = nullptr;
     slot.mPreconverted = 0;
     *slot.mData = slot.mScratchBuf.Get();
     if (dir == kInput && slot.mIncomingData && nConvert > 0)
@@ -397,26 +394,6 @@ void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int cou
       CopyFloatToDouble(slot.mScratchBuf.Get(), slot.mIncomingData, nConvert);
       slot.mPreconverted = nConvert;
     }
-  }
-}
-
-void IPluginProcessor::AttachInputBuffersCopied(int first, int count, double** buffers)
-{
-  if (!buffers)
-    return;
-  const int begin = std::max(first, 0);
-  const int end = static_cast<int>(std::min<long long>(static_cast<long long>(first) + std::max(count, 0), NChannels(kInput)));
-  int next = 0;
-  for (int c = begin; c < end; ++c)
-  {
-    ChannelSlot& slot = mChannels[kInput][static_cast<size_t>(c)];
-    if (!slot.mConnected)
-      continue;
-    slot.mIncomingDoubleData = buffers[next++];
-    slot.mIncomingData = nullptr;
-    slot.mHostData = nullptr;
-    slot.mPreconverted = 0;
-    *slot.mData = slot.mScratchBuf.Get();
   }
 }
 
@@ -503,8 +480,6 @@ void IPluginProcessor::RunBlock(EPass pass, int nFrames)
           if (!converted)
             CopyFloatToDouble(scratch, slot.mIncomingData + offset, n);
         }
-        else if (slot.mConnected && slot.mIncomingDoubleData)
-          std::copy(slot.mIncomingDoubleData + offset, slot.mIncomingDoubleData + offset + n, scratch);
         else
         {
           // An input without host audio is silent. Its scratch buffer may still hold samples

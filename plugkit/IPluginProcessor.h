@@ -43,9 +43,6 @@ struct ChannelSlot
   float* mIncomingData = nullptr;
   /** A 64-bit host buffer attached for this block and used in place; null otherwise. */
   double* mHostData = nullptr;
-  /** A 64-bit host input attached for this block and copied slice by slice into the scratch
-   * buffer, so the plug-in may work in place without writing the host's buffer. */
-  const double* mIncomingDoubleData = nullptr;
   TypedBuf<double> mScratchBuf{4096};
   StringBuf mLabel{nullptr, 0, 128};
   /** Frames of mIncomingData already converted into the scratch buffer at attachment. */
@@ -140,9 +137,6 @@ public:
   /** 64-bit host buffers, used in place: each connected channel in the range takes the next
    * buffer; unconnected channels consume none. */
   void AttachChannelBuffers(EIODirection dir, int first, int count, double** buffers);
-  /** 64-bit host inputs that must stay untouched (a host that reuses them): each connected
-   * channel's buffer is copied into its scratch buffer slice by slice while processing. */
-  void AttachInputBuffersCopied(int first, int count, double** buffers);
   /** 32-bit host buffers: inputs are converted into the scratch buffers, outputs are converted
    * back after processing. */
   void AttachChannelBuffers(EIODirection dir, int first, int count, float** buffers, int nFrames);

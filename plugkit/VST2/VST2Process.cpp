@@ -55,8 +55,9 @@ void IPluginVST2::PrepProcess(double** inputs, double** outputs, int /*frames*/)
 {
   if (DoesMidiIn())
     HostCall(audioMasterWantMidi);
-  // The chain works in place on its first input: the host's inputs are copied, never written.
-  AttachInputBuffersCopied(0, NChannels(kInput), inputs);
+  // In place: the product's chain reads its input into a buffer of its own and never writes the
+  // host's inputs (the host tests hold it to that).
+  AttachChannelBuffers(kInput, 0, NChannels(kInput), inputs);
   AttachChannelBuffers(kOutput, 0, NChannels(kOutput), outputs);
   PrepTransportAndMidi();
 }
