@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/hosts/common/TestSignals.h"
 #include "tests/hosts/vst2/Vst2TestSupport.h"
 
 #ifndef _WIN32
@@ -26,7 +27,7 @@ struct Vst2Process : ::testing::Test
   }
 };
 
-double Signal(long n) { return 0.5 * std::sin(0.01 * static_cast<double>(n)) + 0.01 * std::sin(1.3 * n); }
+using hosttest::TestSignal;
 
 enum class Callback
 {
@@ -47,7 +48,7 @@ void RunBlock(Vst2Host& host, Callback callback, int frames, long start)
   {
     in[c].resize(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
-      in[c][static_cast<size_t>(i)] = static_cast<Sample>(Signal(start + i));
+      in[c][static_cast<size_t>(i)] = static_cast<Sample>(TestSignal(start + i));
     // A marker the accumulating callback adds to and the replacing ones overwrite; one guard
     // sample past the end, which no callback may touch.
     out[c].assign(static_cast<size_t>(frames) + 1, static_cast<Sample>(kMarker));
