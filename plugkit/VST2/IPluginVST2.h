@@ -84,6 +84,9 @@ private:
   void PrepProcess(float** inputs, float** outputs, int frames);
   void PrepProcess(double** inputs, double** outputs, int frames);
   void PrepTransportAndMidi();
+  /** One host block: preparation, the frame's (sliced) processing, SysEx from the editor out. */
+  template <typename Sample>
+  void ProcessHostBlock(Sample** inputs, Sample** outputs, int frames, bool accumulate);
   void SendEditorSysExToHost();
 
   void SyncSpeakerArrangements();

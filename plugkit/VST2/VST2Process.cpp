@@ -79,34 +79,34 @@ void IPluginVST2::SendEditorSysExToHost()
     SendSysExMsg(ISysExMsg(record.mOffset, record.mData, record.mSize));
 }
 
+template <typename Sample>
+void IPluginVST2::ProcessHostBlock(Sample** inputs, Sample** outputs, int frames, bool accumulate)
+{
+  PrepProcess(inputs, outputs, frames);
+  // Sliced by the frame: a block longer than effSetBlockSize never overruns a buffer.
+  if (accumulate)
+    ProcessChannelBuffersAccumulating(frames);
+  else
+    ProcessChannelBuffers(frames);
+  SendEditorSysExToHost();
+}
+
 void IPluginVST2::VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
-  IPluginVST2* plug = FromEffect(effect);
-  if (!plug)
-    return;
-  plug->PrepProcess(inputs, outputs, frames);
-  plug->ProcessChannelBuffersAccumulating(frames);
-  plug->SendEditorSysExToHost();
+  if (IPluginVST2* plug = FromEffect(effect))
+    plug->ProcessHostBlock(inputs, outputs, frames, true);
 }
 
 void IPluginVST2::VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
-  IPluginVST2* plug = FromEffect(effect);
-  if (!plug)
-    return;
-  plug->PrepProcess(inputs, outputs, frames);
-  plug->ProcessChannelBuffers(frames);
-  plug->SendEditorSysExToHost();
+  if (IPluginVST2* plug = FromEffect(effect))
+    plug->ProcessHostBlock(inputs, outputs, frames, false);
 }
 
 void IPluginVST2::VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs, VstInt32 frames)
 {
-  IPluginVST2* plug = FromEffect(effect);
-  if (!plug)
-    return;
-  plug->PrepProcess(inputs, outputs, frames);
-  plug->ProcessChannelBuffers(frames);
-  plug->SendEditorSysExToHost();
+  if (IPluginVST2* plug = FromEffect(effect))
+    plug->ProcessHostBlock(inputs, outputs, frames, false);
 }
 
 float IPluginVST2::VSTGetParameter(AEffect* effect, VstInt32 index)
