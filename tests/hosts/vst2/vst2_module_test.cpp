@@ -29,7 +29,9 @@ struct Vst2Module : ::testing::Test
   void TearDown() override
   {
     if (module)
+    {
       EXPECT_TRUE(FreeLibrary(module));
+    }
   }
   EntryFunc Entry(const char* name) const
   {
