@@ -160,6 +160,8 @@ TEST_F(Vst2Chunk, BrokenChunksAreRefusedAndChangeNothing)
   EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 1, 0, copy.data()), 0);
   EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 1, -8, copy.data()), 0);
   EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 0, -1, copy.data()), 0);
+  // A size no buffer can have (the plug-in must not try to read it).
+  EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 1, static_cast<intptr_t>(1) << 40, copy.data()), 0);
   unchanged("bad sizes");
 }
 
