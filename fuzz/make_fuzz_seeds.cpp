@@ -10,6 +10,7 @@
 #include "fuzz/FuzzPlugin.h"
 #include "plugin/KorvelGravelstomp.h"
 #include "plugkit/PresetFilesIO.h"
+#include "plugkit/VST2/VST2Chunk.h"
 
 using namespace plugkit;
 using namespace plugkit::fuzz;
@@ -40,6 +41,32 @@ bool ProductSeed(const std::string& dir, const char* name, const IStateChunk& by
   return Seed(dir, "product_state", name, c);
 }
 
+// The VST2 effSetChunk target reads its index (low bit) before the chunk: a program and a bank
+// chunk as the wrapper hands them out, and a program without the header at index 0.
+bool Vst2Seed(const std::string& dir, const char* name, uint8_t index, bool header, const IStateChunk& body)
+{
+  IStateChunk c;
+  c.Put(&index);
+  if (header)
+  {
+    IStateChunk h;
+    InitChunkWithPluginVersion(h);
+    c.AppendChunk(h);
+  }
+  c.AppendChunk(body);
+  return Seed(dir, "vst2_set_chunk", name, c);
+}
+
+bool Vst2Seeds(const std::string& dir, korvel::KorvelGravelstomp& plug)
+{
+  IStateChunk state, bank;
+  bool ok = plug.SerializeState(state) && plug.SerializePresets(bank);
+  ok &= Vst2Seed(dir, "program", 1, true, state);
+  ok &= Vst2Seed(dir, "bank", 0, true, bank);
+  ok &= Vst2Seed(dir, "headerless_program", 0, false, state);
+  return ok;
+}
+
 bool ProductSeeds(const std::string& dir)
 {
   std::unique_ptr<korvel::KorvelGravelstomp> plug(korvel::MakePlug(InstanceInfo{}));
@@ -53,6 +80,7 @@ bool ProductSeeds(const std::string& dir)
   c.Clear();
   // The state inside a program file follows its 60-byte header and the 8-byte chunk marker.
   ok &= plug->MakeFxpProgram(c) && ProductSeed(dir, "program_fxp", c, 68);
+  ok &= Vst2Seeds(dir, *plug);
   return ok;
 }
 

@@ -3,7 +3,8 @@
 // sources; its build names the wrapper with one compile definition:
 //   KORVEL_WRAPPER_TEST  the test wrapper that plays the host (tests, fuzzing, benchmarks)
 //   KORVEL_WRAPPER_VST3  the VST3 wrapper (the KorvelGravelstomp.vst3 bundle)
-// The VST3, VST2, AAX and standalone wrappers join this list as they are built.
+//   KORVEL_WRAPPER_VST2  the VST2 wrapper (the KorvelGravelstomp.dll module)
+// The AAX and standalone wrappers join this list as they are built.
 
 #include "plugkit/PluginConfig.h"
 
@@ -20,6 +21,13 @@ constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
 namespace korvel {
 using PluginWrapperBase = plugkit::IPluginVST3;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIVST3;
+constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+} // namespace korvel
+#elif defined(KORVEL_WRAPPER_VST2)
+#include "plugkit/VST2/IPluginVST2.h"
+namespace korvel {
+using PluginWrapperBase = plugkit::IPluginVST2;
+constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIVST2;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
 } // namespace korvel
 #else

@@ -8,69 +8,16 @@
 
 #include <windows.h>
 
+#include "tests/hosts/common/HostWindow.h"
 #include "tests/hosts/vst3/HostedPlugin.h"
 #include "tests/hosts/vst3/PluginModule.h"
 
 namespace vst3host {
 
-/** A plain top-level window that stands for the host's editor frame. */
-class HostWindow
-{
-public:
-  HostWindow()
-  {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"Vst3HostEditorFrame";
-    RegisterClassW(&wc);  // fails harmlessly when already registered
-    mWindow = CreateWindowExW(0, wc.lpszClassName, L"VST3 host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 600,
-                              nullptr, nullptr, wc.hInstance, nullptr);
-  }
-  ~HostWindow()
-  {
-    if (mWindow)
-      DestroyWindow(mWindow);
-  }
-  HWND Get() const { return mWindow; }
-
-private:
-  HWND mWindow = nullptr;
-};
-
-/** Handles this thread's pending messages; bounded by the queue's contents, never waits. */
-inline void DrainMessages()
-{
-  MSG msg;
-  for (int i = 0; i < 10000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-  {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-/** Handles messages until done() holds or a generous bound passes (a failure bound, not
- * pacing); whether it held. */
-template <typename Done>
-bool PumpUntil(Done done, ULONGLONG timeoutMs = 10000)
-{
-  const ULONGLONG start = GetTickCount64();
-  while (!done())
-  {
-    if (GetTickCount64() - start > timeoutMs)
-      return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    DrainMessages();
-  }
-  return true;
-}
-
-inline SIZE ClientSize(HWND w)
-{
-  RECT r = {};
-  GetClientRect(w, &r);
-  return {r.right - r.left, r.bottom - r.top};
-}
+using hosttest::ClientSize;
+using hosttest::DrainMessages;
+using hosttest::HostWindow;
+using hosttest::PumpUntil;
 
 struct EditorFixture : ::testing::Test
 {

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/hosts/common/TestSignals.h"
 #include "tests/hosts/vst3/HostedPlugin.h"
 
 using namespace vst3host;
@@ -29,7 +30,7 @@ struct Buffers
 };
 
 // A deterministic test signal: a sine with a bit of noise, continuing across blocks.
-double Signal(long n) { return 0.5 * std::sin(0.01 * static_cast<double>(n)) + 0.01 * std::sin(1.3 * n); }
+constexpr auto& Signal = hosttest::TestSignal;
 
 template <typename Sample>
 void RunRate(double rate, int32 blockSize, bool randomSizes)
