@@ -12,12 +12,12 @@ Steinberg::tresult PLUGIN_API IControl::executeMenuItem(Steinberg::int32 tag)
   return Steinberg::kResultOk;
 }
 
-Steinberg::tresult PLUGIN_API IControl::queryInterface(const Steinberg::TUID iid, void** obj)
+Steinberg::tresult PLUGIN_API IControl::queryInterface(const Steinberg::TUID queried, void** obj)
 {
   if (!obj)
     return Steinberg::kInvalidArgument;
-  if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Vst::IContextMenuTarget::iid) ||
-      Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown::iid))
+  if (Steinberg::FUnknownPrivate::iidEqual(queried, Steinberg::Vst::IContextMenuTarget::iid) ||
+      Steinberg::FUnknownPrivate::iidEqual(queried, Steinberg::FUnknown::iid))
   {
     addRef();
     *obj = static_cast<Steinberg::Vst::IContextMenuTarget*>(this);

@@ -123,8 +123,8 @@ TEST_P(WaveChainTest, LooseSectionsMatchTheirOwnSteps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, WaveChainTest, ::testing::Values(Width::kBase, Width::kWide, Width::kWidest),
-                         [](const ::testing::TestParamInfo<Width>& info) {
-                           return info.param == Width::kBase ? "Base" : info.param == Width::kWide ? "Wide" : "Widest";
+                         [](const ::testing::TestParamInfo<Width>& p) {
+                           return p.param == Width::kBase ? "Base" : p.param == Width::kWide ? "Wide" : "Widest";
                          });
 
 TEST(WaveChain, KernelWidthsAgree)

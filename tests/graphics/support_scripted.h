@@ -128,13 +128,13 @@ public:
   };
   std::vector<FileDialog> fileDialogs;
 
-  void PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction action, const char* ext,
+  void PromptForFile(StringBuf& fileName, StringBuf& folder, EFileAction action, const char* ext,
                      IFileDialogCompletionHandlerFunc completion) override
   {
-    fileDialogs.push_back({fileName.Get(), path.Get(), action, ext ? ext : ""});
+    fileDialogs.push_back({fileName.Get(), folder.Get(), action, ext ? ext : ""});
     // As the platform dialogs do: the chosen file's full path, or empty when cancelled.
     fileName.Set(fileChoice.c_str());
-    if (completion) completion(fileName, path);
+    if (completion) completion(fileName, folder);
   }
 
   // --- Message boxes ---------------------------------------------------------------------------

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Renders, ProductGolden,
                          ::testing::Combine(::testing::Values(Setting{"defaults", -1}, Setting{"preset3", 3},
                                                               Setting{"preset12", 12}, Setting{"preset14", 14}),
                                             ::testing::Values(44100.0, 48000.0, 96000.0)),
-                         [](const ::testing::TestParamInfo<std::tuple<Setting, double>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::to_string(static_cast<int>(std::get<1>(info.param)));
+                         [](const ::testing::TestParamInfo<std::tuple<Setting, double>>& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  std::to_string(static_cast<int>(std::get<1>(p.param)));
                          });

@@ -33,12 +33,12 @@ CPluginFactory::CPluginFactory(const PFactoryInfo& info) : refCount(1), factoryI
 
 CPluginFactory::~CPluginFactory() = default;
 
-tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API CPluginFactory::queryInterface(const TUID queried, void** obj)
 {
   if (!obj)
     return kInvalidArgument;
-  if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, IPluginFactory::iid) ||
-      FUnknownPrivate::iidEqual(iid, IPluginFactory2::iid) || FUnknownPrivate::iidEqual(iid, IPluginFactory3::iid))
+  if (FUnknownPrivate::iidEqual(queried, FUnknown::iid) || FUnknownPrivate::iidEqual(queried, IPluginFactory::iid) ||
+      FUnknownPrivate::iidEqual(queried, IPluginFactory2::iid) || FUnknownPrivate::iidEqual(queried, IPluginFactory3::iid))
   {
     addRef();
     *obj = static_cast<IPluginFactory3*>(this);
@@ -177,13 +177,13 @@ tresult PLUGIN_API CPluginFactory::getClassInfoUnicode(int32 index, PClassInfoW*
   });
 }
 
-tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj)
+tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString queried, void** obj)
 {
   return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
     if (!obj)
       return kInvalidArgument;
     *obj = nullptr;
-    if (!cid || !iid)
+    if (!cid || !queried)
       return kInvalidArgument;
     const ClassEntry* entry = findClass(cid);
     if (!entry)
@@ -193,7 +193,7 @@ tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, 
       return kOutOfMemory;
     // The host gets the interface it asked for, with its own reference; the creation reference
     // goes, so an instance without that interface is destroyed here.
-    const tresult result = instance->queryInterface(iid, obj);
+    const tresult result = instance->queryInterface(queried, obj);
     instance->release();
     if (result != kResultOk)
     {

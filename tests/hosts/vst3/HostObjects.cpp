@@ -24,9 +24,9 @@ tresult Answer(I* self, const TUID iid, void** obj, const TUID own)
 
 // --- Parameter changes
 
-tresult PLUGIN_API ParamValueQueue::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API ParamValueQueue::queryInterface(const TUID queried, void** obj)
 {
-  return Answer(this, iid, obj, IParamValueQueue::iid);
+  return Answer(this, queried, obj, IParamValueQueue::iid);
 }
 
 tresult PLUGIN_API ParamValueQueue::getPoint(int32 index, int32& sampleOffset, ParamValue& value)
@@ -47,9 +47,9 @@ tresult PLUGIN_API ParamValueQueue::addPoint(int32 sampleOffset, ParamValue valu
 
 ParameterChanges::~ParameterChanges() { Clear(); }
 
-tresult PLUGIN_API ParameterChanges::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API ParameterChanges::queryInterface(const TUID queried, void** obj)
 {
-  return Answer(this, iid, obj, IParameterChanges::iid);
+  return Answer(this, queried, obj, IParameterChanges::iid);
 }
 
 IParamValueQueue* PLUGIN_API ParameterChanges::getParameterData(int32 index)
@@ -84,7 +84,7 @@ void ParameterChanges::Clear()
 
 // --- Events
 
-tresult PLUGIN_API EventList::queryInterface(const TUID iid, void** obj) { return Answer(this, iid, obj, IEventList::iid); }
+tresult PLUGIN_API EventList::queryInterface(const TUID queried, void** obj) { return Answer(this, queried, obj, IEventList::iid); }
 
 tresult PLUGIN_API EventList::getEvent(int32 index, Event& e)
 {
@@ -106,9 +106,9 @@ tresult PLUGIN_API EventList::addEvent(Event& e)
 
 // --- Context menu
 
-tresult PLUGIN_API ContextMenu::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API ContextMenu::queryInterface(const TUID queried, void** obj)
 {
-  return Answer(this, iid, obj, IContextMenu::iid);
+  return Answer(this, queried, obj, IContextMenu::iid);
 }
 
 tresult PLUGIN_API ContextMenu::getItem(int32 index, Item& item, IContextMenuTarget** target)
@@ -139,21 +139,21 @@ tresult PLUGIN_API ContextMenu::popup(UCoord x, UCoord y)
 
 // --- Component handler
 
-tresult PLUGIN_API ComponentHandler::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API ComponentHandler::queryInterface(const TUID queried, void** obj)
 {
-  if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, IComponentHandler::iid))
+  if (FUnknownPrivate::iidEqual(queried, FUnknown::iid) || FUnknownPrivate::iidEqual(queried, IComponentHandler::iid))
   {
     addRef();
     *obj = static_cast<IComponentHandler*>(this);
     return kResultOk;
   }
-  if (mOffer2 && FUnknownPrivate::iidEqual(iid, IComponentHandler2::iid))
+  if (mOffer2 && FUnknownPrivate::iidEqual(queried, IComponentHandler2::iid))
   {
     addRef();
     *obj = static_cast<IComponentHandler2*>(this);
     return kResultOk;
   }
-  if (mOffer3 && FUnknownPrivate::iidEqual(iid, IComponentHandler3::iid))
+  if (mOffer3 && FUnknownPrivate::iidEqual(queried, IComponentHandler3::iid))
   {
     addRef();
     *obj = static_cast<IComponentHandler3*>(this);
@@ -223,7 +223,7 @@ int ComponentHandler::Count(const std::string& what) const
 
 // --- Plug frame
 
-tresult PLUGIN_API PlugFrame::queryInterface(const TUID iid, void** obj) { return Answer(this, iid, obj, IPlugFrame::iid); }
+tresult PLUGIN_API PlugFrame::queryInterface(const TUID queried, void** obj) { return Answer(this, queried, obj, IPlugFrame::iid); }
 
 tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
 {
@@ -237,9 +237,9 @@ tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
 
 // --- Host application
 
-tresult PLUGIN_API NamedHostApplication::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API NamedHostApplication::queryInterface(const TUID queried, void** obj)
 {
-  return Answer(this, iid, obj, IHostApplication::iid);
+  return Answer(this, queried, obj, IHostApplication::iid);
 }
 
 tresult PLUGIN_API NamedHostApplication::getName(String128 name)
@@ -259,7 +259,7 @@ tresult PLUGIN_API NamedHostApplication::createInstance(TUID /*cid*/, TUID /*iid
 
 // --- Streams
 
-tresult PLUGIN_API TestStream::queryInterface(const TUID iid, void** obj) { return Answer(this, iid, obj, IBStream::iid); }
+tresult PLUGIN_API TestStream::queryInterface(const TUID queried, void** obj) { return Answer(this, queried, obj, IBStream::iid); }
 
 tresult PLUGIN_API TestStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
 {
