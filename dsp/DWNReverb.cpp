@@ -90,6 +90,12 @@ void DWNReverb::SetLargestRoom(const RoomDimensions& room)
 void DWNReverb::PrepareStorage()
 {
   const RoomDimensions& r = mLargestRoom;
+  // The effect's reset sets the rate and then the oversampling, each running Update: the
+  // second finds its storage laid out already.
+  const int rate = GetWorkingRate();
+  if (mStorage.Data() && mHistory.Data() && rate == mStorageRate && r.x == mStorageRoom.x && r.y == mStorageRoom.y &&
+      r.z == mStorageRoom.z)
+    return;
   // Two walks over the lines in the same order: the parts' sizes first, then the parts.
   size_t total = 0;
   int longest = 0;
@@ -115,6 +121,8 @@ void DWNReverb::PrepareStorage()
   mHistory.Adopt(part, history);
   // The old block goes only now that everything it held has moved.
   mStorage.Swap(block);
+  mStorageRate = rate;
+  mStorageRoom = r;
 }
 
 void DWNReverb::SetSampleRate(double rate)

@@ -144,6 +144,8 @@ private:
   // The memory of every line and of the history, taken and touched when the rate or the
   // largest room is set: processing and room changes never meet a fresh page.
   MemoryBlock mStorage;
+  int32_t mStorageRate = 0;   // the working rate and largest room it was laid out for
+  RoomDimensions mStorageRoom;
   int32_t mHistoryAt = 0;
   int32_t mHistoryNeed = 0;
   int32_t mRanGroups = 0;   // lines per group that ran since the history started (0: none)

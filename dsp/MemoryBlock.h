@@ -1,8 +1,9 @@
 #pragma once
-// A block of doubles taken from the system in one piece and written through when it is taken,
-// so that every page of it is committed and resident before the audio thread comes near it:
-// reading or writing it later costs no allocation, commit or page fault. Set-up code takes
-// one block for all the buffers of an owner and hands out parts of it.
+// A block of zeroed doubles taken from the system in one piece with every page backed when it
+// is taken (committed and resident), before the audio thread comes near it: reading or
+// writing it later costs no allocation, commit or page fault. Set-up code takes one block for
+// all the buffers of an owner and hands out parts of it. The kernel backs the pages in one
+// call where it can (a fault per page costs far more).
 #include <cstddef>
 
 namespace plugkit {

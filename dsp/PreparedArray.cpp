@@ -11,23 +11,23 @@ void PreparedArray::Resize(size_t size)
   {
     mOwn.Release();
     mData = nullptr;
-    mSize = mCommitted = mUsable = 0;
+    mSize = mClaimed = mUsable = 0;
     return;
   }
   mSize = size;
   mUsable = std::min(mUsable, size);
-  mCommitted = std::min(mCommitted, size);
+  mClaimed = std::min(mClaimed, size);
 }
 
 void PreparedArray::MoveTo(double* data, size_t usable)
 {
   // The kept values go first, then the old memory (possibly the array's own block).
-  const size_t keep = std::min(mCommitted, usable);
+  const size_t keep = std::min(mClaimed, usable);
   if (keep > 0 && data != mData)
     std::memcpy(data, mData, keep * sizeof(double));
   mData = data;
   mUsable = usable;
-  mCommitted = keep;
+  mClaimed = keep;
 }
 
 bool PreparedArray::MakeUsable(size_t n)
@@ -55,15 +55,15 @@ void PreparedArray::Adopt(double* part, size_t usable)
 size_t PreparedArray::Claim(size_t n)
 {
   n = std::min(n, mUsable);
-  if (n > mCommitted)
-    mCommitted = n;
+  if (n > mClaimed)
+    mClaimed = n;
   return n;
 }
 
 void PreparedArray::Clear()
 {
-  if (mData && mCommitted)
-    std::memset(mData, 0, mCommitted * sizeof(double));
+  if (mData && mClaimed)
+    std::memset(mData, 0, mClaimed * sizeof(double));
 }
 
 } // namespace plugkit

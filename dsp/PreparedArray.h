@@ -38,7 +38,7 @@ public:
   double* Data() { return mData; }
   const double* Data() const { return mData; }
   size_t Size() const { return mSize; }
-  size_t Committed() const { return mCommitted; }
+  size_t Claimed() const { return mClaimed; }
   size_t Usable() const { return mUsable; }
 
 private:
@@ -47,8 +47,8 @@ private:
   MemoryBlock mOwn;
   double* mData = nullptr;
   size_t mSize = 0;
-  size_t mCommitted = 0; // values that may have been written
-  size_t mUsable = 0;    // values with memory behind them (at least mCommitted)
+  size_t mClaimed = 0; // values that may have been written
+  size_t mUsable = 0;    // values with memory behind them (at least mClaimed)
 };
 
 } // namespace plugkit

@@ -501,12 +501,12 @@ TEST(DspRoomReverb, PreparedArrayClaimsOnlyUsableMemory)
   EXPECT_EQ(a.Claim(10), 0u); // nothing usable yet
   ASSERT_TRUE(a.MakeUsable(1000));
   EXPECT_EQ(a.Usable(), 1000u);
-  EXPECT_EQ(a.Committed(), 0u); // usable is not claimed
+  EXPECT_EQ(a.Claimed(), 0u); // usable is not claimed
   const size_t before = MemoryBlock::Allocations();
   EXPECT_EQ(a.Claim(600), 600u);
   EXPECT_EQ(a.Claim(a.Usable() + 5000), a.Usable()); // held to what is usable
   EXPECT_EQ(MemoryBlock::Allocations(), before);
-  for (size_t i = 0; i < a.Committed(); ++i)
+  for (size_t i = 0; i < a.Claimed(); ++i)
     a.Data()[i] = 1.0 + static_cast<double>(i);
   a.Resize(50000);
   EXPECT_EQ(a.Data()[599], 600.0);
