@@ -73,9 +73,11 @@ private:
 // touches as much before counting, so that only the product's own memory counts.
 __attribute__((noinline)) void WarmStack()
 {
+#if defined(__linux__) // where the faults are counted
   volatile char stack[512 * 1024];
   for (size_t i = 0; i < sizeof(stack); i += 1024)
     stack[i] = 0;
+#endif
 }
 
 // A product set up as a host does it, with buffers of its own already touched.
