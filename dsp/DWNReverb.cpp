@@ -90,14 +90,39 @@ void DWNReverb::SetLargestRoom(const RoomDimensions& room)
 void DWNReverb::PrepareStorage()
 {
   const RoomDimensions& r = mLargestRoom;
-  ForEachLineDelay(r.x, r.y, r.z, [](SimpleDelay& line, double ms) { line.PrepareDelay(ms); });
+  // The effect's reset sets the rate and then the oversampling, each running Update: the
+  // second finds its storage laid out already.
+  const int rate = GetWorkingRate();
+  if (mStorage.Data() && mHistory.Data() && rate == mStorageRate && r.x == mStorageRoom.x && r.y == mStorageRoom.y &&
+      r.z == mStorageRoom.z)
+    return;
+  // Two walks over the lines in the same order: the parts' sizes first, then the parts.
+  size_t total = 0;
   int longest = 0;
-  auto reach = [&longest](const SimpleDelay& line) { longest = std::max(longest, line.GetLongestPeriod() + 1); };
-  std::for_each(std::begin(mAxial), std::end(mAxial), reach);
-  std::for_each(std::begin(mTangential), std::end(mTangential), reach);
-  std::for_each(std::begin(mOblique), std::end(mOblique), reach);
-  if (!mHistory.MakeUsable(static_cast<size_t>(longest) + kHistorySpan))
-    mHistory.Resize(0); // no memory: the lines run without a history
+  ForEachLineDelay(r.x, r.y, r.z, [&](SimpleDelay& line, double ms) {
+    const size_t values = line.StorageFor(line.PeriodFor(ms));
+    total += MemoryBlock::Footprint(values);
+    longest = std::max(longest, static_cast<int>(values) - CircularBuffer::kSpareValues);
+  });
+  const size_t history = static_cast<size_t>(longest) + kHistorySpan;
+  MemoryBlock block;
+  if (!block.Allocate(total + MemoryBlock::Footprint(history)))
+  {
+    // No memory: the lines keep what they have and run without a history.
+    mHistory.Resize(0);
+    return;
+  }
+  double* part = block.Data();
+  ForEachLineDelay(r.x, r.y, r.z, [&part](SimpleDelay& line, double ms) {
+    const size_t values = line.StorageFor(line.PeriodFor(ms));
+    line.AdoptStorage(part, values);
+    part += MemoryBlock::Footprint(values);
+  });
+  mHistory.Adopt(part, history);
+  // The old block goes only now that everything it held has moved.
+  mStorage.Swap(block);
+  mStorageRate = rate;
+  mStorageRoom = r;
 }
 
 void DWNReverb::SetSampleRate(double rate)

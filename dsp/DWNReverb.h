@@ -86,7 +86,8 @@ private:
   // Calls apply(line, delay in ms) for every line with its delay in a room of X x Y x Z.
   template <class Apply>
   void ForEachLineDelay(double X, double Y, double Z, Apply apply);
-  // Makes the storage of every line and of the history usable for the largest room.
+  // Gives every line the storage its period in the largest room needs, and the history as
+  // much as the longest of them, all in one new block (what they hold is kept).
   void PrepareStorage();
   // One piece of at most the scratch length. `guard`: non-finite input samples read as
   // silence. `mix`: null, the wet frames replace the input; else {wet, dry gain}, the input
@@ -139,7 +140,12 @@ private:
   int32_t mLoadedMinCycle = 1; // their shortest cycle (at least 1)
   // Per frame, the shared feedback term the lines left out of what they stored; the frames up
   // to mHistoryAt, of which the last mHistoryNeed are kept (the longest cycle).
-  ZeroPageArray mHistory;
+  PreparedArray mHistory;
+  // The memory of every line and of the history, taken and touched when the rate or the
+  // largest room is set: processing and room changes never meet a fresh page.
+  MemoryBlock mStorage;
+  int32_t mStorageRate = 0;   // the working rate and largest room it was laid out for
+  RoomDimensions mStorageRoom;
   int32_t mHistoryAt = 0;
   int32_t mHistoryNeed = 0;
   int32_t mRanGroups = 0;   // lines per group that ran since the history started (0: none)

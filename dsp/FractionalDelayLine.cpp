@@ -118,10 +118,29 @@ void RunReadPass(SplitRead& r, double* buf, double* x, int n)
 
 } // namespace
 
-FractionalDelayLine::FractionalDelayLine()
+namespace {
+
+// The ring (a power of two from 16 up to the capacity) whose walk covers ms at the rate.
+int RingFor(double ms, int rate)
 {
-  if (mRing.Resize(kRingCapacity))
-    mRing.Commit(kRingCapacity);
+  double samples = ms * static_cast<double>(rate) / 1000.0;
+  if (!(samples >= 1.0))
+    samples = 1.0;
+  if (samples > FractionalDelayLine::kDefaultLength - 1)
+    samples = FractionalDelayLine::kDefaultLength - 1;
+  const int g = static_cast<int>(samples);
+  int size = 16;
+  while (size <= g + 1 && size < FractionalDelayLine::kRingCapacity)
+    size *= 2;
+  return size;
+}
+
+} // namespace
+
+FractionalDelayLine::FractionalDelayLine(double reachMs)
+: mReachMs(reachMs)
+{
+  mRing.Resize(kRingCapacity);
   SetSampleRate(44100);
   SetDelay(mBaseDelay, 0.0);
 }
@@ -136,24 +155,29 @@ void FractionalDelayLine::SetSampleRate(int rate)
   ApplyCover();
 }
 
+int FractionalDelayLine::RingCapacity() const
+{
+  int size = 16;
+  while (size < kRingCapacity && static_cast<size_t>(size) * 2 <= mRing.Usable())
+    size *= 2;
+  return size;
+}
+
 void FractionalDelayLine::ApplyCover()
 {
+  // The memory first: growing it keeps every sample at its index (the whole ring counts as
+  // written, so that a later growth keeps it too).
+  const int reach = RingFor(mReachMs, mSampleRate);
+  if (mRing.MakeUsable(static_cast<size_t>(reach)))
+    mRing.Claim(static_cast<size_t>(reach));
   if (!mRing.Data())
     return;
-  double samples = mCoverMs * static_cast<double>(mSampleRate) / 1000.0;
-  if (!(samples >= 1.0))
-    samples = 1.0;
-  if (samples > kDefaultLength - 1)
-    samples = kDefaultLength - 1;
-  const int g = static_cast<int>(samples);
-  int size = 16;
-  while (size <= g + 1 && size < kRingCapacity)
-    size *= 2;
+  const int size = std::min(RingFor(mCoverMs, mSampleRate), RingCapacity());
   if (size == mMask + 1)
     return;
   if (mWalked == 0)
   {
-    // Nothing written yet: the ring is all zero pages, any part of it will do.
+    // Nothing written yet: the ring is all zeros, any part of it will do.
     mMask = size - 1;
     mWritePos = 0;
     return;
@@ -209,9 +233,12 @@ void FractionalDelayLine::CoverDelay(int g)
   if (g <= mMask - 1)
     return;
   const int oldSize = mMask + 1;
+  const int capacity = RingCapacity();
   int size = oldSize;
-  while (size <= g + 1 && size < kRingCapacity)
+  while (size <= g + 1 && size < capacity)
     size *= 2;
+  if (size == oldSize)
+    return; // the memory ends here: such delays read the ring wrapped
   // The samples from the write position to the old end are the oldest; they move to the new
   // end so that every sample keeps its age, and what lies between reads as silence (it is
   // older than any delay used so far). A one-time copy when a line first needs more room.

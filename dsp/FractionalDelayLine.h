@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "dsp/Random.h"
-#include "dsp/ZeroPageArray.h"
+#include "dsp/PreparedArray.h"
 #include "dsp/filters/Rbj.h"
 
 namespace plugkit {
@@ -13,18 +13,21 @@ class FractionalDelayLine
 {
 public:
   static constexpr int kDefaultLength = 441000; // 10 s at 44.1 kHz
-  // The ring is a power of two at least this long, in lazily committed zero pages; only the
-  // part that the longest delay used so far needs (a power of two) is walked, so a short
-  // line costs only a few pages.
+  // The ring is a power of two, at most this long, whose memory is taken and touched when the
+  // rate is set (as much as mReachMs needs there); only the part that the longest delay used
+  // so far needs (a power of two) is walked.
   static constexpr int kRingCapacity = 524288;
+  // A reach that takes the whole ring, whatever the rate.
+  static constexpr double kWholeRing = 1e300;
 
-  // Reserves the ring (zero pages, nothing touched yet); the noise source is seeded from the
-  // clock.
-  FractionalDelayLine();
+  // A line whose memory covers delays up to reachMs (the whole ring by default), taken and
+  // touched here and at every rate change; the noise source is seeded from the clock.
+  explicit FractionalDelayLine(double reachMs = kWholeRing);
 
   // Stores the rate and designs the analog-mode low-passes for it; the delay in samples is
-  // not changed. Rates below 1 are ignored. The walked part of the ring is sized to cover
-  // mCoverMs at the rate (configuration only: it may copy the ring).
+  // not changed. Rates below 1 are ignored. The ring's memory is made to cover mReachMs at the
+  // rate, and its walked part mCoverMs as far as the memory goes (configuration only: it may
+  // allocate and copy the ring).
   void SetSampleRate(int rate);
 
   // Stores base and modulation (ms) and sets the delay in samples, numerically
@@ -91,6 +94,9 @@ public:
   // effect's millisecond controls set. Longer delays widen it when first read, and hear
   // silence for what is older than any delay used before.
   double mCoverMs = 2000.0;
+  // Longest delay (ms) the ring's memory covers at each rate (see the constructor); delays
+  // beyond it and the cover read the ring wrapped, never outside it.
+  double mReachMs = kWholeRing;
   filters::RbjLowPass<1> mAnalogLowPass1;
   filters::RbjLowPass<1> mAnalogLowPass2;
 
@@ -106,10 +112,12 @@ public:
 private:
   void KeepInsideRing();
   double ClampedDelay() const;
-  // Widens the walked part of the ring to cover a delay of g whole samples, keeping the age of
-  // every stored sample. Allocation-free: the pages are reserved (and on Windows committed)
-  // up front and arrive zeroed.
+  // Widens the walked part of the ring to cover a delay of g whole samples (as far as the
+  // ring's memory goes), keeping the age of every stored sample. Allocation-free: the memory
+  // was taken and touched when the rate was set.
   void CoverDelay(int g);
+  // The longest walk the ring's memory allows (a power of two, at least 16).
+  int RingCapacity() const;
   double Step(double x, double d, double feedback);
   template <bool kAnalog, bool kNoise, class DelayAt>
   void RunSteps(double* buf, int n, double feedback, DelayAt delayAt);
@@ -120,7 +128,8 @@ private:
   void RunSplit(double* buf, int n, double feedback, double d);
   template <class DelayAt>
   void FilterAndRun(double* buf, int n, double feedback, DelayAt delayAt);
-  // Sizes the walked part for mCoverMs at the rate, keeping the newest samples in place.
+  // Sizes the ring's memory for mReachMs and the walked part for mCoverMs at the rate, keeping
+  // the newest samples in place.
   void ApplyCover();
 
   // Clamps a step's delay as every read does (also NaN to one sample).
@@ -134,9 +143,9 @@ private:
   // Readies a plain line for a block whose steps use delays[0..n): the ring covers the longest.
   void CoverDelays(const double* delays, int n);
 
-  ZeroPageArray mRing;
+  PreparedArray mRing;
   int32_t mMask = 15;
-  int32_t mWalked = 0; // samples of the ring ever walked; the rest are untouched zero pages
+  int32_t mWalked = 0; // samples of the ring ever walked; the rest still hold zeros
   Random mRandom;
 };
 

@@ -1,6 +1,8 @@
 #include "dsp/HalfBandOversampler.h"
 
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 #include "dsp/Denormals.h"
 #include "dsp/HalfBandPipeline.h"
@@ -137,6 +139,10 @@ void HalfBandOversampler::Reset(int blockSize)
     mInBuf[s].Resize(static_cast<int>(inCount));
     mOutBuf[s].Resize(static_cast<int>(outCount));
     sized = sized && mInBuf[s].GetSize() == inCount && mOutBuf[s].GetSize() == outCount;
+    // Written here, so that no block is the first to touch their pages.
+    for (TypedBuf<double>* buf : {&mInBuf[s], &mOutBuf[s]})
+      if (buf->Get())
+        std::memset(buf->Get(), 0, sizeof(double) * static_cast<size_t>(buf->GetSize()));
   }
   // Without memory for the buffers nothing can run at a raised rate; ProcessBlock then
   // leaves the outputs silent rather than write through missing buffers.

@@ -17,7 +17,8 @@ void CircularBuffer::Resize(int size)
     size = 0;
   const size_t spare = size > 0 ? kSpareValues : 0;
   // A period of 0 must always be usable: the walk reads position 0 whatever was prepared.
-  if (!mStorage.Resize(static_cast<size_t>(size) + spare) || (size > 0 && !mStorage.MakeUsable(spare + 1)))
+  mStorage.Resize(static_cast<size_t>(size) + spare);
+  if (size > 0 && !mStorage.MakeUsable(spare + 1))
   {
     mStorage.Resize(0);
     size = 0; // no memory: the line stays inert (silent) rather than write through nothing
@@ -32,11 +33,27 @@ bool CircularBuffer::PreparePeriod(int period)
 {
   if (mSize <= 0)
     return period <= 0;
+  return mStorage.MakeUsable(StorageFor(period));
+}
+
+size_t CircularBuffer::StorageFor(int period) const
+{
+  if (mSize <= 0)
+    return 0;
   if (period < 0)
     period = 0;
   if (period > mSize - 1)
     period = mSize - 1;
-  return mStorage.MakeUsable(static_cast<size_t>(kSpareValues) + period + 1);
+  return static_cast<size_t>(kSpareValues) + period + 1;
+}
+
+void CircularBuffer::AdoptStorage(double* part, size_t values)
+{
+  // Position 0 (with the spare values before it) must stay usable whatever happens.
+  if (mSize <= 0 || !part || values < StorageFor(0))
+    return;
+  mStorage.Adopt(part, values);
+  SetPeriod(mPeriod);
 }
 
 int CircularBuffer::GetLongestPeriod() const

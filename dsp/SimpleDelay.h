@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dsp/FirstOrderFilter.h"
-#include "dsp/ZeroPageArray.h"
+#include "dsp/PreparedArray.h"
 
 namespace plugkit {
 
@@ -32,6 +32,15 @@ public:
   // SetPeriod can later reach it without asking the system for memory. Configuration only;
   // false when the system refuses (the line then keeps the periods it had).
   bool PreparePeriod(int period);
+
+  // Values of memory that PreparePeriod(period) would make usable (0 for an unsized line), for
+  // an owner that gives many lines their memory in one block (see AdoptStorage).
+  size_t StorageFor(int period) const;
+
+  // Takes `values` values at `part` (zeroed memory the owner keeps alive while the line uses
+  // it) as the line's memory, keeping what the line holds that fits; the period is held to
+  // what is usable then. Configuration only.
+  void AdoptStorage(double* part, size_t values);
 
   // The longest period the usable storage allows.
   int GetLongestPeriod() const;
@@ -116,7 +125,7 @@ protected:
       OnWrap();
   }
 
-  ZeroPageArray mStorage;
+  PreparedArray mStorage;
   int32_t mSize = 0;
   int32_t mPosition = 0;
   int32_t mPeriod = 0;

@@ -27,6 +27,7 @@ void ConfigureLine(FractionalDelayLine& line, int rate, double baseMs)
 {
   // The spring's lines never run longer than their base delay plus a hair of modulation.
   line.mCoverMs = (std::isfinite(baseMs) && baseMs > 0.0 ? baseMs : 0.0) + 1.0;
+  line.mReachMs = line.mCoverMs;
   line.SetSampleRate(rate);
   line.mAnalog = false;
   line.mNoise = false;

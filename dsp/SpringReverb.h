@@ -84,7 +84,8 @@ private:
   filters::RbjAllPass<1> mMainChain[kMainChain];
   filters::RbjPeaking<1> mPeak;
   filters::RbjLowPass<1> mLowPass;
-  FractionalDelayLine mDelayA, mDelayB, mDelayC, mDelayD;
+  // Their memory follows their delays (set with the rate), not the whole ring.
+  FractionalDelayLine mDelayA{0.0}, mDelayB{0.0}, mDelayC{0.0}, mDelayD{0.0};
   FirstOrderFilter mNoiseLowPass;
   FirstOrderFilter mNoiseHighPass;
   FirstOrderFilter mInputHighPass;

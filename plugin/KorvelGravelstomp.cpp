@@ -59,6 +59,9 @@ KorvelGravelstomp::KorvelGravelstomp(const InstanceInfo& info)
     mParamNormalized[i].store(0.0);
   }
   mOverdrive.SetSampleRate(44100);
+  // The echoes walk the whole ring from the start: note values at a slow tempo reach all of
+  // it, and a walk that widened later would move the ring on the audio thread.
+  mDelayL.mCoverMs = mDelayR.mCoverMs = FractionalDelayLine::kWholeRing;
 
   InitParams();
 
@@ -76,6 +79,36 @@ KorvelGravelstomp::KorvelGravelstomp(const InstanceInfo& info)
   mMakeGraphicsFunc = [this]() -> IEditorView* { return MakeGraphics(*this, 800, 400, 60, 1.f); };
   mLayoutFunc = [this](gui::IGui* pGraphics) { LayoutEditor(pGraphics); };
 #endif
+}
+
+namespace {
+
+void* Touched(void* p, size_t size)
+{
+  // Volatile stores: the compiler may drop plain ones to storage a constructor then fills.
+  constexpr size_t kPage = 4096;
+  volatile char* bytes = static_cast<volatile char*>(p);
+  for (size_t i = 0; i < size; i += kPage)
+    bytes[i] = 0;
+  if (size > 0)
+    bytes[size - 1] = 0;
+  return p;
+}
+
+} // namespace
+
+void* KorvelGravelstomp::operator new(size_t size) { return Touched(::operator new(size), size); }
+
+void* KorvelGravelstomp::operator new(size_t size, std::align_val_t alignment)
+{
+  return Touched(::operator new(size, alignment), size);
+}
+
+void KorvelGravelstomp::operator delete(void* p) noexcept { ::operator delete(p); }
+
+void KorvelGravelstomp::operator delete(void* p, std::align_val_t alignment) noexcept
+{
+  ::operator delete(p, alignment);
 }
 
 KorvelGravelstomp::~KorvelGravelstomp()

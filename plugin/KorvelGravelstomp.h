@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "dsp/AmpModel.h"
 #include "dsp/CabinetEQ.h"
@@ -97,6 +98,15 @@ public:
 
   explicit KorvelGravelstomp(const plugkit::InstanceInfo& info);
   ~KorvelGravelstomp() override;
+
+  // Every page of an instance is written when it is allocated: its DSP objects hold work
+  // arrays that no constructor writes, and the first block to use one must not be the first
+  // to touch its page.
+  // (Some DSP members are over-aligned: the aligned forms are the ones used.)
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, std::align_val_t alignment);
+  static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, std::align_val_t alignment) noexcept;
 
   // --- Framework hooks
   void OnParamChange(int paramIdx) override;

@@ -105,6 +105,11 @@ void KorvelGravelstomp::OnReset()
 
   ConfigureEffectRoom(mRoomReverb, fs);
 
+  // Written once here, so that no block is the first to touch their pages.
+  for (double* scratch : {mWork, mSpringScratch, mDelayScratch})
+    std::memset(scratch, 0, sizeof(double) * kScratchSize);
+  std::memset(mRoomScratch, 0, sizeof(mRoomScratch));
+
   // Settings changed while the set-up was replaced apply to the new set-up.
   ApplyPending();
   ReleaseDsp();

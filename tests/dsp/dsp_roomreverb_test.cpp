@@ -12,7 +12,8 @@
 #include "dsp/CpuFeatures.h"
 #include "dsp/DWNReverb.h"
 #include "dsp/Random.h"
-#include "dsp/ZeroPageArray.h"
+#include "dsp/MemoryBlock.h"
+#include "dsp/PreparedArray.h"
 #include "tests/dsp/dsp_vector_paths.h"
 
 using namespace plugkit;
@@ -438,7 +439,7 @@ TEST(DspRoomReverb, SizeChangesNeverAskForMemory)
   for (int rate : {44100, 48000, 96000, 192000})
   {
     auto r = MakeReverb(rate);
-    const size_t growths = ZeroPageArray::UsableGrowths();
+    const size_t growths = MemoryBlock::Allocations();
     double peak = 0.0;
     for (int step = 0; step <= 60; ++step)
     {
@@ -451,7 +452,7 @@ TEST(DspRoomReverb, SizeChangesNeverAskForMemory)
       for (double v : buf)
         ASSERT_TRUE(std::isfinite(v)) << rate;
     }
-    EXPECT_EQ(ZeroPageArray::UsableGrowths(), growths) << rate;
+    EXPECT_EQ(MemoryBlock::Allocations(), growths) << rate;
     EXPECT_GT(peak, 1e-3);
     // The longest line of all (lowest Z mode, left) gets its whole period at the largest size.
     SetRoomSize(*r, 10.0);
@@ -465,12 +466,12 @@ TEST(DspRoomReverb, SizeChangesNeverAskForMemory)
 TEST(DspRoomReverb, RoomsBeyondTheLargestAreHeldToTheirStorage)
 {
   auto r = MakeReverb(kSmallRate);
-  const size_t growths = ZeroPageArray::UsableGrowths();
+  const size_t growths = MemoryBlock::Allocations();
   r->mX = 20.0;
   r->mY = 30.0;
   r->mZ = 40.0;
   r->UpdateRoomModes();
-  EXPECT_EQ(ZeroPageArray::UsableGrowths(), growths);
+  EXPECT_EQ(MemoryBlock::Allocations(), growths);
   ExpectEveryLine(*r, true, "beyond");
   EXPECT_LT(r->GetAxial(20).GetPeriod(), r->GetAxial(20).PeriodFor(r->GetAxial(20).mDelay));
   std::vector<double> buf = StereoNoise(3000, 9);
@@ -489,27 +490,50 @@ TEST(DspRoomReverb, RoomsBeyondTheLargestAreHeldToTheirStorage)
     ASSERT_TRUE(std::isfinite(v));
 }
 
-// The array behind the lines: what is claimed never exceeds what was made usable, clearing
-// zeroes what was claimed, and a new size keeps the claimed values.
-TEST(DspRoomReverb, ZeroPageArrayClaimsOnlyUsableMemory)
+// The array behind the lines: what is claimed never exceeds what was made usable and never
+// allocates; a new size and new memory (its own or a part of its owner's block) keep the
+// claimed values; clearing zeroes them.
+TEST(DspRoomReverb, PreparedArrayClaimsOnlyUsableMemory)
 {
-  ZeroPageArray a;
-  ASSERT_TRUE(a.Resize(100000));
+  PreparedArray a;
+  a.Resize(100000);
   EXPECT_EQ(a.Usable(), 0u);
   EXPECT_EQ(a.Claim(10), 0u); // nothing usable yet
   ASSERT_TRUE(a.MakeUsable(1000));
-  EXPECT_GE(a.Usable(), 1000u);
-  EXPECT_EQ(a.Committed(), 0u); // usable is not touched
-  const size_t before = ZeroPageArray::UsableGrowths();
+  EXPECT_EQ(a.Usable(), 1000u);
+  EXPECT_EQ(a.Claimed(), 0u); // usable is not claimed
+  const size_t before = MemoryBlock::Allocations();
   EXPECT_EQ(a.Claim(600), 600u);
   EXPECT_EQ(a.Claim(a.Usable() + 5000), a.Usable()); // held to what is usable
-  EXPECT_EQ(ZeroPageArray::UsableGrowths(), before);
-  for (size_t i = 0; i < a.Committed(); ++i)
+  EXPECT_EQ(MemoryBlock::Allocations(), before);
+  for (size_t i = 0; i < a.Claimed(); ++i)
     a.Data()[i] = 1.0 + static_cast<double>(i);
-  ASSERT_TRUE(a.Resize(50000));
+  a.Resize(50000);
   EXPECT_EQ(a.Data()[599], 600.0);
+  MemoryBlock block;
+  ASSERT_TRUE(block.Allocate(2000));
+  a.Adopt(block.Data(), 2000);
+  EXPECT_EQ(a.Data(), block.Data());
+  EXPECT_EQ(a.Usable(), 2000u);
+  EXPECT_EQ(a.Data()[999], 1000.0);
+  EXPECT_EQ(a.Data()[1999], 0.0);
   a.Clear();
-  EXPECT_EQ(a.Data()[599], 0.0);
+  EXPECT_EQ(a.Data()[999], 0.0);
   EXPECT_TRUE(a.MakeUsable(a.Size() + 10)); // held to the size
   EXPECT_EQ(a.Usable(), a.Size());
+}
+
+// The lines and the history take their memory in one block per set-up, whatever the rate.
+TEST(DspRoomReverb, OneBlockPerSetUp)
+{
+  auto r = MakeReverb(kSmallRate);
+  for (int rate : {48000, 192000, 44100})
+  {
+    const size_t before = MemoryBlock::Allocations();
+    r->SetSampleRate(rate);
+    EXPECT_EQ(MemoryBlock::Allocations() - before, 1u) << rate;
+  }
+  const size_t before = MemoryBlock::Allocations();
+  r->SetLargestRoom(RoomDimensions{7.0, 11.0, 16.0});
+  EXPECT_EQ(MemoryBlock::Allocations() - before, 1u);
 }
