@@ -7,10 +7,7 @@ namespace aaxhost {
 namespace {
 constexpr int32_t kNoInterface = static_cast<int32_t>(0x80000004u);
 
-bool StartsWith(const std::string& s, const char* prefix)
-{
-  return s.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 } // namespace
 
 // --- FakeObject
@@ -23,7 +20,8 @@ FakeObject::FakeObject(FakeHost& host, std::string label) : mHost(host), mLabel(
 FakeObject& FakeObject::Offer(const std::string& faceName)
 {
   const InterfaceDesc* desc = FindDesc(faceName);
-  if (!desc) throw std::invalid_argument("unknown host interface " + faceName);
+  if (!desc)
+    throw std::invalid_argument("unknown host interface " + faceName);
   mFaces.push_back(std::make_unique<Face>(Face{desc->table, this, desc}));
   return *this;
 }
@@ -43,7 +41,8 @@ FakeObject& FakeObject::AnswerEmpty(const Guid& iid, int32_t result)
 void* FakeObject::Interface(const std::string& faceName)
 {
   for (auto& f : mFaces)
-    if (faceName == f->desc->name) return f.get();
+    if (faceName == f->desc->name)
+      return f.get();
   return nullptr;
 }
 
@@ -59,12 +58,15 @@ int32_t FakeObject::QueryInterface(const Guid* iid, void** out)
   call.iface = "QueryInterface";
   call.args = {ToArg(iid)};
   mHost.calls.push_back(call);
-  if (!out) return kNoInterface;
+  if (!out)
+    return kNoInterface;
   *out = nullptr;
   for (auto& e : mEmptyAnswers)
-    if (SameGuid(e.first, *iid)) return e.second;
+    if (SameGuid(e.first, *iid))
+      return e.second;
   for (auto& f : mForwards)
-    if (SameGuid(f.first, *iid)) return CallSlot<int32_t>(f.second, 0, iid, out);
+    if (SameGuid(f.first, *iid))
+      return CallSlot<int32_t>(f.second, 0, iid, out);
   if (SameGuid(*iid, ids::Unknown))
   {
     *out = Unknown();
@@ -83,10 +85,7 @@ int32_t FakeObject::QueryInterface(const Guid* iid, void** out)
   return kNoInterface;
 }
 
-uint32_t FakeObject::AddRef()
-{
-  return static_cast<uint32_t>(++mRefs);
-}
+uint32_t FakeObject::AddRef() { return static_cast<uint32_t>(++mRefs); }
 
 uint32_t FakeObject::Release()
 {
@@ -99,9 +98,11 @@ int64_t FakeObject::Dispatch(Call& call)
   mHost.calls.push_back(call);
   auto key = std::make_pair(call.iface, call.slot);
   auto h = mHooks.find(key);
-  if (h != mHooks.end()) return h->second(call);
+  if (h != mHooks.end())
+    return h->second(call);
   auto r = mResults.find(key);
-  if (r != mResults.end()) return r->second;
+  if (r != mResults.end())
+    return r->second;
   return mHost.Dispatch(*this, call);
 }
 
@@ -114,7 +115,8 @@ FakeObject& FakeHost::Make(const std::string& label, std::initializer_list<const
 {
   mObjects.push_back(std::make_unique<FakeObject>(*this, label));
   FakeObject& o = *mObjects.back();
-  for (const char* name : interfaces) o.Offer(name);
+  for (const char* name : interfaces)
+    o.Offer(name);
   mMadeByLabel[label].push_back(&o);
   return o;
 }
@@ -140,26 +142,32 @@ std::vector<Call> FakeHost::CallsTo(const std::string& iface, int slot) const
 {
   std::vector<Call> out;
   for (const Call& c : calls)
-    if (c.iface == iface && (slot < 0 || c.slot == slot)) out.push_back(c);
+    if (c.iface == iface && (slot < 0 || c.slot == slot))
+      out.push_back(c);
   return out;
 }
 
 bool FakeHost::Touched(const std::string& iface) const
 {
   for (const Call& c : calls)
-    if (c.iface == iface && c.slot >= 3) return true;
+    if (c.iface == iface && c.slot >= 3)
+      return true;
   return false;
 }
 
 int32_t FakeHost::CreateInstance(const Guid* clsid, const Guid* iid, void** out)
 {
-  if (out) *out = nullptr;
-  if (mFactoryResult != 0) return mFactoryResult;
+  if (out)
+    *out = nullptr;
+  if (mFactoryResult != 0)
+    return mFactoryResult;
   for (const ClassDef& def : mClasses)
   {
-    if (!SameGuid(def.clsid, *clsid)) continue;
+    if (!SameGuid(def.clsid, *clsid))
+      continue;
     FakeObject& o = Make(def.label);
-    for (const std::string& name : def.interfaces) o.Offer(name);
+    for (const std::string& name : def.interfaces)
+      o.Offer(name);
     return o.QueryInterface(iid, out);
   }
   return kNoInterface;
@@ -169,9 +177,11 @@ int64_t FakeHost::Dispatch(FakeObject& object, Call& call)
 {
   auto key = std::make_pair(call.iface, call.slot);
   auto h = mHooks.find(key);
-  if (h != mHooks.end()) return h->second(call);
+  if (h != mHooks.end())
+    return h->second(call);
   auto r = mResults.find(key);
-  if (r != mResults.end()) return r->second;
+  if (r != mResults.end())
+    return r->second;
 
   // Built-in behaviour of the host's services, maps and descriptors.
   const std::string& i = call.iface;
@@ -180,10 +190,12 @@ int64_t FakeHost::Dispatch(FakeObject& object, Call& call)
     return CreateInstance(static_cast<const Guid*>(a[0].p), static_cast<const Guid*>(a[2].p), a[3].As<void*>());
   if (StartsWith(i, "HostServices"))
   {
-    if (call.slot == 4) traces.push_back({static_cast<uint32_t>(a[0].i), 0, false, a[1].text});
+    if (call.slot == 4)
+      traces.push_back({static_cast<uint32_t>(a[0].i), 0, false, a[1].text});
     if (call.slot == 5)
       traces.push_back({static_cast<uint32_t>(a[0].i), static_cast<uint32_t>(a[1].i), true, a[2].text});
-    if (call.slot == 6) assertions.push_back({a[0].text, static_cast<int32_t>(a[1].i), a[2].text, static_cast<int32_t>(a[3].i)});
+    if (call.slot == 6)
+      assertions.push_back({a[0].text, static_cast<int32_t>(a[1].i), a[2].text, static_cast<int32_t>(a[3].i)});
     return 0;
   }
   if (StartsWith(i, "PropertyMap"))
@@ -191,29 +203,34 @@ int64_t FakeHost::Dispatch(FakeObject& object, Call& call)
     const int32_t id = static_cast<int32_t>(a.empty() ? 0 : a[0].i);
     switch (call.slot)
     {
-    case 3:
-    {
-      auto it = object.properties.find(id);
-      if (it == object.properties.end()) return 0;
-      if (a[1].p) *a[1].As<int32_t>() = it->second;
-      return 1;
-    }
-    case 4: object.properties[id] = static_cast<int32_t>(a[1].i); return 0;
-    case 5: object.properties.erase(id); return 0;
-    case 8:
-    {
-      auto it = object.pointerProperties.find(id);
-      if (it == object.pointerProperties.end()) return 0;
-      if (a[1].p) *a[1].As<const void*>() = it->second;
-      return 1;
-    }
-    case 9: object.pointerProperties[id] = a[1].p; return 0;
-    default: return 0;
+      case 3:
+      {
+        auto it = object.properties.find(id);
+        if (it == object.properties.end())
+          return 0;
+        if (a[1].p)
+          *a[1].As<int32_t>() = it->second;
+        return 1;
+      }
+      case 4: object.properties[id] = static_cast<int32_t>(a[1].i); return 0;
+      case 5: object.properties.erase(id); return 0;
+      case 8:
+      {
+        auto it = object.pointerProperties.find(id);
+        if (it == object.pointerProperties.end())
+          return 0;
+        if (a[1].p)
+          *a[1].As<const void*>() = it->second;
+        return 1;
+      }
+      case 9: object.pointerProperties[id] = a[1].p; return 0;
+      default: return 0;
     }
   }
   if (StartsWith(i, "ComponentDescriptor") && (call.slot == 16 || call.slot == 17))
   {
-    if (a.back().p) *a.back().As<uint32_t>() = mNextProcId++;
+    if (a.back().p)
+      *a.back().As<uint32_t>() = mNextProcId++;
     return 0;
   }
   return 0;

@@ -21,14 +21,23 @@ class FakeObject;
 // One argument as it arrived.
 struct Arg
 {
-  enum Kind { kInt, kReal, kPtr, kText } kind = kInt;
+  enum Kind
+  {
+    kInt,
+    kReal,
+    kPtr,
+    kText
+  } kind = kInt;
   int64_t i = 0;
   double d = 0.0;
   const void* p = nullptr;
   std::string text; // kText: the text when the pointer is not null
 
   template <class T>
-  T* As() const { return static_cast<T*>(const_cast<void*>(p)); }
+  T* As() const
+  {
+    return static_cast<T*>(const_cast<void*>(p));
+  }
 };
 
 struct Call
@@ -185,7 +194,8 @@ Arg ToArg(T value)
   {
     a.kind = Arg::kText;
     a.p = value;
-    if (value) a.text = value;
+    if (value)
+      a.text = value;
   }
   else if constexpr (std::is_pointer_v<T>)
   {
@@ -216,8 +226,10 @@ R HostSlot(void* self, A... args)
   call.slot = Slot;
   call.args = {ToArg(args)...};
   const int64_t v = face->owner->Dispatch(call);
-  if constexpr (std::is_pointer_v<R>) return reinterpret_cast<R>(static_cast<intptr_t>(v));
-  else return static_cast<R>(v);
+  if constexpr (std::is_pointer_v<R>)
+    return reinterpret_cast<R>(static_cast<intptr_t>(v));
+  else
+    return static_cast<R>(v);
 }
 
 // Calls slot `slot` of an object whose first word is its table pointer.

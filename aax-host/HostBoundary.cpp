@@ -11,16 +11,14 @@ const void* Fn(F f)
 
 // --- string
 
-HostString* S(void* self)
-{
-  return static_cast<HostString*>(self);
-}
+HostString* S(void* self) { return static_cast<HostString*>(self); }
 
 void StringDestroy(void* self)
 {
   HostString* s = S(self);
   s->log.push_back("Destructor");
-  if (s->destroyedFlag) ++*s->destroyedFlag;
+  if (s->destroyedFlag)
+    ++*s->destroyedFlag;
 }
 #ifdef _WIN32
 void* StringDeletingDestructor(void* self, unsigned int flags)
@@ -30,14 +28,8 @@ void* StringDeletingDestructor(void* self, unsigned int flags)
   return self;
 }
 #else
-void StringCompleteDestructor(void* self)
-{
-  StringDestroy(self);
-}
-void StringDeletingDestructorNative(void* self)
-{
-  StringDestroy(self);
-}
+void StringCompleteDestructor(void* self) { StringDestroy(self); }
+void StringDeletingDestructorNative(void* self) { StringDestroy(self); }
 #endif
 uint32_t StringLength(void* self)
 {
@@ -74,21 +66,23 @@ void* StringAssignString(void* self, void* other)
 }
 
 #ifdef _WIN32
-const void* const kStringTable[] = {Fn(&StringDeletingDestructor), Fn(&StringLength), Fn(&StringMaxLength),
-                                    Fn(&StringGet), Fn(&StringSet), Fn(&StringAssignText),
-                                    Fn(&StringAssignString)};
+const void* const kStringTable[] = {
+    Fn(&StringDeletingDestructor), Fn(&StringLength),      Fn(&StringMaxLength), Fn(&StringGet), Fn(&StringSet),
+    Fn(&StringAssignText),         Fn(&StringAssignString)};
 #else
-const void* const kStringTable[] = {Fn(&StringCompleteDestructor), Fn(&StringDeletingDestructorNative),
-                                    Fn(&StringLength), Fn(&StringMaxLength), Fn(&StringGet), Fn(&StringSet),
-                                    Fn(&StringAssignString), Fn(&StringAssignText)};
+const void* const kStringTable[] = {Fn(&StringCompleteDestructor),
+                                    Fn(&StringDeletingDestructorNative),
+                                    Fn(&StringLength),
+                                    Fn(&StringMaxLength),
+                                    Fn(&StringGet),
+                                    Fn(&StringSet),
+                                    Fn(&StringAssignString),
+                                    Fn(&StringAssignText)};
 #endif
 
 // --- transport
 
-HostTransport* T(void* self)
-{
-  return static_cast<HostTransport*>(self);
-}
+HostTransport* T(void* self) { return static_cast<HostTransport*>(self); }
 
 #ifdef _WIN32
 void* TransportDeletingDestructor(void* self, unsigned int)
@@ -97,10 +91,7 @@ void* TransportDeletingDestructor(void* self, unsigned int)
   return self;
 }
 #else
-void TransportDestructorNative(void* self)
-{
-  T(self)->log.push_back(0);
-}
+void TransportDestructorNative(void* self) { T(self)->log.push_back(0); }
 #endif
 int32_t GetTempo(void* self, double* tempo)
 {
@@ -155,9 +146,9 @@ int32_t Further(void* self, void* a, void* b, void* c)
 #define TRANSPORT_DESTRUCTORS Fn(&TransportDestructorNative), Fn(&TransportDestructorNative)
 #endif
 const void* const kTransportTable[] = {
-  TRANSPORT_DESTRUCTORS, Fn(&GetTempo),     Fn(&GetMeter),     Fn(&GetIsPlaying),  Fn(&GetTickPosition),
-  Fn(&GetLoopRange),     Fn(&GetSamplePosition), Fn(&Further<7>), Fn(&Further<8>),  Fn(&Further<9>),
-  Fn(&Further<10>),      Fn(&Further<11>),  Fn(&Further<12>),  Fn(&Further<13>),   Fn(&Further<14>)};
+    TRANSPORT_DESTRUCTORS, Fn(&GetTempo),          Fn(&GetMeter),    Fn(&GetIsPlaying), Fn(&GetTickPosition),
+    Fn(&GetLoopRange),     Fn(&GetSamplePosition), Fn(&Further<7>),  Fn(&Further<8>),   Fn(&Further<9>),
+    Fn(&Further<10>),      Fn(&Further<11>),       Fn(&Further<12>), Fn(&Further<13>),  Fn(&Further<14>)};
 
 } // namespace
 

@@ -29,10 +29,7 @@ constexpr int kAssignText = 7;
 } // namespace string_slots
 
 // The transport interface: destructor(s), then operations 1 to 14.
-constexpr int TransportSlot(int operation)
-{
-  return kDestructorSlots + operation - 1;
-}
+constexpr int TransportSlot(int operation) { return kDestructorSlots + operation - 1; }
 
 // Deletes a plug-in object of one of these interfaces through its slot 0 (Windows:
 // the one deleting destructor with flag 1) or slot 1 (the platform's deleting destructor).
@@ -61,7 +58,7 @@ struct HostTransport
   int64_t loopStart = 0, loopEnd = 0;
   int64_t samplePosition = 0;
   int32_t result = 0;
-  std::vector<int> log; // operation numbers reached
+  std::vector<int> log;                        // operation numbers reached
   std::vector<std::vector<void*>> genericArgs; // arguments of operations 7 to 14
 
   HostTransport();

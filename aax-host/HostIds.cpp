@@ -4,9 +4,11 @@ namespace aaxhost {
 
 bool SameGuid(const Guid& a, const Guid& b)
 {
-  if (a.d1 != b.d1 || a.d2 != b.d2 || a.d3 != b.d3) return false;
+  if (a.d1 != b.d1 || a.d2 != b.d2 || a.d3 != b.d3)
+    return false;
   for (int i = 0; i < 8; ++i)
-    if (a.d4[i] != b.d4[i]) return false;
+    if (a.d4[i] != b.d4[i])
+      return false;
   return true;
 }
 

@@ -12,31 +12,34 @@
 
 #ifdef _WIN32
 
-#define AAX_DECLARE_BOUNDARY_DESTRUCTOR(Interface)                                             \
-protected:                                                                                      \
-  ~Interface() = default;                                                                       \
-                                                                                                \
-public:                                                                                         \
+#define AAX_DECLARE_BOUNDARY_DESTRUCTOR(Interface)                                                                     \
+protected:                                                                                                             \
+  ~Interface() = default;                                                                                              \
+                                                                                                                       \
+public:                                                                                                                \
   virtual void* AAX_DeletingDestructor(unsigned int flags) = 0;
 
-#define AAX_IMPLEMENT_BOUNDARY_DESTRUCTOR(Class)                                               \
-  void* AAX_DeletingDestructor(unsigned int flags) override                                    \
-  {                                                                                             \
-    if (flags & 1u) delete this;                                                                \
-    else this->~Class();                                                                        \
-    return this;                                                                                \
+#define AAX_IMPLEMENT_BOUNDARY_DESTRUCTOR(Class)                                                                       \
+  void* AAX_DeletingDestructor(unsigned int flags) override                                                            \
+  {                                                                                                                    \
+    if (flags & 1u)                                                                                                    \
+      delete this;                                                                                                     \
+    else                                                                                                               \
+      this->~Class();                                                                                                  \
+    return this;                                                                                                       \
   }
 
 template <class T>
 inline void AAX_DeleteBoundaryObject(T* object)
 {
-  if (object) object->AAX_DeletingDestructor(1u);
+  if (object)
+    object->AAX_DeletingDestructor(1u);
 }
 
 #else
 
-#define AAX_DECLARE_BOUNDARY_DESTRUCTOR(Interface)                                             \
-public:                                                                                         \
+#define AAX_DECLARE_BOUNDARY_DESTRUCTOR(Interface)                                                                     \
+public:                                                                                                                \
   virtual ~Interface() = default;
 
 #define AAX_IMPLEMENT_BOUNDARY_DESTRUCTOR(Class)

@@ -12,7 +12,8 @@ AAX_CEffectGUI::~AAX_CEffectGUI()
   // their own destructor.
   delete mViewContainer;
   mViewContainer = nullptr;
-  if (mEffectParameters) mEffectParameters->Release();
+  if (mEffectParameters)
+    mEffectParameters->Release();
   mEffectParameters = nullptr;
   delete mController;
   AAX_DeleteBoundaryObject(mTransport);
@@ -34,8 +35,10 @@ AAX_Result AAX_CEffectGUI::Initialize(IACFUnknown* controller)
 {
   delete mController;
   mController = new AAX_VController(controller);
-  if (!controller) return AAX_ERROR_NOT_INITIALIZED;
-  if (mEffectParameters) mEffectParameters->Release();
+  if (!controller)
+    return AAX_ERROR_NOT_INITIALIZED;
+  if (mEffectParameters)
+    mEffectParameters->Release();
   mEffectParameters = nullptr;
   void* parameters = nullptr;
   if (controller->QueryInterface(IID_IAAXEffectParametersV1, &parameters) == 0)
@@ -48,8 +51,10 @@ AAX_Result AAX_CEffectGUI::Initialize(IACFUnknown* controller)
 
 AAX_Result AAX_CEffectGUI::Uninitialize()
 {
-  if (mViewContainer) AttachViewContainer(nullptr);
-  if (mEffectParameters) mEffectParameters->Release();
+  if (mViewContainer)
+    AttachViewContainer(nullptr);
+  if (mEffectParameters)
+    mEffectParameters->Release();
   mEffectParameters = nullptr;
   delete mController;
   mController = nullptr;
@@ -77,22 +82,19 @@ AAX_Result AAX_CEffectGUI::AttachViewContainer(IACFUnknown* viewContainer)
 
 void AAX_CEffectGUI::NotifyEachParameter()
 {
-  if (!mEffectParameters) return;
+  if (!mEffectParameters)
+    return;
   int32_t count = 0;
-  if (mEffectParameters->CountParameters(&count) != AAX_SUCCESS) return;
+  if (mEffectParameters->CountParameters(&count) != AAX_SUCCESS)
+    return;
   for (int32_t i = 0; i < count; ++i)
   {
     AAX_CString id;
-    if (mEffectParameters->GetParameterIDAt(i, &id) == AAX_SUCCESS) OnParameterUpdated(id.Get());
+    if (mEffectParameters->GetParameterIDAt(i, &id) == AAX_SUCCESS)
+      OnParameterUpdated(id.Get());
   }
 }
 
-void* AAX_CEffectGUI::ContainerNativeView()
-{
-  return mViewContainer ? mViewContainer->GetNativeView() : nullptr;
-}
+void* AAX_CEffectGUI::ContainerNativeView() { return mViewContainer ? mViewContainer->GetNativeView() : nullptr; }
 
-int32_t AAX_CEffectGUI::ContainerKind()
-{
-  return mViewContainer ? mViewContainer->GetViewType() : 0;
-}
+int32_t AAX_CEffectGUI::ContainerKind() { return mViewContainer ? mViewContainer->GetViewType() : 0; }

@@ -26,8 +26,7 @@ public:
 };
 
 class AAX_IEffectGUI : public AAX_IACFEffectGUI
-{
-};
+{};
 
 class AAX_CEffectGUI : public AAX_IEffectGUI, public CACFUnknown
 {

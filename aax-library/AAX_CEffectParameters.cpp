@@ -22,7 +22,8 @@ void ReportInline(int line, const char* condition)
 
 void SetText(AAX_IString* out, const char* text)
 {
-  if (out) out->Set(text);
+  if (out)
+    out->Set(text);
 }
 
 } // namespace
@@ -66,7 +67,8 @@ AAX_Result AAX_CEffectParameters::Initialize(IACFUnknown* controller)
   mPacketSender.Attach(mController, this);
 
   const AAX_Result prepared = PrepareEffect();
-  if (prepared != AAX_SUCCESS) return prepared;
+  if (prepared != AAX_SUCCESS)
+    return prepared;
 
   AAX_CString bypass;
   FindBypassParameterID(&bypass);
@@ -77,7 +79,8 @@ AAX_Result AAX_CEffectParameters::Initialize(IACFUnknown* controller)
   if (count > 0)
   {
     mNumChunkedParameters = count - static_cast<int32_t>(mExcludedFromChunk.size());
-    if (!(mNumChunkedParameters >= 0)) ReportInline(__LINE__, "mNumChunkedParameters >= 0");
+    if (!(mNumChunkedParameters >= 0))
+      ReportInline(__LINE__, "mNumChunkedParameters >= 0");
   }
   return AAX_SUCCESS;
 }
@@ -114,46 +117,56 @@ AAX_Result AAX_CEffectParameters::OnHostNotification(uint32_t type, const void* 
 
 AAX_Result AAX_CEffectParameters::CountParameters(int32_t* count) const
 {
-  if (count) *count = mParameterRegistry.Count();
+  if (count)
+    *count = mParameterRegistry.Count();
   return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::FindBypassParameterID(AAX_IString* id) const
 {
   const AAX_CString text(mParameterRegistry.FindByIdentifier(kBypassId) ? kBypassId : "");
-  if (id) *id = static_cast<const AAX_IString&>(text);
+  if (id)
+    *id = static_cast<const AAX_IString&>(text);
   return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::IsParameterAutomatable(AAX_CParamID id, bool* automatable) const
 {
-  if (automatable) *automatable = false;
+  if (automatable)
+    *automatable = false;
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
-  if (!p) return AAX_ERROR_INVALID_PARAMETER_ID;
-  if (automatable) *automatable = p->IsAutomatable();
+  if (!p)
+    return AAX_ERROR_INVALID_PARAMETER_ID;
+  if (automatable)
+    *automatable = p->IsAutomatable();
   return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterStepCount(AAX_CParamID id, int32_t* steps) const
 {
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
-  if (!p) return AAX_ERROR_INVALID_PARAMETER_ID;
+  if (!p)
+    return AAX_ERROR_INVALID_PARAMETER_ID;
   const uint32_t count = p->GetStepCount();
-  if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return AAX_ERROR_SIGNED_INT_OVERFLOW;
-  if (steps) *steps = static_cast<int32_t>(count);
+  if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+    return AAX_ERROR_SIGNED_INT_OVERFLOW;
+  if (steps)
+    *steps = static_cast<int32_t>(count);
   return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::CopyParameterName(AAX_CParamID id, AAX_IString* name) const
 {
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
-  if (name) *name = static_cast<const AAX_IString&>(p ? p->Name() : AAX_CString());
+  if (name)
+    *name = static_cast<const AAX_IString&>(p ? p->Name() : AAX_CString());
   return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::CopyShortenedParameterName(AAX_CParamID id, AAX_IString* name, int32_t length) const
 {
-  if (!name) return AAX_ERROR_INVALID_STRING_CONVERSION;
+  if (!name)
+    return AAX_ERROR_INVALID_STRING_CONVERSION;
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
   if (!p)
   {
@@ -171,16 +184,19 @@ AAX_Result AAX_CEffectParameters::CopyShortenedParameterName(AAX_CParamID id, AA
     const char* start = buffer;
     for (const char* c = buffer;; ++c)
     {
-      if (*c != '\n' && *c != '\0') continue;
+      if (*c != '\n' && *c != '\0')
+        continue;
       candidates.emplace_back(start, c);
-      if (*c == '\0') break;
+      if (*c == '\0')
+        break;
       start = c + 1;
     }
   }
 
   const std::string* best = nullptr;
   for (const std::string& c : candidates)
-    if (static_cast<int64_t>(c.size()) <= length && (!best || c.size() > best->size())) best = &c;
+    if (static_cast<int64_t>(c.size()) <= length && (!best || c.size() > best->size()))
+      best = &c;
   if (best)
   {
     name->Set(best->c_str());
@@ -188,20 +204,24 @@ AAX_Result AAX_CEffectParameters::CopyShortenedParameterName(AAX_CParamID id, AA
   }
   if (!candidates.empty())
   {
-    if (length < 1) name->Set("");
-    else name->Set(std::string(buffer, std::min<size_t>(static_cast<size_t>(length), std::strlen(buffer))).c_str());
+    if (length < 1)
+      name->Set("");
+    else
+      name->Set(std::string(buffer, std::min<size_t>(static_cast<size_t>(length), std::strlen(buffer))).c_str());
   }
   return AAX_SUCCESS;
 }
 
-#define FIND_OR_FAIL(p)                                                                                              \
-  if (!(p)) return AAX_ERROR_INVALID_PARAMETER_ID
+#define FIND_OR_FAIL(p)                                                                                                \
+  if (!(p))                                                                                                            \
+  return AAX_ERROR_INVALID_PARAMETER_ID
 
 AAX_Result AAX_CEffectParameters::ReadParameterDefault(AAX_CParamID id, double* value) const
 {
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
   FIND_OR_FAIL(p);
-  if (value) *value = p->GetNormalizedDefault();
+  if (value)
+    *value = p->GetNormalizedDefault();
   return AAX_SUCCESS;
 }
 
@@ -217,7 +237,8 @@ AAX_Result AAX_CEffectParameters::GetParameterKind(AAX_CParamID id, int32_t* kin
 {
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
   FIND_OR_FAIL(p);
-  if (kind) *kind = p->GetKind();
+  if (kind)
+    *kind = p->GetKind();
   return AAX_SUCCESS;
 }
 
@@ -225,21 +246,24 @@ AAX_Result AAX_CEffectParameters::GetParameterDisplayHint(AAX_CParamID id, int32
 {
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
   FIND_OR_FAIL(p);
-  if (hint) *hint = p->GetDisplayHint();
+  if (hint)
+    *hint = p->GetDisplayHint();
   return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::FindParameter(AAX_CParamID id, AAX_IParameter** parameter)
 {
   AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
-  if (parameter) *parameter = p;
+  if (parameter)
+    *parameter = p;
   return p ? AAX_SUCCESS : AAX_ERROR_INVALID_PARAMETER_ID;
 }
 
 AAX_Result AAX_CEffectParameters::FindParameterIndex(AAX_CParamID id, int32_t* index) const
 {
   const int32_t i = mParameterRegistry.IndexOfIdentifier(id);
-  if (index) *index = i;
+  if (index)
+    *index = i;
   return i < 0 ? AAX_ERROR_INVALID_PARAMETER_ID : AAX_SUCCESS;
 }
 
@@ -252,7 +276,8 @@ AAX_Result AAX_CEffectParameters::GetParameterIDAt(int32_t index, AAX_IString* i
 
 AAX_Result AAX_CEffectParameters::ReadParameterInfo(AAX_CParamID, int32_t, int32_t* value) const
 {
-  if (value) *value = 0;
+  if (value)
+    *value = 0;
   return AAX_ERROR_UNIMPLEMENTED;
 }
 
@@ -261,8 +286,10 @@ AAX_Result AAX_CEffectParameters::ParseParameterText(AAX_CParamID id, double* va
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
   FIND_OR_FAIL(p);
   double n = 0.0;
-  if (!p->NormalizedFromText(AAX_CString(text), &n)) return AAX_ERROR_INVALID_STRING_CONVERSION;
-  if (value) *value = n;
+  if (!p->NormalizedFromText(AAX_CString(text), &n))
+    return AAX_ERROR_INVALID_STRING_CONVERSION;
+  if (value)
+    *value = n;
   return AAX_SUCCESS;
 }
 
@@ -272,8 +299,10 @@ AAX_Result AAX_CEffectParameters::FormatParameterValue(AAX_CParamID id, double v
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
   FIND_OR_FAIL(p);
   AAX_CString out;
-  if (!p->TextFromNormalized(value, maxLength, out)) return AAX_ERROR_INVALID_STRING_CONVERSION;
-  if (text) *text = static_cast<const AAX_IString&>(out);
+  if (!p->TextFromNormalized(value, maxLength, out))
+    return AAX_ERROR_INVALID_STRING_CONVERSION;
+  if (text)
+    *text = static_cast<const AAX_IString&>(out);
   return AAX_SUCCESS;
 }
 
@@ -284,7 +313,8 @@ AAX_Result AAX_CEffectParameters::FormatCurrentParameterValue(AAX_CParamID id, A
   FIND_OR_FAIL(p);
   AAX_CString out;
   p->GetValueText(maxLength, &out);
-  if (text) *text = static_cast<const AAX_IString&>(out);
+  if (text)
+    *text = static_cast<const AAX_IString&>(out);
   return AAX_SUCCESS;
 }
 
@@ -292,7 +322,8 @@ AAX_Result AAX_CEffectParameters::ReadParameterNormalized(AAX_CParamID id, doubl
 {
   const AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
   FIND_OR_FAIL(p);
-  if (value) *value = p->GetNormalizedValue();
+  if (value)
+    *value = p->GetNormalizedValue();
   return AAX_SUCCESS;
 }
 
@@ -308,7 +339,8 @@ AAX_Result AAX_CEffectParameters::OffsetParameterNormalized(AAX_CParamID id, dou
 {
   double value = 0.0;
   const AAX_Result read = ReadParameterNormalized(id, &value);
-  if (read != AAX_SUCCESS) return read;
+  if (read != AAX_SUCCESS)
+    return read;
   return WriteParameterNormalized(id, std::clamp(value + delta, 0.0, 1.0));
 }
 
@@ -335,7 +367,8 @@ AAX_Result AAX_CEffectParameters::ApplyHostParameterValue(AAX_CParamID id, doubl
   const double old = p->GetNormalizedValue();
   p->UpdateNormalizedValue(value);
   const AAX_Result result = mPacketSender.MarkPacketsForParameter(id, true);
-  if (value != old || std::isnan(value) || std::isnan(old)) ++mChangeCounter;
+  if (value != old || std::isnan(value) || std::isnan(old))
+    ++mChangeCounter;
   return result;
 }
 
@@ -343,30 +376,31 @@ AAX_Result AAX_CEffectParameters::ApplyHostParameterDelta(AAX_CParamID id, doubl
 {
   double value = 0.0;
   const AAX_Result read = ReadParameterNormalized(id, &value);
-  if (read != AAX_SUCCESS) return read;
+  if (read != AAX_SUCCESS)
+    return read;
   return ApplyHostParameterValue(id, std::clamp(value + delta, 0.0, 1.0), 0);
 }
 
-AAX_Result AAX_CEffectParameters::SendMarkedPackets()
-{
-  return mPacketSender.SendMarkedPackets();
-}
+AAX_Result AAX_CEffectParameters::SendMarkedPackets() { return mPacketSender.SendMarkedPackets(); }
 
 AAX_Result AAX_CEffectParameters::FillPrivateDataBlock(int32_t, void* data, uint32_t size) const
 {
-  if (data && size) std::memset(data, 0, size);
+  if (data && size)
+    std::memset(data, 0, size);
   return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::ReadChangeCounter(int32_t* changes) const
 {
-  if (changes && mChangeCounter >= 0) *changes = mChangeCounter;
+  if (changes && mChangeCounter >= 0)
+    *changes = mChangeCounter;
   return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::ReservedSlot42(void*, void*, void*, uint32_t* out)
 {
-  if (out) *out = 0;
+  if (out)
+    *out = 0;
   return AAX_SUCCESS;
 }
 
@@ -374,7 +408,8 @@ AAX_Result AAX_CEffectParameters::ReservedSlot42(void*, void*, void*, uint32_t* 
 
 void AAX_CEffectParameters::ExcludeFromChunk(AAX_CParamID id)
 {
-  if (id) mExcludedFromChunk.insert(id);
+  if (id)
+    mExcludedFromChunk.insert(id);
 }
 
 void AAX_CEffectParameters::RebuildChunkParser() const
@@ -390,23 +425,30 @@ void AAX_CEffectParameters::RebuildChunkParser() const
       ReportInline(__LINE__, "NULL != parameter");
       continue;
     }
-    if (Excluded(p->Identifier())) continue;
+    if (Excluded(p->Identifier()))
+      continue;
     float f = 0.0f;
     int32_t n = 0;
     bool b = false;
     double d = 0.0;
     AAX_CString text;
-    if (p->ValueAsFloat(&f)) mChunkParser.AppendDouble(p->Identifier(), f);
-    else if (p->ValueAsInt32(&n)) mChunkParser.AppendInt32(p->Identifier(), n);
-    else if (p->ValueAsBool(&b)) mChunkParser.AppendInt32(p->Identifier(), b ? 1 : 0);
-    else if (p->ValueAsDouble(&d)) mChunkParser.AppendDouble(p->Identifier(), d);
-    else if (p->ValueAsText(&text)) mChunkParser.AppendString(p->Identifier(), text);
+    if (p->ValueAsFloat(&f))
+      mChunkParser.AppendDouble(p->Identifier(), f);
+    else if (p->ValueAsInt32(&n))
+      mChunkParser.AppendInt32(p->Identifier(), n);
+    else if (p->ValueAsBool(&b))
+      mChunkParser.AppendInt32(p->Identifier(), b ? 1 : 0);
+    else if (p->ValueAsDouble(&d))
+      mChunkParser.AppendDouble(p->Identifier(), d);
+    else if (p->ValueAsText(&text))
+      mChunkParser.AppendString(p->Identifier(), text);
   }
 }
 
 AAX_Result AAX_CEffectParameters::CountStateChunks(int32_t* count) const
 {
-  if (count) *count = 1;
+  if (count)
+    *count = 1;
   return AAX_SUCCESS;
 }
 
@@ -414,10 +456,12 @@ AAX_Result AAX_CEffectParameters::GetStateChunkIDAt(int32_t index, uint32_t* chu
 {
   if (index != 0)
   {
-    if (chunkId) *chunkId = 0;
+    if (chunkId)
+      *chunkId = 0;
     return AAX_ERROR_INVALID_CHUNK_INDEX;
   }
-  if (chunkId) *chunkId = kChunkIdControls;
+  if (chunkId)
+    *chunkId = kChunkIdControls;
   return AAX_SUCCESS;
 }
 
@@ -425,22 +469,27 @@ AAX_Result AAX_CEffectParameters::MeasureStateChunk(uint32_t chunkId, uint32_t* 
 {
   if (chunkId != kChunkIdControls)
   {
-    if (size) *size = 0;
+    if (size)
+      *size = 0;
     return AAX_ERROR_INVALID_CHUNK_ID;
   }
   RebuildChunkParser();
   mLastChunkSize = mChunkParser.MeasureChunkData();
-  if (mLastChunkSize < 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-  if (size) *size = static_cast<uint32_t>(mLastChunkSize);
+  if (mLastChunkSize < 0)
+    return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  if (size)
+    *size = static_cast<uint32_t>(mLastChunkSize);
   return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CEffectParameters::FillStateChunk(uint32_t chunkId, AAX_SPlugInChunk* chunk) const
 {
-  if (chunkId != kChunkIdControls) return AAX_ERROR_INVALID_CHUNK_ID;
+  if (chunkId != kChunkIdControls)
+    return AAX_ERROR_INVALID_CHUNK_ID;
   RebuildChunkParser();
   const int32_t size = mChunkParser.MeasureChunkData();
-  if (size != mLastChunkSize || mLastChunkSize == 0 || !chunk) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  if (size != mLastChunkSize || mLastChunkSize == 0 || !chunk)
+    return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   chunk->fVersion = mChunkParser.GetVersion();
   std::memset(chunk->fName, 0, sizeof(chunk->fName));
   std::strncpy(chunk->fName, "Complete Controls State", sizeof(chunk->fName) - 1);
@@ -449,12 +498,14 @@ AAX_Result AAX_CEffectParameters::FillStateChunk(uint32_t chunkId, AAX_SPlugInCh
 
 AAX_Result AAX_CEffectParameters::ApplyStateChunk(uint32_t chunkId, const AAX_SPlugInChunk* chunk)
 {
-  if (chunkId != kChunkIdControls) return AAX_ERROR_INVALID_CHUNK_ID;
+  if (chunkId != kChunkIdControls)
+    return AAX_ERROR_INVALID_CHUNK_ID;
   mChunkParser.ParseChunk(chunk);
   for (int32_t i = 0; i < mParameterRegistry.Count(); ++i)
   {
     AAX_IParameter* p = mParameterRegistry.ParameterAt(i);
-    if (!p || Excluded(p->Identifier())) continue;
+    if (!p || Excluded(p->Identifier()))
+      continue;
     const char* id = p->Identifier();
     float f = 0.0f;
     int32_t n = 0;
@@ -463,23 +514,28 @@ AAX_Result AAX_CEffectParameters::ApplyStateChunk(uint32_t chunkId, const AAX_SP
     AAX_CString text;
     if (p->ValueAsFloat(&f))
     {
-      if (mChunkParser.ReadDouble(id, &d)) p->SetValueFloat(static_cast<float>(d));
+      if (mChunkParser.ReadDouble(id, &d))
+        p->SetValueFloat(static_cast<float>(d));
     }
     else if (p->ValueAsInt32(&n))
     {
-      if (mChunkParser.ReadInt32(id, &n)) p->SetValueInt32(n);
+      if (mChunkParser.ReadInt32(id, &n))
+        p->SetValueInt32(n);
     }
     else if (p->ValueAsBool(&b))
     {
-      if (mChunkParser.ReadInt32(id, &n)) p->SetValueBool(n != 0);
+      if (mChunkParser.ReadInt32(id, &n))
+        p->SetValueBool(n != 0);
     }
     else if (p->ValueAsDouble(&d))
     {
-      if (mChunkParser.ReadDouble(id, &d)) p->SetValueDouble(d);
+      if (mChunkParser.ReadDouble(id, &d))
+        p->SetValueDouble(d);
     }
     else if (p->ValueAsText(&text))
     {
-      if (mChunkParser.ReadString(id, &text)) p->SetValueText(text);
+      if (mChunkParser.ReadString(id, &text))
+        p->SetValueText(text);
     }
   }
   return AAX_SUCCESS;
@@ -487,7 +543,8 @@ AAX_Result AAX_CEffectParameters::ApplyStateChunk(uint32_t chunkId, const AAX_SP
 
 AAX_Result AAX_CEffectParameters::MatchStateChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) const
 {
-  if (!isEqual) return AAX_SUCCESS;
+  if (!isEqual)
+    return AAX_SUCCESS;
   if (!chunk || chunk->fChunkID != kChunkIdControls)
   {
     *isEqual = true;
@@ -509,20 +566,26 @@ AAX_Result AAX_CEffectParameters::MatchStateChunk(const AAX_SPlugInChunk* chunk,
       continue;
     }
     const char* id = p->Identifier();
-    if (Excluded(id)) continue;
+    if (Excluded(id))
+      continue;
     float f = 0.0f;
     int32_t n = 0, stored = 0;
     bool b = false;
     double d = 0.0, storedD = 0.0;
     AAX_CString text, storedText;
     bool same = false;
-    if (p->ValueAsFloat(&f)) same = mChunkParser.ReadDouble(id, &storedD) && static_cast<float>(storedD) == f;
-    else if (p->ValueAsInt32(&n)) same = mChunkParser.ReadInt32(id, &stored) && stored == n;
-    else if (p->ValueAsBool(&b)) same = mChunkParser.ReadInt32(id, &stored) && (stored != 0) == b;
+    if (p->ValueAsFloat(&f))
+      same = mChunkParser.ReadDouble(id, &storedD) && static_cast<float>(storedD) == f;
+    else if (p->ValueAsInt32(&n))
+      same = mChunkParser.ReadInt32(id, &stored) && stored == n;
+    else if (p->ValueAsBool(&b))
+      same = mChunkParser.ReadInt32(id, &stored) && (stored != 0) == b;
     else if (p->ValueAsDouble(&d))
       same = mChunkParser.ReadDouble(id, &storedD) && static_cast<float>(storedD) == static_cast<float>(d);
-    else if (p->ValueAsText(&text)) same = mChunkParser.ReadString(id, &storedText) && storedText == text;
-    if (!same) return AAX_SUCCESS;
+    else if (p->ValueAsText(&text))
+      same = mChunkParser.ReadString(id, &storedText) && storedText == text;
+    if (!same)
+      return AAX_SUCCESS;
   }
   *isEqual = true;
   return AAX_SUCCESS;
@@ -534,7 +597,8 @@ AAX_Result AAX_CEffectParameters::HandlePageTableRequest(uint32_t tableType, uin
                                                          IACFUnknown* pageTable)
 {
   AAX_VPageTable table(pageTable);
-  if (!table.HasFirstVersion()) return AAX_SUCCESS;
+  if (!table.HasFirstVersion())
+    return AAX_SUCCESS;
   return FillPageTable(tableType, tableIndex, &table);
 }
 
@@ -543,21 +607,20 @@ AAX_Result AAX_CEffectParameters::FillPageTable(uint32_t, uint32_t, AAX_IPageTab
   return AAX_ERROR_UNIMPLEMENTED;
 }
 
-AAX_Result AAX_CEffectParameters::PrepareEffect()
-{
-  return AAX_SUCCESS;
-}
+AAX_Result AAX_CEffectParameters::PrepareEffect() { return AAX_SUCCESS; }
 
 bool AAX_CEffectParameters::IsParameterTouched(AAX_CParamID id) const
 {
-  if (!mAutomationDelegate) return false;
+  if (!mAutomationDelegate)
+    return false;
   bool touched = false;
   return mAutomationDelegate->GetTouchState(id, &touched) == AAX_SUCCESS && touched;
 }
 
 bool AAX_CEffectParameters::IsParameterTouchedFor(AAX_CParamID id, int32_t source) const
 {
-  if (source == 1 || source == 2 || source == 3) return false;
+  if (source == 1 || source == 2 || source == 3)
+    return false;
   return IsParameterTouched(id);
 }
 
@@ -566,7 +629,8 @@ AAX_Result AAX_CEffectParameters::SetParameterTaper(AAX_CParamID id, AAX_ITaperD
   AAX_IParameter* p = mParameterRegistry.FindByIdentifier(id);
   FIND_OR_FAIL(p);
   p->SetTaperDelegate(taper, keepValue);
-  if (!keepValue) mPacketSender.MarkPacketsForParameter(id, true);
+  if (!keepValue)
+    mPacketSender.MarkPacketsForParameter(id, true);
   return AAX_SUCCESS;
 }
 

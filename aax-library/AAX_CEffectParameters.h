@@ -14,7 +14,7 @@
 #include "aax-library/AAX_VController.h"
 #include "aax-library/ACFUnknown.h"
 
-constexpr uint32_t kChunkIdControls = 0x656C636Bu; // 'elck'
+constexpr uint32_t kChunkIdControls = 0x656C636Bu;                      // 'elck'
 constexpr uint32_t AAX_eNotificationEvent_ASPreviewState = 0x41535076u; // 'ASPv'
 
 class AAX_CEffectParameters : public AAX_IEffectParameters, public CACFUnknown
@@ -44,8 +44,7 @@ public:
   AAX_Result GetParameterIDAt(int32_t index, AAX_IString* id) const override;
   AAX_Result ReadParameterInfo(AAX_CParamID id, int32_t selector, int32_t* value) const override;
   AAX_Result ParseParameterText(AAX_CParamID id, double* value, const AAX_IString& text) const override;
-  AAX_Result FormatParameterValue(AAX_CParamID id, double value, AAX_IString* text,
-                                         int32_t maxLength) const override;
+  AAX_Result FormatParameterValue(AAX_CParamID id, double value, AAX_IString* text, int32_t maxLength) const override;
   AAX_Result FormatCurrentParameterValue(AAX_CParamID id, AAX_IString* text, int32_t maxLength) const override;
   AAX_Result ReadParameterNormalized(AAX_CParamID id, double* value) const override;
   AAX_Result WriteParameterNormalized(AAX_CParamID id, double value) override;

@@ -23,21 +23,20 @@ void AAX_CGlobalHostServices::Install(IACFUnknown* host)
   }
 }
 
-AAX_VHostServices* AAX_CGlobalHostServices::Get()
-{
-  return gHostServices;
-}
+AAX_VHostServices* AAX_CGlobalHostServices::Get() { return gHostServices; }
 
 AAX_Result AAX_CGlobalHostServices::ReportFailedAssertion(const char* file, int32_t line, const char* condition,
                                                           int32_t flags)
 {
-  if (!gHostServices) return AAX_SUCCESS;
+  if (!gHostServices)
+    return AAX_SUCCESS;
   return gHostServices->ReportFailedAssertion(file, line, condition, flags);
 }
 
 AAX_Result AAX_CGlobalHostServices::PostTrace(uint32_t priority, const char* format, ...)
 {
-  if (!gHostServices) return AAX_SUCCESS;
+  if (!gHostServices)
+    return AAX_SUCCESS;
   // A longer text is cut to the buffer; vsnprintf never writes past it.
   char text[kTraceBufferSize];
   va_list args;
@@ -50,7 +49,8 @@ AAX_Result AAX_CGlobalHostServices::PostTrace(uint32_t priority, const char* for
 AAX_Result AAX_CGlobalHostServices::PostDualPriorityTrace(uint32_t tracePriority, uint32_t stackTracePriority,
                                                           const char* format, ...)
 {
-  if (!gHostServices) return AAX_SUCCESS;
+  if (!gHostServices)
+    return AAX_SUCCESS;
   char text[kTraceBufferSize];
   va_list args;
   va_start(args, format);

@@ -21,13 +21,12 @@ public:
   static AAX_Result ReportFailedAssertion(const char* file, int32_t line, const char* condition, int32_t flags);
   static AAX_Result PostTrace(uint32_t priority, const char* format, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
+      __attribute__((format(printf, 2, 3)))
 #endif
-    ;
-  static AAX_Result PostDualPriorityTrace(uint32_t tracePriority, uint32_t stackTracePriority, const char* format,
-                                          ...)
+      ;
+  static AAX_Result PostDualPriorityTrace(uint32_t tracePriority, uint32_t stackTracePriority, const char* format, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 3, 4)))
+      __attribute__((format(printf, 3, 4)))
 #endif
-    ;
+      ;
 };

@@ -17,7 +17,8 @@ struct AAX_COwnerMutex::State
 AAX_COwnerMutex::AAX_COwnerMutex()
 {
   State* state = new (std::nothrow) State;
-  if (!state) return;
+  if (!state)
+    return;
   state->mSystemMutex = CreateMutexA(nullptr, FALSE, nullptr);
   if (!state->mSystemMutex)
   {
@@ -29,7 +30,8 @@ AAX_COwnerMutex::AAX_COwnerMutex()
 
 AAX_COwnerMutex::~AAX_COwnerMutex()
 {
-  if (!mState) return;
+  if (!mState)
+    return;
   CloseHandle(mState->mSystemMutex);
   delete mState;
   mState = nullptr;
@@ -42,24 +44,30 @@ bool AAX_COwnerMutex::IsOwnedByCaller() const
 
 bool AAX_COwnerMutex::Lock()
 {
-  if (!mState || IsOwnedByCaller()) return false;
-  if (WaitForSingleObject(mState->mSystemMutex, INFINITE) == WAIT_FAILED) return false;
+  if (!mState || IsOwnedByCaller())
+    return false;
+  if (WaitForSingleObject(mState->mSystemMutex, INFINITE) == WAIT_FAILED)
+    return false;
   mState->mOwnerThread.store(GetCurrentThreadId(), std::memory_order_relaxed);
   return true;
 }
 
 void AAX_COwnerMutex::Unlock()
 {
-  if (!IsOwnedByCaller()) return;
+  if (!IsOwnedByCaller())
+    return;
   mState->mOwnerThread.store(0, std::memory_order_relaxed);
   ReleaseMutex(mState->mSystemMutex);
 }
 
 bool AAX_COwnerMutex::TryLock()
 {
-  if (!mState) return false;
-  if (IsOwnedByCaller()) return true;
-  if (WaitForSingleObject(mState->mSystemMutex, 0) != WAIT_OBJECT_0) return false;
+  if (!mState)
+    return false;
+  if (IsOwnedByCaller())
+    return true;
+  if (WaitForSingleObject(mState->mSystemMutex, 0) != WAIT_OBJECT_0)
+    return false;
   mState->mOwnerThread.store(GetCurrentThreadId(), std::memory_order_relaxed);
   return true;
 }
@@ -77,7 +85,8 @@ struct AAX_COwnerMutex::State
 AAX_COwnerMutex::AAX_COwnerMutex()
 {
   State* state = new (std::nothrow) State;
-  if (!state) return;
+  if (!state)
+    return;
   if (pthread_mutex_init(&state->mMutex, nullptr) != 0)
   {
     delete state;
@@ -88,7 +97,8 @@ AAX_COwnerMutex::AAX_COwnerMutex()
 
 AAX_COwnerMutex::~AAX_COwnerMutex()
 {
-  if (!mState) return;
+  if (!mState)
+    return;
   pthread_mutex_destroy(&mState->mMutex);
   delete mState;
   mState = nullptr;
@@ -98,13 +108,15 @@ bool AAX_COwnerMutex::IsOwnedByCaller() const
 {
   // The owner handle is compared only when it is set; only the holder sets or clears it.
   return mState && mState->mOwned.load(std::memory_order_acquire) &&
-         pthread_equal(mState->mOwner.load(std::memory_order_relaxed), pthread_self());
+      pthread_equal(mState->mOwner.load(std::memory_order_relaxed), pthread_self());
 }
 
 bool AAX_COwnerMutex::Lock()
 {
-  if (!mState || IsOwnedByCaller()) return false;
-  if (pthread_mutex_lock(&mState->mMutex) != 0) return false;
+  if (!mState || IsOwnedByCaller())
+    return false;
+  if (pthread_mutex_lock(&mState->mMutex) != 0)
+    return false;
   mState->mOwner.store(pthread_self(), std::memory_order_relaxed);
   mState->mOwned.store(true, std::memory_order_release);
   return true;
@@ -112,16 +124,20 @@ bool AAX_COwnerMutex::Lock()
 
 void AAX_COwnerMutex::Unlock()
 {
-  if (!IsOwnedByCaller()) return;
+  if (!IsOwnedByCaller())
+    return;
   mState->mOwned.store(false, std::memory_order_release);
   pthread_mutex_unlock(&mState->mMutex);
 }
 
 bool AAX_COwnerMutex::TryLock()
 {
-  if (!mState) return false;
-  if (IsOwnedByCaller()) return true;
-  if (pthread_mutex_trylock(&mState->mMutex) != 0) return false;
+  if (!mState)
+    return false;
+  if (IsOwnedByCaller())
+    return true;
+  if (pthread_mutex_trylock(&mState->mMutex) != 0)
+    return false;
   mState->mOwner.store(pthread_self(), std::memory_order_relaxed);
   mState->mOwned.store(true, std::memory_order_release);
   return true;
@@ -131,10 +147,12 @@ bool AAX_COwnerMutex::TryLock()
 
 AAX_COwnerMutexGuard::AAX_COwnerMutexGuard(AAX_COwnerMutex& mutex) : mMutex(mutex)
 {
-  if (mMutex.IsValid() && !mMutex.IsOwnedByCaller()) mLocked = mMutex.Lock();
+  if (mMutex.IsValid() && !mMutex.IsOwnedByCaller())
+    mLocked = mMutex.Lock();
 }
 
 AAX_COwnerMutexGuard::~AAX_COwnerMutexGuard()
 {
-  if (mLocked) mMutex.Unlock();
+  if (mLocked)
+    mMutex.Unlock();
 }

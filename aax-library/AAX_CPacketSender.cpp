@@ -10,8 +10,10 @@ AAX_CPacketSender::AAX_CPacketSender() : mLock(new AAX_COwnerMutex) {}
 
 AAX_CPacketSender::~AAX_CPacketSender()
 {
-  for (auto& p : mPackets) delete p.second;
-  for (auto& h : mHandlers) delete h.second.second;
+  for (auto& p : mPackets)
+    delete p.second;
+  for (auto& h : mHandlers)
+    delete h.second.second;
   mPackets.clear();
   mHandlers.clear();
   mLock.reset();
@@ -33,9 +35,11 @@ AAX_Result AAX_CPacketSender::BindPacket(AAX_CParamID identifier, int32_t packet
 {
   AAX_COwnerMutexGuard guard(*mLock);
   // A binding without a packet would be dereferenced by marking and sending.
-  if (packetId < 0) return AAX_ERROR_INVALID_ARGUMENT;
+  if (packetId < 0)
+    return AAX_ERROR_INVALID_ARGUMENT;
   AAX_CDataPacket*& packet = mPackets[packetId];
-  if (!packet) packet = new AAX_CDataPacket(packetId);
+  if (!packet)
+    packet = new AAX_CDataPacket(packetId);
   // multimap insertion keeps equal keys in insertion order
   mHandlers.emplace(identifier ? identifier : "", std::make_pair(packet, handler.Clone()));
   return AAX_SUCCESS;
@@ -45,7 +49,8 @@ AAX_Result AAX_CPacketSender::MarkPacketsForParameter(AAX_CParamID identifier, b
 {
   AAX_COwnerMutexGuard guard(*mLock);
   auto range = mHandlers.equal_range(identifier ? identifier : "");
-  for (auto it = range.first; it != range.second; ++it) it->second.first->SetDirty(dirty);
+  for (auto it = range.first; it != range.second; ++it)
+    it->second.first->SetDirty(dirty);
   return AAX_SUCCESS;
 }
 
@@ -56,7 +61,8 @@ AAX_Result AAX_CPacketSender::SendMarkedPackets()
   for (auto& entry : mHandlers)
   {
     AAX_CDataPacket* packet = entry.second.first;
-    if (!packet->IsDirty()) continue;
+    if (!packet->IsDirty())
+      continue;
     if (entry.second.second->Fill(entry.first.c_str(), *packet) == AAX_SUCCESS)
     {
       result = mController ? mController->PostPacket(static_cast<AAX_CFieldIndex>(packet->GetId()), packet->Data(),
@@ -70,7 +76,8 @@ AAX_Result AAX_CPacketSender::SendMarkedPackets()
 
 AAX_Result AAX_CPacketSender::FillPacketFromParameter(AAX_CParamID identifier, AAX_CDataPacket& packet) const
 {
-  if (!mEffectParameters) return AAX_ERROR_NULL_OBJECT;
+  if (!mEffectParameters)
+    return AAX_ERROR_NULL_OBJECT;
   AAX_IParameter* parameter = nullptr;
   if (mEffectParameters->FindParameter(identifier, &parameter) != AAX_SUCCESS || !parameter)
     return AAX_ERROR_NULL_OBJECT;

@@ -34,7 +34,8 @@ private:
   {
     if constexpr (std::is_same_v<U, T>)
     {
-      if (out) *out = mValue;
+      if (out)
+        *out = mValue;
       return true;
     }
     else
@@ -50,7 +51,8 @@ private:
     const size_t len = std::strlen(id);
     if (!(len < static_cast<size_t>(eParemeterDefaultMaxIdentifierSize)))
       AAX_CGlobalHostServices::ReportFailedAssertion(__FILE__, __LINE__, "len < eParemeterDefaultMaxIdentifierSize", 1);
-    const size_t n = len < size_t(eParemeterDefaultMaxIdentifierSize) ? len : size_t(eParemeterDefaultMaxIdentifierSize - 1);
+    const size_t n =
+        len < size_t(eParemeterDefaultMaxIdentifierSize) ? len : size_t(eParemeterDefaultMaxIdentifierSize - 1);
     std::memcpy(mIdentifier, id, n);
     mIdentifier[n] = '\0';
   }
@@ -63,23 +65,31 @@ template <class T>
 class AAX_CParameter : public AAX_IParameter
 {
 public:
-  AAX_CParameter(AAX_CParamID identifier, const AAX_CString& name, T defaultValue,
-                 const AAX_ITaperDelegate<T>& taper, const AAX_IDisplayDelegate<T>& display, bool automatable)
-    : mName(name), mAutomatable(automatable), mTaper(taper.Clone()), mDisplay(display.Clone()),
-      mValue(identifier, T()), mDefault(defaultValue)
+  AAX_CParameter(AAX_CParamID identifier, const AAX_CString& name, T defaultValue, const AAX_ITaperDelegate<T>& taper,
+                 const AAX_IDisplayDelegate<T>& display, bool automatable)
+      : mName(name),
+        mAutomatable(automatable),
+        mTaper(taper.Clone()),
+        mDisplay(display.Clone()),
+        mValue(identifier, T()),
+        mDefault(defaultValue)
   {
     if (mSteps == 0)
     {
-      if (mKind == AAX_eParameterType_Discrete) mSteps = 2;
-      else if (mKind == AAX_eParameterType_Continuous) mSteps = 128;
-      else AAX_CGlobalHostServices::ReportFailedAssertion(__FILE__, __LINE__, "0", 1);
+      if (mKind == AAX_eParameterType_Discrete)
+        mSteps = 2;
+      else if (mKind == AAX_eParameterType_Continuous)
+        mSteps = 128;
+      else
+        AAX_CGlobalHostServices::ReportFailedAssertion(__FILE__, __LINE__, "0", 1);
     }
     SetValue(mDefault);
   }
 
   ~AAX_CParameter() override
   {
-    if (mAutomation) mAutomation->UnregisterParameter(Identifier());
+    if (mAutomation)
+      mAutomation->UnregisterParameter(Identifier());
     delete mTaper;
     delete mDisplay;
   }
@@ -95,9 +105,11 @@ public:
 
   const AAX_CString& ShortenedName(int32_t maxLength) const override
   {
-    if (maxLength < 0 || maxLength >= static_cast<int32_t>(mName.Length()) || mShortNames.empty()) return mName;
+    if (maxLength < 0 || maxLength >= static_cast<int32_t>(mName.Length()) || mShortNames.empty())
+      return mName;
     auto it = mShortNames.upper_bound(maxLength);
-    if (it == mShortNames.begin()) return it->second; // every stored text is longer: the shortest
+    if (it == mShortNames.begin())
+      return it->second; // every stored text is longer: the shortest
     return std::prev(it)->second;
   }
 
@@ -106,18 +118,22 @@ public:
 
   void SetAutomationDelegate(AAX_IAutomationDelegate* delegate) override
   {
-    if (mAutomation) mAutomation->UnregisterParameter(Identifier());
+    if (mAutomation)
+      mAutomation->UnregisterParameter(Identifier());
     mAutomation = delegate;
-    if (mAutomation) mAutomation->RegisterParameter(Identifier());
+    if (mAutomation)
+      mAutomation->RegisterParameter(Identifier());
   }
 
   void Touch() override
   {
-    if (mAutomation) mAutomation->RequestTouch(Identifier());
+    if (mAutomation)
+      mAutomation->RequestTouch(Identifier());
   }
   void Release() override
   {
-    if (mAutomation) mAutomation->RequestRelease(Identifier());
+    if (mAutomation)
+      mAutomation->RequestRelease(Identifier());
   }
 
   void SetNormalizedValue(double normalized) override { SetValue(mTaper->ValueFromNormalized(normalized)); }
@@ -143,25 +159,32 @@ public:
 
   double NormalizedFromStep(uint32_t step) const override
   {
-    if (mSteps < 2) return 0.0;
+    if (mSteps < 2)
+      return 0.0;
     double n = static_cast<double>(step) * (1.0 / static_cast<double>(mSteps - 1));
-    if (n < 0.0) n = 0.0;
-    if (n > 1.0) n = 1.0;
+    if (n < 0.0)
+      n = 0.0;
+    if (n > 1.0)
+      n = 1.0;
     return n;
   }
 
   uint32_t StepFromNormalized(double normalized) const override
   {
-    if (mSteps < 2) return 0;
+    if (mSteps < 2)
+      return 0;
     double x = normalized / (1.0 / static_cast<double>(mSteps - 1)) + 0.5;
-    if (!(x >= 0.0)) x = 0.0; // NaN too: the lower limit
-    if (x > static_cast<double>(mSteps - 1)) x = static_cast<double>(mSteps - 1);
+    if (!(x >= 0.0))
+      x = 0.0; // NaN too: the lower limit
+    if (x > static_cast<double>(mSteps - 1))
+      x = static_cast<double>(mSteps - 1);
     return static_cast<uint32_t>(x);
   }
 
   void SetStep(uint32_t step) override
   {
-    if (mSteps >= 2) SetNormalizedValue(NormalizedFromStep(step));
+    if (mSteps >= 2)
+      SetNormalizedValue(NormalizedFromStep(step));
   }
 
   bool GetValueText(int32_t, AAX_CString* text) const override { return GetValueText(text); }
@@ -175,8 +198,10 @@ public:
   bool NormalizedFromText(const AAX_CString& text, double* normalized) const override
   {
     T v{};
-    if (!mDisplay->TextToValue(text, &v)) return false;
-    if (normalized) *normalized = mTaper->NormalizedFromValue(v);
+    if (!mDisplay->TextToValue(text, &v))
+      return false;
+    if (normalized)
+      *normalized = mTaper->NormalizedFromValue(v);
     return true;
   }
 
@@ -201,7 +226,8 @@ public:
   bool SetValueFromText(const AAX_CString& text) override
   {
     T v{};
-    if (!mDisplay->TextToValue(text, &v)) return false;
+    if (!mDisplay->TextToValue(text, &v))
+      return false;
     SetValue(v);
     return true;
   }
@@ -212,10 +238,12 @@ public:
   bool ValueAsDouble(double* value) const override { return mValue.ValueAsDouble(value); }
   bool ValueAsText(AAX_IString* value) const override
   {
-    if (!value) return false;
+    if (!value)
+      return false;
     AAX_CString text;
     const bool ok = GetValueText(&text);
-    if (ok) *value = static_cast<const AAX_IString&>(text);
+    if (ok)
+      *value = static_cast<const AAX_IString&>(text);
     return ok;
   }
 
@@ -233,32 +261,39 @@ public:
   void SetTaperDelegate(AAX_ITaperDelegateBase& taper, bool keepValue) override
   {
     auto* typed = dynamic_cast<AAX_ITaperDelegate<T>*>(&taper);
-    if (!typed) return; // a delegate of another value type cannot serve this parameter
+    if (!typed)
+      return; // a delegate of another value type cannot serve this parameter
     const double oldNormalized = GetNormalizedValue();
     AAX_ITaperDelegate<T>* old = mTaper;
     mTaper = typed->Clone();
     delete old;
     mNeedNotify = true;
-    if (keepValue) SetValue(mValue.Get());
-    else UpdateNormalizedValue(oldNormalized);
+    if (keepValue)
+      SetValue(mValue.Get());
+    else
+      UpdateNormalizedValue(oldNormalized);
   }
 
   void SetDisplayDelegate(AAX_IDisplayDelegateBase& display) override
   {
     auto* typed = dynamic_cast<AAX_IDisplayDelegate<T>*>(&display);
-    if (!typed) return;
+    if (!typed)
+      return;
     AAX_IDisplayDelegate<T>* old = mDisplay;
     mDisplay = typed->Clone();
     delete old;
-    if (mAutomation) mAutomation->PostCurrentValue(Identifier(), GetNormalizedValue());
+    if (mAutomation)
+      mAutomation->PostCurrentValue(Identifier(), GetNormalizedValue());
   }
 
   void UpdateNormalizedValue(double normalized) override
   {
     const T v = mTaper->ValueFromNormalized(normalized);
-    if (!mNeedNotify && v == mValue.Get()) return; // NaN compares unequal: it is stored
+    if (!mNeedNotify && v == mValue.Get())
+      return; // NaN compares unequal: it is stored
     mValue.Set(v);
-    if (mAutomation) mAutomation->PostCurrentValue(Identifier(), normalized);
+    if (mAutomation)
+      mAutomation->PostCurrentValue(Identifier(), normalized);
     mNeedNotify = false;
   }
 
@@ -291,7 +326,8 @@ private:
   {
     if constexpr (std::is_same_v<U, T>)
     {
-      if (normalized) *normalized = mTaper->NormalizedFromValue(value);
+      if (normalized)
+        *normalized = mTaper->NormalizedFromValue(value);
       return true;
     }
     else
@@ -305,7 +341,8 @@ private:
   {
     if constexpr (std::is_same_v<U, T>)
     {
-      if (value) *value = mTaper->ValueFromNormalized(normalized);
+      if (value)
+        *value = mTaper->ValueFromNormalized(normalized);
       return true;
     }
     else

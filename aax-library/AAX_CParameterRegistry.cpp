@@ -2,16 +2,15 @@
 
 #include <cstring>
 
-AAX_CParameterRegistry::~AAX_CParameterRegistry()
-{
-  DeleteAll();
-}
+AAX_CParameterRegistry::~AAX_CParameterRegistry() { DeleteAll(); }
 
 void AAX_CParameterRegistry::Register(AAX_IParameter* parameter)
 {
-  if (!parameter) return;
+  if (!parameter)
+    return;
   const std::string id = parameter->Identifier();
-  if (mParametersById.count(id)) return;
+  if (mParametersById.count(id))
+    return;
   parameter->SetAutomationDelegate(mAutomationDelegate);
   mParameters.push_back(parameter);
   mParametersById[id] = parameter;
@@ -19,7 +18,8 @@ void AAX_CParameterRegistry::Register(AAX_IParameter* parameter)
 
 void AAX_CParameterRegistry::Unregister(AAX_CParamID identifier)
 {
-  if (!identifier) return;
+  if (!identifier)
+    return;
   for (auto it = mParameters.begin(); it != mParameters.end(); ++it)
   {
     if (*it && std::strcmp((*it)->Identifier(), identifier) == 0)
@@ -35,7 +35,8 @@ void AAX_CParameterRegistry::Unregister(AAX_CParamID identifier)
 
 void AAX_CParameterRegistry::RemoveParameter(AAX_IParameter* parameter)
 {
-  if (parameter) Unregister(parameter->Identifier());
+  if (parameter)
+    Unregister(parameter->Identifier());
 }
 
 void AAX_CParameterRegistry::DeleteAll()
@@ -43,12 +44,14 @@ void AAX_CParameterRegistry::DeleteAll()
   std::vector<AAX_IParameter*> all;
   all.swap(mParameters);
   mParametersById.clear();
-  for (AAX_IParameter* p : all) delete p;
+  for (AAX_IParameter* p : all)
+    delete p;
 }
 
 AAX_IParameter* AAX_CParameterRegistry::FindByIdentifier(AAX_CParamID identifier)
 {
-  if (!identifier) return nullptr;
+  if (!identifier)
+    return nullptr;
   auto it = mParametersById.find(identifier);
   return it == mParametersById.end() ? nullptr : it->second;
 }
@@ -62,7 +65,8 @@ AAX_IParameter* AAX_CParameterRegistry::FindByName(const char* name)
 {
   const char* wanted = name ? name : "";
   for (AAX_IParameter* p : mParameters)
-    if (p && p->Name() == wanted) return p;
+    if (p && p->Name() == wanted)
+      return p;
   return nullptr;
 }
 
@@ -73,7 +77,8 @@ const AAX_IParameter* AAX_CParameterRegistry::FindByName(const char* name) const
 
 AAX_IParameter* AAX_CParameterRegistry::ParameterAt(int32_t index)
 {
-  if (index < 0 || index >= Count()) return nullptr;
+  if (index < 0 || index >= Count())
+    return nullptr;
   return mParameters[static_cast<size_t>(index)];
 }
 
@@ -84,8 +89,10 @@ const AAX_IParameter* AAX_CParameterRegistry::ParameterAt(int32_t index) const
 
 int32_t AAX_CParameterRegistry::IndexOfIdentifier(AAX_CParamID identifier) const
 {
-  if (!identifier) return -1;
+  if (!identifier)
+    return -1;
   for (size_t i = 0; i < mParameters.size(); ++i)
-    if (mParameters[i] && std::strcmp(mParameters[i]->Identifier(), identifier) == 0) return static_cast<int32_t>(i);
+    if (mParameters[i] && std::strcmp(mParameters[i]->Identifier(), identifier) == 0)
+      return static_cast<int32_t>(i);
   return -1;
 }

@@ -24,10 +24,7 @@ std::string IntText(int32_t number)
   return out.str();
 }
 
-const char* OrEmpty(const char* text)
-{
-  return text ? text : "";
-}
+const char* OrEmpty(const char* text) { return text ? text : ""; }
 
 int CompareTexts(const char* a, const char* b)
 {
@@ -53,30 +50,19 @@ AAX_CString::AAX_CString(AAX_CString&& other) noexcept : AAX_IString(), mString(
 }
 AAX_CString::AAX_CString(const AAX_IString& other) : mString(OrEmpty(other.Get())) {}
 
-uint32_t AAX_CString::Length() const
-{
-  return static_cast<uint32_t>(mString.size());
-}
+uint32_t AAX_CString::Length() const { return static_cast<uint32_t>(mString.size()); }
 
-uint32_t AAX_CString::MaxLength() const
-{
-  return kMaxStringLength;
-}
+uint32_t AAX_CString::MaxLength() const { return kMaxStringLength; }
 
-const char* AAX_CString::Get() const
-{
-  return mString.c_str();
-}
+const char* AAX_CString::Get() const { return mString.c_str(); }
 
-void AAX_CString::Set(const char* text)
-{
-  mString = OrEmpty(text);
-}
+void AAX_CString::Set(const char* text) { mString = OrEmpty(text); }
 
 AAX_IString& AAX_CString::operator=(const AAX_IString& other)
 {
   // Another plug-in string or a host string alike: through its Get slot.
-  if (&other != this) mString = OrEmpty(other.Get());
+  if (&other != this)
+    mString = OrEmpty(other.Get());
   return *this;
 }
 
@@ -88,7 +74,8 @@ AAX_IString& AAX_CString::operator=(const char* text)
 
 AAX_CString& AAX_CString::operator=(const AAX_CString& other)
 {
-  if (&other != this) mString = other.mString;
+  if (&other != this)
+    mString = other.mString;
   return *this;
 }
 
@@ -108,10 +95,7 @@ AAX_CString& AAX_CString::operator=(const std::string& text)
   return *this;
 }
 
-AAX_CString& AAX_CString::Append(const AAX_CString& other)
-{
-  return Append(other.Get());
-}
+AAX_CString& AAX_CString::Append(const AAX_CString& other) { return Append(other.Get()); }
 
 AAX_CString& AAX_CString::Append(const char* text)
 {
@@ -137,10 +121,7 @@ AAX_CString& AAX_CString::AppendHex(int32_t number, int32_t width)
   return *this;
 }
 
-AAX_CString& AAX_CString::Insert(uint32_t position, const AAX_CString& other)
-{
-  return Insert(position, other.Get());
-}
+AAX_CString& AAX_CString::Insert(uint32_t position, const AAX_CString& other) { return Insert(position, other.Get()); }
 
 AAX_CString& AAX_CString::Insert(uint32_t position, const char* text)
 {
@@ -186,7 +167,8 @@ AAX_CString& AAX_CString::Erase(uint32_t position, uint32_t count)
 
 void AAX_CString::SubString(uint32_t position, uint32_t count, AAX_IString* out) const
 {
-  if (out) out->Set(mString.substr(position, count).c_str());
+  if (out)
+    out->Set(mString.substr(position, count).c_str());
 }
 
 bool AAX_CString::ToDouble(double* out) const
@@ -196,10 +178,12 @@ bool AAX_CString::ToDouble(double* out) const
   double v = 0.0;
   if (!(in >> v))
   {
-    if (out) *out = 0.0;
+    if (out)
+      *out = 0.0;
     return false;
   }
-  if (out) *out = v;
+  if (out)
+    *out = v;
   return true;
 }
 
@@ -210,29 +194,19 @@ bool AAX_CString::ToInteger(int32_t* out) const
   int32_t v = 0;
   if (!(in >> v))
   {
-    if (out) *out = 0;
+    if (out)
+      *out = 0;
     return false;
   }
-  if (out) *out = v;
+  if (out)
+    *out = v;
   return true;
 }
 
-bool AAX_CString::operator==(const AAX_CString& other) const
-{
-  return CompareTexts(Get(), other.Get()) == 0;
-}
+bool AAX_CString::operator==(const AAX_CString& other) const { return CompareTexts(Get(), other.Get()) == 0; }
 
-bool AAX_CString::operator==(const char* text) const
-{
-  return CompareTexts(Get(), OrEmpty(text)) == 0;
-}
+bool AAX_CString::operator==(const char* text) const { return CompareTexts(Get(), OrEmpty(text)) == 0; }
 
-bool AAX_CString::operator<(const AAX_CString& other) const
-{
-  return CompareTexts(Get(), other.Get()) < 0;
-}
+bool AAX_CString::operator<(const AAX_CString& other) const { return CompareTexts(Get(), other.Get()) < 0; }
 
-bool AAX_CString::operator>(const AAX_CString& other) const
-{
-  return CompareTexts(Get(), other.Get()) > 0;
-}
+bool AAX_CString::operator>(const AAX_CString& other) const { return CompareTexts(Get(), other.Get()) > 0; }

@@ -13,8 +13,10 @@ inline Int AAX_SaturatingCast(double x)
 {
   constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
   constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
-  if (!(x >= lo)) return std::numeric_limits<Int>::min(); // also NaN
-  if (x >= hi) return std::numeric_limits<Int>::max();
+  if (!(x >= lo))
+    return std::numeric_limits<Int>::min(); // also NaN
+  if (x >= hi)
+    return std::numeric_limits<Int>::max();
   return static_cast<Int>(x);
 }
 

@@ -27,8 +27,10 @@ public:
   {
     ValueToText(value, text);
     const uint32_t m = static_cast<uint32_t>(std::max(maxLength, int32_t(0)));
-    if (text->Length() > m) text->Erase(m, text->Length() - m);
-    if (maxLength > 0 && text->Length() == m && m > 0 && (*text)[m - 1] == '.') text->Erase(m - 1, 1);
+    if (text->Length() > m)
+      text->Erase(m, text->Length() - m);
+    if (maxLength > 0 && text->Length() == m && m > 0 && (*text)[m - 1] == '.')
+      text->Erase(m - 1, 1);
     return true;
   }
 
@@ -40,8 +42,10 @@ public:
       *value = T();
       return false;
     }
-    if constexpr (std::is_integral_v<T>) *value = AAX_SaturatingCast<T>(d); // toward zero, saturating
-    else *value = static_cast<T>(d);
+    if constexpr (std::is_integral_v<T>)
+      *value = AAX_SaturatingCast<T>(d); // toward zero, saturating
+    else
+      *value = static_cast<T>(d);
     return true;
   }
 };
@@ -52,7 +56,8 @@ class AAX_CStringDisplayDelegate final : public AAX_IDisplayDelegate<T>
 public:
   explicit AAX_CStringDisplayDelegate(const std::map<T, AAX_CString>& texts) : mTexts(texts)
   {
-    for (const auto& e : mTexts) mValues.emplace(e.second.StdString(), e.first); // keeps the first value
+    for (const auto& e : mTexts)
+      mValues.emplace(e.second.StdString(), e.first); // keeps the first value
   }
 
   AAX_CStringDisplayDelegate* Clone() const override { return new AAX_CStringDisplayDelegate(*this); }
@@ -92,9 +97,8 @@ class AAX_CBinaryDisplayDelegate final : public AAX_IDisplayDelegate<T>
 {
 public:
   AAX_CBinaryDisplayDelegate(const char* falseText, const char* trueText)
-    : mFalse(falseText), mTrue(trueText), mMaxLength(std::max(mFalse.Length(), mTrue.Length()))
-  {
-  }
+      : mFalse(falseText), mTrue(trueText), mMaxLength(std::max(mFalse.Length(), mTrue.Length()))
+  {}
 
   AAX_CBinaryDisplayDelegate* Clone() const override { return new AAX_CBinaryDisplayDelegate(*this); }
 
@@ -179,9 +183,8 @@ class AAX_CUnitDisplayDelegateDecorator final : public AAX_IDisplayDelegateDecor
 
 public:
   AAX_CUnitDisplayDelegateDecorator(const AAX_IDisplayDelegate<T>& inner, const AAX_CString& unit)
-    : Base(inner), mUnit(unit)
-  {
-  }
+      : Base(inner), mUnit(unit)
+  {}
 
   AAX_CUnitDisplayDelegateDecorator* Clone() const override { return new AAX_CUnitDisplayDelegateDecorator(*this); }
 
@@ -196,13 +199,15 @@ public:
   {
     const bool ok = Base::ValueToText(value, maxLength, text);
     const uint32_t m = static_cast<uint32_t>(std::max(maxLength, int32_t(0)));
-    if (text->Length() + mUnit.Length() <= m) text->Append(mUnit);
+    if (text->Length() + mUnit.Length() <= m)
+      text->Append(mUnit);
     return ok;
   }
 
   bool TextToValue(const AAX_CString& text, T* value) const override
   {
-    if (mUnit.Length() >= text.Length()) return Base::TextToValue(text, value);
+    if (mUnit.Length() >= text.Length())
+      return Base::TextToValue(text, value);
     const std::string& s = text.StdString();
     const std::string& u = mUnit.StdString();
     if (s.compare(s.size() - u.size(), u.size(), u) == 0)

@@ -11,12 +11,15 @@
 inline ACFInterfaceRef<IACFComponentFactory> AAX_QueryComponentFactory(IACFUnknown* host, bool emptyThrows)
 {
   ACFInterfaceRef<IACFComponentFactory> factory;
-  if (!host) return factory;
+  if (!host)
+    return factory;
   IACFComponentFactory* p = nullptr;
-  if (host->QueryInterface(IID_AAXComponentFactory, reinterpret_cast<void**>(&p)) != 0) return factory;
+  if (host->QueryInterface(IID_AAXComponentFactory, reinterpret_cast<void**>(&p)) != 0)
+    return factory;
   if (!p)
   {
-    if (emptyThrows) throw ACFRESULT(ACF_E_POINTER);
+    if (emptyThrows)
+      throw ACFRESULT(ACF_E_POINTER);
     return factory;
   }
   factory.attach(p);
@@ -28,7 +31,8 @@ template <class T>
 void AAX_CreateWithFactory(IACFComponentFactory* factory, const acfCLSID& clsid, const acfIID& iid,
                            ACFInterfaceRef<T>& out)
 {
-  if (!factory) return;
+  if (!factory)
+    return;
   void** slot = out.outPtr();
   if (factory->CreateInstance(clsid, nullptr, iid, slot) != 0 && out.get())
   {
@@ -41,7 +45,9 @@ void AAX_CreateWithFactory(IACFComponentFactory* factory, const acfCLSID& clsid,
 template <class T>
 void AAX_QueryInto(IACFUnknown* object, const acfIID& iid, ACFInterfaceRef<T>& out)
 {
-  if (!object) return;
+  if (!object)
+    return;
   void** slot = out.outPtr();
-  if (object->QueryInterface(iid, slot) != 0 && out.get()) out.reset();
+  if (object->QueryInterface(iid, slot) != 0 && out.get())
+    out.reset();
 }

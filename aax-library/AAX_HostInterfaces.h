@@ -135,16 +135,14 @@ class IACFPageTableControllerV1 : public IACFUnknown
 public:
   virtual AAX_Result CopyTableForEffect(uint32_t a, uint32_t b, uint32_t c, int32_t d, int32_t e,
                                         IACFUnknown* table) = 0;
-  virtual AAX_Result CopyTableOfLayoutForEffect(intptr_t a, intptr_t b, uint32_t c, int32_t d,
-                                                IACFUnknown* table) = 0;
+  virtual AAX_Result CopyTableOfLayoutForEffect(intptr_t a, intptr_t b, uint32_t c, int32_t d, IACFUnknown* table) = 0;
 };
 class IACFPageTableControllerV2 : public IACFPageTableControllerV1
 {
 public:
-  virtual AAX_Result CopyTableForEffectFromPath(intptr_t a, uint32_t b, uint32_t c, int32_t d, int32_t e,
-                                                int32_t f, int32_t g, IACFUnknown* table) = 0;
-  virtual AAX_Result CopyTableOfLayoutFromPath(void* a, void* b, void* c, void* d, void* e,
-                                               IACFUnknown* table) = 0;
+  virtual AAX_Result CopyTableForEffectFromPath(intptr_t a, uint32_t b, uint32_t c, int32_t d, int32_t e, int32_t f,
+                                                int32_t g, IACFUnknown* table) = 0;
+  virtual AAX_Result CopyTableOfLayoutFromPath(void* a, void* b, void* c, void* d, void* e, IACFUnknown* table) = 0;
 };
 
 class IACFPageTableV1 : public IACFUnknown
@@ -218,8 +216,7 @@ public:
   virtual AAX_Result AcquireFeatureProperties(const acfIID& featureId, IACFUnknown** out) = 0;
 };
 class IACFHostDefinition : public IACFUnknown
-{
-};
+{};
 class IACFFeatureInfo : public IACFUnknown
 {
 public:

@@ -31,7 +31,7 @@ public:
   virtual AAX_Result ReadParameterInfo(AAX_CParamID id, int32_t selector, int32_t* value) const = 0;
   virtual AAX_Result ParseParameterText(AAX_CParamID id, double* value, const AAX_IString& text) const = 0;
   virtual AAX_Result FormatParameterValue(AAX_CParamID id, double value, AAX_IString* text,
-                                                 int32_t maxLength) const = 0;
+                                          int32_t maxLength) const = 0;
   virtual AAX_Result FormatCurrentParameterValue(AAX_CParamID id, AAX_IString* text, int32_t maxLength) const = 0;
   virtual AAX_Result ReadParameterNormalized(AAX_CParamID id, double* value) const = 0;
   virtual AAX_Result WriteParameterNormalized(AAX_CParamID id, double value) = 0;
@@ -80,7 +80,6 @@ public:
 };
 
 class AAX_IEffectParameters : public AAX_IACFEffectParameters_V4
-{
-};
+{};
 
 #undef AAX_RESERVED_SLOT

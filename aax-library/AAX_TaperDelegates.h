@@ -36,7 +36,8 @@ public:
 
   T LimitValue(T value) const override
   {
-    if (mMinimum == mMaximum) return mMinimum;
+    if (mMinimum == mMaximum)
+      return mMinimum;
     const T lo = std::min(mMinimum, mMaximum);
     const T hi = std::max(mMinimum, mMaximum);
     return std::clamp(value, lo, hi);
@@ -45,7 +46,8 @@ public:
   T ValueFromNormalized(double normalized) const override
   {
     // A non-finite normalized value gives the lower limit; the rest saturates.
-    if (!std::isfinite(normalized)) return LimitValue(mMinimum);
+    if (!std::isfinite(normalized))
+      return LimitValue(mMinimum);
     const double x = std::floor((static_cast<double>(mMaximum) - static_cast<double>(mMinimum)) * normalized +
                                 static_cast<double>(mMinimum) + 0.5);
     return LimitValue(AAX_SaturatingCast<T>(x));
@@ -53,9 +55,10 @@ public:
 
   double NormalizedFromValue(T value) const override
   {
-    if (mMinimum == mMaximum) return 0.5;
+    if (mMinimum == mMaximum)
+      return 0.5;
     return (static_cast<double>(LimitValue(value)) - static_cast<double>(mMinimum)) /
-           (static_cast<double>(mMaximum) - static_cast<double>(mMinimum));
+        (static_cast<double>(mMaximum) - static_cast<double>(mMinimum));
   }
 
 private:
@@ -77,7 +80,8 @@ public:
   T LimitValue(T value) const override { return static_cast<T>(mParam->Constrain(value)); }
   T ValueFromNormalized(double normalized) const override
   {
-    if (!std::isfinite(normalized)) return GetLowerLimit(); // never a NaN value from the host
+    if (!std::isfinite(normalized))
+      return GetLowerLimit(); // never a NaN value from the host
     return static_cast<T>(mParam->FromNormalized(normalized));
   }
   double NormalizedFromValue(T value) const override { return mParam->ToNormalized(value); }

@@ -50,10 +50,7 @@ AAX_VTransport::~AAX_VTransport()
   mV1.reset();
 }
 
-AAX_Result AAX_VTransport::GetTempo(double* tempo) const
-{
-  return mV1 ? mV1->GetTempo(tempo) : AAX_ERROR_NULL_OBJECT;
-}
+AAX_Result AAX_VTransport::GetTempo(double* tempo) const { return mV1 ? mV1->GetTempo(tempo) : AAX_ERROR_NULL_OBJECT; }
 AAX_Result AAX_VTransport::GetMeter(int32_t* numerator, int32_t* denominator) const
 {
   return mV1 ? mV1->GetMeter(numerator, denominator) : AAX_ERROR_NULL_OBJECT;

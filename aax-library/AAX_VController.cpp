@@ -64,7 +64,8 @@ AAX_Result AAX_VController::Operation21(int64_t* out, void* b, void* c)
 {
   if (!mV2)
   {
-    if (out) *out = 0;
+    if (out)
+      *out = 0;
     return AAX_ERROR_UNIMPLEMENTED;
   }
   return mV2->Slot22(out, b, c);
@@ -80,26 +81,27 @@ AAX_Result AAX_VController::Operation24(void* a, void* b, void* c) { THIRD(Slot2
 template <class Call>
 AAX_IPageTable* AAX_VController::CopyPageTable(bool available, Call call)
 {
-  if (!available) return nullptr;
+  if (!available)
+    return nullptr;
   ACFInterfaceRef<IACFUnknown> table;
   AAX_CreateWithFactory(mFactory.get(), CID_AAXPageTable, IID_AAXPageTableV2, table);
-  if (call(table.get()) != 0) return nullptr; // the holder releases the table
-  if (!table) return nullptr;
+  if (call(table.get()) != 0)
+    return nullptr; // the holder releases the table
+  if (!table)
+    return nullptr;
   return new AAX_VPageTable(table.get()); // the wrapper keeps its own references
 }
 
 AAX_IPageTable* AAX_VController::CopyPageTableA(uint32_t a, uint32_t b, uint32_t c, int32_t d, int32_t e)
 {
-  return CopyPageTable(!mPageTableV1.isNull(), [&](IACFUnknown* t) {
-    return mPageTableV1->CopyTableForEffect(a, b, c, d, e, t);
-  });
+  return CopyPageTable(!mPageTableV1.isNull(),
+                       [&](IACFUnknown* t) { return mPageTableV1->CopyTableForEffect(a, b, c, d, e, t); });
 }
 
 AAX_IPageTable* AAX_VController::CopyPageTableB(intptr_t a, intptr_t b, uint32_t c, int32_t d)
 {
-  return CopyPageTable(!mPageTableV1.isNull(), [&](IACFUnknown* t) {
-    return mPageTableV1->CopyTableOfLayoutForEffect(a, b, c, d, t);
-  });
+  return CopyPageTable(!mPageTableV1.isNull(),
+                       [&](IACFUnknown* t) { return mPageTableV1->CopyTableOfLayoutForEffect(a, b, c, d, t); });
 }
 
 AAX_IPageTable* AAX_VController::CopyPageTableC(intptr_t a, uint32_t b, uint32_t c, int32_t d, int32_t e, int32_t f,
@@ -112,7 +114,6 @@ AAX_IPageTable* AAX_VController::CopyPageTableC(intptr_t a, uint32_t b, uint32_t
 
 AAX_IPageTable* AAX_VController::CopyPageTableD(void* a, void* b, void* c, void* d, void* e)
 {
-  return CopyPageTable(!mPageTableV2.isNull(), [&](IACFUnknown* t) {
-    return mPageTableV2->CopyTableOfLayoutFromPath(a, b, c, d, e, t);
-  });
+  return CopyPageTable(!mPageTableV2.isNull(),
+                       [&](IACFUnknown* t) { return mPageTableV2->CopyTableOfLayoutFromPath(a, b, c, d, e, t); });
 }

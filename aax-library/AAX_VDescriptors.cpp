@@ -7,15 +7,13 @@
 
 namespace {
 
-IACFUnknown* HostInterfaceOf(AAX_IPropertyMap* map)
-{
-  return map ? map->GetHostInterface() : nullptr;
-}
+IACFUnknown* HostInterfaceOf(AAX_IPropertyMap* map) { return map ? map->GetHostInterface() : nullptr; }
 
 template <class Set>
 void DeleteAll(Set& set)
 {
-  for (auto* item : set) delete item;
+  for (auto* item : set)
+    delete item;
   set.clear();
 }
 
@@ -37,9 +35,11 @@ AAX_Result AAX_VFeatureInfo::Operation1(void* a, void* b, void* c)
 
 AAX_IPropertyMap* AAX_VFeatureInfo::AcquireProperties()
 {
-  if (!mFeatureInfo) return nullptr;
+  if (!mFeatureInfo)
+    return nullptr;
   IACFUnknown* object = nullptr;
-  if (mFeatureInfo->AcquireProperties(&object) != AAX_SUCCESS || !object) return nullptr;
+  if (mFeatureInfo->AcquireProperties(&object) != AAX_SUCCESS || !object)
+    return nullptr;
   AAX_VPropertyMap* map = AAX_VPropertyMap::Acquire(object);
   object->Release(); // the map holds its own references
   return map;
@@ -59,9 +59,11 @@ AAX_VDescriptionHost::~AAX_VDescriptionHost()
 
 AAX_IFeatureInfo* AAX_VDescriptionHost::AcquireFeatureInfo(const acfIID& featureId) const
 {
-  if (!mDescriptionHost) return nullptr;
+  if (!mDescriptionHost)
+    return nullptr;
   IACFUnknown* object = nullptr;
-  if (mDescriptionHost->AcquireFeatureProperties(featureId, &object) != AAX_SUCCESS || !object) return nullptr;
+  if (mDescriptionHost->AcquireFeatureProperties(featureId, &object) != AAX_SUCCESS || !object)
+    return nullptr;
   return new AAX_VFeatureInfo(object, featureId);
 }
 
@@ -69,7 +71,8 @@ AAX_IFeatureInfo* AAX_VDescriptionHost::AcquireFeatureInfo(const acfIID& feature
 
 AAX_VComponentDescriptor::AAX_VComponentDescriptor(IACFUnknown* host) : mHost(host)
 {
-  if (!host) return;
+  if (!host)
+    return;
   ACFInterfaceRef<IACFComponentFactory> factory = AAX_QueryComponentFactory(host, true);
   AAX_CreateWithFactory(factory.get(), CID_AAXComponentDescriptor, IID_AAXComponentDescriptorV1, mV1);
   if (mV1)
@@ -141,7 +144,8 @@ AAX_Result AAX_VComponentDescriptor::AddProcessProcTI(const char* dllName, const
 AAX_IPropertyMap* AAX_VComponentDescriptor::CreatePropertyMap()
 {
   AAX_VPropertyMap* map = AAX_VPropertyMap::Create(mHost.get());
-  if (map) mPropertyMaps.insert(map);
+  if (map)
+    mPropertyMaps.insert(map);
   return map;
 }
 
@@ -149,7 +153,8 @@ AAX_IPropertyMap* AAX_VComponentDescriptor::DuplicatePropertyMap(AAX_IPropertyMa
 {
   AAX_IPropertyMap* created = CreatePropertyMap();
   auto* copy = static_cast<AAX_VPropertyMap*>(created);
-  if (!copy || !source) return copy;
+  if (!copy || !source)
+    return copy;
   for (int32_t id = 10; id <= 401; ++id)
   {
     AAX_CPropertyValue value = 0;
@@ -157,7 +162,8 @@ AAX_IPropertyMap* AAX_VComponentDescriptor::DuplicatePropertyMap(AAX_IPropertyMa
     if (source->GetProperty(id, &value))
     {
       // A value the copy's host cannot take is skipped silently.
-      if (copy->AcceptsValue(id, value) && copy->HasFirstVersion()) copy->AddProperty(id, value);
+      if (copy->AcceptsValue(id, value) && copy->HasFirstVersion())
+        copy->AddProperty(id, value);
     }
     else if (source->GetPointerProperty(id, &pointer))
     {
@@ -167,11 +173,12 @@ AAX_IPropertyMap* AAX_VComponentDescriptor::DuplicatePropertyMap(AAX_IPropertyMa
   return copy;
 }
 
-AAX_Result AAX_VComponentDescriptor::AddProcessProcs(AAX_IPropertyMap* properties, uint32_t* procIds,
-                                                     int32_t capacity)
+AAX_Result AAX_VComponentDescriptor::AddProcessProcs(AAX_IPropertyMap* properties, uint32_t* procIds, int32_t capacity)
 {
-  if (mV3) return mV3->AddProcessProcs(HostInterfaceOf(properties), procIds, capacity);
-  if (mV1 && properties) return ManuallyAddProcessProcs(properties, procIds, capacity);
+  if (mV3)
+    return mV3->AddProcessProcs(HostInterfaceOf(properties), procIds, capacity);
+  if (mV1 && properties)
+    return ManuallyAddProcessProcs(properties, procIds, capacity);
   return AAX_ERROR_NULL_OBJECT;
 }
 
@@ -196,7 +203,8 @@ AAX_Result AAX_VComponentDescriptor::ManuallyAddProcessProcs(AAX_IPropertyMap* p
   {
     if (!has(36))
       AAX_CGlobalHostServices::PostTrace(
-        0x08000000u, "AAX_VComponentDescriptor: ManuallyAddProcessProcs() - no value found for AAX_eProperty_NativeProcessProc");
+          0x08000000u,
+          "AAX_VComponentDescriptor: ManuallyAddProcessProcs() - no value found for AAX_eProperty_NativeProcessProc");
     void* process = const_cast<void*>(pointer(36));
     void* init = const_cast<void*>(pointer(37));
     void* background = const_cast<void*>(pointer(38));
@@ -225,7 +233,8 @@ AAX_Result AAX_VComponentDescriptor::ManuallyAddProcessProcs(AAX_IPropertyMap* p
     }
     uint32_t id = 0;
     const AAX_Result r = AddProcessProcNative(process, chosen, init, background, &id);
-    if (r != AAX_SUCCESS) return r;
+    if (r != AAX_SUCCESS)
+      return r;
     ids.push_back(id);
   }
 
@@ -233,21 +242,27 @@ AAX_Result AAX_VComponentDescriptor::ManuallyAddProcessProcs(AAX_IPropertyMap* p
   {
     if (!has(39))
       AAX_CGlobalHostServices::PostTrace(
-        0x08000000u, "AAX_VComponentDescriptor: ManuallyAddProcessProcs() - no value found for AAX_eProperty_TIDLLFileName");
+          0x08000000u,
+          "AAX_VComponentDescriptor: ManuallyAddProcessProcs() - no value found for AAX_eProperty_TIDLLFileName");
     if (!has(40))
       AAX_CGlobalHostServices::PostTrace(
-        0x08000000u, "AAX_VComponentDescriptor: ManuallyAddProcessProcs() - no value found for AAX_eProperty_TIProcessProc");
+          0x08000000u,
+          "AAX_VComponentDescriptor: ManuallyAddProcessProcs() - no value found for AAX_eProperty_TIProcessProc");
     uint32_t id = 0;
-    const AAX_Result r = AddProcessProcTI(static_cast<const char*>(pointer(39)), static_cast<const char*>(pointer(40)),
-                                          properties, static_cast<const char*>(pointer(41)),
-                                          static_cast<const char*>(pointer(42)), &id);
-    if (r != AAX_SUCCESS) return r;
+    const AAX_Result r =
+        AddProcessProcTI(static_cast<const char*>(pointer(39)), static_cast<const char*>(pointer(40)), properties,
+                         static_cast<const char*>(pointer(41)), static_cast<const char*>(pointer(42)), &id);
+    if (r != AAX_SUCCESS)
+      return r;
     ids.push_back(id);
   }
 
-  if (!procIds) return AAX_SUCCESS;
-  if (static_cast<int64_t>(ids.size()) >= capacity) return AAX_ERROR_ARGUMENT_BUFFER_OVERFLOW;
-  for (size_t i = 0; i < ids.size(); ++i) procIds[i] = ids[i];
+  if (!procIds)
+    return AAX_SUCCESS;
+  if (static_cast<int64_t>(ids.size()) >= capacity)
+    return AAX_ERROR_ARGUMENT_BUFFER_OVERFLOW;
+  for (size_t i = 0; i < ids.size(); ++i)
+    procIds[i] = ids[i];
   procIds[ids.size()] = 0;
   return AAX_SUCCESS;
 }
@@ -256,10 +271,12 @@ AAX_Result AAX_VComponentDescriptor::ManuallyAddProcessProcs(AAX_IPropertyMap* p
 
 AAX_VEffectDescriptor::AAX_VEffectDescriptor(IACFUnknown* host) : mHost(host)
 {
-  if (!host) return;
+  if (!host)
+    return;
   ACFInterfaceRef<IACFComponentFactory> factory = AAX_QueryComponentFactory(host, true);
   AAX_CreateWithFactory(factory.get(), CID_AAXEffectDescriptor, IID_AAXEffectDescriptorV1, mV1);
-  if (mV1) AAX_QueryInto(mV1.get(), IID_AAXEffectDescriptorV2, mV2);
+  if (mV1)
+    AAX_QueryInto(mV1.get(), IID_AAXEffectDescriptorV2, mV2);
 }
 
 AAX_VEffectDescriptor::~AAX_VEffectDescriptor()
@@ -306,7 +323,8 @@ AAX_Result AAX_VEffectDescriptor::Operation11(void* a, void* b, void* c)
 AAX_IPropertyMap* AAX_VEffectDescriptor::CreatePropertyMap()
 {
   AAX_VPropertyMap* map = AAX_VPropertyMap::Create(mHost.get());
-  if (map) mPropertyMaps.insert(map);
+  if (map)
+    mPropertyMaps.insert(map);
   return map;
 }
 
@@ -314,7 +332,8 @@ AAX_IPropertyMap* AAX_VEffectDescriptor::CreatePropertyMap()
 
 AAX_VCollection::AAX_VCollection(IACFUnknown* host) : mHost(host), mDescriptionHost(host)
 {
-  if (!host) return;
+  if (!host)
+    return;
   ACFInterfaceRef<IACFComponentFactory> factory = AAX_QueryComponentFactory(host, true);
   AAX_CreateWithFactory(factory.get(), CID_AAXCollection, IID_AAXCollection, mCollection);
 }
@@ -334,7 +353,8 @@ AAX_IEffectDescriptor* AAX_VCollection::CreateEffectDescriptor()
 
 AAX_Result AAX_VCollection::RegisterEffect(const char* effectId, AAX_IEffectDescriptor* descriptor)
 {
-  if (!mCollection || !descriptor) return AAX_ERROR_NULL_OBJECT;
+  if (!mCollection || !descriptor)
+    return AAX_ERROR_NULL_OBJECT;
   return mCollection->AddEffect(effectId, static_cast<AAX_VEffectDescriptor*>(descriptor)->GetIUnknown());
 }
 
@@ -356,7 +376,8 @@ AAX_Result AAX_VCollection::SetPackageVersion(uint32_t version)
 AAX_IPropertyMap* AAX_VCollection::CreatePropertyMap()
 {
   AAX_VPropertyMap* map = AAX_VPropertyMap::Create(mHost.get());
-  if (map) mPropertyMaps.insert(map);
+  if (map)
+    mPropertyMaps.insert(map);
   return map;
 }
 
@@ -375,7 +396,4 @@ AAX_IDescriptionHost* AAX_VCollection::DescriptionHost()
   return mDescriptionHost.Supported() ? &mDescriptionHost : nullptr;
 }
 
-IACFUnknown* AAX_VCollection::HostDefinition() const
-{
-  return mDescriptionHost.HostDefinition();
-}
+IACFUnknown* AAX_VCollection::HostDefinition() const { return mDescriptionHost.HostDefinition(); }

@@ -104,8 +104,8 @@ public:
   AAX_Result Operation15(void* a, void* b, void* c) override;
   AAX_IPropertyMap* CreatePropertyMap() override;
   AAX_IPropertyMap* DuplicatePropertyMap(AAX_IPropertyMap* source) override;
-  AAX_Result AddProcessProcNative(void* procedure, AAX_IPropertyMap* properties, void* instanceInit,
-                                  void* background, uint32_t* procId) override;
+  AAX_Result AddProcessProcNative(void* procedure, AAX_IPropertyMap* properties, void* instanceInit, void* background,
+                                  uint32_t* procId) override;
   AAX_Result AddProcessProcTI(const char* dllName, const char* procName, AAX_IPropertyMap* properties,
                               const char* instanceInit, const char* background, uint32_t* procId) override;
   AAX_Result AddProcessProcs(AAX_IPropertyMap* properties, uint32_t* procIds, int32_t capacity) override;

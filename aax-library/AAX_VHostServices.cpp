@@ -20,19 +20,22 @@ AAX_VHostServices::~AAX_VHostServices()
 AAX_Result AAX_VHostServices::ReportFailedAssertion(const char* file, int32_t line, const char* condition,
                                                     int32_t flags)
 {
-  if (!mV3) return AAX_ERROR_NULL_OBJECT;
+  if (!mV3)
+    return AAX_ERROR_NULL_OBJECT;
   return mV3->HandleAssertFailure(file, line, condition, flags);
 }
 
 AAX_Result AAX_VHostServices::PostTrace(uint32_t priority, const char* message)
 {
-  if (!mV1) return AAX_ERROR_NULL_OBJECT;
+  if (!mV1)
+    return AAX_ERROR_NULL_OBJECT;
   return mV1->Trace(priority, message);
 }
 
 AAX_Result AAX_VHostServices::PostDualPriorityTrace(uint32_t tracePriority, uint32_t stackTracePriority,
                                                     const char* message)
 {
-  if (!mV2) return AAX_ERROR_UNIMPLEMENTED;
+  if (!mV2)
+    return AAX_ERROR_UNIMPLEMENTED;
   return mV2->StackTrace(tracePriority, stackTracePriority, message);
 }

@@ -22,8 +22,7 @@ public:
 
   AAX_Result ReportFailedAssertion(const char* file, int32_t line, const char* condition, int32_t flags) override;
   AAX_Result PostTrace(uint32_t priority, const char* message) override;
-  AAX_Result PostDualPriorityTrace(uint32_t tracePriority, uint32_t stackTracePriority,
-                                   const char* message) override;
+  AAX_Result PostDualPriorityTrace(uint32_t tracePriority, uint32_t stackTracePriority, const char* message) override;
 
 private:
   ACFInterfaceRef<IACFHostServicesV1> mV1;

@@ -22,35 +22,37 @@ AAX_Result AAX_VPageTable::Operation(int32_t slot, void* a, void* b, void* c)
 {
   if (slot >= 1 && slot <= 9)
   {
-    if (!mV1) return AAX_ERROR_UNIMPLEMENTED;
+    if (!mV1)
+      return AAX_ERROR_UNIMPLEMENTED;
     IACFPageTableV1* t = mV1.get();
     switch (slot)
     {
-    case 1: return t->Slot3(a, b, c);
-    case 2: return t->Slot4(a, b, c);
-    case 3: return t->Slot5(a, b, c);
-    case 4: return t->Slot6(a, b, c);
-    case 5: return t->Slot7(a, b, c);
-    case 6: return t->Slot8(a, b, c);
-    case 7: return t->Slot9(a, b, c);
-    case 8: return t->Slot10(a, b, c);
-    default: return t->Slot11(a, b, c);
+      case 1: return t->Slot3(a, b, c);
+      case 2: return t->Slot4(a, b, c);
+      case 3: return t->Slot5(a, b, c);
+      case 4: return t->Slot6(a, b, c);
+      case 5: return t->Slot7(a, b, c);
+      case 6: return t->Slot8(a, b, c);
+      case 7: return t->Slot9(a, b, c);
+      case 8: return t->Slot10(a, b, c);
+      default: return t->Slot11(a, b, c);
     }
   }
   if (slot >= 10 && slot <= 17)
   {
-    if (!mV2) return AAX_ERROR_UNIMPLEMENTED;
+    if (!mV2)
+      return AAX_ERROR_UNIMPLEMENTED;
     IACFPageTableV2* t = mV2.get();
     switch (slot)
     {
-    case 10: return t->Slot12(a, b, c);
-    case 11: return t->Slot13(a, b, c);
-    case 12: return t->Slot14(a, b, c);
-    case 13: return t->Slot15(a, b, c);
-    case 14: return t->Slot16(a, b, c);
-    case 15: return t->Slot17(a, b, c);
-    case 16: return t->Slot18(a, b, c);
-    default: return t->Slot19(a, b, c);
+      case 10: return t->Slot12(a, b, c);
+      case 11: return t->Slot13(a, b, c);
+      case 12: return t->Slot14(a, b, c);
+      case 13: return t->Slot15(a, b, c);
+      case 14: return t->Slot16(a, b, c);
+      case 15: return t->Slot17(a, b, c);
+      case 16: return t->Slot18(a, b, c);
+      default: return t->Slot19(a, b, c);
     }
   }
   return AAX_ERROR_UNIMPLEMENTED;
@@ -70,22 +72,13 @@ AAX_VViewContainer::~AAX_VViewContainer()
   mV1.forget();
 }
 
-int32_t AAX_VViewContainer::GetViewType()
-{
-  return mV1 ? mV1->GetType() : 0;
-}
-void* AAX_VViewContainer::GetNativeView()
-{
-  return mV1 ? mV1->GetPtr() : nullptr;
-}
+int32_t AAX_VViewContainer::GetViewType() { return mV1 ? mV1->GetType() : 0; }
+void* AAX_VViewContainer::GetNativeView() { return mV1 ? mV1->GetPtr() : nullptr; }
 AAX_Result AAX_VViewContainer::QueryHostModifiers(uint32_t* modifiers)
 {
   return mV1 ? mV1->GetModifiers(modifiers) : AAX_ERROR_UNIMPLEMENTED;
 }
-AAX_Result AAX_VViewContainer::SetViewSize(AAX_Point& size)
-{
-  return mV1 ? mV1->SetViewSize(size) : AAX_SUCCESS;
-}
+AAX_Result AAX_VViewContainer::SetViewSize(AAX_Point& size) { return mV1 ? mV1->SetViewSize(size) : AAX_SUCCESS; }
 AAX_Result AAX_VViewContainer::OfferParameterMouseDown(const char* parameterId, uint32_t modifiers)
 {
   return mV1 ? mV1->HandleParameterMouseDown(parameterId, modifiers) : AAX_ERROR_UNIMPLEMENTED;
@@ -129,13 +122,16 @@ constexpr AAX_CPropertyValue kStemFormatSpecial = static_cast<AAX_CPropertyValue
 
 AAX_VPropertyMap* AAX_VPropertyMap::Create(IACFUnknown* host)
 {
-  if (!host) return nullptr;
+  if (!host)
+    return nullptr;
   IACFComponentFactory* factoryPtr = nullptr;
-  if (host->QueryInterface(IID_AAXComponentFactory, reinterpret_cast<void**>(&factoryPtr)) != 0) return nullptr;
+  if (host->QueryInterface(IID_AAXComponentFactory, reinterpret_cast<void**>(&factoryPtr)) != 0)
+    return nullptr;
   ACFInterfaceRef<IACFComponentFactory> factory;
   factory.attach(factoryPtr);
   AAX_VPropertyMap* map = new AAX_VPropertyMap;
-  if (!factory) return map; // answered without a pointer: a map without interfaces
+  if (!factory)
+    return map; // answered without a pointer: a map without interfaces
   AAX_CreateWithFactory(factory.get(), CID_AAXPropertyMap, IID_AAXPropertyMapV1, map->mV1);
   if (map->mV1)
   {
@@ -146,7 +142,8 @@ AAX_VPropertyMap* AAX_VPropertyMap::Create(IACFUnknown* host)
   for (IACFUnknown* asker : askers)
   {
     AAX_QueryInto(asker, IID_AAXDescriptionHost, map->mDescriptionHost);
-    if (map->mDescriptionHost) break;
+    if (map->mDescriptionHost)
+      break;
   }
   return map;
 }
@@ -177,32 +174,40 @@ bool AAX_VPropertyMap::GetProperty(int32_t id, AAX_CPropertyValue* value) const
 
 bool AAX_VPropertyMap::GetPointerProperty(int32_t id, const void** pointer) const
 {
-  if (mV3) return mV3->GetPointerProperty(id, pointer) != 0;
-  if (!pointer) return false;
+  if (mV3)
+    return mV3->GetPointerProperty(id, pointer) != 0;
+  if (!pointer)
+    return false;
   auto it = mLocalPointers.find(id);
-  if (it == mLocalPointers.end()) return false;
+  if (it == mLocalPointers.end())
+    return false;
   *pointer = it->second;
   return true;
 }
 
 bool AAX_VPropertyMap::AcceptsValue(int32_t id, AAX_CPropertyValue value) const
 {
-  if (id != 51 && id != 52) return true;
-  if (mDescriptionHost) return true;
+  if (id != 51 && id != 52)
+    return true;
+  if (mDescriptionHost)
+    return true;
   const uint32_t upper = static_cast<uint32_t>(value) >> 16;
   return upper <= 12 || value == kStemFormatSpecial || value == kStemFormatNone;
 }
 
 AAX_Result AAX_VPropertyMap::AddProperty(int32_t id, AAX_CPropertyValue value)
 {
-  if (!AcceptsValue(id, value)) return AAX_ERROR_PROPERTY_UNDEFINED;
+  if (!AcceptsValue(id, value))
+    return AAX_ERROR_PROPERTY_UNDEFINED;
   return mV1 ? mV1->AddProperty(id, value) : AAX_ERROR_NULL_OBJECT;
 }
 
 AAX_Result AAX_VPropertyMap::AddPointerProperty(int32_t id, const void* pointer)
 {
-  if (mV3) return mV3->AddPointerProperty(id, pointer);
-  if (!ProcessProcPropertyIDs().count(id)) return AAX_ERROR_UNIMPLEMENTED;
+  if (mV3)
+    return mV3->AddPointerProperty(id, pointer);
+  if (!ProcessProcPropertyIDs().count(id))
+    return AAX_ERROR_UNIMPLEMENTED;
   mLocalPointers[id] = pointer;
   return AAX_SUCCESS;
 }
@@ -217,14 +222,13 @@ AAX_Result AAX_VPropertyMap::Operation7(void* a, void* b, void* c)
   return mV2 ? mV2->Slot6(a, b, c) : AAX_ERROR_UNIMPLEMENTED;
 }
 
-bool AAX_VPropertyMap::Operation8(void* a, void* b, void* c)
-{
-  return mV2 ? mV2->Slot7(a, b, c) != 0 : false;
-}
+bool AAX_VPropertyMap::Operation8(void* a, void* b, void* c) { return mV2 ? mV2->Slot7(a, b, c) != 0 : false; }
 
 IACFUnknown* AAX_VPropertyMap::GetHostInterface() const
 {
-  if (mV3) return mV3.get();
-  if (mV2) return mV2.get();
+  if (mV3)
+    return mV3.get();
+  if (mV2)
+    return mV2.get();
   return mV1.get();
 }

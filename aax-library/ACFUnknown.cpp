@@ -10,36 +10,26 @@ const acfIID kIID_IACFUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 
 
 bool IsEqualInterfaceId(const acfIID& a, const acfIID& b)
 {
-  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
+    return false;
   for (int i = 0; i < 8; ++i)
-    if (a.Data4[i] != b.Data4[i]) return false;
+    if (a.Data4[i] != b.Data4[i])
+      return false;
   return true;
 }
 
-int32_t ACFInterlockedIncrement(int32_t* value)
-{
-  return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
-}
+int32_t ACFInterlockedIncrement(int32_t* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
 
-int32_t ACFInterlockedDecrement(int32_t* value)
-{
-  return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST);
-}
+int32_t ACFInterlockedDecrement(int32_t* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
 
 ACFRESULT CACFUnknown::PrivateUnknown::QueryInterface(const acfIID& iid, void** out)
 {
   return mOwner->PrivateQueryInterface(iid, out);
 }
 
-uint32_t CACFUnknown::PrivateUnknown::AddRef()
-{
-  return mOwner->PrivateAddRef();
-}
+uint32_t CACFUnknown::PrivateUnknown::AddRef() { return mOwner->PrivateAddRef(); }
 
-uint32_t CACFUnknown::PrivateUnknown::Release()
-{
-  return mOwner->PrivateRelease();
-}
+uint32_t CACFUnknown::PrivateUnknown::Release() { return mOwner->PrivateRelease(); }
 
 CACFUnknown::CACFUnknown() : CACFUnknown(nullptr) {}
 
@@ -49,19 +39,14 @@ CACFUnknown::CACFUnknown(IACFUnknown* outer) : mOuterUnknown(outer ? outer : &mP
   IncrementLiveObjects();
 }
 
-CACFUnknown::~CACFUnknown()
-{
-  DecrementLiveObjects();
-}
+CACFUnknown::~CACFUnknown() { DecrementLiveObjects(); }
 
-void CACFUnknown::DestroySelf()
-{
-  delete this;
-}
+void CACFUnknown::DestroySelf() { delete this; }
 
 ACFRESULT CACFUnknown::PrivateQueryInterface(const acfIID& iid, void** out)
 {
-  if (!out) return ACF_E_NOINTERFACE;
+  if (!out)
+    return ACF_E_NOINTERFACE;
   *out = nullptr;
   if (IsEqualInterfaceId(iid, kIID_IACFUnknown))
   {
@@ -72,10 +57,7 @@ ACFRESULT CACFUnknown::PrivateQueryInterface(const acfIID& iid, void** out)
   return ACF_E_NOINTERFACE;
 }
 
-uint32_t CACFUnknown::PrivateAddRef()
-{
-  return static_cast<uint32_t>(++mReferenceCount);
-}
+uint32_t CACFUnknown::PrivateAddRef() { return static_cast<uint32_t>(++mReferenceCount); }
 
 uint32_t CACFUnknown::PrivateRelease()
 {
@@ -88,17 +70,8 @@ uint32_t CACFUnknown::PrivateRelease()
   return static_cast<uint32_t>(count);
 }
 
-int32_t CACFUnknown::IncrementLiveObjects()
-{
-  return ++gLiveObjectCount;
-}
+int32_t CACFUnknown::IncrementLiveObjects() { return ++gLiveObjectCount; }
 
-int32_t CACFUnknown::DecrementLiveObjects()
-{
-  return --gLiveObjectCount;
-}
+int32_t CACFUnknown::DecrementLiveObjects() { return --gLiveObjectCount; }
 
-int32_t CACFUnknown::GetLiveObjectCount()
-{
-  return gLiveObjectCount.load();
-}
+int32_t CACFUnknown::GetLiveObjectCount() { return gLiveObjectCount.load(); }

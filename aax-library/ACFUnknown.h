@@ -84,12 +84,12 @@ private:
 
 // The three forwarders of a class whose host-facing interface comes first and
 // whose CACFUnknown part follows.
-#define ACF_DECLARE_STANDARD_UNKNOWN()                                                         \
-  ACFRESULT QueryInterface(const acfIID& iid, void** out) override                              \
-  {                                                                                             \
-    return GetOuterUnknown()->QueryInterface(iid, out);                                         \
-  }                                                                                             \
-  uint32_t AddRef() override { return GetOuterUnknown()->AddRef(); }                            \
+#define ACF_DECLARE_STANDARD_UNKNOWN()                                                                                 \
+  ACFRESULT QueryInterface(const acfIID& iid, void** out) override                                                     \
+  {                                                                                                                    \
+    return GetOuterUnknown()->QueryInterface(iid, out);                                                                \
+  }                                                                                                                    \
+  uint32_t AddRef() override { return GetOuterUnknown()->AddRef(); }                                                   \
   uint32_t Release() override { return GetOuterUnknown()->Release(); }
 
 // Holder of one host interface pointer. Failures are thrown as 32-bit codes.
@@ -100,11 +100,13 @@ public:
   ACFInterfaceRef() = default;
   explicit ACFInterfaceRef(T* p) : mPtr(p)
   {
-    if (mPtr) mPtr->AddRef();
+    if (mPtr)
+      mPtr->AddRef();
   }
   ACFInterfaceRef(const acfIID& iid, IACFUnknown* object)
   {
-    if (!object) throw ACFRESULT(static_cast<int32_t>(0x80000003u));
+    if (!object)
+      throw ACFRESULT(static_cast<int32_t>(0x80000003u));
     const ACFRESULT r = object->QueryInterface(iid, reinterpret_cast<void**>(&mPtr));
     if (r < 0)
     {
@@ -114,16 +116,19 @@ public:
   }
   ACFInterfaceRef(const ACFInterfaceRef& other) : mPtr(other.mPtr)
   {
-    if (mPtr) mPtr->AddRef();
+    if (mPtr)
+      mPtr->AddRef();
   }
   ACFInterfaceRef& operator=(const ACFInterfaceRef& other)
   {
     if (this != &other)
     {
-      if (other.mPtr) other.mPtr->AddRef();
+      if (other.mPtr)
+        other.mPtr->AddRef();
       T* old = mPtr;
       mPtr = other.mPtr;
-      if (old) old->Release();
+      if (old)
+        old->Release();
     }
     return *this;
   }
@@ -133,18 +138,21 @@ public:
   {
     T* old = mPtr;
     mPtr = nullptr;
-    if (old) old->Release();
+    if (old)
+      old->Release();
   }
   T* detach()
   {
-    if (!mPtr) throw ACFRESULT(static_cast<int32_t>(0x80000005u));
+    if (!mPtr)
+      throw ACFRESULT(static_cast<int32_t>(0x80000005u));
     T* p = mPtr;
     mPtr = nullptr;
     return p;
   }
   T* operator->() const
   {
-    if (!mPtr) throw ACFRESULT(static_cast<int32_t>(0x80000005u));
+    if (!mPtr)
+      throw ACFRESULT(static_cast<int32_t>(0x80000005u));
     return mPtr;
   }
   T* get() const { return mPtr; }

@@ -305,7 +305,8 @@ void BM_TriodeWithGains(benchmark::State& state)
   TriodeStage t;
   test::SetUpTriodeLikeTheEffect(t, kHostRate * kFactor);
   const TriodeStage::RunGains gains{1.4125375446227544, 5.0, 348.0, 0.7079457843841379};
-  RunMono(state, kBlock * kFactor, kHostRate * kFactor, kBlock, [&](double* b, int n) { t.ProcessRun(b, b, n, gains); });
+  RunMono(state, kBlock * kFactor, kHostRate * kFactor, kBlock,
+          [&](double* b, int n) { t.ProcessRun(b, b, n, gains); });
 }
 BENCHMARK(BM_TriodeWithGains);
 

@@ -28,7 +28,8 @@ void BM_ShadowBlur(benchmark::State& state)
   const int w = 800, h = 400;
   std::vector<uint8_t> pixels(size_t(w * h * 4), 0);
   for (int y = 100; y < 300; ++y)
-    for (int x = 200; x < 600; ++x) pixels[size_t((y * w + x) * 4 + 3)] = 255;
+    for (int x = 200; x < 600; ++x)
+      pixels[size_t((y * w + x) * 4 + 3)] = 255;
   const auto kernel = MakeBlurKernel(float(state.range(0)));
   for (auto _ : state)
   {
@@ -54,7 +55,8 @@ void BM_DirtyRectOptimize(benchmark::State& state)
   for (auto _ : state)
   {
     IRECTList list;
-    for (const IRECT& r : rects) list.Add(r);
+    for (const IRECT& r : rects)
+      list.Add(r);
     list.PixelAlign(1.5f);
     list.Optimize();
     benchmark::DoNotOptimize(list.Size());
@@ -70,7 +72,6 @@ BENCHMARK(BM_DirtyRectOptimize)->Arg(8)->Arg(32)->Arg(64);
 // with glFinish, so the time includes the rendering a software OpenGL does on its own threads.
 // The bare frame (clear the window, finish) is the reference the other two are read against.
 
-
 namespace {
 
 using korvel::KorvelGravelstomp;
@@ -80,12 +81,15 @@ struct OpenEditor
   OpenEditor()
   {
     plug.reset(korvel::MakePlug(plugkit::InstanceInfo{}));
-    if (plug->OpenWindow(nullptr)) gui = static_cast<plugkit::gui::IGuiHeadless*>(plug->GetUI());
-    if (gui) gui->Tick();
+    if (plug->OpenWindow(nullptr))
+      gui = static_cast<plugkit::gui::IGuiHeadless*>(plug->GetUI());
+    if (gui)
+      gui->Tick();
   }
   ~OpenEditor()
   {
-    if (plug) plug->CloseWindow();
+    if (plug)
+      plug->CloseWindow();
   }
   std::unique_ptr<KorvelGravelstomp> plug;
   plugkit::gui::IGuiHeadless* gui = nullptr;
@@ -93,7 +97,8 @@ struct OpenEditor
 
 bool Skip(benchmark::State& state, const OpenEditor& editor)
 {
-  if (editor.gui) return false;
+  if (editor.gui)
+    return false;
   state.SkipWithError("no OpenGL context");
   return true;
 }
@@ -101,7 +106,8 @@ bool Skip(benchmark::State& state, const OpenEditor& editor)
 void BM_EditorBareFrame(benchmark::State& state)
 {
   OpenEditor editor;
-  if (Skip(state, editor)) return;
+  if (Skip(state, editor))
+    return;
   editor.gui->ActivateGLContext();
   for (auto _ : state)
   {
@@ -117,7 +123,8 @@ BENCHMARK(BM_EditorBareFrame)->Unit(benchmark::kMicrosecond);
 void BM_EditorFullFrame(benchmark::State& state)
 {
   OpenEditor editor;
-  if (Skip(state, editor)) return;
+  if (Skip(state, editor))
+    return;
   for (auto _ : state)
   {
     editor.gui->SetAllControlsDirty();
@@ -131,7 +138,8 @@ BENCHMARK(BM_EditorFullFrame)->Unit(benchmark::kMicrosecond);
 void BM_EditorLedAndMeterFrame(benchmark::State& state)
 {
   OpenEditor editor;
-  if (Skip(state, editor)) return;
+  if (Skip(state, editor))
+    return;
   plugkit::gui::IControl* led = editor.gui->GetControlWithTag(korvel::kCtrlTagLED);
   auto* meter = dynamic_cast<korvel::HVMeter*>(editor.gui->GetControlWithTag(korvel::kCtrlTagMeter));
   if (!led || !meter)

@@ -23,8 +23,8 @@ DSP_INLINE V SoftClip(V x)
   const V a = Abs(x);
   const V a3 = a * a * a;
   const V a7 = a3 * a3 * a;
-  const V e = x * MulAdd<F>(Splat<V>(0.0139332362248817), a7,
-                            MulAdd<F>(Splat<V>(0.757118539838817), a3, 0.773062670268356 + a));
+  const V e = x *
+      MulAdd<F>(Splat<V>(0.0139332362248817), a7, MulAdd<F>(Splat<V>(0.757118539838817), a3, 0.773062670268356 + a));
   const V y = 0.5 * e / (Abs(e) + 0.795956503022967);
   const V curve = Abs(y + 0.5) - Abs(y - 0.5);
   // Outside +-1 the output is exactly +-1; NaN fails both compares and stays NaN.
@@ -49,7 +49,8 @@ DSP_INLINE V Tanh(V x)
   const V kd = MulAdd<F>(y, Splat<V>(1.4426950408889634), Splat<V>(shifter));
   const V k = kd - shifter;
   // ln2 in two parts so that k * hi is exact (fused or not, the first step rounds the same).
-  const V r = MulAdd<F>(-k, Splat<V>(1.90821492927058770002e-10), MulAdd<F>(-k, Splat<V>(6.93147180369123816490e-01), y));
+  const V r =
+      MulAdd<F>(-k, Splat<V>(1.90821492927058770002e-10), MulAdd<F>(-k, Splat<V>(6.93147180369123816490e-01), y));
   V p = Splat<V>(1.0 / 6227020800.0);
   p = MulAdd<F>(p, r, Splat<V>(1.0 / 479001600.0));
   p = MulAdd<F>(p, r, Splat<V>(1.0 / 39916800.0));
@@ -108,10 +109,14 @@ struct CurveLookup
   double min, scale, last, belowLast, first, end;
 
   explicit CurveLookup(const TubeCurve& c)
-    : samples(c.samples), min(c.min), scale(c.scale), last(c.count - 1), belowLast(c.count - 2), first(c.samples[0]),
-      end(c.samples[c.count - 1])
-  {
-  }
+      : samples(c.samples),
+        min(c.min),
+        scale(c.scale),
+        last(c.count - 1),
+        belowLast(c.count - 2),
+        first(c.samples[0]),
+        end(c.samples[c.count - 1])
+  {}
 
   DSP_INLINE V operator()(V u) const
   {

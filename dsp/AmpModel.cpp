@@ -21,10 +21,10 @@ struct StageParts
 
 // Nominal parts of the four stages; stage 1's R1 follows the distortion control.
 constexpr StageParts kStageParts[4] = {
-  {39000, 100000, 4.7e-11},
-  {1000, 47000, 1e-10},
-  {15000, 100000, 1.5e-10},
-  {22000, 22000, 1e-10},
+    {39000, 100000, 4.7e-11},
+    {1000, 47000, 1e-10},
+    {15000, 100000, 1.5e-10},
+    {22000, 22000, 1e-10},
 };
 
 constexpr double kDcCorners[4] = {0.2, 0.7, 0.6, 0.6};

@@ -249,8 +249,8 @@ struct AmpBlockRunner
     const OpAmpStage* st = m.mStages;
     const bool shelfOn = m.mHighTrebleSet && m.mHighTrebleShelf.GetNumStages() > 0;
     return (st[0].mFilterActive ? kBand0 : 0) | (st[1].mFilterActive ? kBand1 : 0) |
-           (st[2].mFilterActive ? kBand2 : 0) | (st[3].mFilterActive ? kBand3 : 0) | (m.mDistortion > 0.0 ? kDist : 0) |
-           (shelfOn ? kShelf : 0);
+        (st[2].mFilterActive ? kBand2 : 0) | (st[3].mFilterActive ? kBand3 : 0) | (m.mDistortion > 0.0 ? kDist : 0) |
+        (shelfOn ? kShelf : 0);
   }
 
   // The layouts the effect runs in at the usual rates (the band limits of the last three
@@ -264,20 +264,13 @@ struct AmpBlockRunner
     const int layout = LayoutOf(m);
     switch (layout)
     {
-      case k48 | kDist | kShelf:
-        return Run<V, F, k48 | kDist | kShelf>(m, buf, n, layout);
-      case k48 | kShelf:
-        return Run<V, F, k48 | kShelf>(m, buf, n, layout);
-      case k96 | kDist | kShelf:
-        return Run<V, F, k96 | kDist | kShelf>(m, buf, n, layout);
-      case k96 | kShelf:
-        return Run<V, F, k96 | kShelf>(m, buf, n, layout);
-      case k192 | kDist | kShelf:
-        return Run<V, F, k192 | kDist | kShelf>(m, buf, n, layout);
-      case k192 | kShelf:
-        return Run<V, F, k192 | kShelf>(m, buf, n, layout);
-      default:
-        return Run<V, F, -1>(m, buf, n, layout);
+      case k48 | kDist | kShelf: return Run<V, F, k48 | kDist | kShelf>(m, buf, n, layout);
+      case k48 | kShelf: return Run<V, F, k48 | kShelf>(m, buf, n, layout);
+      case k96 | kDist | kShelf: return Run<V, F, k96 | kDist | kShelf>(m, buf, n, layout);
+      case k96 | kShelf: return Run<V, F, k96 | kShelf>(m, buf, n, layout);
+      case k192 | kDist | kShelf: return Run<V, F, k192 | kDist | kShelf>(m, buf, n, layout);
+      case k192 | kShelf: return Run<V, F, k192 | kShelf>(m, buf, n, layout);
+      default: return Run<V, F, -1>(m, buf, n, layout);
     }
   }
 
@@ -292,26 +285,26 @@ struct AmpBlockRunner
     }
     // Local copies: the buffer stores cannot alias them, so they stay in registers.
     Chain<V, F, L> ch{layout,
-             m.mVolume,
-             GainOf<V, F>(st[0]),
-             GainOf<V, F>(st[1]),
-             GainOf<V, F>(st[2]),
-             GainOf<V, F>(st[3]),
-             lanes::ScaledTanh<V, F>{4.0, 0.25},
-             st[0].mFilter,
-             st[1].mFilter,
-             st[2].mFilter,
-             st[3].mFilter,
-             m.mDcA,
-             m.mDcB,
-             m.mDcC,
-             m.mDcD,
-             m.mDistHighPass500,
-             m.mDistHighPass40,
-             m.mDistLowPass2000,
-             m.mToneStack.Begin(),
-             (layout & kShelf) ? m.mHighTrebleShelf.GetStage(0) : filters::kIdentityBiquad,
-             m.mHighTrebleShelf.GetState(0, 0)};
+                      m.mVolume,
+                      GainOf<V, F>(st[0]),
+                      GainOf<V, F>(st[1]),
+                      GainOf<V, F>(st[2]),
+                      GainOf<V, F>(st[3]),
+                      lanes::ScaledTanh<V, F>{4.0, 0.25},
+                      st[0].mFilter,
+                      st[1].mFilter,
+                      st[2].mFilter,
+                      st[3].mFilter,
+                      m.mDcA,
+                      m.mDcB,
+                      m.mDcC,
+                      m.mDcD,
+                      m.mDistHighPass500,
+                      m.mDistHighPass40,
+                      m.mDistLowPass2000,
+                      m.mToneStack.Begin(),
+                      (layout & kShelf) ? m.mHighTrebleShelf.GetStage(0) : filters::kIdentityBiquad,
+                      m.mHighTrebleShelf.GetState(0, 0)};
 
     // Which groups have work, and how many pieces each lags behind the first.
     bool used[kGroups];
@@ -406,10 +399,7 @@ namespace {
 void RunBase(AmpModel& m, double* buf, int n) { AmpBlockRunner::RunAnyLayout<lanes::v2, false>(m, buf, n); }
 
 DSP_WIDE void RunWide(AmpModel& m, double* buf, int n) { AmpBlockRunner::RunAnyLayout<lanes::v4, true>(m, buf, n); }
-DSP_WIDEST void RunWidest(AmpModel& m, double* buf, int n)
-{
-  AmpBlockRunner::RunAnyLayout<lanes::v8, true>(m, buf, n);
-}
+DSP_WIDEST void RunWidest(AmpModel& m, double* buf, int n) { AmpBlockRunner::RunAnyLayout<lanes::v8, true>(m, buf, n); }
 
 simd::Kernel<void(AmpModel&, double*, int)> gRun{RunBase, RunWide, RunWidest};
 

@@ -35,8 +35,8 @@ void RunDiffusers(filters::RbjAllPass<2> (&bank)[DWNReverb::kDiffusers], Chain r
       const filters::BiquadCoeffs& k = d.GetStage(0);
       const filters::BiquadState& l = d.GetState(0, 0);
       const filters::BiquadState& r = d.GetState(1, 0);
-      sec[stages] = room::DiffuserSection{k.b0, k.b1, k.b2, k.a1, k.a2, {l.x1, r.x1}, {l.x2, r.x2}, {l.y1, r.y1},
-                                          {l.y2, r.y2}};
+      sec[stages] =
+          room::DiffuserSection{k.b0, k.b1, k.b2, k.a1, k.a2, {l.x1, r.x1}, {l.x2, r.x2}, {l.y1, r.y1}, {l.y2, r.y2}};
       ++stages;
     }
   run(sec, stages);
@@ -181,9 +181,9 @@ void DWNReverb::ForEachLineDelay(double X, double Y, double Z, Apply apply)
     const double i = k + 1;
     const double axial[3] = {kHalfSpeedOfSound * i / X, kHalfSpeedOfSound * i / Y, kHalfSpeedOfSound * i / Z};
     const double tangential[3] = {
-      kHalfSpeedOfSound * std::sqrt((i / Y) * (i / Y) + (i / Z) * (i / Z)),
-      kHalfSpeedOfSound * std::sqrt((i / X) * (i / X) + (i / Z) * (i / Z)),
-      kHalfSpeedOfSound * std::sqrt((i / X) * (i / X) + (i / Y) * (i / Y)),
+        kHalfSpeedOfSound * std::sqrt((i / Y) * (i / Y) + (i / Z) * (i / Z)),
+        kHalfSpeedOfSound * std::sqrt((i / X) * (i / X) + (i / Z) * (i / Z)),
+        kHalfSpeedOfSound * std::sqrt((i / X) * (i / X) + (i / Y) * (i / Y)),
     };
     for (int d = 0; d < 3; ++d)
     {
@@ -196,8 +196,7 @@ void DWNReverb::ForEachLineDelay(double X, double Y, double Z, Apply apply)
       apply(mTangential[left], tt * 1000.0);
       apply(mTangential[right], tt * 1008.0);
     }
-    const double oblique =
-      kHalfSpeedOfSound * std::sqrt((i / Z) * (i / Z) + (i / Y) * (i / Y) + (i / X) * (i / X));
+    const double oblique = kHalfSpeedOfSound * std::sqrt((i / Z) * (i / Z) + (i / Y) * (i / Y) + (i / X) * (i / X));
     const double to = ModePeriod(oblique);
     apply(mOblique[k], to * 1001.0);
     apply(mOblique[k + kLinesPerGroup], to * 1003.0);
@@ -384,7 +383,7 @@ void DWNReverb::ProcessPiece(double* buf, int nFrames, bool guard, const double*
   double last[2] = {wet[2 * nFrames - 2], wet[2 * nFrames - 1]};
   room::WidenStereo(last, 1, w);
   const bool broken =
-    !std::isfinite(mSumL) || !std::isfinite(mSumR) || !std::isfinite(last[0]) || !std::isfinite(last[1]);
+      !std::isfinite(mSumL) || !std::isfinite(mSumR) || !std::isfinite(last[0]) || !std::isfinite(last[1]);
   if (mix && !broken)
   {
     room::WidenAndMix(wet, buf, nFrames, w, mix[0], mix[1]);

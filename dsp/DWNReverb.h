@@ -76,10 +76,10 @@ public:
   }
 
   // Settings the owner writes.
-  double mX = 0.0, mY = 0.0, mZ = 0.0; // room dimensions, metres
-  double mDecay = 0.892;               // g, applied to the line memory every frame
-  double mGain = 1.0;                  // k, weight of the common feedback term
-  double mWidth = 1.0;                 // stereo width (the output level limit)
+  double mX = 0.0, mY = 0.0, mZ = 0.0;     // room dimensions, metres
+  double mDecay = 0.892;                   // g, applied to the line memory every frame
+  double mGain = 1.0;                      // k, weight of the common feedback term
+  double mWidth = 1.0;                     // stereo width (the output level limit)
   int32_t mLinesPerGroup = kLinesPerGroup; // lines run per group, held to 1..10
 
 private:
@@ -144,11 +144,11 @@ private:
   // The memory of every line and of the history, taken and touched when the rate or the
   // largest room is set: processing and room changes never meet a fresh page.
   MemoryBlock mStorage;
-  int32_t mStorageRate = 0;   // the working rate and largest room it was laid out for
+  int32_t mStorageRate = 0; // the working rate and largest room it was laid out for
   RoomDimensions mStorageRoom;
   int32_t mHistoryAt = 0;
   int32_t mHistoryNeed = 0;
-  int32_t mRanGroups = 0;   // lines per group that ran since the history started (0: none)
+  int32_t mRanGroups = 0;    // lines per group that ran since the history started (0: none)
   bool mHistoryOwed = false; // some stored value still lacks its term
 };
 

@@ -95,11 +95,11 @@ DSP_INLINE void ReadPass(SplitRead& r, double* buf, double* x, int n)
     ReadLoop<kAnalog, kNoise, Fused, false>(r, buf, x, n);
 }
 
-#define DELAY_READ_PASSES(Suffix, Attr, Fused)                                                                 \
-  template <bool kAnalog, bool kNoise>                                                                         \
-  Attr void ReadPass##Suffix(SplitRead& r, double* buf, double* x, int n)                                       \
-  {                                                                                                            \
-    ReadPass<kAnalog, kNoise, Fused>(r, buf, x, n);                                                            \
+#define DELAY_READ_PASSES(Suffix, Attr, Fused)                                                                         \
+  template <bool kAnalog, bool kNoise>                                                                                 \
+  Attr void ReadPass##Suffix(SplitRead& r, double* buf, double* x, int n)                                              \
+  {                                                                                                                    \
+    ReadPass<kAnalog, kNoise, Fused>(r, buf, x, n);                                                                    \
   }
 
 DELAY_READ_PASSES(Base, , false)
@@ -137,8 +137,7 @@ int RingFor(double ms, int rate)
 
 } // namespace
 
-FractionalDelayLine::FractionalDelayLine(double reachMs)
-: mReachMs(reachMs)
+FractionalDelayLine::FractionalDelayLine(double reachMs) : mReachMs(reachMs)
 {
   mRing.Resize(kRingCapacity);
   SetSampleRate(44100);

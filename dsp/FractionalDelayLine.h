@@ -84,12 +84,12 @@ public:
   int32_t mSampleRate = 44100;
   int32_t mLength = kDefaultLength; // the ring's length (fixed; processing restores it)
   int32_t mWritePos = 0;
-  double mDelay = 0.0;              // samples
-  double mModulation = 0.0;         // ms
+  double mDelay = 0.0;      // samples
+  double mModulation = 0.0; // ms
   double mLastOut = 0.0;
-  double mBaseDelay = 3.2813306;    // ms
+  double mBaseDelay = 3.2813306; // ms
   double mModulationDepth = 1.5;
-  double mFeedback = 0.0;           // 0..1 (held to -1..1 while processing)
+  double mFeedback = 0.0; // 0..1 (held to -1..1 while processing)
   // Longest delay (ms) the walked part of the ring covers from the start: the longest the
   // effect's millisecond controls set. Longer delays widen it when first read, and hear
   // silence for what is older than any delay used before.

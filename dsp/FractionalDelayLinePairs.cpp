@@ -121,8 +121,8 @@ DSP_INLINE double Read(const double* ring, const Taps& t, int k, double last)
 }
 
 template <bool Fused, bool kWhole>
-DSP_INLINE void ReadPairSteps(const double* ringA, const Taps& ta, double& lastA, double* outA,
-                                const double* ringB, const Taps& tb, double& lastB, double* outB, int n)
+DSP_INLINE void ReadPairSteps(const double* ringA, const Taps& ta, double& lastA, double* outA, const double* ringB,
+                              const Taps& tb, double& lastB, double* outB, int n)
 {
   double la = lastA, lb = lastB;
   for (int k = 0; k < n; ++k)
@@ -138,7 +138,7 @@ DSP_INLINE void ReadPairSteps(const double* ringA, const Taps& ta, double& lastA
 
 template <int W, bool Fused>
 DSP_INLINE void ReadPair(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
-                           double* outB, double maxB, int n)
+                         double* outB, double maxB, int n)
 {
   Taps ta, tb;
   for (int done = 0; done < n; done += kPiece)
@@ -159,8 +159,8 @@ DSP_INLINE void ReadPair(Cursor& ca, const double* da, double* outA, double maxA
 // In place, each input sample already finite or 0; no write position wraps around its ring
 // within the n steps (each writes the next sample on).
 template <bool Fused, bool kWhole>
-DSP_INLINE void SeriesSteps(Cursor& c1, const Taps& t1, double fb1, Cursor& c2, const Taps& t2, double fb2,
-                              double* buf, int n)
+DSP_INLINE void SeriesSteps(Cursor& c1, const Taps& t1, double fb1, Cursor& c2, const Taps& t2, double fb2, double* buf,
+                            int n)
 {
   const double* const ring1 = c1.ring;
   const double* const ring2 = c2.ring;
@@ -203,8 +203,8 @@ DSP_INLINE void FiniteInput(double* buf, int n)
 }
 
 template <int W, bool Fused>
-DSP_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2,
-                         double fb2, double max2, double* buf, int n)
+DSP_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, Cursor& c2, const double* d2, double fb2,
+                       double max2, double* buf, int n)
 {
   Taps t1, t2;
   for (int done = 0; done < n;)
@@ -224,8 +224,8 @@ DSP_INLINE void Series(Cursor& c1, const double* d1, double fb1, double max1, Cu
   }
 }
 
-void ReadPairBase(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db,
-                  double* outB, double maxB, int n)
+void ReadPairBase(Cursor& ca, const double* da, double* outA, double maxA, Cursor& cb, const double* db, double* outB,
+                  double maxB, int n)
 {
   ReadPair<2, false>(ca, da, outA, maxA, cb, db, outB, maxB, n);
 }
@@ -262,14 +262,11 @@ DSP_WIDEST void SeriesWidest(Cursor& c1, const double* d1, double fb1, double ma
 }
 
 simd::Kernel<void(Cursor&, const double*, double*, double, Cursor&, const double*, double*, double, int)> gReadPair{
-  ReadPairBase, ReadPairWide, ReadPairWidest};
+    ReadPairBase, ReadPairWide, ReadPairWidest};
 simd::Kernel<void(Cursor&, const double*, double, double, Cursor&, const double*, double, double, double*, int)>
-  gSeries{SeriesBase, SeriesWide, SeriesWidest};
+    gSeries{SeriesBase, SeriesWide, SeriesWidest};
 
-double HeldFeedback(double fb)
-{
-  return (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0));
-}
+double HeldFeedback(double fb) { return (fb >= -1.0 && fb <= 1.0) ? fb : (fb > 1.0 ? 1.0 : (fb < -1.0 ? -1.0 : 0.0)); }
 
 } // namespace
 
@@ -292,8 +289,8 @@ void FractionalDelayLine::CoverDelays(const double* delays, int n)
   CoverDelay(static_cast<int>(ClampDelay(longest)));
 }
 
-void FractionalDelayLine::ReadAheadPair(FractionalDelayLine& a, const double* da, double* outA,
-                                        FractionalDelayLine& b, const double* db, double* outB, int n)
+void FractionalDelayLine::ReadAheadPair(FractionalDelayLine& a, const double* da, double* outA, FractionalDelayLine& b,
+                                        const double* db, double* outB, int n)
 {
   if (n <= 0)
     return;

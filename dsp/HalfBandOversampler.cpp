@@ -34,22 +34,22 @@ int ClampFactor(int factor)
 // software-pipelined pass each. Compiled for the base instruction set, the wide one
 // (three-operand forms, fewer register copies, fused multiply-adds) and AVX-512; the fused
 // passes agree with the base one at rounding level.
-#define HALFBAND_PASSES(Suffix, Attr, Fused)                                                                  \
-  Attr void UpPass##Suffix(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out,  \
-                           int n, bool twice)                                                                 \
-  {                                                                                                           \
-    if (twice)                                                                                                \
-      halfband::Upsample2<Fused>(a, b, in, out, n);                                                           \
-    else                                                                                                      \
-      halfband::Upsample<Fused>(a, in, out, n);                                                               \
-  }                                                                                                           \
-  Attr void DownPass##Suffix(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in,         \
-                             double* out, int n, bool twice)                                                  \
-  {                                                                                                           \
-    if (twice)                                                                                                \
-      halfband::Downsample2<Fused>(b, a, in, out, n);                                                         \
-    else                                                                                                      \
-      halfband::Downsample<Fused>(a, in, out, n);                                                             \
+#define HALFBAND_PASSES(Suffix, Attr, Fused)                                                                           \
+  Attr void UpPass##Suffix(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out, int n,    \
+                           bool twice)                                                                                 \
+  {                                                                                                                    \
+    if (twice)                                                                                                         \
+      halfband::Upsample2<Fused>(a, b, in, out, n);                                                                    \
+    else                                                                                                               \
+      halfband::Upsample<Fused>(a, in, out, n);                                                                        \
+  }                                                                                                                    \
+  Attr void DownPass##Suffix(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in, double* out,     \
+                             int n, bool twice)                                                                        \
+  {                                                                                                                    \
+    if (twice)                                                                                                         \
+      halfband::Downsample2<Fused>(b, a, in, out, n);                                                                  \
+    else                                                                                                               \
+      halfband::Downsample<Fused>(a, in, out, n);                                                                      \
   }
 
 HALFBAND_PASSES(Base, , false)
@@ -59,16 +59,16 @@ HALFBAND_PASSES(Wide, DSP_WIDE, true)
 HALFBAND_PASSES(Widest, DSP_WIDEST, true)
 
 simd::Kernel<void(HalfBandUpsampler<12>&, HalfBandUpsampler<4>&, const double*, double*, int, bool)> UpPass{
-  UpPassBase, UpPassWide, UpPassWidest};
+    UpPassBase, UpPassWide, UpPassWidest};
 simd::Kernel<void(HalfBandDownsampler<4>&, HalfBandDownsampler<12>&, const double*, double*, int, bool)> DownPass{
-  DownPassBase, DownPassWide, DownPassWidest};
+    DownPassBase, DownPassWide, DownPassWidest};
 
 } // namespace
 
 HalfBandOversampler::HalfBandOversampler(int factor, bool blockMode, int nInChannels, int nOutChannels)
-  : mBlockMode(blockMode)
-  , mInChannels(nInChannels > 0 ? nInChannels : 0)
-  , mOutChannels(nOutChannels > 0 ? nOutChannels : 0)
+    : mBlockMode(blockMode),
+      mInChannels(nInChannels > 0 ? nInChannels : 0),
+      mOutChannels(nOutChannels > 0 ? nOutChannels : 0)
 {
   for (int c = 0; c < mInChannels; ++c)
   {

@@ -13,7 +13,15 @@ class HalfBandOversampler
 {
 public:
   // Factor indices: none, 2x, 4x, 8x, 16x.
-  enum { kNone = 0, k2x, k4x, k8x, k16x, kNumFactors };
+  enum
+  {
+    kNone = 0,
+    k2x,
+    k4x,
+    k8x,
+    k16x,
+    kNumFactors
+  };
   static constexpr int kStages = 4;
 
   HalfBandOversampler(int factor, bool blockMode, int nInChannels, int nOutChannels);
@@ -51,8 +59,8 @@ private:
     (*static_cast<F*>(ctx))(inputs, outputs, nFrames);
   }
 
-  void ProcessBlockWith(double** inputs, double** outputs, int nFrames, int nInChannels, int nOutChannels,
-                        Callback cb, void* ctx);
+  void ProcessBlockWith(double** inputs, double** outputs, int nFrames, int nInChannels, int nOutChannels, Callback cb,
+                        void* ctx);
   void ProcessPiece(double** inputs, double** outputs, int offset, int n, int nIn, int nOut, Callback cb, void* ctx);
   void SelectLists();
 

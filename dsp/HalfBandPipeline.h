@@ -143,7 +143,8 @@ DSP_INLINE void Upsample(HalfBandAllPassChains<N>& h, const double* in, double* 
 
 // Two interpolators in a row: n samples become 4n.
 template <bool Fused, int N, int M>
-DSP_INLINE void Upsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out, int n)
+DSP_INLINE void Upsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out,
+                          int n)
 {
   typename HalfBandAllPassChains<N>::Local s1(h1);
   typename HalfBandAllPassChains<M>::Local s2(h2);
@@ -229,7 +230,8 @@ DSP_INLINE void Downsample(HalfBandAllPassChains<N>& h, const double* in, double
 // Two decimators in a row (first, then second): 4n samples become n. out may be the same
 // memory as in.
 template <bool Fused, int N, int M>
-DSP_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out, int n)
+DSP_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<M>& h2, const double* in, double* out,
+                            int n)
 {
   typename HalfBandAllPassChains<N>::Local s1(h1);
   typename HalfBandAllPassChains<M>::Local s2(h2);

@@ -233,9 +233,9 @@ DSP_INLINE void RunLanes(OverdriveStage& od, Random& rng, double* b, int m)
   auto slot = [ring](int p) { return ring + (p & (kRing - 1)) * 4; };
 
   int p = 0;
-#define OD_LANES_PASS(kChecked)                                                                                       \
-  Pass<kChecked, kNoise, kShelf>(s, t, slot(p - kLag), slot(p), Hidden(slot(p - kTail)), Hidden(slot(p - kTail - kLag)), \
-                                 b + p, m, p, rng)
+#define OD_LANES_PASS(kChecked)                                                                                        \
+  Pass<kChecked, kNoise, kShelf>(s, t, slot(p - kLag), slot(p), Hidden(slot(p - kTail)),                               \
+                                 Hidden(slot(p - kTail - kLag)), b + p, m, p, rng)
   const int passes = m + kSpan + kTail;
   if (m > kSpan + kLag + 1)
   {
@@ -275,7 +275,8 @@ DSP_INLINE void RunLanes(OverdriveStage& od, Random& rng, double* b, int m)
 }
 
 // The pedal's switches: noise, tone shelf.
-template <void (*kRun)(OverdriveStage&, Random&, double*, int), void (*kRunShelf)(OverdriveStage&, Random&, double*, int)>
+template <void (*kRun)(OverdriveStage&, Random&, double*, int),
+          void (*kRunShelf)(OverdriveStage&, Random&, double*, int)>
 void RunSwitches(OverdriveStage& od, Random& rng, double* buf, int n)
 {
   (od.mToneShelf.GetNumStages() > 0 ? kRunShelf : kRun)(od, rng, buf, n);

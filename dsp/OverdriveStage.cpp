@@ -120,7 +120,7 @@ DSP_INLINE double StepFirstOrder(FirstOrderFilter& f, double x)
 // instruction instead of a product and two sums. `neg` holds -a1 and -a2 for that.
 template <bool kFused>
 DSP_INLINE double StepShelf(filters::BiquadState& s, const filters::BiquadCoeffs& k, const filters::BiquadCoeffs& neg,
-                           double x)
+                            double x)
 {
   if (!kFused)
     return s.Step(k, x);
@@ -182,7 +182,8 @@ struct OverdriveChunk
       double clipped = 0.0;  // after the clipper path
       double mixed = 0.0;    // low-passed and mixed with the clean signal
       double filtered = 0.0; // after filter C
-      auto pass = [&](int i, auto checked) __attribute__((always_inline)) {
+      auto pass = [&](int i, auto checked) __attribute__((always_inline))
+      {
         constexpr bool kChecked = decltype(checked)::value;
         auto inside = [&](int j) { return !kChecked || (j >= 0 && j < m); };
         if (inside(i - 3))

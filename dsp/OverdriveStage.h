@@ -29,16 +29,16 @@ public:
 
   void ProcessBlock(double* buffer, int n);
 
-  FirstOrderFilter mFilterA;  // high-pass 720 Hz before the clipper
-  FirstOrderFilter mFilterB;  // low-pass at mCutoff after the clipper
-  FirstOrderFilter mFilterC;  // low-pass 723.4 Hz
+  FirstOrderFilter mFilterA;           // high-pass 720 Hz before the clipper
+  FirstOrderFilter mFilterB;           // low-pass at mCutoff after the clipper
+  FirstOrderFilter mFilterC;           // low-pass 723.4 Hz
   filters::RbjHighShelf<1> mToneShelf; // bright branch: 1600 Hz, +15 dB, slope 0.707
-  FirstOrderFilter mFilterD;  // high-pass 3170 Hz of the dull branch
+  FirstOrderFilter mFilterD;           // high-pass 3170 Hz of the dull branch
   double mDriveGain = 0.0;
-  double mCutoff = 20000.0;   // Hz
+  double mCutoff = 20000.0; // Hz
   double mTone = 0.5;
   double mLevel = 1.0;
-  double mDriveCurve = 1.0;   // the drive setting to the fourth power
+  double mDriveCurve = 1.0; // the drive setting to the fourth power
   int32_t mSampleRate = 44100;
   // Switches, in order: bypass, analog noise, soft saturation (exponential clipping and the
   // rational saturator; hard clipping at +-0.7 when off), level taper (drive compensation).

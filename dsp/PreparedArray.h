@@ -48,7 +48,7 @@ private:
   double* mData = nullptr;
   size_t mSize = 0;
   size_t mClaimed = 0; // values that may have been written
-  size_t mUsable = 0;    // values with memory behind them (at least mClaimed)
+  size_t mUsable = 0;  // values with memory behind them (at least mClaimed)
 };
 
 } // namespace plugkit

@@ -39,7 +39,7 @@ struct Section
 DSP_INLINE Section<v2> Unpack(const DiffuserSection& s)
 {
   return Section<v2>{v2{s.b0, s.b0}, v2{s.b1, s.b1}, v2{s.b2, s.b2}, v2{s.a1, s.a1}, v2{s.a2, s.a2},
-                     LoadU2(s.x1),  LoadU2(s.x2),  LoadU2(s.y1),  LoadU2(s.y2)};
+                     LoadU2(s.x1),   LoadU2(s.x2),   LoadU2(s.y1),   LoadU2(s.y2)};
 }
 
 DSP_INLINE void Pack(const Section<v2>& q, DiffuserSection& s)
@@ -94,8 +94,8 @@ DSP_INLINE void RunByFrame(DiffuserSection* sections, int count, Source in, Sink
 template <class Source, class Sink>
 DSP_INLINE void RunWavefront(DiffuserSection* sections, Source in, Sink out, int n)
 {
-  Section<v2> s0 = Unpack(sections[0]), s1 = Unpack(sections[1]), s2 = Unpack(sections[2]),
-              s3 = Unpack(sections[3]), s4 = Unpack(sections[4]);
+  Section<v2> s0 = Unpack(sections[0]), s1 = Unpack(sections[1]), s2 = Unpack(sections[2]), s3 = Unpack(sections[3]),
+              s4 = Unpack(sections[4]);
 
   // Fill: section s takes frames 0 .. 3 - s.
   v2 t[4];
@@ -222,8 +222,7 @@ simd::Kernel<void(DiffuserSection*, int, const double*, const double*, double*, 
 
 } // namespace
 
-void RunInputDiffusers(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n,
-                       bool guard)
+void RunInputDiffusers(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n, bool guard)
 {
   if (count > 8)
     count = 8;
@@ -280,7 +279,7 @@ DSP_INLINE void Widen(const double* from, double* buf, int n, v2 scale, Put put)
       const v4 sums = __builtin_shufflevector(y, y, 0, 0, 2, 2) + __builtin_shufflevector(y, -y, 1, 5, 3, 7);
       const v4 ms = (sums * half) * scale4;
       const v4 out =
-        put(__builtin_shufflevector(ms, ms, 0, 0, 2, 2) + __builtin_shufflevector(ms, -ms, 1, 5, 3, 7), dry);
+          put(__builtin_shufflevector(ms, ms, 0, 0, 2, 2) + __builtin_shufflevector(ms, -ms, 1, 5, 3, 7), dry);
       __builtin_memcpy(buf + 2 * i, &out, sizeof(out));
     }
   }

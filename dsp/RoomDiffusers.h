@@ -19,8 +19,7 @@ struct DiffuserSection
 // The input chain: n interleaved frames from `in`, the channels out to L and R. With `guard`
 // a sample that is not finite reads as 0.0 (without, the caller knows they all are finite).
 // `in` stays as it is.
-void RunInputDiffusers(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n,
-                       bool guard);
+void RunInputDiffusers(DiffuserSection* sections, int count, const double* in, double* L, double* R, int n, bool guard);
 
 // The output chain: n frames from L and R, interleaved into `out`.
 void RunOutputDiffusers(DiffuserSection* sections, int count, const double* L, const double* R, double* out, int n);

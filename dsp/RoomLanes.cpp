@@ -60,9 +60,8 @@ DSP_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 
 // Four frames of four rows, each plus its shared terms, become one vector per frame: the sums
 // are formed on whole rows (one addition per row), then transposed.
 template <bool Wide>
-DSP_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3,
-                            const double* c0, const double* c1, const double* c2, const double* c3, v4& a, v4& b,
-                            v4& c, v4& d)
+DSP_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2, const double* r3, const double* c0,
+                           const double* c1, const double* c2, const double* c3, v4& a, v4& b, v4& c, v4& d)
 {
   if (!Wide)
   {
@@ -435,7 +434,7 @@ DSP_INLINE double SumRight(v4 a) { return a[1] + a[3]; }
 // Before the lanes run (their rows ready): the first frame's shared term, the sums cleared
 // and the inputs laid out per frame.
 DSP_INLINE void BeginBody(Run& run, int padded, int n, const double* L, const double* R, double g, double cScale,
-                           double gain)
+                          double gain)
 {
   const v4 zero = {0, 0, 0, 0};
 
@@ -463,7 +462,7 @@ DSP_INLINE bool PlainFilters(const LaneFilters& f, int padded)
 // After them: the channels' outputs, the next frames' shared terms into the history, and
 // every walk moved on.
 DSP_INLINE void EndBody(Run& run, int lanes, int n, double* L, double* R, double g, double cScale, double gain,
-                         double norm, double* history)
+                        double norm, double* history)
 {
   for (int k = 0; k < n; ++k)
   {
@@ -484,7 +483,7 @@ DSP_INLINE void EndBody(Run& run, int lanes, int n, double* L, double* R, double
 // `lanes` lines' lanes, padded to `padded` (whole blocks).
 template <bool Wide>
 DSP_INLINE void RunBody(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
-                         double cScale, double gain, double norm, double* history)
+                        double cScale, double gain, double norm, double* history)
 {
   ListLanes(run, lanes, n, history);
   PrepareRows(run, lanes, padded, n);
@@ -550,10 +549,9 @@ DSP_WIDEST_INLINE void ListLanesWidest(Run& run, int lanes, int n, const double*
     const __m512i base = _mm512_maskz_loadu_epi64(in, run.base + l);
     const __mmask8 bare = _mm512_cmpeq_epi64_mask(base, _mm512_setzero_si512());
     _mm512_mask_storeu_epi64(run.row + l, in, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepi32_epi64(p), 3)));
-    const __m512i shared =
-        history ? _mm512_mask_sub_epi64(zeros, static_cast<__mmask8>(~bare), from,
-                                        _mm512_slli_epi64(_mm512_cvtepi32_epi64(cycle), 3))
-                : zeros;
+    const __m512i shared = history ? _mm512_mask_sub_epi64(zeros, static_cast<__mmask8>(~bare), from,
+                                                           _mm512_slli_epi64(_mm512_cvtepi32_epi64(cycle), 3))
+                                   : zeros;
     _mm512_mask_storeu_epi64(run.shared + l, in, shared);
     const __mmask8 list =
         (_mm256_cmpgt_epi32_mask(_mm256_add_epi32(p, steps), _mm256_sub_epi32(cycle, held)) | bare) & in;
@@ -584,7 +582,7 @@ DSP_WIDEST void RunWidest(LaneFilters& f, Run& run, int lanes, int padded, int n
 }
 
 simd::Kernel<void(LaneFilters&, Run&, int, int, int, double*, double*, double, double, double, double, double*)>
-  gRunLanes{RunBase, RunWide, RunWidest};
+    gRunLanes{RunBase, RunWide, RunWidest};
 
 } // namespace
 
@@ -623,8 +621,8 @@ void ReturnHeldValues(Run& run, int lanes)
   }
 }
 
-void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
-              double cScale, double gain, double norm, double* history)
+void RunLanes(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g, double cScale,
+              double gain, double norm, double* history)
 {
   gRunLanes(f, run, lanes, padded, n, L, R, g, cScale, gain, norm, history);
 }

@@ -48,11 +48,11 @@ struct Run
   const double* shared[kMaxLanes];
   alignas(32) double zeros[kRow];
   alignas(32) double stage[kMaxLanes][kRow];
-  alignas(32) double mem[kMaxLanes];                // each lane's previous output
-  alignas(32) double acc[kRow][4];                  // per frame: sums, left and right alternating
-  alignas(32) double inLR[kRow][4];                 // per frame: left, right, left, right input
-  alignas(32) double c[kRow];                       // per frame: the shared feedback term
-  alignas(32) double sumL[kRow], sumR[kRow];        // per frame: each channel's line outputs
+  alignas(32) double mem[kMaxLanes];         // each lane's previous output
+  alignas(32) double acc[kRow][4];           // per frame: sums, left and right alternating
+  alignas(32) double inLR[kRow][4];          // per frame: left, right, left, right input
+  alignas(32) double c[kRow];                // per frame: the shared feedback term
+  alignas(32) double sumL[kRow], sumR[kRow]; // per frame: each channel's line outputs
   Run();
 };
 

@@ -87,10 +87,7 @@ void CircularBuffer::SetPeriod(int period)
 
 void CircularBuffer::ClearStorage() { mStorage.Clear(); }
 
-void SimpleDelay::Configure(int sampleRate, double maxDelayMs)
-{
-  Configure(sampleRate, maxDelayMs, maxDelayMs);
-}
+void SimpleDelay::Configure(int sampleRate, double maxDelayMs) { Configure(sampleRate, maxDelayMs, maxDelayMs); }
 
 void SimpleDelay::Configure(int sampleRate, double maxDelayMs, double usableMs)
 {

@@ -176,8 +176,8 @@ public:
   int PeriodFor(double ms) const;
 
   int32_t mSampleRate = 44100;
-  double mDelay = 10.0;    // ms
-  double mMaxDelay = 0.0;  // ms, set by Configure
+  double mDelay = 10.0;   // ms
+  double mMaxDelay = 0.0; // ms, set by Configure
   FirstOrderFilter mDamping;
   FirstOrderFilter mLowCut;
 };

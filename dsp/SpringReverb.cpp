@@ -56,10 +56,22 @@ struct NoiseSource
   double lx1, lx2, ly1, ly2, hx1, hx2, hy1, hy2;
 
   DSP_INLINE NoiseSource(const Random& rng, const FirstOrderFilter& low, const FirstOrderFilter& high)
-    : r(rng), lb0(low.b0), lb1(low.b1), la1(low.a1), hb0(high.b0), hb1(high.b1), ha1(high.a1), lx1(low.x1),
-      lx2(low.x2), ly1(low.y1), ly2(low.y2), hx1(high.x1), hx2(high.x2), hy1(high.y1), hy2(high.y2)
-  {
-  }
+      : r(rng),
+        lb0(low.b0),
+        lb1(low.b1),
+        la1(low.a1),
+        hb0(high.b0),
+        hb1(high.b1),
+        ha1(high.a1),
+        lx1(low.x1),
+        lx2(low.x2),
+        ly1(low.y1),
+        ly2(low.y2),
+        hx1(high.x1),
+        hx2(high.x2),
+        hy1(high.y1),
+        hy2(high.y2)
+  {}
 
   DSP_INLINE double Next()
   {
@@ -98,7 +110,7 @@ struct NoiseSource
 // as vectors because -O2 builds would not vectorise the loop.)
 template <bool kFused, class V>
 DSP_INLINE void NoiseAndDelays(Random& rng, FirstOrderFilter& low, FirstOrderFilter& high,
-                                  const FractionalDelayLine* const* lines, double* m, double* const* d, int n)
+                               const FractionalDelayLine* const* lines, double* m, double* const* d, int n)
 {
   constexpr int kWidth = static_cast<int>(sizeof(V) / sizeof(double));
   constexpr int kLines = 3;
@@ -159,7 +171,7 @@ DSP_INLINE void SecondLoopInputBody(double* buf, const double* s2, double s2Befo
 
 // The main loop's input from line C's and the short chain's previous outputs, into t and u.
 DSP_INLINE void MainLoopInputBody(const double* buf, const double* s1, const double* s3, double s1Before,
-                                     double s3Before, double g, double* t, double* u, int n)
+                                  double s3Before, double g, double* t, double* u, int n)
 {
   t[0] = u[0] = ((buf[0] + 1e-8) - g * s1Before) + 0.1 * s3Before;
   for (int k = 1; k < n; ++k)
@@ -194,8 +206,8 @@ DSP_WIDE void SecondLoopInputWide(double* buf, const double* s2, double s2Before
 {
   SecondLoopInputBody(buf, s2, s2Before, g, s3, n);
 }
-DSP_WIDE void MainLoopInputWide(const double* buf, const double* s1, const double* s3, double s1Before,
-                                double s3Before, double g, double* t, double* u, int n)
+DSP_WIDE void MainLoopInputWide(const double* buf, const double* s1, const double* s3, double s1Before, double s3Before,
+                                double g, double* t, double* u, int n)
 {
   MainLoopInputBody(buf, s1, s3, s1Before, s3Before, g, t, u, n);
 }
@@ -203,11 +215,11 @@ DSP_WIDE void OutputWide(double* buf, const double* s2, const double* u, int n) 
 
 simd::Kernel<void(Random&, FirstOrderFilter&, FirstOrderFilter&, const FractionalDelayLine* const*, double*,
                   double* const*, int)>
-  gNoiseAndDelays{NoiseAndDelaysBase, NoiseAndDelaysWide};
+    gNoiseAndDelays{NoiseAndDelaysBase, NoiseAndDelaysWide};
 simd::Kernel<void(double*, const double*, double, double, double*, int)> gSecondLoopInput{SecondLoopInputBase,
                                                                                           SecondLoopInputWide};
 simd::Kernel<void(const double*, const double*, const double*, double, double, double, double*, double*, int)>
-  gMainLoopInput{MainLoopInputBase, MainLoopInputWide};
+    gMainLoopInput{MainLoopInputBase, MainLoopInputWide};
 simd::Kernel<void(double*, const double*, const double*, int)> gOutput{OutputBase, OutputWide};
 } // namespace
 

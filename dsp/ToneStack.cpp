@@ -46,7 +46,7 @@ void ToneStack::SetComponents(double R1, double R2, double R3, double R4, double
   j6 = k6;
   j7 = C1 * C2 * R2 * R4 + C1 * C2 * R1 * R2 + C1 * C3 * R2 * R4 + C2 * C3 * R2 * R4;
   j8 = C1 * C2 * R1 * R4 + C1 * C3 * R1 * R4 + C1 * C2 * R3 * R4 + C1 * C2 * R1 * R3 + C1 * C3 * R3 * R4 +
-       C2 * C3 * R3 * R4;
+      C2 * C3 * R3 * R4;
 
   j9 = k11;
   j10 = k12;

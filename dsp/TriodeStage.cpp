@@ -55,8 +55,7 @@ struct GatherCurve
 // conversion and the pairs' split into several instructions each and stops unrolling the loop
 // (BM_Triode 2190 -> 1810 times real time, BM_Chain 91.3 -> 89.5, medians of ten interleaved
 // runs on one core).
-DSP_WIDE __attribute__((noinline)) void CurveGatherAvx2(const GatherCurve& c, const double* src, double* dst,
-                                                                   int n)
+DSP_WIDE __attribute__((noinline)) void CurveGatherAvx2(const GatherCurve& c, const double* src, double* dst, int n)
 {
   const __m256d min = _mm256_set1_pd(c.min), scale = _mm256_set1_pd(c.scale);
   const __m256d belowLast = _mm256_set1_pd(c.belowLast), first = _mm256_set1_pd(c.first);
@@ -203,8 +202,7 @@ struct TriodeRunner
   {
     Scaled(const TriodeStage::RunGains& g, double startPeak)
         : pre(g.pre), inScale(g.pre * g.input), outScale(g.post / g.divisor), peak(startPeak)
-    {
-    }
+    {}
     double pre, inScale, outScale, peak;
     DSP_INLINE double In(double x)
     {
@@ -241,7 +239,7 @@ struct TriodeRunner
   {
     constexpr bool F = kGather;
     const Curve<V, F> curve{lanes::CurveLookup<V, F>(GetTubeCurve(t.mCurveIndex)), t.mBias,
-                         (t.mGainResistor / t.mBiasResistor) * t.mBias, t.mOffset};
+                            (t.mGainResistor / t.mBiasResistor) * t.mBias, t.mOffset};
 #if DSP_X86
     if constexpr (kGather)
     {
@@ -280,7 +278,7 @@ struct TriodeRunner
   // instructions; without them more of the next piece overlaps the curve reads.
   template <class V, bool kPlainLowPass, class Edge, class C, class G>
   static DSP_INLINE void RunPieces(TriodeStage& t, const double* in, double* out, int n, Edge& edge, const C& curve,
-                                     const G& gather)
+                                   const G& gather)
   {
     constexpr bool kGather = !std::is_same_v<G, int>; // the wide run, fused
     constexpr bool F = kGather;

@@ -11,11 +11,11 @@ constexpr int kTubeCurvePoints = 2001;
 
 struct TubeCurve
 {
-  float min;       // input of the first sample
-  float max;       // input of the last sample
-  float scale;     // samples per input unit
-  int32_t count;   // number of samples (2001)
-  float corner;    // corner of the input low-pass that goes with the curve, Hz
+  float min;     // input of the first sample
+  float max;     // input of the last sample
+  float scale;   // samples per input unit
+  int32_t count; // number of samples (2001)
+  float corner;  // corner of the input low-pass that goes with the curve, Hz
   float samples[kTubeCurvePoints];
 };
 

@@ -16,7 +16,10 @@ DSP_INLINE void TanhBody(double* buf, int n, double inScale, double outScale)
 
 void TanhBase(double* buf, int n, double inScale, double outScale) { TanhBody<false>(buf, n, inScale, outScale); }
 
-DSP_WIDE void TanhWide(double* buf, int n, double inScale, double outScale) { TanhBody<true>(buf, n, inScale, outScale); }
+DSP_WIDE void TanhWide(double* buf, int n, double inScale, double outScale)
+{
+  TanhBody<true>(buf, n, inScale, outScale);
+}
 
 simd::Kernel<void(double*, int, double, double)> gTanh{TanhBase, TanhWide};
 

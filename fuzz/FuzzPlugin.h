@@ -43,7 +43,8 @@ public:
     {
       const IParam* p = GetParam(i);
       const double v = p->Value();
-      if (!std::isfinite(v) || v < p->GetMin() || v > p->GetMax()) std::abort();
+      if (!std::isfinite(v) || v < p->GetMin() || v > p->GetMax())
+        std::abort();
     }
   }
 };
@@ -51,7 +52,8 @@ public:
 inline IStateChunk ChunkFromBytes(const uint8_t* data, size_t size)
 {
   IStateChunk c;
-  if (size > 0) c.PutBytes(data, static_cast<int>(size));
+  if (size > 0)
+    c.PutBytes(data, static_cast<int>(size));
   return c;
 }
 
@@ -65,10 +67,12 @@ inline void CheckPresetFileLoad(const IStateChunk& file, bool (IPluginBase::*loa
   {
     FuzzPlugin plug(chunks);
     const auto before = plug.Take();
-    if (!(plug.*load)(file) && !(plug.Take() == before)) std::abort();
+    if (!(plug.*load)(file) && !(plug.Take() == before))
+      std::abort();
     plug.CheckValues();
     IStateChunk out;
-    if (!(plug.*make)(out)) std::abort();
+    if (!(plug.*make)(out))
+      std::abort();
   }
 }
 

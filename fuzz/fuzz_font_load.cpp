@@ -61,14 +61,18 @@ const char* kText = "AVAWAT To Ty Wa ff fi !\"#$%&'()*+,-./0123456789:;<=>?@[\\]
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  if (size > (1u << 20)) return 0;
+  if (size > (1u << 20))
+    return 0;
   FontData font;
-  if (!font.SetBytes(data, static_cast<int>(size))) return 0;
+  if (!font.SetBytes(data, static_cast<int>(size)))
+    return 0;
   SetFontFaceIndex(font, 0);
-  if (!font.IsRasterisable()) return 0;
+  if (!font.IsRasterisable())
+    return 0;
 
   NVGcontext* vg = MakeContext();
-  if (!vg) return 0;
+  if (!vg)
+    return 0;
   const int id = nvgCreateFontMemAtIndex(vg, "fuzz", font.GetBytes(), font.GetSize(), 0, font.GetFaceIdx());
   if (id != -1)
   {

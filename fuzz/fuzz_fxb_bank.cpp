@@ -8,7 +8,8 @@ using namespace plugkit::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  if (size > (1u << 20)) return 0;
+  if (size > (1u << 20))
+    return 0;
   CheckPresetFileLoad(ChunkFromBytes(data, size), &IPluginBase::LoadFxbBankFromChunk, &IPluginBase::MakeFxbBank);
   return 0;
 }

@@ -8,7 +8,8 @@ using namespace plugkit::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  if (size > (1u << 20)) return 0;
+  if (size > (1u << 20))
+    return 0;
   FuzzPlugin plug(true);
   const IStateChunk chunk = ChunkFromBytes(data, size);
   // The first byte also picks a start position, so reads start anywhere.
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int end = plug.UnserializeParams(chunk, pos);
     if (end < 0)
     {
-      if (!(plug.Take() == before)) std::abort();
+      if (!(plug.Take() == before))
+        std::abort();
     }
     else if (end != pos + 8 * plug.NParams() || end > chunk.Size())
       std::abort();

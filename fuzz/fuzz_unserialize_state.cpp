@@ -7,26 +7,32 @@ using namespace plugkit::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  if (size > (1u << 20)) return 0;
+  if (size > (1u << 20))
+    return 0;
   const IStateChunk chunk = ChunkFromBytes(data, size);
   {
     FuzzPlugin plug(true);
     const auto before = plug.Take();
     const int end = plug.UnserializeState(chunk, 0);
-    if (end < 0 && !(plug.Take() == before)) std::abort();
-    if (end > chunk.Size()) std::abort();
+    if (end < 0 && !(plug.Take() == before))
+      std::abort();
+    if (end > chunk.Size())
+      std::abort();
     plug.CheckValues();
   }
   {
     // A preset made from the bytes, then loaded: a bad state fails the load
     // and leaves the parameters and the current preset as they were.
     FuzzPlugin plug(true);
-    if (!plug.MakePresetFromChunk("fuzz", chunk)) std::abort();
+    if (!plug.MakePresetFromChunk("fuzz", chunk))
+      std::abort();
     const auto before = plug.Take();
-    if (!plug.LoadPreset(2) && !(plug.Take() == before)) std::abort();
+    if (!plug.LoadPreset(2) && !(plug.Take() == before))
+      std::abort();
     plug.CheckValues();
     IStateChunk bank;
-    if (!plug.SerializePresets(bank)) std::abort();
+    if (!plug.SerializePresets(bank))
+      std::abort();
   }
   return 0;
 }

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::vector<uint8_t> bank = Chunk(e, 0);
   // The plug-in reads from the host's buffer: an exact-size copy, so reading past it is caught.
   std::vector<uint8_t> chunk(data + 1, data + size);
-  const intptr_t result =
-    e->dispatcher(e, vst2::effSetChunk, index, static_cast<intptr_t>(chunk.size()), chunk.empty() ? nullptr : chunk.data(), 0.f);
+  const intptr_t result = e->dispatcher(e, vst2::effSetChunk, index, static_cast<intptr_t>(chunk.size()),
+                                        chunk.empty() ? nullptr : chunk.data(), 0.f);
   if (result != 0 && result != 1)
     std::abort();
   if (result == 0 && (Chunk(e, 1) != program || Chunk(e, 0) != bank))

@@ -20,14 +20,16 @@ namespace {
 bool MakeDir(const std::string& path)
 {
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode);
   return mkdir(path.c_str(), 0755) == 0;
 }
 
 bool Seed(const std::string& dir, const char* target, const char* name, const IStateChunk& bytes)
 {
   const std::string sub = dir + "/" + target;
-  if (!MakeDir(sub)) return false;
+  if (!MakeDir(sub))
+    return false;
   return WriteChunkToFile((sub + "/" + name).c_str(), bytes);
 }
 
@@ -94,7 +96,8 @@ int main(int argc, char** argv)
     return 2;
   }
   const std::string dir = argv[1];
-  if (!MakeDir(dir)) return 1;
+  if (!MakeDir(dir))
+    return 1;
 
   bool ok = true;
   FuzzPlugin chunks(true), values(false);

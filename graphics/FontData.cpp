@@ -4,7 +4,6 @@
 
 #include "graphics/FontCheck.h"
 
-
 namespace plugkit {
 namespace gui {
 
@@ -45,13 +44,14 @@ void AppendUTF8(StringBuf& out, uint32_t cp)
 
 FontFileInfo::FontFileInfo(const unsigned char* data, int size, int faceIdx)
 {
-  if (!data || size < 12 || faceIdx < 0) return;
+  if (!data || size < 12 || faceIdx < 0)
+    return;
   mData = data;
   mSize = static_cast<uint32_t>(size);
 
   const uint32_t tag = U32(0);
-  if (tag == 0x31000000u /* "1\0\0\0" */ || tag == 0x74797031u /* "typ1" */ ||
-      tag == 0x4F54544Fu /* "OTTO" */ || tag == 0x00010000u)
+  if (tag == 0x31000000u /* "1\0\0\0" */ || tag == 0x74797031u /* "typ1" */ || tag == 0x4F54544Fu /* "OTTO" */ ||
+      tag == 0x00010000u)
   {
     if (faceIdx != 0)
     {
@@ -63,8 +63,7 @@ FontFileInfo::FontFileInfo(const unsigned char* data, int size, int faceIdx)
   else if (tag == 0x74746366u /* "ttcf" */)
   {
     const uint32_t version = U32(4);
-    if ((version != 0x00010000u && version != 0x00020000u) ||
-        static_cast<uint32_t>(faceIdx) >= U32(8) ||
+    if ((version != 0x00010000u && version != 0x00020000u) || static_cast<uint32_t>(faceIdx) >= U32(8) ||
         !InRange(12 + 4 * static_cast<uint32_t>(faceIdx), 4))
     {
       mData = nullptr;
@@ -89,9 +88,12 @@ FontFileInfo::FontFileInfo(const unsigned char* data, int size, int faceIdx)
   mFdsc = FindTable("fdsc");
 
   // The facts read below must lie inside the bytes, or the tables are unusable.
-  if (mHead && !InRange(mHead, 46)) mHead = 0;
-  if (mHhea && !InRange(mHhea, 10)) mHhea = 0;
-  if (mName && !InRange(mName, 6)) mName = 0;
+  if (mHead && !InRange(mHead, 46))
+    mHead = 0;
+  if (mHhea && !InRange(mHhea, 10))
+    mHhea = 0;
+  if (mName && !InRange(mName, 6))
+    mName = 0;
 
   mRasterFault = CheckFontForRasteriser(mData, mSize, mDirectory);
 
@@ -114,26 +116,31 @@ bool FontFileInfo::InRange(uint32_t offset, uint32_t length) const
 
 uint16_t FontFileInfo::U16(uint32_t offset) const
 {
-  if (!InRange(offset, 2)) return 0;
+  if (!InRange(offset, 2))
+    return 0;
   return static_cast<uint16_t>((mData[offset] << 8) | mData[offset + 1]);
 }
 
 uint32_t FontFileInfo::U32(uint32_t offset) const
 {
-  if (!InRange(offset, 4)) return 0;
+  if (!InRange(offset, 4))
+    return 0;
   return (static_cast<uint32_t>(mData[offset]) << 24) | (static_cast<uint32_t>(mData[offset + 1]) << 16) |
-         (static_cast<uint32_t>(mData[offset + 2]) << 8) | static_cast<uint32_t>(mData[offset + 3]);
+      (static_cast<uint32_t>(mData[offset + 2]) << 8) | static_cast<uint32_t>(mData[offset + 3]);
 }
 
 uint32_t FontFileInfo::FindTable(const char* tag) const
 {
-  if (!mData || !tag || std::strlen(tag) != 4) return 0;
+  if (!mData || !tag || std::strlen(tag) != 4)
+    return 0;
   const uint32_t numTables = U16(mDirectory + 4);
   for (uint32_t i = 0; i < numTables; ++i)
   {
     const uint32_t record = mDirectory + 12 + 16 * i;
-    if (!InRange(record, 16)) return 0;
-    if (std::memcmp(mData + record, tag, 4) == 0) return U32(record + 8);
+    if (!InRange(record, 16))
+      return 0;
+    if (std::memcmp(mData + record, tag, 4) == 0)
+      return U32(record + 8);
   }
   return 0;
 }
@@ -141,7 +148,8 @@ uint32_t FontFileInfo::FindTable(const char* tag) const
 void FontFileInfo::GetNameString(int nameId, StringBuf& out) const
 {
   out.Set("");
-  if (!mData || !mName || nameId < 0 || nameId > 0xFFFF) return;
+  if (!mData || !mName || nameId < 0 || nameId > 0xFFFF)
+    return;
   const uint32_t count = U16(mName + 2);
   const uint32_t storage = mName + U16(mName + 4);
   const auto record = [&](uint32_t i) { return mName + 6 + 12 * i; };
@@ -154,7 +162,8 @@ void FontFileInfo::GetNameString(int nameId, StringBuf& out) const
       continue;
     const uint32_t length = U16(r + 8);
     const uint32_t start = storage + U16(r + 10);
-    if (!InRange(start, length)) break;
+    if (!InRange(start, length))
+      break;
     const uint32_t units = length / 2;
     for (uint32_t u = 0; u < units; ++u)
     {
@@ -172,21 +181,25 @@ void FontFileInfo::GetNameString(int nameId, StringBuf& out) const
       }
       else if (cp >= 0xD800 && cp < 0xE000)
         cp = 0xFFFD;
-      if (cp == 0) break;  // a NUL would end the text anyway
+      if (cp == 0)
+        break; // a NUL would end the text anyway
       AppendUTF8(out, cp);
     }
     break;
   }
-  if (out.GetLength() > 0) return;
+  if (out.GetLength() > 0)
+    return;
 
   // Macintosh Roman, English: the bytes as they are.
   for (uint32_t i = 0; i < count && InRange(record(i), 12); ++i)
   {
     const uint32_t r = record(i);
-    if (U16(r) != 1 || U16(r + 2) != 0 || U16(r + 4) != 0 || U16(r + 6) != static_cast<uint32_t>(nameId)) continue;
+    if (U16(r) != 1 || U16(r + 2) != 0 || U16(r + 4) != 0 || U16(r + 6) != static_cast<uint32_t>(nameId))
+      continue;
     const uint32_t length = U16(r + 8);
     const uint32_t start = storage + U16(r + 10);
-    if (!InRange(start, length)) break;
+    if (!InRange(start, length))
+      break;
     out.Set(reinterpret_cast<const char*>(mData + start), static_cast<int>(length));
     break;
   }
@@ -196,7 +209,8 @@ void FontFileInfo::GetNameString(int nameId, StringBuf& out) const
 
 FontData::FontData(int size)
 {
-  if (size > 0) mBytes.Resize(size);
+  if (size > 0)
+    mBytes.Resize(size);
 }
 
 bool FontData::SetBytes(const void* data, int size)

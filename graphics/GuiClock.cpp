@@ -15,16 +15,14 @@ std::function<double()>& TestClock()
 
 double GuiClockMilliseconds()
 {
-  if (TestClock()) return TestClock()();
+  if (TestClock())
+    return TestClock()();
   using Clock = std::chrono::steady_clock;
   static const Clock::time_point start = Clock::now();
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void SetGuiClockForTesting(std::function<double()> clock)
-{
-  TestClock() = std::move(clock);
-}
+void SetGuiClockForTesting(std::function<double()> clock) { TestClock() = std::move(clock); }
 
 } // namespace gui
 } // namespace plugkit

@@ -17,25 +17,27 @@ namespace gui {
 namespace {
 int ValidSize(int units)
 {
-  if (units <= 0) throw std::invalid_argument("editor size must be positive");
+  if (units <= 0)
+    throw std::invalid_argument("editor size must be positive");
   return units;
 }
 
 float ValidScale(float scale)
 {
-  if (!(scale > 0.f) || !std::isfinite(scale)) throw std::invalid_argument("draw scale must be positive and finite");
+  if (!(scale > 0.f) || !std::isfinite(scale))
+    throw std::invalid_argument("draw scale must be positive and finite");
   return scale;
 }
 } // namespace
 
 IGui::IGui(IGuiEditorDelegate& delegate, int width, int height, int fps, float scale)
-  : mWidth(ValidSize(width)),
-    mHeight(ValidSize(height)),
-    mFPS(fps),
-    mDrawScale(ValidScale(scale)),
-    mMinScale(scale / 2.f),
-    mMaxScale(scale * 2.f),
-    mDelegate(delegate)
+    : mWidth(ValidSize(width)),
+      mHeight(ValidSize(height)),
+      mFPS(fps),
+      mDrawScale(ValidScale(scale)),
+      mMinScale(scale / 2.f),
+      mMaxScale(scale * 2.f),
+      mDelegate(delegate)
 {
   // Register with the shared caches: bitmap lock first, then the SVG lock,
   // released in reverse order.
@@ -67,7 +69,8 @@ IGui::~IGui()
 void IGui::SetParamHighlight(int paramIdx, bool highlighted, int colour)
 {
   ForAllControls([&](IControl* control) {
-    if (control->ValueIndexOfParam(paramIdx) >= 0) control->SetParamHighlight(highlighted, colour);
+    if (control->ValueIndexOfParam(paramIdx) >= 0)
+      control->SetParamHighlight(highlighted, colour);
   });
 }
 #endif
@@ -78,33 +81,25 @@ void IGui::BeginFrame()
 {
   // Frame timing feeds only the frame-rate display, and no frame has a time
   // without a drawing context.
-  if (!mPerfDisplay || !HasDrawContext()) return;
+  if (!mPerfDisplay || !HasDrawContext())
+    return;
   const double now = GuiClockMilliseconds() / 1000.0;
   if (auto* display = dynamic_cast<IFPSDisplayControl*>(mPerfDisplay.get()))
     display->AddFrameTime(static_cast<float>(now - mPrevTimestamp));
   mPrevTimestamp = now;
 }
 
-void IGui::OnViewInitialized(void* pContext)
-{
-  (void)pContext;
-}
+void IGui::OnViewInitialized(void* pContext) { (void)pContext; }
 
 void IGui::OnViewDestroyed() {}
 
 void IGui::EndFrame() {}
 
-void IGui::CompleteControlRegion(const IRECT& clip)
-{
-  (void)clip;
-}
+void IGui::CompleteControlRegion(const IRECT& clip) { (void)clip; }
 
 void IGui::UpdateLayer() {}
 
-void IGui::PathSetWinding(bool clockwise)
-{
-  (void)clockwise;
-}
+void IGui::PathSetWinding(bool clockwise) { (void)clockwise; }
 
 // --- Platform base behaviour ---------------------------------------------------
 
@@ -114,10 +109,7 @@ void IGui::AttachPlatformView(const IRECT& r, void* pView)
   (void)pView;
 }
 
-void IGui::RemovePlatformView(void* pView)
-{
-  (void)pView;
-}
+void IGui::RemovePlatformView(void* pView) { (void)pView; }
 
 ECursor IGui::SetMouseCursor(ECursor cursorType)
 {
@@ -126,15 +118,9 @@ ECursor IGui::SetMouseCursor(ECursor cursorType)
   return previous;
 }
 
-bool IGui::WindowIsOpen()
-{
-  return GetWindow() != nullptr;
-}
+bool IGui::WindowIsOpen() { return GetWindow() != nullptr; }
 
-const char* IGui::GetPlatformName() const
-{
-  return "";
-}
+const char* IGui::GetPlatformName() const { return ""; }
 
 bool IGui::RevealPathInFileManager(const char* path, bool select)
 {
@@ -143,63 +129,38 @@ bool IGui::RevealPathInFileManager(const char* path, bool select)
   return false;
 }
 
-void IGui::SetWinModuleHandle(void* pInstance)
-{
-  (void)pInstance;
-}
+void IGui::SetWinModuleHandle(void* pInstance) { (void)pInstance; }
 
-void* IGui::GetWinModuleHandle()
-{
-  return nullptr;
-}
+void* IGui::GetWinModuleHandle() { return nullptr; }
 
-const char* IGui::GetBundleIdentifier() const
-{
-  return "";
-}
+const char* IGui::GetBundleIdentifier() const { return ""; }
 
-bool IGui::ActivateGLContext()
-{
-  return false;
-}
+bool IGui::ActivateGLContext() { return false; }
 
-bool IGui::DeactivateGLContext()
-{
-  return false;
-}
+bool IGui::DeactivateGLContext() { return false; }
 
-bool IGui::PlatformSupportsMultiTouch() const
-{
-  return false;
-}
+bool IGui::PlatformSupportsMultiTouch() const { return false; }
 
-float IGui::GetPlatformWindowScale() const
-{
-  return 1.f;
-}
+float IGui::GetPlatformWindowScale() const { return 1.f; }
 
-void IGui::PlatformResize(bool parentHasResized)
-{
-  (void)parentHasResized;
-}
+void IGui::PlatformResize(bool parentHasResized) { (void)parentHasResized; }
 
 void IGui::ResizeDrawTarget() {}
 
-bool IGui::IsPlatformDarkMode() const
-{
-  return false;
-}
+bool IGui::IsPlatformDarkMode() const { return false; }
 
 void IGui::RegisterGestureType(int type)
 {
   for (int t : mRegisteredGestures)
-    if (t == type) return;
+    if (t == type)
+      return;
   mRegisteredGestures.push_back(type);
 }
 
 void IGui::NotifyAppearance(bool dark)
 {
-  if (mAppearanceChangedFunc) mAppearanceChangedFunc(dark ? 1 : 0);
+  if (mAppearanceChangedFunc)
+    mAppearanceChangedFunc(dark ? 1 : 0);
 }
 
 } // namespace gui

@@ -72,8 +72,8 @@ class ICornerResizerControl;
 // What a corner-resizer drag changes.
 enum EUIResizerMode : int32_t
 {
-  kScale = 0,  // the draw scale
-  kSize = 1    // the size in logical pixels
+  kScale = 0, // the draw scale
+  kSize = 1   // the size in logical pixels
 };
 
 // Message box kinds and answers (the Windows numbering).
@@ -127,9 +127,9 @@ float IntersectLines(const float* p1, const float* p2, const float* p3, const fl
 
 class IGui :
 #if defined(PLUGKIT_AAX_API)
-  public IPluginAAXView_Interface,
+    public IPluginAAXView_Interface,
 #endif
-  public IEditorView
+    public IEditorView
 {
 public:
   // delegate: the editor delegate that owns this object; width, height: the
@@ -185,10 +185,10 @@ public:
   virtual void DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                             const IBlend* pBlend = nullptr, float thickness = 1.f,
                             const IStrokeOptions& options = IStrokeOptions());
-  virtual void DrawRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr,
-                        float thickness = 1.f, const IStrokeOptions& options = IStrokeOptions());
-  virtual void DrawRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBL,
-                             float cRBR, const IBlend* pBlend = nullptr, float thickness = 1.f,
+  virtual void DrawRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr, float thickness = 1.f,
+                        const IStrokeOptions& options = IStrokeOptions());
+  virtual void DrawRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBL, float cRBR,
+                             const IBlend* pBlend = nullptr, float thickness = 1.f,
                              const IStrokeOptions& options = IStrokeOptions());
   virtual void DrawRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f,
                              const IBlend* pBlend = nullptr, float thickness = 1.f,
@@ -205,17 +205,16 @@ public:
                            const IStrokeOptions& options = IStrokeOptions());
   virtual void DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr,
                            float thickness = 1.f, const IStrokeOptions& options = IStrokeOptions());
-  virtual void DrawConvexPolygon(const IColor& color, float* x, float* y, int nPoints,
-                                 const IBlend* pBlend = nullptr, float thickness = 1.f,
-                                 const IStrokeOptions& options = IStrokeOptions());
+  virtual void DrawConvexPolygon(const IColor& color, float* x, float* y, int nPoints, const IBlend* pBlend = nullptr,
+                                 float thickness = 1.f, const IStrokeOptions& options = IStrokeOptions());
   virtual void DrawDottedRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr,
                               float thickness = 1.f, float dashLen = 2.f);
 
   virtual void FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                             const IBlend* pBlend = nullptr);
   virtual void FillRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr);
-  virtual void FillRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBL,
-                             float cRBR, const IBlend* pBlend = nullptr);
+  virtual void FillRoundRect(const IColor& color, const IRECT& bounds, float cRTL, float cRTR, float cRBL, float cRBR,
+                             const IBlend* pBlend = nullptr);
   virtual void FillRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f,
                              const IBlend* pBlend = nullptr);
   virtual void FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* pBlend = nullptr);
@@ -225,8 +224,7 @@ public:
   // Pie slice from the centre.
   virtual void FillArc(const IColor& color, float cx, float cy, float r, float a1, float a2,
                        const IBlend* pBlend = nullptr);
-  virtual void FillConvexPolygon(const IColor& color, float* x, float* y, int nPoints,
-                                 const IBlend* pBlend = nullptr);
+  virtual void FillConvexPolygon(const IColor& color, float* x, float* y, int nPoints, const IBlend* pBlend = nullptr);
 
   // 0 for a null or empty string (bounds untouched); otherwise bounds becomes
   // the rectangle the text occupies and the result is its width.
@@ -246,15 +244,15 @@ public:
   virtual bool IsBitmapExtensionSupported(const char* ext) = 0;
 
   // Soft shadow; the backend draws it.
-  virtual void DrawBoxShadow(const IRECT& bounds, const IRECT& outerBounds, float xyDrop = 5.f,
-                             float roundness = 0.f, float blur = 10.f, const IBlend* pBlend = nullptr);
+  virtual void DrawBoxShadow(const IRECT& bounds, const IRECT& outerBounds, float xyDrop = 5.f, float roundness = 0.f,
+                             float blur = 10.f, const IBlend* pBlend = nullptr);
   // Inner grid lines every xStep and yStep units.
   virtual void DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, float gridSizeV,
                         const IBlend* pBlend = nullptr, float thickness = 1.f);
   // Curve through normalised points (normXPoints may be null: evenly spaced).
   virtual void DrawDataPlot(const IColor& color, const IRECT& bounds, const float* normYPoints, int nPoints,
-                            const float* normXPoints = nullptr, const IBlend* pBlend = nullptr,
-                            float thickness = 1.f, bool fill = false);
+                            const float* normXPoints = nullptr, const IBlend* pBlend = nullptr, float thickness = 1.f,
+                            bool fill = false);
 
   // Registers a font under fontID (the name IText uses).
   virtual bool LoadFont(const char* fontID, void* pData, int dataSize);
@@ -320,8 +318,8 @@ public:
   virtual void UpdateTooltips() = 0;
   virtual EMsgBoxResult ShowMessageBox(const char* str, const char* caption, EMsgBoxType type,
                                        IMsgBoxCompletionHandlerFunc completionHandler = nullptr) = 0;
-  virtual void PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction action = kFileOpen,
-                             const char* ext = "", IFileDialogCompletionHandlerFunc completionHandler = nullptr) = 0;
+  virtual void PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction action = kFileOpen, const char* ext = "",
+                             IFileDialogCompletionHandlerFunc completionHandler = nullptr) = 0;
   virtual void PromptForDirectory(StringBuf& dir, IFileDialogCompletionHandlerFunc completionHandler = nullptr) = 0;
   virtual bool PromptForColor(IColor& color, const char* str = "", IColorPickerHandlerFunc func = nullptr) = 0;
   virtual bool OpenURL(const char* url, const char* msgWindowTitle = nullptr, const char* confirmMsg = nullptr,
@@ -360,8 +358,7 @@ public:
   // The same bitmap loaded again by its resource name, frame count and frame
   // direction for the screen scale rounded up (invalid when that fails).
   IBitmap GetScaledBitmap(const IBitmap& source);
-  virtual ISVG LoadSVG(const char* name, const void* pData, int dataSize, const char* units = "px",
-                       float dpi = 72.f);
+  virtual ISVG LoadSVG(const char* name, const void* pData, int dataSize, const char* units = "px", float dpi = 72.f);
   virtual ISVG LoadSVG(const char* fileNameOrResID, const char* units = "px", float dpi = 72.f);
   // The bytes of a file or embedded resource; empty when not found.
   virtual RawBitmapData LoadResource(const char* fileNameOrResID, const char* resType);
@@ -370,14 +367,12 @@ public:
   virtual APIBitmap* LoadAPIBitmap(const char* name, const void* pData, int dataSize, int scale) = 0;
   virtual APIBitmap* LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceSource location,
                                    const char* ext) = 0;
-  virtual APIBitmap* CreateAPIBitmap(int width, int height, float scale, double drawScale,
-                                     bool cacheable = false) = 0;
+  virtual APIBitmap* CreateAPIBitmap(int width, int height, float scale, double drawScale, bool cacheable = false) = 0;
   virtual bool LoadAPIFont(const char* fontID, const PlatformFont& font) = 0;
   virtual int GetAlphaChannelIndex() const = 0;
   virtual bool BitmapRowsFlipped() const = 0;
   virtual float DoMeasureText(const IText& text, const char* str, IRECT& bounds) const = 0;
-  virtual void DoDrawText(const IText& text, const char* str, const IRECT& bounds,
-                          const IBlend* pBlend = nullptr) = 0;
+  virtual void DoDrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend = nullptr) = 0;
 
   // Draw scale times screen scale.
   virtual float GetTotalScale() const { return mDrawScale * mScreenScale; }
@@ -474,8 +469,7 @@ public:
   // entry holding the formatted value for the parameter of value valIdx.
   void PromptControlValue(IControl& control, const IRECT& bounds, int valIdx);
   void CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx = 0);
-  void CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str,
-                       int valIdx = 0);
+  void CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* str, int valIdx = 0);
   // The finished menu (null: nothing chosen) goes to the control that asked.
   void SetControlValueAfterPopupMenu(IPopupMenu* menu);
   // The committed text goes to the control that asked.
@@ -622,8 +616,7 @@ public:
   // preserve.
   void PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options = IStrokeOptions(),
                   const IBlend* pBlend = nullptr);
-  void PathFill(const IPattern& pattern, const IFillOptions& options = IFillOptions(),
-                const IBlend* pBlend = nullptr);
+  void PathFill(const IPattern& pattern, const IFillOptions& options = IFillOptions(), const IBlend* pBlend = nullptr);
 
   // One frame (1-based, clamped to the strip) unscaled at bounds.
   void DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int frame = 1, const IBlend* pBlend = nullptr);
@@ -809,7 +802,7 @@ protected:
   std::unique_ptr<IControl> mTextEntryControl;
   IPopupMenu mPromptPopupMenu;
   StringBuf mResourceSubPath{nullptr, 0, 128};
-  StaticCache<APIBitmap>* mBitmapStore = nullptr;  // see BitmapStore()
+  StaticCache<APIBitmap>* mBitmapStore = nullptr; // see BitmapStore()
   int mCursorType = kCursorArrow;
   int32_t mWidth;
   int32_t mHeight;
@@ -852,10 +845,10 @@ protected:
   float mCursorY = -1.f;
   float mDrawOffsetX = 0.f;
   float mDrawOffsetY = 0.f;
-  std::vector<ILayer*> mLayers;   // top is back(); not owned
+  std::vector<ILayer*> mLayers; // top is back(); not owned
   IRECT mClipRECT;
   IMatrix mTransform;
-  std::vector<IMatrix> mTransformStates;  // top is back()
+  std::vector<IMatrix> mTransformStates; // top is back()
 
   // Opens a host gesture for the parameter; EndGesture closes one that is
   // open and does nothing otherwise, so begin and end always pair.

@@ -10,10 +10,7 @@ namespace plugkit {
 namespace gui {
 
 namespace {
-inline bool PositiveFinite(float v)
-{
-  return v > 0.f && std::isfinite(v);
-}
+inline bool PositiveFinite(float v) { return v > 0.f && std::isfinite(v); }
 
 // Source offset of frame f (1-based, already clamped) in a strip.
 void FrameOffset(const IBitmap& bitmap, int f, int& srcX, int& srcY)
@@ -36,17 +33,19 @@ bool IGui::BitmapIsDrawable(const IBitmap& bitmap)
 {
   const APIBitmap* api = bitmap.GetAPIBitmap();
   return api && api->GetWidth() > 0 && api->GetHeight() > 0 && PositiveFinite(api->GetScale()) &&
-         PositiveFinite(api->GetDrawScale()) && bitmap.W() > 0 && bitmap.H() > 0;
+      PositiveFinite(api->GetDrawScale()) && bitmap.W() > 0 && bitmap.H() > 0;
 }
 
 void IGui::DrawFittedBitmap(const IBitmap& bitmap, const IRECT& bounds, const IBlend* pBlend)
 {
-  if (!BitmapIsDrawable(bitmap)) return;
+  if (!BitmapIsDrawable(bitmap))
+    return;
   const float sx = bounds.W() / static_cast<float>(bitmap.W());
   const float sy = bounds.H() / static_cast<float>(bitmap.H());
   // A rectangle without width or height (or not a number) would make a
   // singular transform.
-  if (sx == 0.f || sy == 0.f || !std::isfinite(sx) || !std::isfinite(sy)) return;
+  if (sx == 0.f || sy == 0.f || !std::isfinite(sx) || !std::isfinite(sy))
+    return;
   PathTransformSave();
   PathTransformTranslate(bounds.L, bounds.T);
   PathTransformScale(sx, sy);
@@ -57,7 +56,8 @@ void IGui::DrawFittedBitmap(const IBitmap& bitmap, const IRECT& bounds, const IB
 void IGui::DrawRotatedBitmap(const IBitmap& bitmap, float destCentreX, float destCentreY, double angle,
                              const IBlend* pBlend)
 {
-  if (!BitmapIsDrawable(bitmap)) return;
+  if (!BitmapIsDrawable(bitmap))
+    return;
   const float drawScale = bitmap.GetAPIBitmap()->GetDrawScale();
   const float w = static_cast<float>(bitmap.W()) / drawScale;
   const float h = static_cast<float>(bitmap.H()) / drawScale;
@@ -70,9 +70,11 @@ void IGui::DrawRotatedBitmap(const IBitmap& bitmap, float destCentreX, float des
 
 void IGui::DrawBitmapFrame(const IBitmap& bitmap, const IRECT& bounds, int frame, const IBlend* pBlend)
 {
-  if (!BitmapIsDrawable(bitmap)) return;
+  if (!BitmapIsDrawable(bitmap))
+    return;
   int f = frame < 1 ? 1 : frame;
-  if (f > bitmap.N()) f = bitmap.N();
+  if (f > bitmap.N())
+    f = bitmap.N();
   int srcX = 0;
   int srcY = 0;
   FrameOffset(bitmap, f, srcX, srcY);
@@ -83,9 +85,11 @@ void IGui::DrawBitmapFontText(const IBitmap& bitmap, const IRECT& bounds, const 
                               const char* str, bool vCentre, bool multiline, int charWidth, int charHeight,
                               int charOffset)
 {
-  if (!str || !str[0]) return;
+  if (!str || !str[0])
+    return;
   // A glyph needs a width, and the strip a backend image.
-  if (charWidth <= 0 || !BitmapIsDrawable(bitmap)) return;
+  if (charWidth <= 0 || !BitmapIsDrawable(bitmap))
+    return;
 
   const int len = static_cast<int>(std::strlen(str));
   const float width = bounds.R - bounds.L;
@@ -104,7 +108,8 @@ void IGui::DrawBitmapFontText(const IBitmap& bitmap, const IRECT& bounds, const 
   // Characters per line, computed in double and limited so that no
   // conversion can overflow; a line cannot hold more than the whole string.
   auto wholeChars = [len](double v) {
-    if (!(v > 0.0)) return 0;
+    if (!(v > 0.0))
+      return 0;
     return v >= static_cast<double>(len) ? len : static_cast<int>(v);
   };
   int nLines = 1;
@@ -112,7 +117,8 @@ void IGui::DrawBitmapFontText(const IBitmap& bitmap, const IRECT& bounds, const 
   if (multiline && textWidth > width)
   {
     charsPerLine = wholeChars(static_cast<double>(width) / charWidth);
-    if (charsPerLine > 0) nLines = len / charsPerLine + 1;  // as many lines as the string can fill
+    if (charsPerLine > 0)
+      nLines = len / charsPerLine + 1; // as many lines as the string can fill
   }
   else if (multiline)
   {
@@ -122,7 +128,8 @@ void IGui::DrawBitmapFontText(const IBitmap& bitmap, const IRECT& bounds, const 
   {
     charsPerLine = wholeChars(static_cast<double>(width) / charWidth);
   }
-  if (charsPerLine <= 0) return;
+  if (charsPerLine <= 0)
+    return;
 
   const int nFrames = bitmap.N();
   int pos = 0;
@@ -133,13 +140,14 @@ void IGui::DrawBitmapFontText(const IBitmap& bitmap, const IRECT& bounds, const 
     {
       const signed char ch = static_cast<signed char>(str[pos++]);
       int frame = ch >= 32 ? ch - 31 : 1;
-      if (frame > nFrames) frame = nFrames;
+      if (frame > nFrames)
+        frame = nFrames;
       int srcX = 0;
       int srcY = 0;
       FrameOffset(bitmap, frame, srcX, srcY);
       const float x = baseX + static_cast<float>(col) * static_cast<float>(charWidth + charOffset);
-      DrawBitmap(bitmap, IRECT(x, y, x + static_cast<float>(charWidth), y + static_cast<float>(charHeight)), srcX,
-                 srcY, pBlend);
+      DrawBitmap(bitmap, IRECT(x, y, x + static_cast<float>(charWidth), y + static_cast<float>(charHeight)), srcX, srcY,
+                 pBlend);
     }
   }
 }

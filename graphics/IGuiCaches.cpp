@@ -9,15 +9,9 @@ StaticCache<APIBitmap> sBitmapCache;
 StaticCache<SVGHolder> sSVGCache;
 } // namespace
 
-StaticCache<APIBitmap>& GetStaticBitmapCache()
-{
-  return sBitmapCache;
-}
+StaticCache<APIBitmap>& GetStaticBitmapCache() { return sBitmapCache; }
 
-StaticCache<SVGHolder>& GetStaticSVGCache()
-{
-  return sSVGCache;
-}
+StaticCache<SVGHolder>& GetStaticSVGCache() { return sSVGCache; }
 
 } // namespace gui
 } // namespace plugkit

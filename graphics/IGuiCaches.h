@@ -22,7 +22,8 @@ struct SVGHolder
   SVGHolder(NSVGimage* image, FreeFunc freeFunc) : mImage(image), mFree(freeFunc) {}
   ~SVGHolder()
   {
-    if (mImage && mFree) mFree(mImage);
+    if (mImage && mFree)
+      mFree(mImage);
   }
   SVGHolder(const SVGHolder&) = delete;
   SVGHolder& operator=(const SVGHolder&) = delete;

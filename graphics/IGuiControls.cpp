@@ -13,10 +13,12 @@ namespace gui {
 
 IControl* IGui::AttachControl(IControl* control, int ctrlTag, const char* group)
 {
-  if (!control) return nullptr;
+  if (!control)
+    return nullptr;
   if (ctrlTag >= 0)
   {
-    if (!mCtrlTags.emplace(ctrlTag, control).second) return nullptr;  // tag taken: stays the caller's
+    if (!mCtrlTags.emplace(ctrlTag, control).second)
+      return nullptr; // tag taken: stays the caller's
   }
   control->SetDelegate(mDelegate);
   control->SetGraphics(this);
@@ -29,7 +31,8 @@ IControl* IGui::AttachControl(IControl* control, int ctrlTag, const char* group)
   if (mControls.GetSize() != before + 1)
   {
     // No memory for the list entry: undo the tag and give the control back.
-    if (ctrlTag >= 0) mCtrlTags.erase(ctrlTag);
+    if (ctrlTag >= 0)
+      mCtrlTags.erase(ctrlTag);
     return nullptr;
   }
   control->OnAddedToGraphics();
@@ -44,17 +47,23 @@ IControl* IGui::GetControlWithTag(int ctrlTag) const
 
 void IGui::ForStandardControls(const std::function<void(IControl*)>& func)
 {
-  for (int i = 0; i < mControls.GetSize(); ++i) func(mControls.Get(i));
+  for (int i = 0; i < mControls.GetSize(); ++i)
+    func(mControls.Get(i));
 }
 
 void IGui::ForAllControls(const std::function<void(IControl*)>& func)
 {
   ForStandardControls(func);
-  if (mPerfDisplay) func(mPerfDisplay.get());
-  if (mCornerResizer) func(mCornerResizer.get());
-  if (mTextEntryControl) func(mTextEntryControl.get());
-  if (mPopupControl) func(mPopupControl.get());
-  for (int i = 0; i < mBubbleControls.GetSize(); ++i) func(mBubbleControls.Get(i));
+  if (mPerfDisplay)
+    func(mPerfDisplay.get());
+  if (mCornerResizer)
+    func(mCornerResizer.get());
+  if (mTextEntryControl)
+    func(mTextEntryControl.get());
+  if (mPopupControl)
+    func(mPopupControl.get());
+  for (int i = 0; i < mBubbleControls.GetSize(); ++i)
+    func(mBubbleControls.Get(i));
 }
 
 void IGui::ForMatchingControls(int paramIdx, const std::function<void(IControl*)>& func)
@@ -62,17 +71,20 @@ void IGui::ForMatchingControls(int paramIdx, const std::function<void(IControl*)
   for (int i = 0; i < mControls.GetSize(); ++i)
   {
     IControl* control = mControls.Get(i);
-    if (control->ValueIndexOfParam(paramIdx) >= 0) func(control);
+    if (control->ValueIndexOfParam(paramIdx) >= 0)
+      func(control);
   }
 }
 
 void IGui::ForControlsInGroup(const char* group, const std::function<void(IControl*)>& func)
 {
-  if (!group || !*group) return;
+  if (!group || !*group)
+    return;
   for (int i = 0; i < mControls.GetSize(); ++i)
   {
     IControl* control = mControls.Get(i);
-    if (std::strcmp(control->GetGroup(), group) == 0) func(control);
+    if (std::strcmp(control->GetGroup(), group) == 0)
+      func(control);
   }
 }
 
@@ -93,12 +105,14 @@ void IGui::BroadcastIdle()
 
 void IGui::DeliverControlValue(int ctrlTag, double normalizedValue)
 {
-  if (IControl* control = GetControlWithTag(ctrlTag)) control->ReceiveValue(normalizedValue, 0);
+  if (IControl* control = GetControlWithTag(ctrlTag))
+    control->ReceiveValue(normalizedValue, 0);
 }
 
 void IGui::DeliverControlMsg(int ctrlTag, int msgTag, int dataSize, const void* data)
 {
-  if (IControl* control = GetControlWithTag(ctrlTag)) control->OnDelegateMessage(msgTag, dataSize, data);
+  if (IControl* control = GetControlWithTag(ctrlTag))
+    control->OnDelegateMessage(msgTag, dataSize, data);
 }
 
 void IGui::DeliverMidiMsg(const IMidiMsg& msg)
@@ -106,7 +120,8 @@ void IGui::DeliverMidiMsg(const IMidiMsg& msg)
   for (int i = 0; i < mControls.GetSize(); ++i)
   {
     IControl* control = mControls.Get(i);
-    if (control->GetWantsMidi()) control->OnMidiMsg(msg);
+    if (control->GetWantsMidi())
+      control->OnMidiMsg(msg);
   }
 }
 
@@ -116,7 +131,8 @@ void IGui::DeliverParamValue(int paramIdx, double normalizedValue)
   {
     IControl* control = mControls.Get(i);
     for (int v = 0; v < control->NVals(); ++v)
-      if (control->GetParamIdx(v) == paramIdx) control->ReceiveValue(normalizedValue, v);
+      if (control->GetParamIdx(v) == paramIdx)
+        control->ReceiveValue(normalizedValue, v);
   }
 }
 
@@ -132,16 +148,20 @@ void IGui::SetAllControlsClean()
 
 void IGui::UpdatePeers(IControl* caller, int valIdx)
 {
-  if (!caller) return;
+  if (!caller)
+    return;
   const int paramIdx = caller->GetParamIdx(valIdx);
-  if (paramIdx < 0) return;
+  if (paramIdx < 0)
+    return;
   const double value = caller->GetValue(valIdx);
   for (int i = 0; i < mControls.GetSize(); ++i)
   {
     IControl* control = mControls.Get(i);
-    if (control == caller) continue;
+    if (control == caller)
+      continue;
     const int idx = control->ValueIndexOfParam(paramIdx);
-    if (idx >= 0) control->ReceiveValue(value, idx);
+    if (idx >= 0)
+      control->ReceiveValue(value, idx);
   }
 }
 
@@ -160,8 +180,10 @@ void IGui::ForgetControl(IControl* control)
     mMouseOver = nullptr;
     mMouseOverIdx = -1;
   }
-  if (mInTextEntry == control) mInTextEntry = nullptr;
-  if (mInPopupMenu == control) mInPopupMenu = nullptr;
+  if (mInTextEntry == control)
+    mInTextEntry = nullptr;
+  if (mInPopupMenu == control)
+    mInPopupMenu = nullptr;
   for (auto it = mCtrlTags.begin(); it != mCtrlTags.end();)
   {
     if (it->second == control)
@@ -176,14 +198,16 @@ void IGui::RemoveControl(IControl* control)
   const int idx = mControls.Find(control);
   // A control that is not in the list (never attached, or already gone) may
   // be dangling: it is neither looked at nor deleted.
-  if (!control || idx < 0) return;
+  if (!control || idx < 0)
+    return;
   RemoveControl(idx);
 }
 
 void IGui::RemoveControl(int idx)
 {
   IControl* control = mControls.Get(idx);
-  if (!control) return;
+  if (!control)
+    return;
   ForgetControl(control);
   mControls.Delete(idx, true);
   SetAllControlsDirty();
@@ -192,13 +216,15 @@ void IGui::RemoveControl(int idx)
 void IGui::RemoveControlWithTag(int ctrlTag)
 {
   IControl* control = GetControlWithTag(ctrlTag);
-  if (control) RemoveControl(control);
+  if (control)
+    RemoveControl(control);
   mCtrlTags.erase(ctrlTag);
 }
 
 void IGui::RemoveControls(int fromIdx)
 {
-  if (fromIdx < 0) fromIdx = 0;
+  if (fromIdx < 0)
+    fromIdx = 0;
   for (int i = mControls.GetSize() - 1; i >= fromIdx; --i)
   {
     ForgetControl(mControls.Get(i));
@@ -209,14 +235,17 @@ void IGui::RemoveControls(int fromIdx)
 
 void IGui::RemovePopupMenuControl()
 {
-  if (mInPopupMenu == mPopupControl.get()) mInPopupMenu = nullptr;
-  if (mPopupControl) ForgetControl(mPopupControl.get());
+  if (mInPopupMenu == mPopupControl.get())
+    mInPopupMenu = nullptr;
+  if (mPopupControl)
+    ForgetControl(mPopupControl.get());
   mPopupControl.reset();
 }
 
 void IGui::RemoveTextEntryControl()
 {
-  if (mTextEntryControl) ForgetControl(mTextEntryControl.get());
+  if (mTextEntryControl)
+    ForgetControl(mTextEntryControl.get());
   mTextEntryControl.reset();
 }
 
@@ -224,7 +253,8 @@ void IGui::EnableTooltips(bool enable)
 {
   mEnableTooltips = enable;
   UpdateTooltips();
-  if (enable) mEnableMouseOver = true;
+  if (enable)
+    mEnableMouseOver = true;
 }
 
 void IGui::AssignParamNameToolTips()
@@ -232,7 +262,8 @@ void IGui::AssignParamNameToolTips()
   for (int i = 0; i < mControls.GetSize(); ++i)
   {
     IControl* control = mControls.Get(i);
-    if (const IParam* param = control->GetParam(0)) control->SetTooltip(param->GetName());
+    if (const IParam* param = control->GetParam(0))
+      control->SetTooltip(param->GetName());
   }
 }
 
@@ -241,7 +272,8 @@ void IGui::RemoveAllControls()
   // Captures end and a hidden cursor comes back (the destructor clears the
   // hidden flag first, so a closing window is not asked).
   mCapturedMap.clear();
-  if (mCursorHidden) HideMouseCursor(false, false);
+  if (mCursorHidden)
+    HideMouseCursor(false, false);
   mMouseOver = nullptr;
   mMouseOverIdx = -1;
   mInTextEntry = nullptr;

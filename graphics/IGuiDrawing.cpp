@@ -16,7 +16,8 @@ constexpr int kMaxGridLines = 8192;
 // Limited to 0..1; a value that is not a number counts as 0.
 inline float Clamp01(float v)
 {
-  if (!(v > 0.f)) return 0.f;
+  if (!(v > 0.f))
+    return 0.f;
   return v > 1.f ? 1.f : v;
 }
 
@@ -24,7 +25,8 @@ inline float Clamp01(float v)
 // make a dash (0, negative or not a number), which draws nothing.
 bool MakeDashOptions(float dashLen, IStrokeOptions& options)
 {
-  if (!(dashLen > 0.f) || !std::isfinite(dashLen)) return false;
+  if (!(dashLen > 0.f) || !std::isfinite(dashLen))
+    return false;
   options.mMiterLimit = 10.f;
   options.SetDash(&dashLen, 0.f, 1);
   return true;
@@ -36,18 +38,15 @@ void IGui::StrokeColor(const IColor& color, float thickness, const IStrokeOption
   PathStroke(IPattern(color), thickness, options, pBlend);
 }
 
-void IGui::FillColor(const IColor& color, const IBlend* pBlend)
-{
-  PathFill(IPattern(color), IFillOptions(), pBlend);
-}
+void IGui::FillColor(const IColor& color, const IBlend* pBlend) { PathFill(IPattern(color), IFillOptions(), pBlend); }
 
 void IGui::DrawPoint(const IColor& color, float x, float y, const IBlend* pBlend)
 {
   FillRect(color, IRECT(x, y, x + 1.f, y + 1.f), pBlend);
 }
 
-void IGui::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* pBlend,
-                    float thickness, const IStrokeOptions& options)
+void IGui::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* pBlend, float thickness,
+                    const IStrokeOptions& options)
 {
   PathClear();
   PathMoveTo(x1, y1);
@@ -59,7 +58,8 @@ void IGui::DrawDottedLine(const IColor& color, float x1, float y1, float x2, flo
                           float thickness, float dashLen)
 {
   IStrokeOptions options;
-  if (!MakeDashOptions(dashLen, options)) return;
+  if (!MakeDashOptions(dashLen, options))
+    return;
   PathClear();
   PathMoveTo(x1, y1);
   PathLineTo(x2, y2);
@@ -142,7 +142,8 @@ void IGui::DrawDottedRect(const IColor& color, const IRECT& bounds, const IBlend
                           float dashLen)
 {
   IStrokeOptions options;
-  if (!MakeDashOptions(dashLen, options)) return;
+  if (!MakeDashOptions(dashLen, options))
+    return;
   PathClear();
   PathRect(bounds);
   StrokeColor(color, thickness, options, pBlend);
@@ -227,12 +228,12 @@ void IGui::DrawBoxShadow(const IRECT& bounds, const IRECT& outerBounds, float xy
   (void)pBlend;
 }
 
-void IGui::DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, float gridSizeV,
-                    const IBlend* pBlend, float thickness)
+void IGui::DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, float gridSizeV, const IBlend* pBlend,
+                    float thickness)
 {
   PathClear();
-  const bool finite = std::isfinite(bounds.L) && std::isfinite(bounds.T) && std::isfinite(bounds.R) &&
-                      std::isfinite(bounds.B);
+  const bool finite =
+      std::isfinite(bounds.L) && std::isfinite(bounds.T) && std::isfinite(bounds.R) && std::isfinite(bounds.B);
   // More lines than any window has pixels only cost time (a step of 1.01 over
   // 3e6 units took seconds); each direction stops after kMaxGridLines.
   int lines = 0;
@@ -243,7 +244,8 @@ void IGui::DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, f
       PathMoveTo(x, bounds.T);
       PathLineTo(x, bounds.B);
       const float next = x + gridSizeH;
-      if (!(next > x)) break;  // the step no longer moves at this magnitude
+      if (!(next > x))
+        break; // the step no longer moves at this magnitude
       x = next;
     }
   }
@@ -255,7 +257,8 @@ void IGui::DrawGrid(const IColor& color, const IRECT& bounds, float gridSizeH, f
       PathMoveTo(bounds.L, y);
       PathLineTo(bounds.R, y);
       const float next = y + gridSizeV;
-      if (!(next > y)) break;
+      if (!(next > y))
+        break;
       y = next;
     }
   }
@@ -266,7 +269,8 @@ void IGui::DrawDataPlot(const IColor& color, const IRECT& bounds, const float* n
                         const float* normXPoints, const IBlend* pBlend, float thickness, bool fill)
 {
   // Without points there is no curve to draw.
-  if (!normYPoints || nPoints < 1) return;
+  if (!normYPoints || nPoints < 1)
+    return;
   const float w = bounds.W();
   const float h = bounds.H();
   PathClear();
@@ -298,16 +302,14 @@ void IGui::DrawRadialLine(const IColor& color, float cx, float cy, float angle, 
   DrawLine(color, cx + r1 * c, cy + r1 * s, cx + r2 * c, cy + r2 * s, pBlend, thickness, options);
 }
 
-void IGui::DrawHorizontalLine(const IColor& color, const IRECT& bounds, float y, const IBlend* pBlend,
-                              float thickness)
+void IGui::DrawHorizontalLine(const IColor& color, const IRECT& bounds, float y, const IBlend* pBlend, float thickness)
 {
   y = Clamp01(y);
   const float yPos = bounds.B - (bounds.B - bounds.T) * y;
   DrawLine(color, bounds.L, yPos, bounds.R, yPos, pBlend, thickness);
 }
 
-void IGui::DrawVerticalLine(const IColor& color, const IRECT& bounds, float x, const IBlend* pBlend,
-                            float thickness)
+void IGui::DrawVerticalLine(const IColor& color, const IRECT& bounds, float x, const IBlend* pBlend, float thickness)
 {
   x = Clamp01(x);
   // Snapped to whole units; the horizontal form is not.
@@ -321,8 +323,7 @@ void IGui::DrawHorizontalLine(const IColor& color, float yi, float xLo, float xH
   DrawLine(color, xLo, yi, xHi, yi, pBlend, thickness);
 }
 
-void IGui::DrawVerticalLine(const IColor& color, float xi, float yLo, float yHi, const IBlend* pBlend,
-                            float thickness)
+void IGui::DrawVerticalLine(const IColor& color, float xi, float yLo, float yHi, const IBlend* pBlend, float thickness)
 {
   DrawLine(color, xi, yLo, xi, yHi, pBlend, thickness);
 }

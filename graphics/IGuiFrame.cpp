@@ -15,7 +15,8 @@ constexpr float kDirtyMargin = 0.75f;
 
 bool IGui::IsDirty(IRECTList& rects)
 {
-  if (mDisplayTickFunc) mDisplayTickFunc();
+  if (mDisplayTickFunc)
+    mDisplayTickFunc();
   ForAllControls([](IControl* control) { control->Animate(); });
   bool dirty = false;
   ForAllControls([&](IControl* control) {
@@ -30,7 +31,8 @@ bool IGui::IsDirty(IRECTList& rects)
 
 void IGui::DrawDirtyRects(IRECTList& rects)
 {
-  if (rects.Size() == 0) return;
+  if (rects.Size() == 0)
+    return;
   const float scale = GetTotalScale();
   BeginFrame();
   if (mDrawDirtyUnion)
@@ -52,10 +54,7 @@ void IGui::DrawDirtyRects(IRECTList& rects)
   EndFrame();
 }
 
-void IGui::BeginDrawArea(const IRECT& area)
-{
-  (void)area;
-}
+void IGui::BeginDrawArea(const IRECT& area) { (void)area; }
 
 void IGui::Draw(const IRECT& area, float scale)
 {
@@ -64,12 +63,15 @@ void IGui::Draw(const IRECT& area, float scale)
 
 void IGui::DrawControl(IControl* control, const IRECT& area, float scale)
 {
-  if (!control) return;
+  if (!control)
+    return;
   // The background is drawn even when hidden.
-  if (control->IsHidden() && control != mControls.Get(0)) return;
+  if (control->IsHidden() && control != mControls.Get(0))
+    return;
   const IRECT controlArea = control->GetRECT().GetPadded(kDirtyMargin).GetPixelAligned(scale);
   const IRECT clip = area.Intersect(controlArea);
-  if (!(clip.W() > 0.f) || !(clip.H() > 0.f)) return;
+  if (!(clip.W() > 0.f) || !(clip.H() > 0.f))
+    return;
   PathTransformReset(true);
   PathClear();
   SetClipRegion(clip);

@@ -26,8 +26,10 @@ namespace {
 
 bool TakesPointer(const IControl* control, bool mouseOver)
 {
-  if (control->IsHidden() || control->GetIgnoreMouse()) return false;
-  if (!control->IsDisabled()) return true;
+  if (control->IsHidden() || control->GetIgnoreMouse())
+    return false;
+  if (!control->IsDisabled())
+    return true;
   return mouseOver ? control->GetMouseOverWhenDisabled() : control->GetMouseEventsWhenDisabled();
 }
 
@@ -48,7 +50,8 @@ int QwertyOffset(int vk)
 {
   static const char kKeys[] = "AWSEDFTGYHUJKOL";
   for (int i = 0; kKeys[i]; ++i)
-    if (vk == kKeys[i]) return i;
+    if (vk == kKeys[i])
+      return i;
   return -1;
 }
 
@@ -60,19 +63,22 @@ std::vector<int> IGui::BoundParams(const IControl* control)
   for (int v = 0; v < control->NVals(); ++v)
   {
     const int paramIdx = control->GetParamIdx(v);
-    if (paramIdx >= 0) params.push_back(paramIdx);
+    if (paramIdx >= 0)
+      params.push_back(paramIdx);
   }
   return params;
 }
 
 int IGui::GetControlIndexAt(float x, float y, bool mouseOver)
 {
-  if (mouseOver && !mEnableMouseOver) return -1;
-  const int lowest = mouseOver ? 1 : 0;  // the background never gets mouse-over
+  if (mouseOver && !mEnableMouseOver)
+    return -1;
+  const int lowest = mouseOver ? 1 : 0; // the background never gets mouse-over
   for (int i = mControls.GetSize() - 1; i >= lowest; --i)
   {
     IControl* control = mControls.Get(i);
-    if (TakesPointer(control, mouseOver) && control->HitTest(x, y)) return i;
+    if (TakesPointer(control, mouseOver) && control->HitTest(x, y))
+      return i;
   }
   return -1;
 }
@@ -80,7 +86,8 @@ int IGui::GetControlIndexAt(float x, float y, bool mouseOver)
 IControl* IGui::GetMouseControl(float x, float y, bool capture, bool mouseOver, uint64_t touchID)
 {
   const auto captured = mCapturedMap.find(touchID);
-  if (captured != mCapturedMap.end() && captured->second) return captured->second;
+  if (captured != mCapturedMap.end() && captured->second)
+    return captured->second;
 
   IControl* control = nullptr;
   int idx = -1;
@@ -105,11 +112,14 @@ IControl* IGui::GetMouseControl(float x, float y, bool capture, bool mouseOver, 
   {
     bool heldByAnother = false;
     for (const auto& entry : mCapturedMap)
-      if (entry.first != touchID && entry.second == control) heldByAnother = true;
-    if (mEnableMultiTouch && heldByAnother && !control->GetWantsMultiTouch()) return nullptr;
+      if (entry.first != touchID && entry.second == control)
+        heldByAnother = true;
+    if (mEnableMultiTouch && heldByAnother && !control->GetWantsMultiTouch())
+      return nullptr;
     mCapturedMap.emplace(touchID, control);
   }
-  if (mouseOver) mMouseOverIdx = idx;
+  if (mouseOver)
+    mMouseOverIdx = idx;
   return control;
 }
 
@@ -130,13 +140,15 @@ int IGui::TakeLastClickedParam()
 void IGui::ReleaseMouseCapture()
 {
   mCapturedMap.clear();
-  if (mCursorHidden) HideMouseCursor(false, true);
+  if (mCursorHidden)
+    HideMouseCursor(false, true);
 }
 
 bool IGui::IsCaptured(const IControl* control) const
 {
   for (const auto& entry : mCapturedMap)
-    if (entry.second == control) return true;
+    if (entry.second == control)
+      return true;
   return false;
 }
 
@@ -150,7 +162,8 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
   for (const IMouseInfo& point : points)
   {
     IControl* control = GetMouseControl(point.x, point.y, true, false, point.ms.touchID);
-    if (!control) continue;
+    if (!control)
+      continue;
     const int valIdx = control->ValueIndexAt(point.x, point.y);
     const int paramIdx = control->GetParamIdx(valIdx < 0 ? 0 : valIdx);
 
@@ -159,10 +172,14 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
     {
       uint32_t modifiers = 0;
       mViewContainer->QueryHostModifiers(&modifiers);
-      if (point.ms.S) modifiers |= 1;
-      if (point.ms.A) modifiers |= 4;
-      if (point.ms.C) modifiers |= 8;
-      if (point.ms.R) modifiers |= 16;
+      if (point.ms.S)
+        modifiers |= 1;
+      if (point.ms.A)
+        modifiers |= 4;
+      if (point.ms.C)
+        modifiers |= 8;
+      if (point.ms.R)
+        modifiers |= 16;
       char paramID[16];
       std::snprintf(paramID, sizeof(paramID), "%d", paramIdx + 1);
       if (mViewContainer->OfferParameterMouseDown(paramID, modifiers) == 0)
@@ -185,7 +202,8 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
       return;
     }
 
-    for (int p : BoundParams(control)) BeginGesture(p);
+    for (int p : BoundParams(control))
+      BeginGesture(p);
     control->OnMouseDown(point.x, point.y, point.ms);
   }
 }
@@ -197,7 +215,8 @@ void IGui::OnMouseUp(const std::vector<IMouseInfo>& points)
     for (const IMouseInfo& point : points)
     {
       const auto it = mCapturedMap.find(point.ms.touchID);
-      if (it == mCapturedMap.end() || !it->second) continue;
+      if (it == mCapturedMap.end() || !it->second)
+        continue;
       IControl* control = it->second;
       // Taken before the handler, which may delete the control: the host
       // still needs its end edits.
@@ -207,8 +226,10 @@ void IGui::OnMouseUp(const std::vector<IMouseInfo>& points)
       mCapturedMap.erase(point.ms.touchID);
     }
   }
-  if (mResizingInProcess) EndDragResize();
-  if (points.size() == 1 && points[0].ms.touchID == 0) OnMouseOver(points[0].x, points[0].y, points[0].ms);
+  if (mResizingInProcess)
+    EndDragResize();
+  if (points.size() == 1 && points[0].ms.touchID == 0)
+    OnMouseOver(points[0].x, points[0].y, points[0].ms);
 }
 
 void IGui::OnMouseDrag(const std::vector<IMouseInfo>& points)
@@ -218,30 +239,36 @@ void IGui::OnMouseDrag(const std::vector<IMouseInfo>& points)
     OnDragResize(points[0].x, points[0].y);
     return;
   }
-  if (mCapturedMap.empty()) return;
+  if (mCapturedMap.empty())
+    return;
   for (const IMouseInfo& point : points)
   {
     // Looked up per point: an earlier handler may have removed controls.
     const auto it = mCapturedMap.find(point.ms.touchID);
-    if (it == mCapturedMap.end() || !it->second) continue;
+    if (it == mCapturedMap.end() || !it->second)
+      continue;
     IControl* control = it->second;
     if (mInTextEntry)
     {
       // Only the in-window text entry takes drags while a text entry is open;
       // a platform text entry takes none.
-      if (!mTextEntryControl || control != mTextEntryControl.get()) continue;
+      if (!mTextEntryControl || control != mTextEntryControl.get())
+        continue;
     }
-    if (point.dX != 0.f || point.dY != 0.f) control->OnMouseDrag(point.x, point.y, point.dX, point.dY, point.ms);
+    if (point.dX != 0.f || point.dY != 0.f)
+      control->OnMouseDrag(point.x, point.y, point.dX, point.dY, point.ms);
   }
 }
 
 void IGui::OnTouchCancelled(const std::vector<IMouseInfo>& points)
 {
-  if (mCapturedMap.empty()) return;
+  if (mCapturedMap.empty())
+    return;
   for (const IMouseInfo& point : points)
   {
     const auto it = mCapturedMap.find(point.ms.touchID);
-    if (it == mCapturedMap.end() || !it->second) continue;
+    if (it == mCapturedMap.end() || !it->second)
+      continue;
     IControl* control = it->second;
     mCapturedMap.erase(it);
     control->OnTouchCancel(point.x, point.y, point.ms);
@@ -251,7 +278,8 @@ void IGui::OnTouchCancelled(const std::vector<IMouseInfo>& points)
 bool IGui::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 {
   IControl* control = GetMouseControl(x, y, true, false, mod.touchID);
-  if (!control) return false;
+  if (!control)
+    return false;
   if (!control->GetDblAsSingleClick())
   {
     control->OnMouseDblClick(x, y, mod);
@@ -269,10 +297,12 @@ bool IGui::OnMouseOver(float x, float y, const IMouseMod& mod)
   IControl* control = GetMouseControl(x, y, false, true, mod.touchID);
   if (control != mMouseOver)
   {
-    if (mMouseOver) mMouseOver->OnMouseOut();
+    if (mMouseOver)
+      mMouseOver->OnMouseOut();
     mMouseOver = control;
   }
-  if (control) control->OnMouseOver(x, y, mod);
+  if (control)
+    control->OnMouseOver(x, y, mod);
   return control != nullptr;
 }
 
@@ -286,7 +316,8 @@ void IGui::OnMouseOut()
 
 void IGui::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta)
 {
-  if (IControl* control = GetMouseControl(x, y, false)) control->OnMouseWheel(x, y, mod, delta);
+  if (IControl* control = GetMouseControl(x, y, false))
+    control->OnMouseWheel(x, y, mod, delta);
 }
 
 bool IGui::OnKeyDown(float x, float y, const IKeyPress& key)
@@ -294,7 +325,8 @@ bool IGui::OnKeyDown(float x, float y, const IKeyPress& key)
   Trace("IGui::OnKeyDown", __LINE__, "x:%0.2f, y:%0.2f, key:%s", x, y, key.utf8);
   IControl* control = GetMouseControl(x, y, false);
   // Keys over the background go to the key handler.
-  if (control && control != mControls.Get(0) && control->OnKeyDown(x, y, key)) return true;
+  if (control && control != mControls.Get(0) && control->OnKeyDown(x, y, key))
+    return true;
   return mKeyHandlerFunc ? mKeyHandlerFunc(key, false) : false;
 }
 
@@ -302,13 +334,15 @@ bool IGui::OnKeyUp(float x, float y, const IKeyPress& key)
 {
   Trace("IGui::OnKeyUp", __LINE__, "x:%0.2f, y:%0.2f, key:%s", x, y, key.utf8);
   IControl* control = GetMouseControl(x, y, false);
-  if (control && control != mControls.Get(0) && control->OnKeyUp(x, y, key)) return true;
+  if (control && control != mControls.Get(0) && control->OnKeyUp(x, y, key))
+    return true;
   return mKeyHandlerFunc ? mKeyHandlerFunc(key, true) : false;
 }
 
 void IGui::OnDrop(const char* path, float x, float y)
 {
-  if (IControl* control = GetMouseControl(x, y, false)) control->OnDrop(path);
+  if (IControl* control = GetMouseControl(x, y, false))
+    control->OnDrop(path);
 }
 
 void IGui::OnGestureRecognized(const IGestureInfo& info)
@@ -320,15 +354,18 @@ void IGui::OnGestureRecognized(const IGestureInfo& info)
     return;
   }
   const int idx = mGestureRegions.Find(info.x, info.y);
-  if (idx < 0) return;
+  if (idx < 0)
+    return;
   const auto it = mGestureRegionFuncs.find(idx);
-  if (it != mGestureRegionFuncs.end() && it->second) it->second(nullptr, info);
+  if (it != mGestureRegionFuncs.end() && it->second)
+    it->second(nullptr, info);
 }
 
 bool IGui::RespondsToGesture(float x, float y)
 {
   IControl* control = GetMouseControl(x, y, false);
-  if (control && control->HasGestureHandlers() && !control->IsAnimating()) return true;
+  if (control && control->HasGestureHandlers() && !control->IsAnimating())
+    return true;
   return mGestureRegions.Find(x, y) >= 0;
 }
 
@@ -352,29 +389,35 @@ void IGui::SetQwertyMidiKeyHandlerFunc(IMidiKeyFunc func)
     QwertyKeyboard& kb = Qwerty();
     auto send = [&](const IMidiMsg& msg) {
       delegate.SendMidiMsgFromUI(msg);
-      if (func) func(msg);
+      if (func)
+        func(msg);
     };
     if (key.VK == 'Z' || key.VK == 'X')
     {
-      if (isUp) return true;
+      if (isUp)
+        return true;
       kb.baseNote += key.VK == 'Z' ? -12 : 12;
       kb.baseNote = std::clamp(kb.baseNote, 24, 96);
       for (int note = 0; note < 128; ++note)
-        if (kb.held[note]) send(IMidiMsg(0, 0x80, static_cast<uint8_t>(note), 0));
+        if (kb.held[note])
+          send(IMidiMsg(0, 0x80, static_cast<uint8_t>(note), 0));
       return true;
     }
     const int offset = QwertyOffset(key.VK);
-    if (offset < 0) return true;
-    const int note = kb.baseNote + offset;  // at most 96 + 14
+    if (offset < 0)
+      return true;
+    const int note = kb.baseNote + offset; // at most 96 + 14
     if (!isUp)
     {
-      if (kb.held[note]) return true;
+      if (kb.held[note])
+        return true;
       send(IMidiMsg(0, 0x90, static_cast<uint8_t>(note), 127));
       kb.held[note] = true;
     }
     else
     {
-      if (!kb.held[note]) return true;
+      if (!kb.held[note])
+        return true;
       send(IMidiMsg(0, 0x80, static_cast<uint8_t>(note), 0));
       kb.held[note] = false;
     }

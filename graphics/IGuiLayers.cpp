@@ -23,14 +23,12 @@ void IGui::StartLayer(IControl* owner, const IRECT& r, bool cacheable)
   PushLayer(new ILayer(bitmap, aligned, owner, ownerRect));
 }
 
-ILayerPtr IGui::EndLayer()
-{
-  return ILayerPtr(PopLayer());
-}
+ILayerPtr IGui::EndLayer() { return ILayerPtr(PopLayer()); }
 
 void IGui::PushLayer(ILayer* layer)
 {
-  if (!layer) return;
+  if (!layer)
+    return;
   mLayers.push_back(layer);
   UpdateLayer();
   mTransform = IMatrix();
@@ -57,12 +55,14 @@ ILayer* IGui::PopLayer()
 
 void IGui::PushKeptLayer(ILayerPtr& layer)
 {
-  if (layer) PushLayer(layer.release());
+  if (layer)
+    PushLayer(layer.release());
 }
 
 bool IGui::IsLayerValid(ILayerPtr& layer)
 {
-  if (!layer || !layer->mBitmap) return false;
+  if (!layer || !layer->mBitmap)
+    return false;
   if (layer->mControl)
   {
     const IRECT now = layer->mControl->GetRECT();
@@ -72,20 +72,17 @@ bool IGui::IsLayerValid(ILayerPtr& layer)
       layer->Invalidate();
     }
   }
-  return !layer->mInvalid && layer->mBitmap->GetDrawScale() == mDrawScale &&
-         layer->mBitmap->GetScale() == mScreenScale;
+  return !layer->mInvalid && layer->mBitmap->GetDrawScale() == mDrawScale && layer->mBitmap->GetScale() == mScreenScale;
 }
 
 namespace {
-IBitmap LayerBitmap(const ILayerPtr& layer)
-{
-  return IBitmap(layer->mBitmap.get(), 1, false, "");
-}
+IBitmap LayerBitmap(const ILayerPtr& layer) { return IBitmap(layer->mBitmap.get(), 1, false, ""); }
 } // namespace
 
 void IGui::DrawLayer(const ILayerPtr& layer, const IBlend* pBlend)
 {
-  if (!layer || !layer->mBitmap) return;
+  if (!layer || !layer->mBitmap)
+    return;
   PathTransformSave();
   PathTransformReset();
   DrawBitmap(LayerBitmap(layer), layer->Bounds(), 0, 0, pBlend);
@@ -94,7 +91,8 @@ void IGui::DrawLayer(const ILayerPtr& layer, const IBlend* pBlend)
 
 void IGui::DrawFittedLayer(const ILayerPtr& layer, const IRECT& bounds, const IBlend* pBlend)
 {
-  if (!layer || !layer->mBitmap) return;
+  if (!layer || !layer->mBitmap)
+    return;
   const IRECT& r = layer->Bounds();
   PathTransformSave();
   PathTransformTranslate(bounds.L, bounds.T);
@@ -105,7 +103,8 @@ void IGui::DrawFittedLayer(const ILayerPtr& layer, const IRECT& bounds, const IB
 
 void IGui::DrawRotatedLayer(const ILayerPtr& layer, double angle)
 {
-  if (!layer || !layer->mBitmap) return;
+  if (!layer || !layer->mBitmap)
+    return;
   PathTransformSave();
   PathTransformReset();
   DrawRotatedBitmap(LayerBitmap(layer), layer->Bounds().MW(), layer->Bounds().MH(), angle, nullptr);
@@ -114,14 +113,17 @@ void IGui::DrawRotatedLayer(const ILayerPtr& layer, double angle)
 
 void IGui::ApplyLayerDropShadow(ILayerPtr& layer, const IShadow& shadow)
 {
-  if (!layer || !layer->mBitmap) return;
+  if (!layer || !layer->mBitmap)
+    return;
   RawBitmapData pixels;
   GetLayerBitmapData(layer, pixels);
-  if (pixels.GetSize() == 0) return;
+  if (pixels.GetSize() == 0)
+    return;
   const APIBitmap& bitmap = *layer->mBitmap;
   const int width = bitmap.GetWidth();
   const int height = bitmap.GetHeight();
-  if (width <= 0 || height <= 0 || pixels.GetSize() < width * height * 4) return;
+  if (width <= 0 || height <= 0 || pixels.GetSize() < width * height * 4)
+    return;
   const BlurKernel kernel = MakeBlurKernel(shadow.mBlurSize * bitmap.GetDrawScale() * bitmap.GetScale());
   BlurAlpha(pixels.Get(), width, height, GetAlphaChannelIndex(), BitmapRowsFlipped(), kernel);
   ApplyShadowMask(layer, pixels, shadow);

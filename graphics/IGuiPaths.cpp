@@ -16,7 +16,8 @@ float IntersectLines(const float* p1, const float* p2, const float* p3, const fl
   const float dx = p2[0] - p1[0];
   const float dy = p2[1] - p1[1];
   const float denominator = (p4[1] - p3[1]) * dx - (p4[0] - p3[0]) * dy;
-  if (std::fabs(denominator) < 1e-8f) return std::numeric_limits<float>::quiet_NaN();
+  if (std::fabs(denominator) < 1e-8f)
+    return std::numeric_limits<float>::quiet_NaN();
   return -(dx * (p3[1] - p1[1]) - dy * (p3[0] - p1[0])) / denominator;
 }
 
@@ -59,7 +60,8 @@ void IGui::PathCircle(float cx, float cy, float r)
 void IGui::PathEllipse(float x, float y, float r1, float r2, float angle)
 {
   // A radius that is not positive (or not a number) adds nothing.
-  if (!(r1 > 0.f) || !(r2 > 0.f)) return;
+  if (!(r1 > 0.f) || !(r2 > 0.f))
+    return;
   PathTransformSave();
   PathTransformTranslate(x, y);
   PathTransformRotate(angle);
@@ -68,16 +70,15 @@ void IGui::PathEllipse(float x, float y, float r1, float r2, float angle)
   PathTransformRestore();
 }
 
-void IGui::PathEllipse(const IRECT& r)
-{
-  PathEllipse(r.MW(), r.MH(), r.W() / 2.f, r.H() / 2.f, 0.f);
-}
+void IGui::PathEllipse(const IRECT& r) { PathEllipse(r.MW(), r.MH(), r.W() / 2.f, r.H() / 2.f, 0.f); }
 
 void IGui::PathConvexPolygon(float* x, float* y, int nPoints)
 {
-  if (!x || !y || nPoints < 1) return;
+  if (!x || !y || nPoints < 1)
+    return;
   PathMoveTo(x[0], y[0]);
-  for (int i = 1; i < nPoints; ++i) PathLineTo(x[i], y[i]);
+  for (int i = 1; i < nPoints; ++i)
+    PathLineTo(x[i], y[i]);
   PathClose();
 }
 
@@ -111,14 +112,12 @@ void IGui::PathClipRegion(const IRECT r)
 
 // --- Transforms -----------------------------------------------------------------
 
-void IGui::PathTransformSave()
-{
-  mTransformStates.push_back(mTransform);
-}
+void IGui::PathTransformSave() { mTransformStates.push_back(mTransform); }
 
 void IGui::PathTransformRestore()
 {
-  if (mTransformStates.empty()) return;
+  if (mTransformStates.empty())
+    return;
   mTransform = mTransformStates.back();
   mTransformStates.pop_back();
   ApplyTransform();
@@ -126,7 +125,8 @@ void IGui::PathTransformRestore()
 
 void IGui::PathTransformReset(bool clearStates)
 {
-  if (clearStates) mTransformStates.clear();
+  if (clearStates)
+    mTransformStates.clear();
   mTransform = IMatrix();
   ApplyTransform();
 }
@@ -143,10 +143,7 @@ void IGui::PathTransformScale(float x, float y)
   ApplyTransform();
 }
 
-void IGui::PathTransformScale(float scale)
-{
-  PathTransformScale(scale, scale);
-}
+void IGui::PathTransformScale(float scale) { PathTransformScale(scale, scale); }
 
 void IGui::PathTransformRotate(float angle)
 {
@@ -168,12 +165,12 @@ void IGui::PathTransformMatrix(const IMatrix& matrix)
 
 // --- Stroke and fill gates ----------------------------------------------------------
 
-void IGui::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
-                      const IBlend* pBlend)
+void IGui::PathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options, const IBlend* pBlend)
 {
   if (!pattern.IsDrawable())
   {
-    if (!options.mPreserve) PathClear();
+    if (!options.mPreserve)
+      PathClear();
     return;
   }
   DoPathStroke(pattern, thickness, options, pBlend);
@@ -183,7 +180,8 @@ void IGui::PathFill(const IPattern& pattern, const IFillOptions& options, const 
 {
   if (!pattern.IsDrawable())
   {
-    if (!options.mPreserve) PathClear();
+    if (!options.mPreserve)
+      PathClear();
     return;
   }
   DoPathFill(pattern, options, pBlend);

@@ -24,7 +24,8 @@ std::vector<int> ParamsOf(const IControl& control)
 {
   std::vector<int> params;
   for (int v = 0; v < control.NVals(); ++v)
-    if (control.GetParamIdx(v) >= 0) params.push_back(control.GetParamIdx(v));
+    if (control.GetParamIdx(v) >= 0)
+      params.push_back(control.GetParamIdx(v));
   return params;
 }
 } // namespace
@@ -40,14 +41,17 @@ void IGui::BeginGesture(int paramIdx)
 void IGui::EndGesture(int paramIdx)
 {
   const auto it = mOpenGestures.find(paramIdx);
-  if (it == mOpenGestures.end() || it->second <= 0) return;
-  if (--it->second == 0) mOpenGestures.erase(it);
+  if (it == mOpenGestures.end() || it->second <= 0)
+    return;
+  if (--it->second == 0)
+    mOpenGestures.erase(it);
   mDelegate.EndParamEditFromUI(paramIdx);
 }
 
 void IGui::EndGestures(const std::vector<int>& params)
 {
-  for (int p : params) EndGesture(p);
+  for (int p : params)
+    EndGesture(p);
 }
 
 int IGui::NOpenGestures(int paramIdx) const
@@ -67,19 +71,22 @@ void OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds,
   auto* popup = dynamic_cast<IPopupMenuControl*>(popupControl);
   // The in-window menu ignores a request while another menu is open or still
   // closing; the open menu's answer must still reach the control that asked.
-  if (popup && popup->GetState() != IPopupMenuControl::kCollapsed) return;
+  if (popup && popup->GetState() != IPopupMenuControl::kCollapsed)
+    return;
   popupValIdx = valIdx;
   isContextMenu = isContext;
   inPopupMenu = &control;
   if (popup)
   {
     // The choice arrives when the control closes.
-    if (!popup->CreatePopupMenu(menu, bounds)) inPopupMenu = nullptr;
+    if (!popup->CreatePopupMenu(menu, bounds))
+      inPopupMenu = nullptr;
     return;
   }
   bool isAsync = false;
   IPopupMenu* result = g.CreatePlatformPopupMenu(menu, bounds, isAsync);
-  if (!isAsync && inPopupMenu) g.SetControlValueAfterPopupMenu(result);
+  if (!isAsync && inPopupMenu)
+    g.SetControlValueAfterPopupMenu(result);
 }
 } // namespace
 
@@ -92,7 +99,8 @@ void IGui::CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bou
 
 void IGui::SetControlValueAfterPopupMenu(IPopupMenu* menu)
 {
-  if (!mInPopupMenu) return;
+  if (!mInPopupMenu)
+    return;
   IControl* control = mInPopupMenu;
   if (!mIsContextMenu)
   {
@@ -103,16 +111,19 @@ void IGui::SetControlValueAfterPopupMenu(IPopupMenu* menu)
     control->OnContextMenuChoice(menu ? menu->GetChosenItemIdx() : -1);
   // The handler may have removed the control; its parameters are read only
   // while it is still the asking control.
-  if (mInPopupMenu) EndGestures(ParamsOf(*mInPopupMenu));
+  if (mInPopupMenu)
+    EndGestures(ParamsOf(*mInPopupMenu));
   mInPopupMenu = nullptr;
 }
 
 void IGui::ShowControlContextMenu(IControl* control, float x, float y)
 {
   mPromptPopupMenu.Clear();
-  if (!control) return;
+  if (!control)
+    return;
   control->FillContextMenu(mPromptPopupMenu);
-  if (mPromptPopupMenu.NItems() == 0) return;
+  if (mPromptPopupMenu.NItems() == 0)
+    return;
   OpenMenu(*this, *control, mPromptPopupMenu, IRECT(x, y, x, y), -1, true, mInPopupMenu, mPopupMenuValIdx,
            mIsContextMenu, mPopupControl.get());
   EndGestures(ParamsOf(*control));
@@ -128,7 +139,8 @@ void IGui::ShowControlContextMenu(int controlIdx, float x, float y)
 void IGui::PromptControlValue(IControl& control, const IRECT& bounds, int valIdx)
 {
   const IParam* param = control.GetParam(valIdx);
-  if (!param) return;
+  if (!param)
+    return;
   const bool byMenu = param->Type() == kTypeEnum || (param->Type() == kTypeBool && param->NDisplayTexts() > 0);
   if (byMenu)
   {
@@ -172,7 +184,8 @@ void IGui::CreateTextEntry(IControl& control, const IText& text, const IRECT& bo
 
 void IGui::SetControlValueAfterTextEdit(const char* str)
 {
-  if (!mInTextEntry) return;
+  if (!mInTextEntry)
+    return;
   IControl* control = mInTextEntry;
   const int valIdx = mTextEntryValIdx;
   const IParam* param = valIdx >= 0 ? control->GetParam(valIdx) : nullptr;
@@ -192,7 +205,8 @@ void IGui::ShowBubbleControl(IControl* caller, float x, float y, const char* str
                              IRECT minimumContentBounds)
 {
   // Without a bubble there is nothing to show the value in.
-  if (mBubbleControls.GetSize() == 0 || !caller) return;
+  if (mBubbleControls.GetSize() == 0 || !caller)
+    return;
 
   IBubbleControl* bubble = nullptr;
   uint64_t touchID = 0;
@@ -209,11 +223,13 @@ void IGui::ShowBubbleControl(IControl* caller, float x, float y, const char* str
         touchID = entry.first;
       }
     }
-    if (found != 1) return;
+    if (found != 1)
+      return;
     for (int i = 0; i < mBubbleControls.GetSize() && !bubble; ++i)
     {
       auto* b = dynamic_cast<IBubbleControl*>(mBubbleControls.Get(i));
-      if (b && b->GetTouchID() == touchID && !b->IsHidden()) bubble = b;
+      if (b && b->GetTouchID() == touchID && !b->IsHidden())
+        bubble = b;
     }
     if (!bubble)
     {
@@ -223,7 +239,8 @@ void IGui::ShowBubbleControl(IControl* caller, float x, float y, const char* str
       bubble = dynamic_cast<IBubbleControl*>(mBubbleControls.Get(idx));
     }
   }
-  if (bubble) bubble->ShowBubble(caller, x, y, str, dir, minimumContentBounds, touchID);
+  if (bubble)
+    bubble->ShowBubble(caller, x, y, str, dir, minimumContentBounds, touchID);
 }
 
 } // namespace gui

@@ -13,7 +13,8 @@ namespace gui {
 void IGui::Resize(int width, int height, float scale, bool needsPlatformResize)
 {
   // A scale that is not a number would pass every clamp below unchanged.
-  if (!std::isfinite(scale)) return;
+  if (!std::isfinite(scale))
+    return;
   if (width < mDelegate.GetMinWidth() || width > mDelegate.GetMaxWidth() || height < mDelegate.GetMinHeight() ||
       height > mDelegate.GetMaxHeight())
   {
@@ -21,13 +22,15 @@ void IGui::Resize(int width, int height, float scale, bool needsPlatformResize)
     height = std::clamp(height, mDelegate.GetMinHeight(), mDelegate.GetMaxHeight());
   }
   scale = std::clamp(scale, mMinScale, mMaxScale);
-  if (width == mWidth && height == mHeight && scale == mDrawScale) return;
+  if (width == mWidth && height == mHeight && scale == mDrawScale)
+    return;
 
   ReleaseMouseCapture();
   mDrawScale = scale;
   mWidth = width;
   mHeight = height;
-  if (mCornerResizer) mCornerResizer->OnScaleChanged();
+  if (mCornerResizer)
+    mCornerResizer->OnScaleChanged();
   const float windowScale = GetPlatformWindowScale();
   const int viewWidth = static_cast<int>(windowScale * static_cast<float>(static_cast<int>(width * scale)));
   const int viewHeight = static_cast<int>(windowScale * static_cast<float>(static_cast<int>(height * scale)));
@@ -35,7 +38,8 @@ void IGui::Resize(int width, int height, float scale, bool needsPlatformResize)
   ForAllControls([](IControl* control) { control->OnBoundsChanged(); });
   SetAllControlsDirty();
   ResizeDrawTarget();
-  if (mLayoutOnResize) mDelegate.LayoutUI(this);
+  if (mLayoutOnResize)
+    mDelegate.LayoutUI(this);
 }
 
 void IGui::OnDragResize(float x, float y)
@@ -46,7 +50,8 @@ void IGui::OnDragResize(float x, float y)
     return;
   }
   // A drag that began at or left of (above) the origin has no ratio to scale by.
-  if (!(mMouseDownX > 0.f) || !(mMouseDownY > 0.f)) return;
+  if (!(mMouseDownX > 0.f) || !(mMouseDownY > 0.f))
+    return;
   const float byX = mDrawScale * x / mMouseDownX;
   const float byY = mDrawScale * y / mMouseDownY;
   Resize(mWidth, mHeight, std::min(byX, byY), true);
@@ -77,27 +82,33 @@ void IGui::SetScreenScale(float scale)
 void IGui::SetControlBounds(int idx, const IRECT& bounds)
 {
   IControl* control = mControls.Get(idx);
-  if (!control) return;
+  if (!control)
+    return;
   control->ClearMouseOver();
   control->SetTargetAndDrawRECTs(bounds);
   control->OnBoundsChanged();
-  if (!control->IsHidden()) SetAllControlsDirty();
+  if (!control->IsHidden())
+    SetAllControlsDirty();
 }
 
 void IGui::SetControlPosition(int idx, float x, float y)
 {
   IControl* control = mControls.Get(idx);
-  if (!control) return;
+  if (!control)
+    return;
   control->MoveTo(x, y);
-  if (!control->IsHidden()) SetAllControlsDirty();
+  if (!control->IsHidden())
+    SetAllControlsDirty();
 }
 
 void IGui::SetControlSize(int idx, float width, float height)
 {
   IControl* control = mControls.Get(idx);
-  if (!control) return;
+  if (!control)
+    return;
   control->SetSize(width, height);
-  if (!control->IsHidden()) SetAllControlsDirty();
+  if (!control->IsHidden())
+    SetAllControlsDirty();
 }
 
 } // namespace gui

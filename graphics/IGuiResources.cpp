@@ -25,11 +25,14 @@ namespace {
 int ScaleSearchOrder(int targetScale, int order[16])
 {
   int n = 0;
-  if (targetScale <= 0) return 0;
+  if (targetScale <= 0)
+    return 0;
   order[n++] = targetScale;
-  if (targetScale != 3) order[n++] = 3;
+  if (targetScale != 3)
+    order[n++] = 3;
   for (int s = 2; s > 0 && n < 16; --s)
-    if (s != targetScale) order[n++] = s;
+    if (s != targetScale)
+      order[n++] = s;
   return n;
 }
 
@@ -38,9 +41,11 @@ int ScaleSearchOrder(int targetScale, int order[16])
 template <class MakeFont>
 bool RegisterFont(IGui& g, const char* fontID, MakeFont&& make)
 {
-  if (!fontID || !fontID[0]) return false;
+  if (!fontID || !fontID[0])
+    return false;
   PlatformFontPtr font = make();
-  if (!font || !g.LoadAPIFont(fontID, *font)) return false;
+  if (!font || !g.LoadAPIFont(fontID, *font))
+    return false;
   g.CachePlatformFont(fontID, *font);
   return true;
 }
@@ -48,26 +53,30 @@ bool RegisterFont(IGui& g, const char* fontID, MakeFont&& make)
 
 bool IGui::LoadFont(const char* fontID, void* pData, int dataSize)
 {
-  if (!pData || dataSize <= 0) return false;
+  if (!pData || dataSize <= 0)
+    return false;
   return RegisterFont(*this, fontID, [&] { return LoadPlatformFont(fontID, pData, dataSize); });
 }
 
 bool IGui::LoadFont(const char* fontID, const char* fileNameOrResID)
 {
-  if (!fileNameOrResID || !fileNameOrResID[0]) return false;
+  if (!fileNameOrResID || !fileNameOrResID[0])
+    return false;
   return RegisterFont(*this, fontID, [&] { return LoadPlatformFont(fontID, fileNameOrResID); });
 }
 
 bool IGui::LoadFont(const char* fontID, const char* fontName, ETextStyle style)
 {
-  if (!fontName || !fontName[0]) return false;
+  if (!fontName || !fontName[0])
+    return false;
   return RegisterFont(*this, fontID, [&] { return LoadPlatformFont(fontID, fontName, style); });
 }
 
 void IGui::RetainBitmap(const IBitmap& bitmap, const char* cacheName)
 {
   APIBitmap* api = bitmap.GetAPIBitmap();
-  if (!api) return;
+  if (!api)
+    return;
   StaticCache<APIBitmap>& cache = BitmapStore();
   ScopedLock lock(cache.GetMutex());
   cache.Add(api, cacheName, api->GetScale());
@@ -76,17 +85,19 @@ void IGui::RetainBitmap(const IBitmap& bitmap, const char* cacheName)
 void IGui::ReleaseBitmap(const IBitmap& bitmap)
 {
   APIBitmap* api = bitmap.GetAPIBitmap();
-  if (!api) return;
+  if (!api)
+    return;
   StaticCache<APIBitmap>& cache = BitmapStore();
   ScopedLock lock(cache.GetMutex());
   cache.Remove(api);
 }
 
-EResourceSource IGui::SearchScaledResource(const char* name, const char* type, StringBuf& location,
-                                             int targetScale, int& sourceScale)
+EResourceSource IGui::SearchScaledResource(const char* name, const char* type, StringBuf& location, int targetScale,
+                                           int& sourceScale)
 {
   sourceScale = targetScale;
-  if (targetScale <= 0) return plugkit::kNotFound;
+  if (targetScale <= 0)
+    return plugkit::kNotFound;
   if (!name || !name[0])
   {
     sourceScale = 0;
@@ -108,7 +119,8 @@ EResourceSource IGui::SearchScaledResource(const char* name, const char* type, S
     const std::string variant = order[i] == 1 ? std::string(name) : base + "@" + std::to_string(order[i]) + "x" + ext;
     const EResourceSource found = plugkit::LocateResource(variant.c_str(), type, location, GetBundleIdentifier(),
                                                           GetWinModuleHandle(), GetResourceSubPath());
-    if (found == plugkit::kFilePath || found == plugkit::kEmbedded) return found;
+    if (found == plugkit::kFilePath || found == plugkit::kEmbedded)
+      return found;
   }
   sourceScale = 0;
   return plugkit::kNotFound;
@@ -124,16 +136,10 @@ const char* BitmapExtension(const char* name)
 }
 
 // A's scale equals the whole number s (the scales of loaded bitmaps are whole).
-bool ScaleIs(const APIBitmap* api, int s)
-{
-  return api->GetScale() == static_cast<float>(s);
-}
+bool ScaleIs(const APIBitmap* api, int s) { return api->GetScale() == static_cast<float>(s); }
 
 // A decoder that could not make an image still returns a bitmap, of size 0.
-bool Decoded(const APIBitmap* api)
-{
-  return api && api->GetWidth() > 0 && api->GetHeight() > 0;
-}
+bool Decoded(const APIBitmap* api) { return api && api->GetWidth() > 0 && api->GetHeight() > 0; }
 
 } // namespace
 
@@ -146,7 +152,8 @@ APIBitmap* IGui::SearchBitmapInCache(const char* name, int targetScale, int& sou
   for (int i = 0; i < n; ++i)
   {
     sourceScale = order[i];
-    if (APIBitmap* api = store.Find(name, order[i])) return api;
+    if (APIBitmap* api = store.Find(name, order[i]))
+      return api;
   }
   sourceScale = 0;
   return nullptr;
@@ -164,33 +171,40 @@ IBitmap IGui::FinishLoadedBitmap(APIBitmap* api, bool loadedHere, const char* na
   if (ScaleIs(api, targetScale))
   {
     // The cache owns what was loaded here: callers never delete a loaded bitmap.
-    if (loadedHere) RetainBitmap(bitmap, name);
+    if (loadedHere)
+      RetainBitmap(bitmap, name);
     return bitmap;
   }
   // Another scale: only the copy rendered at the target scale is kept.
   IBitmap scaled = ScaleBitmap(bitmap, name, targetScale);
-  if (loadedHere) delete api;
+  if (loadedHere)
+    delete api;
   return scaled;
 }
 
 IBitmap IGui::LoadBitmap(const char* name, const void* pData, int dataSize, int nStates, bool framesAreHorizontal,
                          int targetScale)
 {
-  if (!name) return IBitmap();
-  if (targetScale == 0) targetScale = static_cast<int>(std::ceil(mScreenScale));
-  if (targetScale <= 0) return IBitmap();
+  if (!name)
+    return IBitmap();
+  if (targetScale == 0)
+    targetScale = static_cast<int>(std::ceil(mScreenScale));
+  if (targetScale <= 0)
+    return IBitmap();
   StaticCache<APIBitmap>& store = BitmapStore();
   ScopedLock lock(store.GetMutex());
   if (APIBitmap* cached = store.Find(name, targetScale))
     return IBitmap(cached, nStates, framesAreHorizontal, name);
-  if (!IsBitmapExtensionSupported(BitmapExtension(name))) return IBitmap();
+  if (!IsBitmapExtensionSupported(BitmapExtension(name)))
+    return IBitmap();
   int sourceScale = 0;
   APIBitmap* api = SearchBitmapInCache(name, targetScale, sourceScale);
   const bool loadedHere = api == nullptr;
   if (loadedHere)
   {
     // The bytes are the 1x image.
-    if (!pData || dataSize <= 0) return IBitmap();
+    if (!pData || dataSize <= 0)
+      return IBitmap();
     api = LoadAPIBitmap(name, pData, dataSize, 1);
   }
   return FinishLoadedBitmap(api, loadedHere, name, nStates, framesAreHorizontal, targetScale);
@@ -198,15 +212,19 @@ IBitmap IGui::LoadBitmap(const char* name, const void* pData, int dataSize, int 
 
 IBitmap IGui::LoadBitmap(const char* fileNameOrResID, int nStates, bool framesAreHorizontal, int targetScale)
 {
-  if (!fileNameOrResID) return IBitmap();
-  if (targetScale == 0) targetScale = static_cast<int>(std::ceil(mScreenScale));
-  if (targetScale <= 0) return IBitmap();
+  if (!fileNameOrResID)
+    return IBitmap();
+  if (targetScale == 0)
+    targetScale = static_cast<int>(std::ceil(mScreenScale));
+  if (targetScale <= 0)
+    return IBitmap();
   StaticCache<APIBitmap>& store = BitmapStore();
   ScopedLock lock(store.GetMutex());
   if (APIBitmap* cached = store.Find(fileNameOrResID, targetScale))
     return IBitmap(cached, nStates, framesAreHorizontal, fileNameOrResID);
   const char* ext = BitmapExtension(fileNameOrResID);
-  if (!IsBitmapExtensionSupported(ext)) return IBitmap();
+  if (!IsBitmapExtensionSupported(ext))
+    return IBitmap();
 
   StringBuf location(nullptr, 0, 128);
   int sourceScale = 0;
@@ -215,11 +233,12 @@ IBitmap IGui::LoadBitmap(const char* fileNameOrResID, int nStates, bool framesAr
   bool loadedHere = false;
   if (found == plugkit::kNotFound)
   {
-    api = SearchBitmapInCache(fileNameOrResID, targetScale, sourceScale);  // a copy at another scale
+    api = SearchBitmapInCache(fileNameOrResID, targetScale, sourceScale); // a copy at another scale
   }
   else
   {
-    if (sourceScale != targetScale) api = store.Find(fileNameOrResID, sourceScale);
+    if (sourceScale != targetScale)
+      api = store.Find(fileNameOrResID, sourceScale);
     if (!api)
     {
       api = LoadAPIBitmap(location.Get(), sourceScale, found, ext);
@@ -227,7 +246,8 @@ IBitmap IGui::LoadBitmap(const char* fileNameOrResID, int nStates, bool framesAr
     }
   }
   // Nothing found and nothing cached: the invalid bitmap.
-  if (!api) return IBitmap();
+  if (!api)
+    return IBitmap();
   return FinishLoadedBitmap(api, loadedHere, fileNameOrResID, nStates, framesAreHorizontal, targetScale);
 }
 
@@ -240,27 +260,34 @@ IBitmap IGui::GetScaledBitmap(const IBitmap& source)
 
 ISVG IGui::LoadSVG(const char* name, const void* pData, int dataSize, const char* units, float dpi)
 {
-  if (!name) return ISVG();
+  if (!name)
+    return ISVG();
   StaticCache<SVGHolder>& cache = GetStaticSVGCache();
   ScopedLock lock(cache.GetMutex());
-  if (const SVGHolder* holder = cache.Find(name, 1.0)) return ISVG(holder->mImage);
-  if (!pData || dataSize <= 0) return ISVG();
+  if (const SVGHolder* holder = cache.Find(name, 1.0))
+    return ISVG(holder->mImage);
+  if (!pData || dataSize <= 0)
+    return ISVG();
   // The parser reads NUL-terminated text: a copy of exactly these bytes and a NUL.
   const std::string text(static_cast<const char*>(pData), static_cast<size_t>(dataSize));
   NSVGimage* image = nsvgParse(text.c_str(), units, dpi);
-  if (!image) return ISVG();  // nothing cached: a later call tries again
+  if (!image)
+    return ISVG(); // nothing cached: a later call tries again
   cache.Add(new SVGHolder(image, nsvgDelete), name, 1.0);
   return ISVG(image);
 }
 
 ISVG IGui::LoadSVG(const char* fileNameOrResID, const char* units, float dpi)
 {
-  if (!fileNameOrResID) return ISVG();
+  if (!fileNameOrResID)
+    return ISVG();
   StaticCache<SVGHolder>& cache = GetStaticSVGCache();
   ScopedLock lock(cache.GetMutex());
-  if (const SVGHolder* holder = cache.Find(fileNameOrResID, 1.0)) return ISVG(holder->mImage);
+  if (const SVGHolder* holder = cache.Find(fileNameOrResID, 1.0))
+    return ISVG(holder->mImage);
   const RawBitmapData data = LoadResource(fileNameOrResID, "svg");
-  if (data.GetSize() <= 0) return ISVG();
+  if (data.GetSize() <= 0)
+    return ISVG();
   return LoadSVG(fileNameOrResID, data.Get(), data.GetSize(), units, dpi);
 }
 
@@ -273,7 +300,8 @@ RawBitmapData IGui::LoadResource(const char* fileNameOrResID, const char* resTyp
   if (found == plugkit::kFilePath)
   {
     std::FILE* f = plugkit::OpenFileUtf8(location.Get(), "rb");
-    if (!f) return data;
+    if (!f)
+      return data;
     bool ok = false;
     if (std::fseek(f, 0, SEEK_END) == 0)
     {
@@ -282,17 +310,17 @@ RawBitmapData IGui::LoadResource(const char* fileNameOrResID, const char* resTyp
       {
         data.Resize(static_cast<int>(size));
         ok = data.GetSize() == static_cast<int>(size) &&
-             std::fread(data.Get(), 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
+            std::fread(data.Get(), 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
       }
     }
     std::fclose(f);
-    if (!ok) data.Resize(0);  // a file not read completely gives nothing
+    if (!ok)
+      data.Resize(0); // a file not read completely gives nothing
   }
   else if (found == plugkit::kEmbedded)
   {
     int size = 0;
-    const unsigned char* bytes =
-        plugkit::LoadEmbeddedResource(location.Get(), resType, size, GetWinModuleHandle());
+    const unsigned char* bytes = plugkit::LoadEmbeddedResource(location.Get(), resType, size, GetWinModuleHandle());
     if (bytes && size > 0)
     {
       data.Resize(size);
@@ -308,7 +336,8 @@ RawBitmapData IGui::LoadResource(const char* fileNameOrResID, const char* resTyp
 IBitmap IGui::ScaleBitmap(const IBitmap& inBitmap, const char* cacheName, int targetScale)
 {
   APIBitmap* source = inBitmap.GetAPIBitmap();
-  if (!BitmapIsDrawable(inBitmap) || targetScale <= 0) return IBitmap();
+  if (!BitmapIsDrawable(inBitmap) || targetScale <= 0)
+    return IBitmap();
   // The exact scales are put back afterwards (a fractional screen scale is not rounded up).
   const float screenScale = mScreenScale;
   const float drawScale = mDrawScale;
@@ -334,7 +363,7 @@ IBitmap IGui::ScaleBitmap(const IBitmap& inBitmap, const char* cacheName, int ta
   }
   else
   {
-    delete scaled;  // no framebuffer could be made: nothing to keep
+    delete scaled; // no framebuffer could be made: nothing to keep
   }
   mScreenScale = screenScale;
   mDrawScale = drawScale;

@@ -23,19 +23,23 @@ bool EnclosedOddTimes(const NSVGshape& shape, const NSVGpath& path)
   int crossings = 0;
   for (const NSVGpath* other = shape.paths; other; other = other->next)
   {
-    if (other == &path || other->npts <= 3) continue;
+    if (other == &path || other->npts <= 3)
+      continue;
     // The ray runs up and to the left from its start, and the polygon's corners lie inside
     // its path's bounds: a path wholly to the right of or below the start cannot cross it.
-    if (other->bounds[0] > rayStart[0] || other->bounds[1] > rayStart[1]) continue;
+    if (other->bounds[0] > rayStart[0] || other->bounds[1] > rayStart[1])
+      continue;
     for (int i = 0; i < other->npts; i += 3)
     {
       const float* a = other->pts + 2 * i;
-      const int next = i + 3 < other->npts ? i + 3 : 0;  // the last edge returns to the start
+      const int next = i + 3 < other->npts ? i + 3 : 0; // the last edge returns to the start
       const float* b = other->pts + 2 * next;
-      const float t = IntersectLines(rayStart, rayEnd, a, b);  // along the edge
-      if (!(t >= 0.f && t < 1.f)) continue;                     // NaN (parallel) never counts
-      const float u = IntersectLines(a, b, rayStart, rayEnd);  // along the ray
-      if (u >= 0.f) ++crossings;
+      const float t = IntersectLines(rayStart, rayEnd, a, b); // along the edge
+      if (!(t >= 0.f && t < 1.f))
+        continue;                                             // NaN (parallel) never counts
+      const float u = IntersectLines(a, b, rayStart, rayEnd); // along the ray
+      if (u >= 0.f)
+        ++crossings;
     }
   }
   return (crossings % 2) == 1;
@@ -71,18 +75,23 @@ IColor ColorOf(unsigned int abgr, int alpha)
 
 void IGui::DrawSVG(const ISVG& svg, const IRECT& bounds, const IBlend* pBlend)
 {
-  if (!svg.IsValid()) return;
+  if (!svg.IsValid())
+    return;
   const float w = svg.W();
   const float h = svg.H();
-  if (!(w > 0.f && h > 0.f)) return;
+  if (!(w > 0.f && h > 0.f))
+    return;
   const float scale = std::min(bounds.W() / w, bounds.H() / h);
   // A rectangle without area (or not a number) would make a singular transform.
-  if (!(scale > 0.f) || !std::isfinite(scale)) return;
+  if (!(scale > 0.f) || !std::isfinite(scale))
+    return;
   PathTransformSave();
   double x = bounds.L;
   double y = bounds.T;
-  if (bounds.W() > w * scale) x += static_cast<double>(bounds.W()) * 0.5 - static_cast<double>(w * scale) * 0.5;
-  if (bounds.H() > h * scale) y += static_cast<double>(bounds.H()) * 0.5 - static_cast<double>(h * scale) * 0.5;
+  if (bounds.W() > w * scale)
+    x += static_cast<double>(bounds.W()) * 0.5 - static_cast<double>(w * scale) * 0.5;
+  if (bounds.H() > h * scale)
+    y += static_cast<double>(bounds.H()) * 0.5 - static_cast<double>(h * scale) * 0.5;
   PathTransformTranslate(static_cast<float>(x), static_cast<float>(y));
   PathTransformScale(scale, scale);
   DrawSVGShapes(svg, pBlend);
@@ -92,7 +101,8 @@ void IGui::DrawSVG(const ISVG& svg, const IRECT& bounds, const IBlend* pBlend)
 void IGui::DrawRotatedSVG(const ISVG& svg, float destCentreX, float destCentreY, float width, float height,
                           double angle, const IBlend* pBlend)
 {
-  if (!svg.IsValid()) return;
+  if (!svg.IsValid())
+    return;
   PathTransformSave();
   PathTransformTranslate(destCentreX, destCentreY);
   PathTransformRotate(static_cast<float>(angle));
@@ -102,14 +112,17 @@ void IGui::DrawRotatedSVG(const ISVG& svg, float destCentreX, float destCentreY,
 
 void IGui::DrawSVGShapes(const ISVG& svg, const IBlend* pBlend)
 {
-  if (!svg.IsValid()) return;
+  if (!svg.IsValid())
+    return;
   for (const NSVGshape* shape = svg.mImage->shapes; shape; shape = shape->next)
   {
-    if (!(shape->flags & NSVG_FLAGS_VISIBLE)) continue;
+    if (!(shape->flags & NSVG_FLAGS_VISIBLE))
+      continue;
     PathClear();
     for (const NSVGpath* path = shape->paths; path; path = path->next)
     {
-      if (path->npts < 1) continue;
+      if (path->npts < 1)
+        continue;
       const float* p = path->pts;
       PathMoveTo(p[0], p[1]);
       for (int i = 1; i + 2 < path->npts; i += 3)
@@ -117,7 +130,8 @@ void IGui::DrawSVGShapes(const ISVG& svg, const IBlend* pBlend)
         const float* c = p + 2 * i;
         PathCubicBezierTo(c[0], c[1], c[2], c[3], c[4], c[5]);
       }
-      if (path->closed) PathClose();
+      if (path->closed)
+        PathClose();
       // Clockwise makes a hole, counter-clockwise a solid area.
       PathSetWinding(EnclosedOddTimes(*shape, *path));
     }
@@ -153,7 +167,8 @@ IPattern IGui::GetSVGPattern(const NSVGpaint& paint, float opacity)
     {
       const NSVGgradient* g = paint.gradient;
       IPattern pattern(paint.type == NSVG_PAINT_LINEAR_GRADIENT ? kLinearPattern : kRadialPattern);
-      if (!g) return pattern;  // no stops: not drawable, draws nothing
+      if (!g)
+        return pattern; // no stops: not drawable, draws nothing
       switch (g->spread)
       {
         case NSVG_SPREAD_REFLECT: pattern.mExtend = kExtendReflect; break;
@@ -165,8 +180,7 @@ IPattern IGui::GetSVGPattern(const NSVGpaint& paint, float opacity)
         pattern.AddStop(ColorOf(g->stops[i].color, 255), g->stops[i].offset);
       return pattern;
     }
-    default:
-      return IPattern(IColor(alpha, 0, 0, 0));
+    default: return IPattern(IColor(alpha, 0, 0, 0));
   }
 }
 

@@ -29,7 +29,8 @@ void IGui::InsertBackground(IControl* control)
   InitSpecialControl(control);
   mControls.Insert(0, control);
   // The mouse-over index counts controls: it moved with the insertion.
-  if (mMouseOverIdx >= 0) ++mMouseOverIdx;
+  if (mMouseOverIdx >= 0)
+    ++mMouseOverIdx;
 }
 
 void IGui::AttachBackground(const char* fileName)
@@ -38,15 +39,9 @@ void IGui::AttachBackground(const char* fileName)
   InsertBackground(new IBitmapControl(0.f, 0.f, bitmap, -1, kBlendDefault));
 }
 
-void IGui::AttachSVGBackground(const char* fileName)
-{
-  AttachSVGBackground(LoadSVG(fileName, "px", 72.f));
-}
+void IGui::AttachSVGBackground(const char* fileName) { AttachSVGBackground(LoadSVG(fileName, "px", 72.f)); }
 
-void IGui::AttachSVGBackground(const ISVG& svg)
-{
-  InsertBackground(new ISVGControl(GetBounds(), svg, true));
-}
+void IGui::AttachSVGBackground(const ISVG& svg) { InsertBackground(new ISVGControl(GetBounds(), svg, true)); }
 
 void IGui::AttachPanelBackground(const IPattern& pattern)
 {
@@ -57,7 +52,8 @@ void IGui::AttachPanelBackground(const IPattern& pattern)
 
 void IGui::AttachCornerResizer(ICornerResizerControl* control, EUIResizerMode mode, bool layoutOnResize)
 {
-  if (!control) return;
+  if (!control)
+    return;
   if (mCornerResizer)
   {
     delete static_cast<IControl*>(control);
@@ -83,21 +79,24 @@ void IGui::AttachBubbleControl(const IText& text)
 
 void IGui::AttachBubbleControl(IBubbleControl* bubble)
 {
-  if (!bubble) return;
+  if (!bubble)
+    return;
   InitSpecialControl(bubble);
   mBubbleControls.Add(static_cast<IControl*>(bubble));
 }
 
 void IGui::AttachPopupMenuControl(const IText& text, const IRECT& bounds)
 {
-  if (mPopupControl) return;
+  if (mPopupControl)
+    return;
   mPopupControl.reset(new IPopupMenuControl(-1, text, IRECT(), bounds));
   InitSpecialControl(mPopupControl.get());
 }
 
 void IGui::AttachTextEntryControl()
 {
-  if (mTextEntryControl) return;
+  if (mTextEntryControl)
+    return;
   mTextEntryControl.reset(new ITextEntryControl());
   InitSpecialControl(mTextEntryControl.get());
 }
@@ -121,7 +120,8 @@ void IGui::ShowFPSDisplay(bool enable)
 void IGui::StyleAllVectorControls(const IVStyle& style)
 {
   ForStandardControls([&](IControl* control) {
-    if (auto* vb = dynamic_cast<IVectorBase*>(control)) vb->SetStyle(style);
+    if (auto* vb = dynamic_cast<IVectorBase*>(control))
+      vb->SetStyle(style);
   });
 }
 

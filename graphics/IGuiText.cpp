@@ -10,7 +10,8 @@ namespace gui {
 
 void IGui::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend)
 {
-  if (!str || !str[0]) return;
+  if (!str || !str[0])
+    return;
   DoDrawText(text, str, bounds, pBlend);
 }
 
@@ -22,7 +23,8 @@ void IGui::DrawText(const IText& text, const char* str, float x, float y, const 
 
 float IGui::MeasureText(const IText& text, const char* str, IRECT& bounds) const
 {
-  if (!str || !str[0]) return 0.f;
+  if (!str || !str[0])
+    return 0.f;
   return DoMeasureText(text, str, bounds);
 }
 
@@ -37,15 +39,16 @@ IRECT BoxOf(double x1, double y1, double x2, double y2)
 
 void IGui::CalculateTextRotation(const IText& text, const IRECT& bounds, IRECT& rect, double& tx, double& ty) const
 {
-  if (text.mAngle == 0.f) return;
+  if (text.mAngle == 0.f)
+    return;
 
   IMatrix m;
   m.Rotate(text.mAngle);
 
-  double x1 = rect.L, y1 = rect.T;  // left-top
-  double x2 = rect.L, y2 = rect.B;  // left-bottom
-  double x3 = rect.R, y3 = rect.T;  // right-top
-  double x4 = rect.R, y4 = rect.B;  // right-bottom
+  double x1 = rect.L, y1 = rect.T; // left-top
+  double x2 = rect.L, y2 = rect.B; // left-bottom
+  double x3 = rect.R, y3 = rect.T; // right-top
+  double x4 = rect.R, y4 = rect.B; // right-bottom
   m.TransformPoint(x1, y1);
   m.TransformPoint(x2, y2);
   m.TransformPoint(x3, y3);

@@ -15,19 +15,14 @@ constexpr int kListGranularity = 4096;
 // --- Item ---------------------------------------------------------------------
 
 IPopupMenu::Item::Item(const char* text, int flags, int tag)
-  : mText(text, 0, kTextGranularity), mFlags(flags), mTag(tag)
-{
-}
+    : mText(text, 0, kTextGranularity), mFlags(flags), mTag(tag)
+{}
 
 IPopupMenu::Item::Item(const char* text, IPopupMenu* submenu, int flags, int tag)
-  : mText(text, 0, kTextGranularity), mSubmenu(submenu), mFlags(flags), mTag(tag)
-{
-}
+    : mText(text, 0, kTextGranularity), mSubmenu(submenu), mFlags(flags), mTag(tag)
+{}
 
-IPopupMenu::Item::~Item()
-{
-  delete mSubmenu;
-}
+IPopupMenu::Item::~Item() { delete mSubmenu; }
 
 bool IPopupMenu::Item::GetIsChoosable() const
 {
@@ -36,31 +31,29 @@ bool IPopupMenu::Item::GetIsChoosable() const
 
 void IPopupMenu::Item::SetSubmenu(IPopupMenu* submenu)
 {
-  if (submenu == mSubmenu) return;
+  if (submenu == mSubmenu)
+    return;
   delete mSubmenu;
   mSubmenu = submenu;
 }
 
 // --- Menu ---------------------------------------------------------------------
 
-IPopupMenu::IPopupMenu() : mMenuItems(kListGranularity), mTitle(nullptr, 0, kTextGranularity)
-{
-}
+IPopupMenu::IPopupMenu() : mMenuItems(kListGranularity), mTitle(nullptr, 0, kTextGranularity) {}
 
 IPopupMenu::IPopupMenu(const char* title, std::initializer_list<const char*> items, IPopupFunction func)
-  : mMenuItems(kListGranularity), mPopupFunc(std::move(func)), mTitle(title, 0, kTextGranularity)
+    : mMenuItems(kListGranularity), mPopupFunc(std::move(func)), mTitle(title, 0, kTextGranularity)
 {
-  for (const char* text : items) AddItem(text);
+  for (const char* text : items)
+    AddItem(text);
 }
 
-IPopupMenu::~IPopupMenu()
-{
-  mMenuItems.Empty(true);
-}
+IPopupMenu::~IPopupMenu() { mMenuItems.Empty(true); }
 
 IPopupMenu::Item* IPopupMenu::AddItem(Item* item, int index)
 {
-  if (!item) return nullptr;
+  if (!item)
+    return nullptr;
   const int before = mMenuItems.GetSize();
   if (index < 0 || index >= before)
     mMenuItems.Add(item);
@@ -85,15 +78,9 @@ IPopupMenu::Item* IPopupMenu::AddItem(const char* text, IPopupMenu* submenu, int
   return AddItem(new Item(text, submenu, Item::kNoFlags, tag));
 }
 
-IPopupMenu::Item* IPopupMenu::AddSeparator(int index)
-{
-  return AddItem(new Item("", Item::kSeparator), index);
-}
+IPopupMenu::Item* IPopupMenu::AddSeparator(int index) { return AddItem(new Item("", Item::kSeparator), index); }
 
-void IPopupMenu::RemoveItem(int index)
-{
-  mMenuItems.Delete(index, true);
-}
+void IPopupMenu::RemoveItem(int index) { mMenuItems.Delete(index, true); }
 
 const char* IPopupMenu::GetItemText(int index) const
 {
@@ -104,18 +91,21 @@ const char* IPopupMenu::GetItemText(int index) const
 bool IPopupMenu::HasSubmenus() const
 {
   for (int i = 0; i < NItems(); ++i)
-    if (GetItem(i)->GetSubmenu()) return true;
+    if (GetItem(i)->GetSubmenu())
+      return true;
   return false;
 }
 
 void IPopupMenu::CheckItem(int index, bool checked)
 {
-  if (Item* item = GetItem(index)) item->SetChecked(checked);
+  if (Item* item = GetItem(index))
+    item->SetChecked(checked);
 }
 
 void IPopupMenu::CheckItemAlone(int index)
 {
-  for (int i = 0; i < NItems(); ++i) GetItem(i)->SetChecked(i == index);
+  for (int i = 0; i < NItems(); ++i)
+    GetItem(i)->SetChecked(i == index);
 }
 
 bool IPopupMenu::IsItemChecked(int index) const
@@ -126,7 +116,8 @@ bool IPopupMenu::IsItemChecked(int index) const
 
 void IPopupMenu::SetItemEnabled(int index, bool enabled)
 {
-  if (Item* item = GetItem(index)) item->SetEnabled(enabled);
+  if (Item* item = GetItem(index))
+    item->SetEnabled(enabled);
 }
 
 void IPopupMenu::Clear()
@@ -138,7 +129,8 @@ void IPopupMenu::Clear()
 bool IPopupMenu::ChooseItem(int index)
 {
   const Item* item = GetItem(index);
-  if (!item || !item->GetIsChoosable()) return false;
+  if (!item || !item->GetIsChoosable())
+    return false;
   mChosenItemIdx = index;
   ExecFunction();
   return true;
@@ -173,7 +165,8 @@ void IPopupMenu::GetDisplayText(int index, StringBuf& out) const
 
 void IPopupMenu::ExecFunction()
 {
-  if (mPopupFunc) mPopupFunc(this);
+  if (mPopupFunc)
+    mPopupFunc(this);
 }
 
 } // namespace gui

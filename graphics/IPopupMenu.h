@@ -29,10 +29,10 @@ public:
     enum EFlags : int
     {
       kNoFlags = 0,
-      kDisabled = 1,   // greyed, cannot be chosen
-      kTitle = 2,      // a heading
-      kChecked = 4,    // shown with a check mark
-      kSeparator = 8   // a separator line; its text is ignored
+      kDisabled = 1, // greyed, cannot be chosen
+      kTitle = 2,    // a heading
+      kChecked = 4,  // shown with a check mark
+      kSeparator = 8 // a separator line; its text is ignored
     };
 
     explicit Item(const char* text, int flags = kNoFlags, int tag = -1);
@@ -81,9 +81,9 @@ public:
   enum EPrefix : int
   {
     kPrefixNone = 0,
-    kPrefixOneDigit = 1,    // "%1d: "
-    kPrefixTwoDigits = 2,   // "%02d: "
-    kPrefixThreeDigits = 3  // "%03d: "
+    kPrefixOneDigit = 1,   // "%1d: "
+    kPrefixTwoDigits = 2,  // "%02d: "
+    kPrefixThreeDigits = 3 // "%03d: "
   };
 
   // An empty menu: no title, no items, no function.

@@ -7,10 +7,7 @@ namespace gui {
 
 PlatformFont::~PlatformFont() = default;
 
-std::unique_ptr<FontData> PlatformFont::GetFontData() const
-{
-  return std::make_unique<FontData>();
-}
+std::unique_ptr<FontData> PlatformFont::GetFontData() const { return std::make_unique<FontData>(); }
 
 } // namespace gui
 } // namespace plugkit

@@ -10,7 +10,8 @@ namespace gui {
 BlurKernel MakeBlurKernel(float radiusPixels)
 {
   float s = radiusPixels + 1.f;
-  if (!(s >= 1.f)) s = 1.f;  // NaN too
+  if (!(s >= 1.f))
+    s = 1.f; // NaN too
   // A radius that no layer could use is capped: the kernel never needs to be
   // wider than the widest layer a frame buffer can hold.
   s = std::min(s, 16384.f);
@@ -20,9 +21,10 @@ BlurKernel MakeBlurKernel(float radiusPixels)
   kernel.weights.resize(static_cast<size_t>(k));
   for (int i = 0; i < k; ++i)
     kernel.weights[static_cast<size_t>(i)] =
-      static_cast<uint8_t>(static_cast<int>(std::roundf(std::exp(-static_cast<float>(i * i) * c) * 255.f)));
+        static_cast<uint8_t>(static_cast<int>(std::roundf(std::exp(-static_cast<float>(i * i) * c) * 255.f)));
   kernel.norm = kernel.weights[0];
-  for (int i = 1; i < k; ++i) kernel.norm += 2u * kernel.weights[static_cast<size_t>(i)];
+  for (int i = 1; i < k; ++i)
+    kernel.norm += 2u * kernel.weights[static_cast<size_t>(i)];
   return kernel;
 }
 
@@ -44,7 +46,8 @@ void BlurPass(uint8_t* out, const uint8_t* in, const BlurKernel& kernel, int wid
       run = v == last ? run + 1 : 1;
       last = v;
     };
-    for (int t = 0; t < std::min(k - 1, width); ++t) feed(t);
+    for (int t = 0; t < std::min(k - 1, width); ++t)
+      feed(t);
     for (int j = 0; j < width; ++j)
     {
       const int rightEnd = j + k - 1;
@@ -54,7 +57,7 @@ void BlurPass(uint8_t* out, const uint8_t* in, const BlurKernel& kernel, int wid
         if (j >= k - 1 && run >= 2 * k - 1)
         {
           out[static_cast<std::ptrdiff_t>(j) * outStride + static_cast<std::ptrdiff_t>(i) * 4] =
-            static_cast<uint8_t>(last);
+              static_cast<uint8_t>(last);
           continue;
         }
       }
@@ -62,8 +65,10 @@ void BlurPass(uint8_t* out, const uint8_t* in, const BlurKernel& kernel, int wid
       const int lo = std::min(k - 1, j);
       const int hi = std::min(k - 1, width - 1 - j);
       uint32_t sum = static_cast<uint32_t>(row[4 * j]) * w[0];
-      for (int t = 1; t <= lo; ++t) sum += static_cast<uint32_t>(row[4 * (j - t)]) * w[t];
-      for (int t = 1; t <= hi; ++t) sum += static_cast<uint32_t>(row[4 * (j + t)]) * w[t];
+      for (int t = 1; t <= lo; ++t)
+        sum += static_cast<uint32_t>(row[4 * (j - t)]) * w[t];
+      for (int t = 1; t <= hi; ++t)
+        sum += static_cast<uint32_t>(row[4 * (j + t)]) * w[t];
       const uint32_t v = std::min<uint32_t>(sum / kernel.norm, 255u);
       out[static_cast<std::ptrdiff_t>(j) * outStride + static_cast<std::ptrdiff_t>(i) * 4] = static_cast<uint8_t>(v);
     }
@@ -72,10 +77,11 @@ void BlurPass(uint8_t* out, const uint8_t* in, const BlurKernel& kernel, int wid
 
 void BlurAlpha(uint8_t* pixels, int width, int height, int alphaIndex, bool flipped, const BlurKernel& kernel)
 {
-  if (!pixels || width <= 0 || height <= 0) return;
+  if (!pixels || width <= 0 || height <= 0)
+    return;
   const int size = width * height * 4;
   std::vector<uint8_t> transposed(static_cast<size_t>(size));
-  const int columnStride = size / width;  // one row of the transposed image
+  const int columnStride = size / width; // one row of the transposed image
   const int rowStride = size / height;
   const int inStride = flipped ? -rowStride : rowStride;
   uint8_t* a = pixels + alphaIndex;

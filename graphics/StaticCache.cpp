@@ -14,7 +14,8 @@ constexpr size_t kSuffixCapacity = 400;
 size_t FormatScaleSuffix(double scale, char (&buf)[kSuffixCapacity])
 {
   const int n = FormatText(buf, kSuffixCapacity, "-%.1fx", scale);
-  if (n < 0) return 0;
+  if (n < 0)
+    return 0;
   const size_t len = static_cast<size_t>(n);
   return len < kSuffixCapacity ? len : kSuffixCapacity - 1;
 }
@@ -23,7 +24,8 @@ size_t FormatScaleSuffix(double scale, char (&buf)[kSuffixCapacity])
 
 uint64_t FNV1aHash(const char* text)
 {
-  if (!text) text = "";
+  if (!text)
+    text = "";
   return FNV1aHash(text, std::strlen(text));
 }
 
@@ -39,7 +41,8 @@ uint64_t StaticCacheKeyHash(const char* name, double scale)
 {
   char suffix[kSuffixCapacity];
   const size_t suffixLen = FormatScaleSuffix(scale, suffix);
-  if (!name) name = "";
+  if (!name)
+    name = "";
   const uint64_t h = FNV1aHash(name, std::strlen(name));
   return FNV1aHash(suffix, suffixLen, h);
 }

@@ -67,14 +67,16 @@ public:
   // removed or the cache is cleared.
   T* Find(const char* name, double scale)
   {
-    if (!name) name = "";
+    if (!name)
+      name = "";
     const uint64_t hash = KeyHash(name, scale);
     ScopedLock lock(mMutex);
     const int n = mItems.GetSize();
     for (int i = 0; i < n; ++i)
     {
       Entry* e = mItems.Get(i);
-      if (e->hash == hash && e->scale == scale && TextEqual(e->name.Get(), name)) return e->data;
+      if (e->hash == hash && e->scale == scale && TextEqual(e->name.Get(), name))
+        return e->data;
     }
     return nullptr;
   }
@@ -85,19 +87,23 @@ public:
   // promised to own it.
   void Add(T* data, const char* name, double scale)
   {
-    if (!data) return;
-    if (!name) name = "";
+    if (!data)
+      return;
+    if (!name)
+      name = "";
     Entry* e = new Entry(KeyHash(name, scale), name, scale, data);
     ScopedLock lock(mMutex);
     const int before = mItems.GetSize();
     mItems.Add(e);
-    if (mItems.GetSize() != before + 1) delete e;
+    if (mItems.GetSize() != before + 1)
+      delete e;
   }
 
   // Deletes the first entry holding data, with its item; nothing when none does.
   void Remove(const T* data)
   {
-    if (!data) return;
+    if (!data)
+      return;
     ScopedLock lock(mMutex);
     const int n = mItems.GetSize();
     for (int i = 0; i < n; ++i)
@@ -129,8 +135,10 @@ public:
   void Release()
   {
     ScopedLock lock(mMutex);
-    if (mCount <= 0) return;
-    if (--mCount == 0) Clear();
+    if (mCount <= 0)
+      return;
+    if (--mCount == 0)
+      Clear();
   }
 
   int GetRefCount()

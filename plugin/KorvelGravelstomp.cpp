@@ -51,7 +51,7 @@ PluginConfig MakeKorvelConfig()
 }
 
 KorvelGravelstomp::KorvelGravelstomp(const InstanceInfo& info)
-: PluginWrapperBase(info, MakeKorvelConfig(), kWrapperApi)
+    : PluginWrapperBase(info, MakeKorvelConfig(), kWrapperApi)
 {
   for (int i = 0; i < kNumParams; ++i)
   {
@@ -125,7 +125,7 @@ void KorvelGravelstomp::InitParams()
   GetParam(kParamPedalTone)->InitDouble("TS9 Tone", 5.0, 0.0, 10.0, 0.1, "", kFlagCarried, "", linear);
   GetParam(kParamPedalLevel)->InitDouble("TS9 Level", 5.0, 0.0, 10.0, 0.1, "", kFlagCarried, "", linear);
   GetParam(kParamAmpDistortion)
-    ->InitDouble("Amp Distortion", 0.0, 0.0, 10.0, 0.1, "", kFlagCarried, "", IParam::ShapePowCurve(0.5));
+      ->InitDouble("Amp Distortion", 0.0, 0.0, 10.0, 0.1, "", kFlagCarried, "", IParam::ShapePowCurve(0.5));
   GetParam(kParamAmpReverb)->InitDouble("Amp Reverb", 0.0, 0.0, 10.0, 0.1, "", kFlagCarried, "", linear);
   GetParam(kParamAmpBass)->InitDouble("Amp Bass", 5.0, 0.0, 10.0, 0.1, "", kFlagCarried, "", linear);
   GetParam(kParamAmpMiddle)->InitDouble("Amp Middle", 5.0, 0.0, 10.0, 0.1, "", kFlagCarried, "", linear);
@@ -135,17 +135,17 @@ void KorvelGravelstomp::InitParams()
   GetParam(kParamMixerGain)->InitDouble("Mixer gain", 0.0, -100.0, 100.0, 0.1, "", 0, "", linear);
   GetParam(kParamDelaySync)->InitBool("Delay Sync. Tempo", true, "", 0, "", "off", "on");
   GetParam(kParamDelayNoteLeft)
-    ->InitEnum("Delay sync Left", 8,
-               {kNoteValueTexts[0], kNoteValueTexts[1], kNoteValueTexts[2], kNoteValueTexts[3], kNoteValueTexts[4],
-                kNoteValueTexts[5], kNoteValueTexts[6], kNoteValueTexts[7], kNoteValueTexts[8], kNoteValueTexts[9],
-                kNoteValueTexts[10], kNoteValueTexts[11], kNoteValueTexts[12], kNoteValueTexts[13],
-                kNoteValueTexts[14], kNoteValueTexts[15], kNoteValueTexts[16]});
+      ->InitEnum("Delay sync Left", 8,
+                 {kNoteValueTexts[0], kNoteValueTexts[1], kNoteValueTexts[2], kNoteValueTexts[3], kNoteValueTexts[4],
+                  kNoteValueTexts[5], kNoteValueTexts[6], kNoteValueTexts[7], kNoteValueTexts[8], kNoteValueTexts[9],
+                  kNoteValueTexts[10], kNoteValueTexts[11], kNoteValueTexts[12], kNoteValueTexts[13],
+                  kNoteValueTexts[14], kNoteValueTexts[15], kNoteValueTexts[16]});
   GetParam(kParamDelayNoteRight)
-    ->InitEnum("Delay sync Right", 9,
-               {kNoteValueTexts[0], kNoteValueTexts[1], kNoteValueTexts[2], kNoteValueTexts[3], kNoteValueTexts[4],
-                kNoteValueTexts[5], kNoteValueTexts[6], kNoteValueTexts[7], kNoteValueTexts[8], kNoteValueTexts[9],
-                kNoteValueTexts[10], kNoteValueTexts[11], kNoteValueTexts[12], kNoteValueTexts[13],
-                kNoteValueTexts[14], kNoteValueTexts[15], kNoteValueTexts[16]});
+      ->InitEnum("Delay sync Right", 9,
+                 {kNoteValueTexts[0], kNoteValueTexts[1], kNoteValueTexts[2], kNoteValueTexts[3], kNoteValueTexts[4],
+                  kNoteValueTexts[5], kNoteValueTexts[6], kNoteValueTexts[7], kNoteValueTexts[8], kNoteValueTexts[9],
+                  kNoteValueTexts[10], kNoteValueTexts[11], kNoteValueTexts[12], kNoteValueTexts[13],
+                  kNoteValueTexts[14], kNoteValueTexts[15], kNoteValueTexts[16]});
   // "Dealy" is how the saved states spell these two; the names are state keys.
   GetParam(kParamDelayTimeLeft)->InitInt("Dealy time Left", 250, 20, 2000);
   GetParam(kParamDelayTimeRight)->InitInt("Dealy time Right", 250, 20, 2000);

@@ -28,10 +28,7 @@ void KorvelGravelstomp::OnParamChange(int paramIdx)
   ApplyPendingIfIdle();
 }
 
-void KorvelGravelstomp::MarkPending(int paramIdx)
-{
-  mPending.fetch_or(1u << paramIdx, std::memory_order_release);
-}
+void KorvelGravelstomp::MarkPending(int paramIdx) { mPending.fetch_or(1u << paramIdx, std::memory_order_release); }
 
 bool KorvelGravelstomp::TryOwnDsp()
 {
@@ -46,10 +43,7 @@ void KorvelGravelstomp::OwnDspWaiting()
     std::this_thread::yield();
 }
 
-void KorvelGravelstomp::ReleaseDsp()
-{
-  mDspOwner.store(kDspFree, std::memory_order_release);
-}
+void KorvelGravelstomp::ReleaseDsp() { mDspOwner.store(kDspFree, std::memory_order_release); }
 
 void KorvelGravelstomp::ApplyPendingIfIdle()
 {

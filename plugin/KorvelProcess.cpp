@@ -191,8 +191,7 @@ void KorvelGravelstomp::ProcessSlice(double** inputs, double** outputs, int n, b
   CopyFinite(mWork, inputs[0], n);
   double* work[1] = {mWork};
 
-  mOversamplerPedal->ProcessBlock(work, work, n, 1, 1,
-                                  [this](double** i, double** o, int m) { PedalStage(i, o, m); });
+  mOversamplerPedal->ProcessBlock(work, work, n, 1, 1, [this](double** i, double** o, int m) { PedalStage(i, o, m); });
 
   mAmp.ProcessBlock(mWork, n);
 
@@ -216,8 +215,7 @@ void KorvelGravelstomp::ProcessSlice(double** inputs, double** outputs, int n, b
 
   mBlockPeak = 0.0;
   double* out0[1] = {outputs[0]};
-  mOversamplerAmp->ProcessBlock(work, out0, n, 1, 1,
-                                [this](double** i, double** o, int m) { TriodeChain(i, o, m); });
+  mOversamplerAmp->ProcessBlock(work, out0, n, 1, 1, [this](double** i, double** o, int m) { TriodeChain(i, o, m); });
 
   const double delayAmount = mParamNormalized[kParamDelayAmount].load(std::memory_order_relaxed);
   const bool room = mParamNormalized[kParamReverbAmount].load(std::memory_order_relaxed) > 0.0;

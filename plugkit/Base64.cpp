@@ -10,18 +10,24 @@ const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01
 
 int SixBits(unsigned char c)
 {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A';
+  if (c >= 'a' && c <= 'z')
+    return c - 'a' + 26;
+  if (c >= '0' && c <= '9')
+    return c - '0' + 52;
+  if (c == '+')
+    return 62;
+  if (c == '/')
+    return 63;
   return -1;
 }
 } // namespace
 
 int EncodeBase64(const unsigned char* in, char* out, int length)
 {
-  if (!out) return 0;
+  if (!out)
+    return 0;
   size_t o = 0;
   if (in && length > 0)
   {
@@ -50,16 +56,19 @@ int EncodeBase64(const unsigned char* in, char* out, int length)
 
 int DecodeBase64(const char* in, unsigned char* out, int outLength)
 {
-  if (!out || outLength <= 0) return 0;
+  if (!out || outLength <= 0)
+    return 0;
   std::memset(out, 0, static_cast<size_t>(outLength));
-  if (!in) return 0;
+  if (!in)
+    return 0;
   unsigned acc = 0;
   int bits = 0;
   int o = 0;
   for (const char* p = in; o < outLength; ++p)
   {
     const int v = SixBits(static_cast<unsigned char>(*p));
-    if (v < 0) break;
+    if (v < 0)
+      break;
     acc = ((acc << 6) | static_cast<unsigned>(v)) & 0xFFFFFF;
     bits += 6;
     if (bits >= 8)

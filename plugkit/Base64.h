@@ -19,9 +19,6 @@ int DecodeBase64(const char* in, unsigned char* out, int outLength);
 
 // Output size EncodeBase64 needs for length bytes, NUL included (a size_t:
 // the text of a block near INT_MAX bytes is longer than an int can count).
-inline size_t Base64EncodedSize(int length)
-{
-  return length > 0 ? 4 * ((static_cast<size_t>(length) + 2) / 3) + 1 : 1;
-}
+inline size_t Base64EncodedSize(int length) { return length > 0 ? 4 * ((static_cast<size_t>(length) + 2) / 3) + 1 : 1; }
 
 } // namespace plugkit

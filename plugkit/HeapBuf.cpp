@@ -14,13 +14,10 @@ constexpr int64_t kSlack = 96;        // large blocks end this far below a page 
 
 HeapBuf::HeapBuf(int granularity) : m_granul(granularity > 0 ? granularity : 1) {}
 
-HeapBuf::HeapBuf(const HeapBuf& other) : m_granul(other.m_granul)
-{
-  CopyFrom(other);
-}
+HeapBuf::HeapBuf(const HeapBuf& other) : m_granul(other.m_granul) { CopyFrom(other); }
 
 HeapBuf::HeapBuf(HeapBuf&& other) noexcept
-: m_buf(other.m_buf), m_alloc(other.m_alloc), m_size(other.m_size), m_granul(other.m_granul)
+    : m_buf(other.m_buf), m_alloc(other.m_alloc), m_size(other.m_size), m_granul(other.m_granul)
 {
   other.m_buf = nullptr;
   other.m_alloc = 0;
@@ -43,15 +40,14 @@ HeapBuf& HeapBuf::operator=(HeapBuf&& other) noexcept
   return *this;
 }
 
-HeapBuf::~HeapBuf()
-{
-  std::free(m_buf);
-}
+HeapBuf::~HeapBuf() { std::free(m_buf); }
 
 int64_t HeapBuf::AllocationFor(int64_t n, int granularity)
 {
-  if (n < 0 || n > INT_MAX) return -1;
-  if (n == 0) return 0;
+  if (n < 0 || n > INT_MAX)
+    return -1;
+  if (n == 0)
+    return 0;
   const int64_t gran = granularity > 0 ? granularity : 1;
   int64_t alloc;
   if (gran < kPage)
@@ -71,7 +67,8 @@ int64_t HeapBuf::AllocationFor(int64_t n, int granularity)
 
 void* HeapBuf::ResizeChecked(int64_t newSize, bool allowShrink)
 {
-  if (newSize > INT_MAX) return Get(); // cannot be represented: a failed allocation
+  if (newSize > INT_MAX)
+    return Get(); // cannot be represented: a failed allocation
   return Resize(newSize < 0 ? 0 : static_cast<int>(newSize), allowShrink);
 }
 
@@ -79,7 +76,8 @@ void* HeapBuf::Resize(int newSize, bool allowShrink)
 {
   const int n = newSize < 0 ? 0 : newSize;
 
-  if (n == m_size && (!allowShrink || n >= m_alloc / 2)) return Get();
+  if (n == m_size && (!allowShrink || n >= m_alloc / 2))
+    return Get();
 
   int64_t shrinkBelow = 0;
   if (allowShrink && n < m_size)
@@ -91,7 +89,8 @@ void* HeapBuf::Resize(int newSize, bool allowShrink)
   if (n > m_alloc || n < shrinkBelow)
   {
     const int64_t newAlloc = AllocationFor(n, m_granul);
-    if (newAlloc < 0) return Get();
+    if (newAlloc < 0)
+      return Get();
     if (newAlloc != m_alloc)
     {
       if (newAlloc == 0)
@@ -107,7 +106,8 @@ void* HeapBuf::Resize(int newSize, bool allowShrink)
       {
         // realloc left the old block alone; try a fresh one and copy.
         block = std::malloc(static_cast<size_t>(newAlloc));
-        if (!block) return Get();
+        if (!block)
+          return Get();
         if (m_buf)
         {
           std::memcpy(block, m_buf, static_cast<size_t>(std::min(n, m_size)));
@@ -125,7 +125,8 @@ void* HeapBuf::Resize(int newSize, bool allowShrink)
 
 HeapBuf& HeapBuf::CopyFrom(const HeapBuf& other)
 {
-  if (this == &other) return *this;
+  if (this == &other)
+    return *this;
   const int n = other.m_size;
   Resize(n, true);
   if (m_size != n)
@@ -133,7 +134,8 @@ HeapBuf& HeapBuf::CopyFrom(const HeapBuf& other)
     Resize(0, true);
     return *this;
   }
-  if (n > 0) std::memcpy(m_buf, other.m_buf, static_cast<size_t>(n));
+  if (n > 0)
+    std::memcpy(m_buf, other.m_buf, static_cast<size_t>(n));
   return *this;
 }
 

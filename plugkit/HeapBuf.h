@@ -72,9 +72,11 @@ public:
   bool Add(const T& item)
   {
     const int n = GetSize();
-    if (n == INT_MAX) return false;
+    if (n == INT_MAX)
+      return false;
     Resize(n + 1, false);
-    if (GetSize() != n + 1) return false;
+    if (GetSize() != n + 1)
+      return false;
     Get()[n] = item;
     return true;
   }

@@ -9,13 +9,11 @@ namespace plugkit {
 
 IEditorDelegate::IEditorDelegate(int nParams)
 {
-  for (int i = 0; i < nParams; ++i) mParams.Add(new IParam());
+  for (int i = 0; i < nParams; ++i)
+    mParams.Add(new IParam());
 }
 
-IEditorDelegate::~IEditorDelegate()
-{
-  mParams.Empty(true);
-}
+IEditorDelegate::~IEditorDelegate() { mParams.Empty(true); }
 
 void* IEditorDelegate::OpenWindow(void* parent)
 {
@@ -24,10 +22,7 @@ void* IEditorDelegate::OpenWindow(void* parent)
   return nullptr;
 }
 
-void IEditorDelegate::CloseWindow()
-{
-  OnEditorClosed();
-}
+void IEditorDelegate::CloseWindow() { OnEditorClosed(); }
 
 void IEditorDelegate::OnParentWindowResize(int width, int height)
 {
@@ -35,17 +30,11 @@ void IEditorDelegate::OnParentWindowResize(int width, int height)
   (void)height;
 }
 
-void IEditorDelegate::OnEditorOpened()
-{
-  PushAllParamValuesToUI();
-}
+void IEditorDelegate::OnEditorOpened() { PushAllParamValuesToUI(); }
 
 void IEditorDelegate::OnEditorClosed() {}
 
-void IEditorDelegate::OnParamChange(int paramIdx)
-{
-  (void)paramIdx;
-}
+void IEditorDelegate::OnParamChange(int paramIdx) { (void)paramIdx; }
 
 void IEditorDelegate::OnParamChange(int paramIdx, EParamSource source, int sampleOffset)
 {
@@ -70,15 +59,9 @@ void IEditorDelegate::OnAllParamsChanged(EParamSource source)
   }
 }
 
-void IEditorDelegate::OnMidiMsgUI(const IMidiMsg& msg)
-{
-  (void)msg;
-}
+void IEditorDelegate::OnMidiMsgUI(const IMidiMsg& msg) { (void)msg; }
 
-void IEditorDelegate::OnSysExMsgUI(const ISysExMsg& msg)
-{
-  (void)msg;
-}
+void IEditorDelegate::OnSysExMsgUI(const ISysExMsg& msg) { (void)msg; }
 
 bool IEditorDelegate::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data)
 {
@@ -89,10 +72,7 @@ bool IEditorDelegate::OnMessage(int msgTag, int ctrlTag, int dataSize, const voi
   return false;
 }
 
-void IEditorDelegate::OnStateRestored()
-{
-  PushAllParamValuesToUI();
-}
+void IEditorDelegate::OnStateRestored() { PushAllParamValuesToUI(); }
 
 bool IEditorDelegate::OnKeyDown(const IKeyPress& key)
 {
@@ -122,15 +102,9 @@ void IEditorDelegate::SendArbitraryMsgToUI(int msgTag, int dataSize, const void*
   OnMessage(msgTag, -1, dataSize, data);
 }
 
-void IEditorDelegate::SendMidiMsgToUI(const IMidiMsg& msg)
-{
-  OnMidiMsgUI(msg);
-}
+void IEditorDelegate::SendMidiMsgToUI(const IMidiMsg& msg) { OnMidiMsgUI(msg); }
 
-void IEditorDelegate::SendSysExMsgToUI(const ISysExMsg& msg)
-{
-  OnSysExMsgUI(msg);
-}
+void IEditorDelegate::SendSysExMsgToUI(const ISysExMsg& msg) { OnSysExMsgUI(msg); }
 
 void IEditorDelegate::SendParameterValueToUI(int paramIdx, double value, bool normalized)
 {
@@ -144,7 +118,8 @@ void IEditorDelegate::SendAllParamValuesToHost() {}
 void IEditorDelegate::SetParamValueFromUI(int paramIdx, double normalizedValue)
 {
   IParam* param = GetParam(paramIdx);
-  if (!param) return;
+  if (!param)
+    return;
   // SetNormalized stores Constrain of the shape's value in one atomic
   // exchange and ignores a NaN.
   param->SetNormalized(normalizedValue);
@@ -159,15 +134,9 @@ bool IEditorDelegate::ResizeEditorFromUI(int viewWidth, int viewHeight, bool nee
   return false;
 }
 
-void IEditorDelegate::SendMidiMsgFromUI(const IMidiMsg& msg)
-{
-  (void)msg;
-}
+void IEditorDelegate::SendMidiMsgFromUI(const IMidiMsg& msg) { (void)msg; }
 
-void IEditorDelegate::SendSysExMsgFromUI(const ISysExMsg& msg)
-{
-  (void)msg;
-}
+void IEditorDelegate::SendSysExMsgFromUI(const ISysExMsg& msg) { (void)msg; }
 
 void IEditorDelegate::SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int dataSize, const void* data)
 {
@@ -177,15 +146,9 @@ void IEditorDelegate::SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int dataSi
   (void)data;
 }
 
-void IEditorDelegate::QueueMidiMsgForProcessor(const IMidiMsg& msg)
-{
-  (void)msg;
-}
+void IEditorDelegate::QueueMidiMsgForProcessor(const IMidiMsg& msg) { (void)msg; }
 
-void IEditorDelegate::QueueSysExMsgForProcessor(const ISysExMsg& msg)
-{
-  (void)msg;
-}
+void IEditorDelegate::QueueSysExMsgForProcessor(const ISysExMsg& msg) { (void)msg; }
 
 bool IEditorDelegate::SerializeEditorState(IStateChunk& chunk) const
 {
@@ -199,10 +162,7 @@ int IEditorDelegate::UnserializeEditorState(const IStateChunk& chunk, int startP
   return startPos;
 }
 
-void IEditorDelegate::SetScreenScale(float scale)
-{
-  (void)scale;
-}
+void IEditorDelegate::SetScreenScale(float scale) { (void)scale; }
 
 void IEditorDelegate::PushAllParamValuesToUI()
 {

@@ -17,14 +17,12 @@ IGuiEditorDelegate::~IGuiEditorDelegate()
   mMakeGraphicsFunc = nullptr;
 }
 
-IEditorView* IGuiEditorDelegate::CreateGraphics()
-{
-  return mMakeGraphicsFunc ? mMakeGraphicsFunc() : nullptr;
-}
+IEditorView* IGuiEditorDelegate::CreateGraphics() { return mMakeGraphicsFunc ? mMakeGraphicsFunc() : nullptr; }
 
 void IGuiEditorDelegate::LayoutUI(gui::IGui* pGraphics)
 {
-  if (mLayoutFunc) mLayoutFunc(pGraphics);
+  if (mLayoutFunc)
+    mLayoutFunc(pGraphics);
 }
 
 void* IGuiEditorDelegate::OpenWindow(void* parent)
@@ -32,7 +30,8 @@ void* IGuiEditorDelegate::OpenWindow(void* parent)
   if (!mGraphics)
   {
     mGraphics.reset(CreateGraphics());
-    if (mGraphics && RememberedSizeIsSet()) mGraphics->Resize(mLastWidth, mLastHeight, mLastScale, true);
+    if (mGraphics && RememberedSizeIsSet())
+      mGraphics->Resize(mLastWidth, mLastHeight, mLastScale, true);
   }
   return mGraphics ? mGraphics->OpenWindow(parent) : nullptr;
 }
@@ -40,7 +39,8 @@ void* IGuiEditorDelegate::OpenWindow(void* parent)
 void IGuiEditorDelegate::CloseWindow()
 {
   // The platform window's destruction may call back in here.
-  if (mClosing) return;
+  if (mClosing)
+    return;
   mClosing = true;
   OnEditorClosed();
   if (mGraphics)
@@ -56,7 +56,8 @@ void IGuiEditorDelegate::CloseWindow()
 
 bool IGuiEditorDelegate::OnKeyDown(const IKeyPress& key)
 {
-  if (!mGraphics) return false;
+  if (!mGraphics)
+    return false;
   float x = 0.f, y = 0.f;
   mGraphics->GetMouseLocation(x, y);
   return mGraphics->OnKeyDown(x, y, key);
@@ -64,7 +65,8 @@ bool IGuiEditorDelegate::OnKeyDown(const IKeyPress& key)
 
 bool IGuiEditorDelegate::OnKeyUp(const IKeyPress& key)
 {
-  if (!mGraphics) return false;
+  if (!mGraphics)
+    return false;
   float x = 0.f, y = 0.f;
   mGraphics->GetMouseLocation(x, y);
   return mGraphics->OnKeyUp(x, y, key);
@@ -72,17 +74,20 @@ bool IGuiEditorDelegate::OnKeyUp(const IKeyPress& key)
 
 void IGuiEditorDelegate::SendControlValueToUI(int ctrlTag, double normalizedValue)
 {
-  if (mGraphics) mGraphics->DeliverControlValue(ctrlTag, normalizedValue);
+  if (mGraphics)
+    mGraphics->DeliverControlValue(ctrlTag, normalizedValue);
 }
 
 void IGuiEditorDelegate::SendControlMsgToUI(int ctrlTag, int msgTag, int dataSize, const void* data)
 {
-  if (mGraphics) mGraphics->DeliverControlMsg(ctrlTag, msgTag, dataSize, data);
+  if (mGraphics)
+    mGraphics->DeliverControlMsg(ctrlTag, msgTag, dataSize, data);
 }
 
 void IGuiEditorDelegate::SendMidiMsgToUI(const IMidiMsg& msg)
 {
-  if (mGraphics) mGraphics->DeliverMidiMsg(msg);
+  if (mGraphics)
+    mGraphics->DeliverMidiMsg(msg);
   OnMidiMsgUI(msg);
 }
 
@@ -124,13 +129,17 @@ int IGuiEditorDelegate::UnserializeEditorState(const IStateChunk& chunk, int sta
   int32_t height = 0;
   float scale = 0.f;
   int pos = chunk.Get(&width, startPos);
-  if (pos < 0) width = 0;
+  if (pos < 0)
+    width = 0;
   pos = chunk.Get(&height, pos);
-  if (pos < 0) height = 0;
+  if (pos < 0)
+    height = 0;
   pos = chunk.Get(&scale, pos);
-  if (pos < 0) scale = 0.f;
+  if (pos < 0)
+    scale = 0.f;
   // A scale that is not a number would pass every later clamp: such state changes nothing.
-  if (!std::isfinite(scale)) return pos;
+  if (!std::isfinite(scale))
+    return pos;
   if (!mGraphics)
   {
     mLastWidth = width;
@@ -146,7 +155,8 @@ int IGuiEditorDelegate::UnserializeEditorState(const IStateChunk& chunk, int sta
 
 void IGuiEditorDelegate::SetScreenScale(float scale)
 {
-  if (mGraphics) mGraphics->SetScreenScale(scale);
+  if (mGraphics)
+    mGraphics->SetScreenScale(scale);
 }
 
 } // namespace plugkit

@@ -9,23 +9,25 @@ namespace plugkit {
 
 struct IKeyPress
 {
-  int VK = 0;          // virtual key (letters are their upper-case ASCII codes)
-  char utf8[5] = {};   // NUL-terminated UTF-8 text; empty when the key makes none
-  bool S = false;      // shift
-  bool C = false;      // control
-  bool A = false;      // alt
+  int VK = 0;        // virtual key (letters are their upper-case ASCII codes)
+  char utf8[5] = {}; // NUL-terminated UTF-8 text; empty when the key makes none
+  bool S = false;    // shift
+  bool C = false;    // control
+  bool A = false;    // alt
 
   IKeyPress() = default;
   // str is copied bounded to 4 bytes, never splitting a UTF-8 sequence.
   IKeyPress(const char* str, int vk, bool s = false, bool c = false, bool a = false) : VK(vk), S(s), C(c), A(a)
   {
-    if (!str) return;
+    if (!str)
+      return;
     size_t n = std::strlen(str);
     if (n > 4)
     {
       n = 4;
       // Drop a trailing partial sequence.
-      while (n > 0 && (static_cast<unsigned char>(str[n]) & 0xC0) == 0x80) --n;
+      while (n > 0 && (static_cast<unsigned char>(str[n]) & 0xC0) == 0x80)
+        --n;
     }
     std::memcpy(utf8, str, n);
     utf8[n] = '\0';

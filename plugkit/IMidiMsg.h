@@ -15,9 +15,8 @@ struct IMidiMsg
 
   IMidiMsg() = default;
   IMidiMsg(int offset, uint8_t status, uint8_t data1, uint8_t data2)
-  : mOffset(offset), mStatus(status), mData1(data1), mData2(data2)
-  {
-  }
+      : mOffset(offset), mStatus(status), mData1(data1), mData2(data2)
+  {}
 };
 
 // A SysEx message; the bytes are not owned.
@@ -49,7 +48,8 @@ struct SysExRecord
     int n = msg.mSize < 0 ? 0 : (msg.mSize > kMaxSize ? kMaxSize : msg.mSize);
     mSize = n;
     if (msg.mData)
-      for (int i = 0; i < n; ++i) mData[i] = msg.mData[i];
+      for (int i = 0; i < n; ++i)
+        mData[i] = msg.mData[i];
   }
 
   ISysExMsg AsMsg() const { return ISysExMsg(mOffset, mData, mSize); }

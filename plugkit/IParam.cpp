@@ -30,10 +30,14 @@ double IParam::ShapeLinear::ValueToNormalized(double value, const IParam& param)
 
 int IParam::ShapePowCurve::GetDisplayType() const
 {
-  if (mShape > 2.5) return 6;
-  if (mShape > 1.5) return 4;
-  if (mShape < 0.4) return 5;
-  if (mShape < 0.6666666666666666) return 3;
+  if (mShape > 2.5)
+    return 6;
+  if (mShape > 1.5)
+    return 4;
+  if (mShape < 0.4)
+    return 5;
+  if (mShape < 0.6666666666666666)
+    return 3;
   return 0;
 }
 
@@ -45,7 +49,8 @@ double IParam::ShapePowCurve::NormalizedToValue(double normalized, const IParam&
 double IParam::ShapePowCurve::ValueToNormalized(double value, const IParam& param) const
 {
   const double range = param.mMax - param.mMin;
-  if (range == 0.0) return 0.0;
+  if (range == 0.0)
+    return 0.0;
   return std::pow((value - param.mMin) / range, 1.0 / mShape);
 }
 
@@ -72,10 +77,7 @@ double IParam::ShapeExp::ValueToNormalized(double value, const IParam& param) co
 
 IParam::IParam() : mShape(new ShapeLinear) {}
 
-IParam::~IParam()
-{
-  delete mShape;
-}
+IParam::~IParam() { delete mShape; }
 
 // --- Initialisers -------------------------------------------------------------
 
@@ -83,7 +85,8 @@ void IParam::InitDouble(const char* name, double defaultVal, double minVal, doub
                         const char* label, int flags, const char* group, const Shape& shape, EParamUnit unit,
                         DisplayFunc displayFunc)
 {
-  if (mType == kTypeNone) mType = kTypeDouble;
+  if (mType == kTypeNone)
+    mType = kTypeDouble;
 
   CopyText(mName, name);
   CopyText(mLabel, label);
@@ -100,7 +103,8 @@ void IParam::InitDouble(const char* name, double defaultVal, double minVal, doub
   mDisplayFunc = std::move(displayFunc);
 
   const double initial = Constrain(mDefault);
-  if (!std::isnan(initial)) mValue.exchange(initial);
+  if (!std::isnan(initial))
+    mValue.exchange(initial);
 
   mDisplayPrecision = 0;
   double x = step;
@@ -119,36 +123,42 @@ void IParam::InitDouble(const char* name, double defaultVal, double minVal, doub
 void IParam::InitInt(const char* name, int defaultVal, int minVal, int maxVal, const char* label, int flags,
                      const char* group)
 {
-  if (mType == kTypeNone) mType = kTypeInt;
+  if (mType == kTypeNone)
+    mType = kTypeInt;
   InitDouble(name, defaultVal, minVal, maxVal, 1.0, label, flags | kFlagStepped, group, ShapeLinear(), kUnitCustom);
 }
 
 void IParam::InitEnum(const char* name, int defaultVal, std::initializer_list<const char*> texts, int flags,
                       const char* group)
 {
-  if (mType == kTypeNone) mType = kTypeEnum;
+  if (mType == kTypeNone)
+    mType = kTypeEnum;
   const int count = static_cast<int>(texts.size());
   InitDouble(name, defaultVal, 0.0, count - 1, 1.0, "", flags | kFlagStepped, group, ShapeLinear(), kUnitCustom);
   int i = 0;
-  for (const char* text : texts) SetDisplayText(i++, text);
+  for (const char* text : texts)
+    SetDisplayText(i++, text);
 }
 
 void IParam::InitEnumFromArray(const char* name, int defaultVal, int count, const char* label, int flags,
                                const char* group, const char* const* texts, int nTexts)
 {
-  if (mType == kTypeNone) mType = kTypeEnum;
+  if (mType == kTypeNone)
+    mType = kTypeEnum;
   InitInt(name, defaultVal, 0, count - 1, label, flags | kFlagStepped, group);
   if (nTexts > 0 && texts[0])
   {
     const int n = std::min(count, nTexts);
-    for (int i = 0; i < n; ++i) SetDisplayText(i, texts[i]);
+    for (int i = 0; i < n; ++i)
+      SetDisplayText(i, texts[i]);
   }
 }
 
 void IParam::InitBool(const char* name, bool defaultVal, const char* label, int flags, const char* group,
                       const char* offText, const char* onText)
 {
-  if (mType == kTypeNone) mType = kTypeBool;
+  if (mType == kTypeNone)
+    mType = kTypeBool;
   InitEnum(name, defaultVal ? 1 : 0, 2, label, flags | kFlagStepped, group);
   SetDisplayText(0, offText);
   SetDisplayText(1, onText);
@@ -190,11 +200,10 @@ void IParam::InitAngleDegrees(const char* name, double defaultVal, double minVal
   InitDouble(name, defaultVal, minVal, maxVal, 1.0, "degrees", flags, group, ShapeLinear(), kUnitDegrees);
 }
 
-void IParam::InitPitch(const char* name, int defaultVal, int lowestNote, int highestNote, int flags,
-                       const char* group, bool middleCisC4)
+void IParam::InitPitch(const char* name, int defaultVal, int lowestNote, int highestNote, int flags, const char* group,
+                       bool middleCisC4)
 {
-  static const char* const kNoteNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ",
-                                             "F#", "G ", "G#", "A ", "A#", "B "};
+  static const char* const kNoteNames[12] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
   InitEnum(name, defaultVal, highestNote - lowestNote + 1, "", flags, group);
   for (int note = lowestNote; note <= highestNote; ++note)
   {
@@ -209,7 +218,8 @@ void IParam::InitPitch(const char* name, int defaultVal, int lowestNote, int hig
 
 void IParam::InitFromParam(const IParam& other, const char* searchStr, const char* replaceStr, const char* newGroup)
 {
-  if (mType == kTypeNone) mType = other.mType;
+  if (mType == kTypeNone)
+    mType = other.mType;
 
   StringBuf name(other.mName);
   if (searchStr && searchStr[0])
@@ -218,8 +228,10 @@ void IParam::InitFromParam(const IParam& other, const char* searchStr, const cha
     if (found)
     {
       const int at = static_cast<int>(found - other.mName);
-      if (at > 0) name.Set(other.mName, at);
-      else name.Set("");
+      if (at > 0)
+        name.Set(other.mName, at);
+      else
+        name.Set("");
       name.Append(replaceStr);
       name.Append(found + std::strlen(searchStr));
     }
@@ -240,7 +252,8 @@ void IParam::InitFromParam(const IParam& other, const char* searchStr, const cha
              other.mUnit, func);
   delete shape;
 
-  for (int i = 0; i < texts.GetSize(); ++i) SetDisplayText(texts.Get()[i].mValue, texts.Get()[i].mText);
+  for (int i = 0; i < texts.GetSize(); ++i)
+    SetDisplayText(texts.Get()[i].mValue, texts.Get()[i].mText);
 }
 
 // --- Values -------------------------------------------------------------------
@@ -248,9 +261,12 @@ void IParam::InitFromParam(const IParam& other, const char* searchStr, const cha
 double IParam::Constrain(double value) const
 {
   double v = value;
-  if ((mFlags & kFlagStepped) && mStep > 0.0) v = std::round(v / mStep) * mStep;
-  if (v < mMin) v = mMin;
-  else if (v > mMax) v = mMax;
+  if ((mFlags & kFlagStepped) && mStep > 0.0)
+    v = std::round(v / mStep) * mStep;
+  if (v < mMin)
+    v = mMin;
+  else if (v > mMax)
+    v = mMax;
   return v;
 }
 
@@ -262,26 +278,26 @@ double IParam::FromNormalized(double normalized) const
 double IParam::ToNormalized(double value) const
 {
   const double n = mShape->ValueToNormalized(Constrain(value), *this);
-  if (std::isnan(n)) return 0.0;
+  if (std::isnan(n))
+    return 0.0;
   return std::clamp(n, 0.0, 1.0);
 }
 
-double IParam::ConstrainNormalized(double normalized) const
-{
-  return ToNormalized(FromNormalized(normalized));
-}
+double IParam::ConstrainNormalized(double normalized) const { return ToNormalized(FromNormalized(normalized)); }
 
 void IParam::Set(double value)
 {
   const double v = Constrain(value);
-  if (std::isnan(v)) return;
+  if (std::isnan(v))
+    return;
   mValue.exchange(v);
 }
 
 void IParam::SetNormalized(double normalized)
 {
   const double v = Constrain(FromNormalized(normalized));
-  if (std::isnan(v)) return;
+  if (std::isnan(v))
+    return;
   mValue.exchange(v);
 }
 
@@ -291,7 +307,8 @@ const char* IParam::GetLabel() const
   const int n = mDisplayTexts.GetSize();
   const DisplayText* list = mDisplayTexts.Get();
   for (int i = 0; i < n; ++i)
-    if (list[i].mValue == truncated && list[i].mText[0] != '\0') return "";
+    if (list[i].mValue == truncated && list[i].mText[0] != '\0')
+      return "";
   return mLabel;
 }
 
@@ -307,9 +324,11 @@ bool IParam::SetDisplayText(double value, const char* text)
 
 const char* IParam::GetDisplayTextAtIdx(int index, double* value) const
 {
-  if (index < 0 || index >= mDisplayTexts.GetSize()) return "";
+  if (index < 0 || index >= mDisplayTexts.GetSize())
+    return "";
   const DisplayText& entry = mDisplayTexts.Get()[index];
-  if (value) *value = entry.mValue;
+  if (value)
+    *value = entry.mValue;
   return entry.mText;
 }
 
@@ -318,20 +337,23 @@ const char* IParam::GetDisplayText(double value) const
   const int n = mDisplayTexts.GetSize();
   const DisplayText* list = mDisplayTexts.Get();
   for (int i = 0; i < n; ++i)
-    if (list[i].mValue == value) return list[i].mText;
+    if (list[i].mValue == value)
+      return list[i].mText;
   return "";
 }
 
 bool IParam::MapDisplayText(const char* text, double* value) const
 {
-  if (!text) return false;
+  if (!text)
+    return false;
   const int n = mDisplayTexts.GetSize();
   const DisplayText* list = mDisplayTexts.Get();
   for (int i = 0; i < n; ++i)
   {
     if (std::strcmp(list[i].mText, text) == 0)
     {
-      if (value) *value = list[i].mValue;
+      if (value)
+        *value = list[i].mValue;
       return true;
     }
   }
@@ -342,7 +364,8 @@ bool IParam::MapDisplayText(const char* text, double* value) const
 
 void IParam::GetDisplay(double value, bool normalized, StringBuf& out, bool withDisplayText) const
 {
-  if (normalized) value = FromNormalized(value);
+  if (normalized)
+    value = FromNormalized(value);
 
   if (mDisplayFunc)
   {
@@ -369,14 +392,16 @@ void IParam::GetDisplay(double value, bool normalized, StringBuf& out, bool with
   }
 
   double v = (mFlags & kFlagNegateDisplay) ? -value : value;
-  if (v == 0.0) v = 0.0; // -0 shows as 0
+  if (v == 0.0)
+    v = 0.0; // -0 shows as 0
 
   char text[kTextLength + 1];
   if (mDisplayPrecision <= 0)
   {
     // Truncated toward zero, without the overflow of an int conversion.
     double t = std::trunc(v);
-    if (t == 0.0) t = 0.0;
+    if (t == 0.0)
+      t = 0.0;
     FormatText(text, sizeof(text), "%.0f", t);
   }
   else if ((mFlags & kFlagSignDisplay) && v != 0.0)
@@ -389,7 +414,8 @@ void IParam::GetDisplay(double value, bool normalized, StringBuf& out, bool with
   }
 
   // A value that rounds to zero ("-0.00") is shown without a minus sign.
-  if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1)) std::memmove(text, text + 1, std::strlen(text));
+  if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1))
+    std::memmove(text, text + 1, std::strlen(text));
 
   out.Set(text, kTextLength);
 }
@@ -408,10 +434,13 @@ void IParam::GetDisplayAndLabel(StringBuf& out, bool withDisplayText) const
 double IParam::StringToValue(const char* text) const
 {
   double v = 0.0;
-  if (MapDisplayText(text, &v)) return v;
-  if (mType == kTypeBool || mType == kTypeEnum) return 0.0;
+  if (MapDisplayText(text, &v))
+    return v;
+  if (mType == kTypeBool || mType == kTypeEnum)
+    return 0.0;
   ParseDouble(text, v);
-  if (mFlags & kFlagNegateDisplay) v = -v;
+  if (mFlags & kFlagNegateDisplay)
+    v = -v;
   return Constrain(v);
 }
 
@@ -452,7 +481,8 @@ void IParam::GetJSON(StringBuf& out, int index) const
     case kTypeDouble: type = "float"; break;
     default: break;
   }
-  if (type) out.AppendFormatted(kMax, "\"type\":\"%s\", ", type);
+  if (type)
+    out.AppendFormatted(kMax, "\"type\":\"%s\", ", type);
   out.AppendFormatted(kMax, "\"min\":%f, ", mMin);
   out.AppendFormatted(kMax, "\"max\":%f, ", mMax);
   out.AppendFormatted(kMax, "\"default\":%f, ", mDefault);

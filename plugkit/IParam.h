@@ -138,12 +138,11 @@ public:
   // and display texts are copied bounded to kTextLength - 1 characters.
 
   void InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
-                  const char* label = "", int flags = 0, const char* group = "",
-                  const Shape& shape = ShapeLinear(), EParamUnit unit = kUnitCustom,
-                  DisplayFunc displayFunc = nullptr);
+                  const char* label = "", int flags = 0, const char* group = "", const Shape& shape = ShapeLinear(),
+                  EParamUnit unit = kUnitCustom, DisplayFunc displayFunc = nullptr);
 
-  void InitInt(const char* name, int defaultVal, int minVal, int maxVal, const char* label = "",
-               int flags = 0, const char* group = "");
+  void InitInt(const char* name, int defaultVal, int minVal, int maxVal, const char* label = "", int flags = 0,
+               const char* group = "");
 
   // List form: one display text per entry, value = its index.
   void InitEnum(const char* name, int defaultVal, std::initializer_list<const char*> texts, int flags = 0,
@@ -250,7 +249,10 @@ public:
 
   void GetDisplay(double value, bool normalized, StringBuf& out, bool withDisplayText = true) const;
   // Display of the current value, with the label when there is one.
-  void GetDisplay(StringBuf& out, bool withDisplayText = true) const { GetDisplay(Value(), false, out, withDisplayText); }
+  void GetDisplay(StringBuf& out, bool withDisplayText = true) const
+  {
+    GetDisplay(Value(), false, out, withDisplayText);
+  }
   void GetDisplayAndLabel(StringBuf& out, bool withDisplayText = true) const;
   double StringToValue(const char* text) const;
   void GetJSON(StringBuf& out, int index) const;

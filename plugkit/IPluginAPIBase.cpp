@@ -10,7 +10,7 @@
 namespace plugkit {
 
 IPluginAPIBase::IPluginAPIBase(const PluginConfig& config, EPluginApi api)
-: IPluginBase(config.nParams, config.nPresets)
+    : IPluginBase(config.nParams, config.nPresets)
 {
   Trace("plugkit::IPluginAPIBase::IPluginAPIBase", __LINE__, "");
 
@@ -35,15 +35,9 @@ IPluginAPIBase::IPluginAPIBase(const PluginConfig& config, EPluginApi api)
   SetBundleID(config.bundleId);
 }
 
-IPluginAPIBase::~IPluginAPIBase()
-{
-  StopIdleTimer();
-}
+IPluginAPIBase::~IPluginAPIBase() { StopIdleTimer(); }
 
-void IPluginAPIBase::StartIdleTimer()
-{
-  StartIdleTimerWith(nullptr);
-}
+void IPluginAPIBase::StartIdleTimer() { StartIdleTimerWith(nullptr); }
 
 void IPluginAPIBase::StartIdleTimerWith(Timer::Factory factory)
 {
@@ -61,10 +55,7 @@ void IPluginAPIBase::StopIdleTimer()
   }
 }
 
-void IPluginAPIBase::BeginTeardown()
-{
-  StopIdleTimer();
-}
+void IPluginAPIBase::BeginTeardown() { StopIdleTimer(); }
 
 void IPluginAPIBase::OnTimerTick(Timer& /*timer*/)
 {
@@ -126,10 +117,7 @@ void IPluginAPIBase::SendAllParamValuesToHost()
   }
 }
 
-void IPluginAPIBase::BeginParamEditFromUI(int paramIdx)
-{
-  BeginHostParamEdit(paramIdx);
-}
+void IPluginAPIBase::BeginParamEditFromUI(int paramIdx) { BeginHostParamEdit(paramIdx); }
 
 void IPluginAPIBase::SetParamValueFromUI(int paramIdx, double normalizedValue)
 {
@@ -139,40 +127,25 @@ void IPluginAPIBase::SetParamValueFromUI(int paramIdx, double normalizedValue)
   OnParamChangeUI(paramIdx, kUI);
 }
 
-void IPluginAPIBase::EndParamEditFromUI(int paramIdx)
-{
-  EndHostParamEdit(paramIdx);
-}
+void IPluginAPIBase::EndParamEditFromUI(int paramIdx) { EndHostParamEdit(paramIdx); }
 
 bool IPluginAPIBase::ResizeEditorFromUI(int viewWidth, int viewHeight, bool needsPlatformResize)
 {
   return needsPlatformResize ? ResizeEditor(viewWidth, viewHeight) : true;
 }
 
-void IPluginAPIBase::SendMidiMsgFromUI(const IMidiMsg& msg)
-{
-  QueueMidiMsgForProcessor(msg);
-}
+void IPluginAPIBase::SendMidiMsgFromUI(const IMidiMsg& msg) { QueueMidiMsgForProcessor(msg); }
 
-void IPluginAPIBase::SendSysExMsgFromUI(const ISysExMsg& msg)
-{
-  QueueSysExMsgForProcessor(msg);
-}
+void IPluginAPIBase::SendSysExMsgFromUI(const ISysExMsg& msg) { QueueSysExMsgForProcessor(msg); }
 
 void IPluginAPIBase::SendArbitraryMsgFromUI(int msgTag, int ctrlTag, int dataSize, const void* data)
 {
   OnMessage(msgTag, ctrlTag, dataSize, data);
 }
 
-void IPluginAPIBase::QueueMidiMsgForProcessor(const IMidiMsg& msg)
-{
-  mMidiMsgsFromEditor.Push(msg);
-}
+void IPluginAPIBase::QueueMidiMsgForProcessor(const IMidiMsg& msg) { mMidiMsgsFromEditor.Push(msg); }
 
-void IPluginAPIBase::QueueSysExMsgForProcessor(const ISysExMsg& msg)
-{
-  mSysExDataFromEditor.Push(SysExRecord(msg));
-}
+void IPluginAPIBase::QueueSysExMsgForProcessor(const ISysExMsg& msg) { mSysExDataFromEditor.Push(SysExRecord(msg)); }
 
 // --- Virtual operations added here
 
@@ -216,10 +189,7 @@ bool IPluginAPIBase::GetMidiNoteName(int /*noteNumber*/, char* name, int /*chann
   return false;
 }
 
-void IPluginAPIBase::GetChannelColor(int& red, int& green, int& blue) const
-{
-  red = green = blue = 0;
-}
+void IPluginAPIBase::GetChannelColor(int& red, int& green, int& blue) const { red = green = blue = 0; }
 
 void IPluginAPIBase::QueueParamChangeForUI(int paramIdx, double value, bool normalized)
 {

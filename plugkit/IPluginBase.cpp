@@ -20,16 +20,11 @@ uint32_t InitialRandomSeed(const void* object)
   return static_cast<uint32_t>(ticks ^ (ticks >> 32) ^ addr ^ (addr >> 32));
 }
 
-bool IsIntegerType(EParamType type)
-{
-  return type == kTypeBool || type == kTypeInt || type == kTypeEnum;
-}
+bool IsIntegerType(EParamType type) { return type == kTypeBool || type == kTypeInt || type == kTypeEnum; }
 
 } // namespace
 
-IPluginBase::IPluginBase(int nParams, int nPresets)
-: IGuiEditorDelegate(nParams)
-, mRandomState(InitialRandomSeed(this))
+IPluginBase::IPluginBase(int nParams, int nPresets) : IGuiEditorDelegate(nParams), mRandomState(InitialRandomSeed(this))
 {
   for (int i = 0; i < nPresets; ++i)
   {
@@ -43,10 +38,7 @@ IPluginBase::IPluginBase(int nParams, int nPresets)
   }
 }
 
-IPluginBase::~IPluginBase()
-{
-  mPresets.Empty(true);
-}
+IPluginBase::~IPluginBase() { mPresets.Empty(true); }
 
 // --- Virtual defaults --------------------------------------------------------
 
@@ -78,7 +70,8 @@ int IPluginBase::UnserializeAuxState(const IStateChunk& chunk, int startPos)
 
 int IPluginBase::VersionValue(int packed, bool decimal)
 {
-  if (!decimal) return packed;
+  if (!decimal)
+    return packed;
   const int major = static_cast<int>((static_cast<uint32_t>(packed) >> 16) & 0xFFFFu);
   const int minor = (packed >> 8) & 0xFF;
   const int patch = packed & 0xFF;
@@ -96,7 +89,8 @@ void IPluginBase::VersionText(int packed, StringBuf& out)
 const char* IPluginBase::ApiName(int api)
 {
   static const char* const kNames[] = {"VST2", "VST3", "AU", "AUv3", "AAX", "APP", "WAM", "WEB"};
-  if (api < 0 || api >= static_cast<int>(sizeof(kNames) / sizeof(kNames[0]))) return "";
+  if (api < 0 || api >= static_cast<int>(sizeof(kNames) / sizeof(kNames[0])))
+    return "";
   return kNames[api];
 }
 
@@ -122,7 +116,8 @@ int IPluginBase::FindFreePresetSlot() const
   for (int i = 0; i < n; ++i)
   {
     const PresetSlot* slot = mPresets.Get(i);
-    if (slot && !slot->mInitialised) return i;
+    if (slot && !slot->mInitialised)
+      return i;
   }
   return -1;
 }
@@ -131,7 +126,8 @@ double IPluginBase::PresetValueForParam(int paramIdx, double value) const
 {
   const IParam* param = GetParam(paramIdx);
   // Whole-number parameters take whole numbers, as if passed as an int.
-  if (param && IsIntegerType(param->Type())) return std::trunc(value);
+  if (param && IsIntegerType(param->Type()))
+    return std::trunc(value);
   return value;
 }
 
@@ -143,7 +139,8 @@ bool IPluginBase::MakePresetFromValues(const char* name, const double* values, i
     Trace("plugkit::IPluginBase::MakePreset", __LINE__, "%d values for %d parameters", count, n);
     return false;
   }
-  if (FindFreePresetSlot() < 0) return false;
+  if (FindFreePresetSlot() < 0)
+    return false;
 
   IStateChunk state;
   for (int i = 0; i < n; ++i)
@@ -151,7 +148,8 @@ bool IPluginBase::MakePresetFromValues(const char* name, const double* values, i
     const double v = PresetValueForParam(i, values[i]);
     state.Put(&v);
   }
-  if (state.Size() != 8 * n) return false;
+  if (state.Size() != 8 * n)
+    return false;
   return MakePresetFromChunk(name, state);
 }
 
@@ -164,38 +162,49 @@ bool IPluginBase::MakePresetFromNamedValues(const char* name, int nNamed, const 
     return false;
   }
   for (int k = 0; k < nPairs; ++k)
-    if (pairs[k].index < 0 || pairs[k].index >= n) return false;
+    if (pairs[k].index < 0 || pairs[k].index >= n)
+      return false;
 
-  if (FindFreePresetSlot() < 0) return false;
+  if (FindFreePresetSlot() < 0)
+    return false;
 
   // Unnamed parameters keep their current values. A flag per parameter (not
   // a marker value) tells which were named, so any value can be named.
   std::unique_ptr<double[]> values(new double[static_cast<size_t>(n > 0 ? n : 1)]);
-  for (int i = 0; i < n; ++i) values[i] = GetParam(i)->Value();
-  for (int k = 0; k < nPairs; ++k) values[pairs[k].index] = PresetValueForParam(pairs[k].index, pairs[k].value);
+  for (int i = 0; i < n; ++i)
+    values[i] = GetParam(i)->Value();
+  for (int k = 0; k < nPairs; ++k)
+    values[pairs[k].index] = PresetValueForParam(pairs[k].index, pairs[k].value);
 
   IStateChunk state;
-  for (int i = 0; i < n; ++i) state.Put(&values[i]);
-  if (state.Size() != 8 * n) return false;
+  for (int i = 0; i < n; ++i)
+    state.Put(&values[i]);
+  if (state.Size() != 8 * n)
+    return false;
   return MakePresetFromChunk(name, state);
 }
 
 bool IPluginBase::MakePresetFromBlob(const char* name, const char* base64, int size)
 {
-  if (size < 0 || !base64) return false;
+  if (size < 0 || !base64)
+    return false;
   IStateChunk state;
-  if (state.Resize(size) != size) return false;
-  if (size > 0) DecodeBase64(base64, state.GetData(), size);
+  if (state.Resize(size) != size)
+    return false;
+  if (size > 0)
+    DecodeBase64(base64, state.GetData(), size);
   return MakePresetFromChunk(name, state);
 }
 
 bool IPluginBase::MakePresetFromChunk(const char* name, const IStateChunk& chunk)
 {
   const int idx = FindFreePresetSlot();
-  if (idx < 0) return false;
+  if (idx < 0)
+    return false;
   PresetSlot* slot = mPresets.Get(idx);
   IStateChunk copy;
-  if (copy.AppendChunk(chunk) != chunk.Size()) return false;
+  if (copy.AppendChunk(chunk) != chunk.Size())
+    return false;
   slot->mInitialised = true;
   slot->SetName(name);
   slot->mChunk.Clear();
@@ -208,7 +217,8 @@ void IPluginBase::FillEmptyPresets(const char* name, int count)
   for (int k = 0; k < count; ++k)
   {
     const int idx = FindFreePresetSlot();
-    if (idx < 0) return;
+    if (idx < 0)
+      return;
     PresetSlot* slot = mPresets.Get(idx);
     slot->mInitialised = true;
     slot->SetName(name ? name : "Empty");
@@ -217,24 +227,23 @@ void IPluginBase::FillEmptyPresets(const char* name, int count)
   }
 }
 
-void IPluginBase::FillAllEmptyPresets()
-{
-  FillEmptyPresets("Empty", NPresets());
-}
+void IPluginBase::FillAllEmptyPresets() { FillEmptyPresets("Empty", NPresets()); }
 
 void IPluginBase::RemoveUnusedPresets()
 {
   for (int i = NPresets() - 1; i >= 0; --i)
   {
     PresetSlot* slot = mPresets.Get(i);
-    if (slot && !slot->mInitialised) mPresets.Delete(i, true);
+    if (slot && !slot->mInitialised)
+      mPresets.Delete(i, true);
   }
 }
 
 bool IPluginBase::LoadPreset(int idx)
 {
   PresetSlot* slot = mPresets.Get(idx);
-  if (!slot) return false;
+  if (!slot)
+    return false;
 
   bool ok;
   if (slot->mInitialised)
@@ -246,7 +255,8 @@ bool IPluginBase::LoadPreset(int idx)
     // An empty slot becomes a user preset holding the current state.
     int nUser = 0;
     for (int i = 0; i < NPresets(); ++i)
-      if (std::strstr(GetPresetName(i), "user preset")) ++nUser;
+      if (std::strstr(GetPresetName(i), "user preset"))
+        ++nUser;
     char name[PresetSlot::kNameSize];
     FormatText(name, sizeof(name), "%s %d", "user preset", nUser + 1);
     slot->mInitialised = true;
@@ -266,25 +276,26 @@ bool IPluginBase::LoadPreset(int idx)
 
 bool IPluginBase::LoadPresetByName(const char* name)
 {
-  if (!name || !*name) return false;
+  if (!name || !*name)
+    return false;
   for (int i = 0; i < NPresets(); ++i)
-    if (std::strcmp(GetPresetName(i), name) == 0) return LoadPreset(i);
+    if (std::strcmp(GetPresetName(i), name) == 0)
+      return LoadPreset(i);
   return false;
 }
 
 void IPluginBase::StoreStateInPreset(int idx, const char* name)
 {
   PresetSlot* slot = mPresets.Get(idx);
-  if (!slot) return;
+  if (!slot)
+    return;
   slot->mChunk.Clear();
   SerializeState(slot->mChunk);
-  if (name && *name) slot->SetName(name);
+  if (name && *name)
+    slot->SetName(name);
 }
 
-void IPluginBase::ModifyCurrentPreset(const char* name)
-{
-  StoreStateInPreset(mCurrentPresetIdx, name);
-}
+void IPluginBase::ModifyCurrentPreset(const char* name) { StoreStateInPreset(mCurrentPresetIdx, name); }
 
 // --- State -------------------------------------------------------------------
 
@@ -296,7 +307,8 @@ bool IPluginBase::SerializeParams(IStateChunk& chunk) const
   for (int i = 0; i < n; ++i)
   {
     const double v = GetParam(i)->Value();
-    if (chunk.Put(&v) != start + 8 * (i + 1)) return false;
+    if (chunk.Put(&v) != start + 8 * (i + 1))
+      return false;
   }
   return true;
 }
@@ -306,12 +318,14 @@ int IPluginBase::UnserializeParams(const IStateChunk& chunk, int pos)
   Trace("plugkit::IPluginBase::UnserializeParams", __LINE__, "");
   const int n = NParams();
   // The whole block must be there, and hold numbers, before anything changes.
-  if (!chunk.Has(pos, 8LL * n)) return -1;
+  if (!chunk.Has(pos, 8LL * n))
+    return -1;
   for (int i = 0; i < n; ++i)
   {
     double v = 0.0;
     chunk.Get(&v, pos + 8 * i);
-    if (!std::isfinite(v)) return -1;
+    if (!std::isfinite(v))
+      return -1;
   }
   for (int i = 0; i < n; ++i)
   {
@@ -330,14 +344,17 @@ bool IPluginBase::SerializePresets(IStateChunk& chunk) const
   {
     const PresetSlot* slot = mPresets.Get(i);
     int before = chunk.Size();
-    if (chunk.PutStr(slot->mName) <= before) return false;
+    if (chunk.PutStr(slot->mName) <= before)
+      return false;
     const uint8_t flag = slot->mInitialised ? 1 : 0;
     before = chunk.Size();
-    if (chunk.Put(&flag) != before + 1) return false;
+    if (chunk.Put(&flag) != before + 1)
+      return false;
     if (slot->mInitialised)
     {
       before = chunk.Size();
-      if (chunk.AppendChunk(slot->mChunk) != before + slot->mChunk.Size()) return false;
+      if (chunk.AppendChunk(slot->mChunk) != before + slot->mChunk.Size())
+        return false;
     }
   }
   return true;
@@ -348,14 +365,16 @@ int IPluginBase::UnserializeStateOrRestore(const IStateChunk& chunk, int pos)
   IStateChunk before;
   const bool saved = SerializeState(before);
   const int end = UnserializeState(chunk, pos);
-  if (end < 0 && saved) UnserializeState(before, 0);
+  if (end < 0 && saved)
+    UnserializeState(before, 0);
   return end;
 }
 
 int IPluginBase::UnserializePresets(const IStateChunk& chunk, int pos)
 {
   Trace("plugkit::IPluginBase::UnserializePresets", __LINE__, "");
-  if (pos < 0) return -1;
+  if (pos < 0)
+    return -1;
   const int n = NPresets();
 
   // Each slot's state has no length of its own: only UnserializeState knows
@@ -373,7 +392,8 @@ int IPluginBase::UnserializePresets(const IStateChunk& chunk, int pos)
     pos = chunk.GetStr(name, pos);
     uint8_t flag = 0;
     pos = chunk.Get(&flag, pos);
-    if (pos < 0) break;
+    if (pos < 0)
+      break;
     PresetSlot& slot = loaded[i];
     slot.SetName(name.Get());
     slot.mInitialised = flag != 0;
@@ -394,7 +414,8 @@ int IPluginBase::UnserializePresets(const IStateChunk& chunk, int pos)
 
   if (pos < 0)
   {
-    if (applied && saved) UnserializeState(stateBefore, 0);
+    if (applied && saved)
+      UnserializeState(stateBefore, 0);
     return -1;
   }
 
@@ -406,7 +427,8 @@ int IPluginBase::UnserializePresets(const IStateChunk& chunk, int pos)
     // A slot the bank marks empty keeps no state behind (a values-form bank
     // would otherwise write the stale values of the slot's earlier preset).
     slot->mChunk.Clear();
-    if (slot->mInitialised) slot->mChunk.AppendChunk(loaded[i].mChunk);
+    if (slot->mInitialised)
+      slot->mChunk.AppendChunk(loaded[i].mChunk);
   }
   LoadPreset(mCurrentPresetIdx);
   return pos;

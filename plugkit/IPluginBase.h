@@ -41,8 +41,8 @@ constexpr int32_t kFrameworkChunkVersion = 0x00010000;
 class IPluginBase : public IGuiEditorDelegate
 {
 public:
-  static constexpr int kMaxNameLength = 128;   // plug-in, product and maker names
-  static constexpr int kProgramNameSize = 28;  // name field of a preset file program
+  static constexpr int kMaxNameLength = 128;  // plug-in, product and maker names
+  static constexpr int kProgramNameSize = 28; // name field of a preset file program
 
   IPluginBase(int nParams, int nPresets);
   ~IPluginBase() override;
@@ -206,10 +206,10 @@ public:
 
   // Parameters first..last get InitDouble with the name nameFmt filled with
   // firstNumber + (i - first), e.g. "Band %i".
-  void InitNumberedParams(int first, int last, int firstNumber, const char* nameFmt, double defaultVal,
-                          double minVal, double maxVal, double step, const char* label = "", int flags = 0,
-                          const char* group = "", const IParam::Shape& shape = IParam::ShapeLinear(),
-                          EParamUnit unit = kUnitCustom, IParam::DisplayFunc displayFunc = nullptr);
+  void InitNumberedParams(int first, int last, int firstNumber, const char* nameFmt, double defaultVal, double minVal,
+                          double maxVal, double step, const char* label = "", int flags = 0, const char* group = "",
+                          const IParam::Shape& shape = IParam::ShapeLinear(), EParamUnit unit = kUnitCustom,
+                          IParam::DisplayFunc displayFunc = nullptr);
   // Parameters cloneFirst..cloneLast are copied to destFirst on (InitFromParam
   // with the texts) and their values taken over.
   void CloneParamRange(int cloneFirst, int cloneLast, int destFirst, const char* searchStr = "",

@@ -37,10 +37,7 @@ void CopyInputsToOutputs(double** inputs, int nIn, double** outputs, int nOut, i
   }
 }
 
-bool IsBlank(char c)
-{
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Reads a decimal integer the way "%d" does (leading blanks, optional sign, digits, anything
 // after them ignored) without depending on the locale; an unreadable text gives 0.
@@ -84,14 +81,14 @@ void ParseBuses(const char* begin, const char* end, EIODirection dir, ChannelIOC
 } // namespace
 
 IPluginProcessor::IPluginProcessor(const PluginConfig& config, EPluginApi /*api*/)
-: mPlugType(config.pluginType)
-, mDoesMidiIn(config.hasMidiIn)
-, mDoesMidiOut(config.hasMidiOut)
-, mDoesMPE(config.hasMPE)
-, mLatency(config.latency)
+    : mPlugType(config.pluginType),
+      mDoesMidiIn(config.hasMidiIn),
+      mDoesMidiOut(config.hasMidiOut),
+      mDoesMPE(config.hasMPE),
+      mLatency(config.latency)
 {
-  ParseIOConfigString(config.ioConfigString, mIOConfigs, mMaxNChans[kInput], mMaxNChans[kOutput],
-                      mMaxNBuses[kInput], mMaxNBuses[kOutput]);
+  ParseIOConfigString(config.ioConfigString, mIOConfigs, mMaxNChans[kInput], mMaxNChans[kOutput], mMaxNBuses[kInput],
+                      mMaxNBuses[kOutput]);
 
   for (int d = 0; d < kNumIODirections; ++d)
   {
@@ -117,10 +114,7 @@ void IPluginProcessor::ProcessBlock(double** inputs, double** outputs, int nFram
   CopyInputsToOutputs(inputs, NChannels(kInput), outputs, NChannels(kOutput), nFrames);
 }
 
-void IPluginProcessor::ProcessMidiMsg(const IMidiMsg& msg)
-{
-  SendMidiMsg(msg);
-}
+void IPluginProcessor::ProcessMidiMsg(const IMidiMsg& msg) { SendMidiMsg(msg); }
 
 void IPluginProcessor::ProcessSysExMsg(const ISysExMsg& /*msg*/) {}
 
@@ -134,10 +128,7 @@ bool IPluginProcessor::SendMidiMsgs(const IMidiMsg* msgs, int count)
   return allSent;
 }
 
-bool IPluginProcessor::SendSysExMsg(const ISysExMsg& /*msg*/)
-{
-  return false;
-}
+bool IPluginProcessor::SendSysExMsg(const ISysExMsg& /*msg*/) { return false; }
 
 void IPluginProcessor::GetBusName(EIODirection dir, int busIdx, int nBuses, StringBuf& out) const
 {
@@ -356,7 +347,8 @@ void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int cou
   if (!buffers)
     return;
   const int begin = std::max(first, 0);
-  const int end = static_cast<int>(std::min<long long>(static_cast<long long>(first) + std::max(count, 0), NChannels(dir)));
+  const int end =
+      static_cast<int>(std::min<long long>(static_cast<long long>(first) + std::max(count, 0), NChannels(dir)));
   int next = 0;
   for (int c = begin; c < end; ++c)
   {
@@ -375,7 +367,8 @@ void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int cou
   if (!buffers)
     return;
   const int begin = std::max(first, 0);
-  const int end = static_cast<int>(std::min<long long>(static_cast<long long>(first) + std::max(count, 0), NChannels(dir)));
+  const int end =
+      static_cast<int>(std::min<long long>(static_cast<long long>(first) + std::max(count, 0), NChannels(dir)));
   // Only as many frames as the scratch buffers hold are converted now; the rest of a longer
   // block is converted slice by slice while processing.
   const int nConvert = std::min(std::max(nFrames, 0), mScratchFrames);
@@ -397,20 +390,11 @@ void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int cou
   }
 }
 
-void IPluginProcessor::ProcessChannelBuffers(int nFrames)
-{
-  RunBlock(EPass::kReplace, nFrames);
-}
+void IPluginProcessor::ProcessChannelBuffers(int nFrames) { RunBlock(EPass::kReplace, nFrames); }
 
-void IPluginProcessor::ProcessChannelBuffersAccumulating(int nFrames)
-{
-  RunBlock(EPass::kAccumulate, nFrames);
-}
+void IPluginProcessor::ProcessChannelBuffersAccumulating(int nFrames) { RunBlock(EPass::kAccumulate, nFrames); }
 
-void IPluginProcessor::BypassChannelBuffers(int nFrames)
-{
-  RunBlock(EPass::kBypass, nFrames);
-}
+void IPluginProcessor::BypassChannelBuffers(int nFrames) { RunBlock(EPass::kBypass, nFrames); }
 
 bool IPluginProcessor::UsesScratch() const
 {

@@ -12,10 +12,8 @@ class LatencyDelayLine
 {
 public:
   LatencyDelayLine(int nInputChans, int nOutputChans)
-  : mNInChans(std::max(nInputChans, 0))
-  , mNOutChans(std::max(nOutputChans, 0))
-  {
-  }
+      : mNInChans(std::max(nInputChans, 0)), mNOutChans(std::max(nOutputChans, 0))
+  {}
 
   /** Sets the delay in samples: the buffer is resized to delay x input channels, zeroed, and
    * the write position returns to 0. Allocates: not for the audio thread. */

@@ -7,8 +7,7 @@ ManualTimer* sLast = nullptr;
 }
 
 ManualTimer::ManualTimer(TimerFunc func, uint32_t intervalMs)
-: mFunc(std::move(func))
-, mInterval(intervalMs > 0 ? intervalMs : 1)
+    : mFunc(std::move(func)), mInterval(intervalMs > 0 ? intervalMs : 1)
 {
   sLast = this;
 }
@@ -46,14 +45,8 @@ int ManualTimer::Advance(uint32_t ms)
   return fired;
 }
 
-Timer* ManualTimer::Make(TimerFunc func, uint32_t intervalMs)
-{
-  return new ManualTimer(std::move(func), intervalMs);
-}
+Timer* ManualTimer::Make(TimerFunc func, uint32_t intervalMs) { return new ManualTimer(std::move(func), intervalMs); }
 
-ManualTimer* ManualTimer::Last()
-{
-  return sLast;
-}
+ManualTimer* ManualTimer::Last() { return sLast; }
 
 } // namespace plugkit

@@ -20,10 +20,7 @@ static_assert(sizeof(NativeMutex) <= 64, "Mutex storage too small");
 static_assert(alignof(NativeMutex) <= 16, "Mutex storage under-aligned");
 
 namespace {
-NativeMutex* Native(unsigned char* storage)
-{
-  return std::launder(reinterpret_cast<NativeMutex*>(storage));
-}
+NativeMutex* Native(unsigned char* storage) { return std::launder(reinterpret_cast<NativeMutex*>(storage)); }
 } // namespace
 
 Mutex::Mutex()

@@ -27,12 +27,14 @@ class ScopedLock
 public:
   explicit ScopedLock(Mutex* mutex) : mMutex(mutex)
   {
-    if (mMutex) mMutex->Lock();
+    if (mMutex)
+      mMutex->Lock();
   }
   explicit ScopedLock(Mutex& mutex) : ScopedLock(&mutex) {}
   ~ScopedLock()
   {
-    if (mMutex) mMutex->Unlock();
+    if (mMutex)
+      mMutex->Unlock();
   }
   ScopedLock(const ScopedLock&) = delete;
   ScopedLock& operator=(const ScopedLock&) = delete;

@@ -18,18 +18,23 @@ bool InGroup(const IParam* param, const char* group)
 
 void IPluginBase::ForEachParamInRange(int first, int last, const ParamFunc& func)
 {
-  if (!func) return;
-  if (first < 0) first = 0;
-  for (int i = first; i <= last && i < NParams(); ++i) func(i, *GetParam(i));
+  if (!func)
+    return;
+  if (first < 0)
+    first = 0;
+  for (int i = first; i <= last && i < NParams(); ++i)
+    func(i, *GetParam(i));
 }
 
 void IPluginBase::ForEachParamInGroup(const char* group, const ParamFunc& func)
 {
-  if (!func || !group) return;
+  if (!func || !group)
+    return;
   for (int i = 0; i < NParams(); ++i)
   {
     IParam* param = GetParam(i);
-    if (InGroup(param, group)) func(i, *param);
+    if (InGroup(param, group))
+      func(i, *param);
   }
 }
 
@@ -52,7 +57,8 @@ void IPluginBase::CloneParamRange(int cloneFirst, int cloneLast, int destFirst, 
   {
     const IParam* src = GetParam(i);
     IParam* dest = GetParam(destFirst + (i - cloneFirst));
-    if (!src || !dest || src == dest) continue;
+    if (!src || !dest || src == dest)
+      continue;
     dest->InitFromParam(*src, searchStr, replaceStr, newGroup);
     dest->Set(src->Value());
   }
@@ -64,31 +70,33 @@ void IPluginBase::CopyParamValues(int srcFirst, int destFirst, int count)
   {
     const IParam* src = GetParam(srcFirst + k);
     IParam* dest = GetParam(destFirst + k);
-    if (src && dest) dest->Set(src->Value());
+    if (src && dest)
+      dest->Set(src->Value());
   }
 }
 
 void IPluginBase::CopyParamValues(const char* srcGroup, const char* destGroup)
 {
-  if (!srcGroup || !destGroup) return;
+  if (!srcGroup || !destGroup)
+    return;
   // Walk both groups side by side in index order.
   int s = 0, d = 0;
   const int n = NParams();
   for (;;)
   {
-    while (s < n && !InGroup(GetParam(s), srcGroup)) ++s;
-    while (d < n && (InGroup(GetParam(d), srcGroup) || !InGroup(GetParam(d), destGroup))) ++d;
-    if (s >= n || d >= n) return;
+    while (s < n && !InGroup(GetParam(s), srcGroup))
+      ++s;
+    while (d < n && (InGroup(GetParam(d), srcGroup) || !InGroup(GetParam(d), destGroup)))
+      ++d;
+    if (s >= n || d >= n)
+      return;
     GetParam(d)->Set(GetParam(s)->Value());
     ++s;
     ++d;
   }
 }
 
-void IPluginBase::DefaultParamValues()
-{
-  DefaultParamValues(0, NParams() - 1);
-}
+void IPluginBase::DefaultParamValues() { DefaultParamValues(0, NParams() - 1); }
 
 void IPluginBase::DefaultParamValues(int first, int last)
 {
@@ -108,10 +116,7 @@ int IPluginBase::NextRandom15()
   return static_cast<int>((mRandomState >> 16) & 0x7FFFu);
 }
 
-void IPluginBase::RandomiseParamValues()
-{
-  RandomiseParamValues(0, NParams() - 1);
-}
+void IPluginBase::RandomiseParamValues() { RandomiseParamValues(0, NParams() - 1); }
 
 void IPluginBase::RandomiseParamValues(int first, int last)
 {
@@ -121,8 +126,7 @@ void IPluginBase::RandomiseParamValues(int first, int last)
 
 void IPluginBase::RandomiseParamValues(const char* group)
 {
-  ForEachParamInGroup(group,
-                      [this](int, IParam& param) { param.Set(param.FromNormalized(NextRandom15() / 32768.0)); });
+  ForEachParamInGroup(group, [this](int, IParam& param) { param.Set(param.FromNormalized(NextRandom15() / 32768.0)); });
 }
 
 void IPluginBase::PrintParamValues()

@@ -62,8 +62,8 @@ struct PluginConfig
  * constructor to its wrapper; the core does not read it. Empty where a format needs nothing. */
 struct InstanceInfo
 {
-  void* mHostCallback = nullptr;  // the host's callback, where the format has one
-  void* mAppHost = nullptr;       // the standalone program's host object
+  void* mHostCallback = nullptr; // the host's callback, where the format has one
+  void* mAppHost = nullptr;      // the standalone program's host object
 };
 
 } // namespace plugkit

@@ -151,9 +151,11 @@ int GetChunkFormStatePos(const IStateChunk& in, int pos)
 {
   int32_t chunkSize = 0;
   pos = GetBE32(in, chunkSize, pos);
-  if (pos < 0) return -1;
+  if (pos < 0)
+    return -1;
   int32_t marker = 0;
-  if (in.Get(&marker, pos) >= 0 && marker == kFrameworkChunkMarker) return pos + 8;
+  if (in.Get(&marker, pos) >= 0 && marker == kFrameworkChunkMarker)
+    return pos + 8;
   return pos;
 }
 
@@ -167,7 +169,8 @@ bool PutFrameworkBlockHeader(IStateChunk& block)
 float NormalizedForFile(const IParam& param, double value)
 {
   double n = param.ToNormalized(value);
-  if (!std::isfinite(n)) n = 0.0;
+  if (!std::isfinite(n))
+    n = 0.0;
   return static_cast<float>(n < 0.0 ? 0.0 : (n > 1.0 ? 1.0 : n));
 }
 
@@ -199,7 +202,8 @@ bool IPluginBase::MakeFxpProgram(IStateChunk& file) const
   if (DoesStateChunks())
   {
     IStateChunk block;
-    if (!PutFrameworkBlockHeader(block) || !SerializeState(block)) return false;
+    if (!PutFrameworkBlockHeader(block) || !SerializeState(block))
+      return false;
     const int chunkSize = block.Size();
     PutProgramHeader(file, kProgramChunkMagic, chunkSize + kProgramChunkStart, mUniqueID, version, nParams,
                      CurrentPresetNameOrEmpty());
@@ -219,25 +223,30 @@ bool IPluginBase::MakeFxpProgram(IStateChunk& file) const
 
 bool IPluginBase::SaveFxpProgram(const char* path) const
 {
-  if (!path || !*path) return false;
+  if (!path || !*path)
+    return false;
   IStateChunk file;
-  if (!MakeFxpProgram(file)) return false;
+  if (!MakeFxpProgram(file))
+    return false;
   return WriteChunkToFile(path, file);
 }
 
 bool IPluginBase::LoadFxpProgramFromChunk(const IStateChunk& file)
 {
-  if (file.Size() < kProgramHeaderSize) return false;
+  if (file.Size() < kProgramHeaderSize)
+    return false;
 
   FxHeader header;
   char name[kProgramNameSize + 1];
   int pos = GetProgramHeader(file, header, name, 0);
-  if (pos < 0 || header.magic != kChunkMagic || header.formatVersion != 1 || header.id != mUniqueID) return false;
+  if (pos < 0 || header.magic != kChunkMagic || header.formatVersion != 1 || header.id != mUniqueID)
+    return false;
 
   if (DoesStateChunks() && header.fxMagic == kProgramChunkMagic)
   {
     pos = GetChunkFormStatePos(file, pos);
-    if (pos < 0 || UnserializeStateOrRestore(file, pos) < 0) return false;
+    if (pos < 0 || UnserializeStateOrRestore(file, pos) < 0)
+      return false;
   }
   else if (header.fxMagic == kProgramValuesMagic)
   {
@@ -248,7 +257,8 @@ bool IPluginBase::LoadFxpProgramFromChunk(const IStateChunk& file)
     for (int i = 0; i < count; ++i)
     {
       pos = GetBEFloat(file, values[i], pos);
-      if (pos < 0 || !std::isfinite(values[i])) return false;
+      if (pos < 0 || !std::isfinite(values[i]))
+        return false;
     }
     ApplyNormalizedValues(values.get(), count);
   }
@@ -258,7 +268,8 @@ bool IPluginBase::LoadFxpProgramFromChunk(const IStateChunk& file)
   ModifyCurrentPreset(name);
   // The current slot now holds a state; an empty one would otherwise be
   // renamed as a user preset by LoadPreset and lose the file's name.
-  if (PresetSlot* slot = mPresets.Get(mCurrentPresetIdx)) slot->mInitialised = true;
+  if (PresetSlot* slot = mPresets.Get(mCurrentPresetIdx))
+    slot->mInitialised = true;
   if (!LoadPreset(mCurrentPresetIdx))
   {
     // No current preset to reload from: tell the listeners directly.
@@ -272,7 +283,8 @@ bool IPluginBase::LoadFxpProgramFromChunk(const IStateChunk& file)
 bool IPluginBase::LoadFxpProgram(const char* path)
 {
   IStateChunk file;
-  if (!ReadFileToChunk(path, file)) return false;
+  if (!ReadFileToChunk(path, file))
+    return false;
   return LoadFxpProgramFromChunk(file);
 }
 
@@ -288,10 +300,10 @@ bool IPluginBase::MakeFxbBank(IStateChunk& file) const
   if (DoesStateChunks())
   {
     IStateChunk block;
-    if (!PutFrameworkBlockHeader(block) || !SerializePresets(block)) return false;
+    if (!PutFrameworkBlockHeader(block) || !SerializePresets(block))
+      return false;
     const int chunkSize = block.Size();
-    PutBankHeader(file, kBankChunkMagic, chunkSize + kBankChunkStart, mUniqueID, version, nPresets,
-                  mCurrentPresetIdx);
+    PutBankHeader(file, kBankChunkMagic, chunkSize + kBankChunkStart, mUniqueID, version, nPresets, mCurrentPresetIdx);
     PutBE32(file, chunkSize);
     file.AppendChunk(block);
     return file.Size() == kBankChunkStart + chunkSize;
@@ -307,8 +319,10 @@ bool IPluginBase::MakeFxbBank(IStateChunk& file) const
     for (int i = 0; i < nParams; ++i)
     {
       double v = 0.0;
-      if (pos >= 0) pos = slot->mChunk.Get(&v, pos);
-      if (pos < 0 || !std::isfinite(v)) v = 0.0;
+      if (pos >= 0)
+        pos = slot->mChunk.Get(&v, pos);
+      if (pos < 0 || !std::isfinite(v))
+        v = 0.0;
       PutBEFloat(file, NormalizedForFile(*GetParam(i), v));
     }
   }
@@ -317,32 +331,38 @@ bool IPluginBase::MakeFxbBank(IStateChunk& file) const
 
 bool IPluginBase::SaveFxbBank(const char* path) const
 {
-  if (!path || !*path) return false;
+  if (!path || !*path)
+    return false;
   IStateChunk file;
-  if (!MakeFxbBank(file)) return false;
+  if (!MakeFxbBank(file))
+    return false;
   return WriteChunkToFile(path, file);
 }
 
 bool IPluginBase::LoadFxbBankFromChunk(const IStateChunk& file)
 {
-  if (file.Size() < kBankHeaderSize) return false;
+  if (file.Size() < kBankHeaderSize)
+    return false;
 
   FxHeader header;
   int32_t currentProgram = 0;
   int pos = GetBE32(file, currentProgram, GetFxHeader(file, header, 0));
-  if (pos < 0 || header.magic != kChunkMagic || header.id != mUniqueID) return false;
+  if (pos < 0 || header.magic != kChunkMagic || header.id != mUniqueID)
+    return false;
   pos = kBankHeaderSize;
 
   if (DoesStateChunks() && header.fxMagic == kBankChunkMagic)
   {
     pos = GetChunkFormStatePos(file, pos);
-    if (pos < 0 || UnserializePresets(file, pos) < 0) return false;
+    if (pos < 0 || UnserializePresets(file, pos) < 0)
+      return false;
     NotifyHostPresetsChanged();
     return true;
   }
 
   const int numPrograms = header.count;
-  if (header.fxMagic != kBankValuesMagic || numPrograms < 0) return false;
+  if (header.fxMagic != kBankValuesMagic || numPrograms < 0)
+    return false;
 
   // Programs beyond the plug-in's presets are ignored. Every program is read
   // and checked before the first one is applied.
@@ -364,7 +384,8 @@ bool IPluginBase::LoadFxbBankFromChunk(const IStateChunk& file)
     for (int i = 0; i < nParams; ++i)
     {
       pos = GetBEFloat(file, programValues[i], pos);
-      if (pos < 0 || !std::isfinite(programValues[i])) return false;
+      if (pos < 0 || !std::isfinite(programValues[i]))
+        return false;
     }
   }
 
@@ -392,7 +413,8 @@ bool IPluginBase::LoadFxbBankFromChunk(const IStateChunk& file)
 bool IPluginBase::LoadFxbBank(const char* path)
 {
   IStateChunk file;
-  if (!ReadFileToChunk(path, file)) return false;
+  if (!ReadFileToChunk(path, file))
+    return false;
   return LoadFxbBankFromChunk(file);
 }
 

@@ -19,7 +19,8 @@ void AppendEscaped(StringBuf& line, const char* text)
 {
   for (const char* p = text; p && *p; ++p)
   {
-    if (*p == '"' || *p == '\\') line.Append("\\", 1);
+    if (*p == '"' || *p == '\\')
+      line.Append("\\", 1);
     line.Append(p, 1);
   }
 }
@@ -30,17 +31,15 @@ void IPluginBase::ParamValueSourceText(const IParam& param, double value, String
 {
   switch (param.Type())
   {
-    case kTypeBool:
-      out.Set(value >= 0.5 ? "true" : "false");
-      break;
+    case kTypeBool: out.Set(value >= 0.5 ? "true" : "false"); break;
     case kTypeInt:
     case kTypeEnum:
     {
       // Truncated toward zero; out-of-range values stop at the int limits.
       const double t = std::isfinite(value) ? std::trunc(value) : 0.0;
       const int i = t >= static_cast<double>(INT_MAX) ? INT_MAX
-                  : t <= static_cast<double>(INT_MIN) ? INT_MIN
-                                                        : static_cast<int>(t);
+          : t <= static_cast<double>(INT_MIN)         ? INT_MIN
+                                                      : static_cast<int>(t);
       out.SetFormatted(32, "%d", i);
       break;
     }
@@ -95,15 +94,18 @@ void IPluginBase::WritePresetFromNamedParamsSource(const char* path, const char*
 void IPluginBase::WritePresetBlobSource(const char* path) const
 {
   const PresetSlot* slot = mPresets.Get(mCurrentPresetIdx);
-  if (!slot) return;
+  if (!slot)
+    return;
   const int size = slot->mChunk.Size();
   // The text buffer is sized from the state, so states of any size are written
   // (computed in size_t: 4/3 of a state near INT_MAX does not fit an int).
   const size_t textSize = 4 * ((static_cast<size_t>(size) + 2) / 3) + 1;
   std::unique_ptr<char[]> text(new (std::nothrow) char[textSize]);
-  if (!text) return;
+  if (!text)
+    return;
   text[0] = '\0';
-  if (size > 0) EncodeBase64(slot->mChunk.GetData(), text.get(), size);
+  if (size > 0)
+    EncodeBase64(slot->mChunk.GetData(), text.get(), size);
 
   StringBuf line(nullptr, 0, 4096);
   line.Set("MakePresetFromBlob(\"");

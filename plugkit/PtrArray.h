@@ -31,7 +31,8 @@ public:
   T* Get(int index) const
   {
     T** list = GetList();
-    if (!list || index < 0 || index >= GetSize()) return nullptr;
+    if (!list || index < 0 || index >= GetSize())
+      return nullptr;
     return list[index];
   }
 
@@ -39,7 +40,8 @@ public:
   T* Add(T* item)
   {
     const int n = GetSize();
-    if (!Grow(n)) return item;
+    if (!Grow(n))
+      return item;
     GetList()[n] = item;
     return item;
   }
@@ -48,9 +50,12 @@ public:
   T* Insert(int index, T* item)
   {
     const int n = GetSize();
-    if (index < 0) index = 0;
-    if (index > n) index = n;
-    if (!Grow(n)) return item;
+    if (index < 0)
+      index = 0;
+    if (index > n)
+      index = n;
+    if (!Grow(n))
+      return item;
     T** list = GetList();
     std::memmove(list + index + 1, list + index, static_cast<size_t>(n - index) * sizeof(T*));
     list[index] = item;
@@ -63,17 +68,21 @@ public:
   {
     const int n = GetSize();
     T** list = GetList();
-    if (!list || index < 0 || index >= n) return;
+    if (!list || index < 0 || index >= n)
+      return;
     T* item = list[index];
     if (deleteItem && item)
     {
-      if (deleteFunc) deleteFunc(item);
-      else delete item;
+      if (deleteFunc)
+        deleteFunc(item);
+      else
+        delete item;
     }
     // The list may have been changed by a destructor; re-read it.
     list = GetList();
     const int m = GetSize();
-    if (!list || index >= m) return;
+    if (!list || index >= m)
+      return;
     std::memmove(list + index, list + index + 1, static_cast<size_t>(m - index - 1) * sizeof(T*));
     m_hb.Resize((m - 1) * static_cast<int>(sizeof(T*)), false);
   }
@@ -93,8 +102,10 @@ public:
         m_hb.Resize((n - 1) * static_cast<int>(sizeof(T*)), false);
         if (item)
         {
-          if (deleteFunc) deleteFunc(item);
-          else delete item;
+          if (deleteFunc)
+            deleteFunc(item);
+          else
+            delete item;
         }
       }
     }
@@ -107,7 +118,8 @@ public:
     const int n = GetSize();
     T** list = GetList();
     for (int i = 0; i < n; ++i)
-      if (list[i] == item) return i;
+      if (list[i] == item)
+        return i;
     return -1;
   }
 
@@ -116,7 +128,8 @@ public:
 private:
   bool Grow(int n)
   {
-    if (n >= INT_MAX / static_cast<int>(sizeof(T*))) return false;
+    if (n >= INT_MAX / static_cast<int>(sizeof(T*)))
+      return false;
     const int want = (n + 1) * static_cast<int>(sizeof(T*));
     m_hb.Resize(want, false);
     return m_hb.GetSize() == want;

@@ -9,9 +9,9 @@ namespace plugkit {
 /** Where a resource was found. */
 enum EResourceSource
 {
-  kNotFound = 0,  // nothing found
-  kFilePath = 1,  // a file; the location is its path
-  kEmbedded = 2,  // a resource inside the module; the location is the name to load it by
+  kNotFound = 0, // nothing found
+  kFilePath = 1, // a file; the location is its path
+  kEmbedded = 2, // a resource inside the module; the location is the name to load it by
 };
 
 /** Finds the resource name of the given type (case-insensitive): the module's own resources

@@ -13,24 +13,28 @@ namespace {
 // the first NUL. -1 when the length cannot be held in an int.
 int64_t TakenLength(const char* text, int maxLength)
 {
-  if (!text) return 0;
+  if (!text)
+    return 0;
   if (maxLength <= 0)
   {
     const size_t n = std::strlen(text);
     return n >= static_cast<size_t>(INT_MAX) ? -1 : static_cast<int64_t>(n);
   }
   int64_t n = 0;
-  while (n < maxLength && text[n] != '\0') ++n;
+  while (n < maxLength && text[n] != '\0')
+    ++n;
   return n;
 }
 
 // Offset of p inside the block [base, base + size), or -1.
 int64_t OffsetInside(const void* base, int size, const char* p)
 {
-  if (!base || !p || size <= 0) return -1;
+  if (!base || !p || size <= 0)
+    return -1;
   const uintptr_t b = reinterpret_cast<uintptr_t>(base);
   const uintptr_t q = reinterpret_cast<uintptr_t>(p);
-  if (q < b || q >= b + static_cast<uintptr_t>(size)) return -1;
+  if (q < b || q >= b + static_cast<uintptr_t>(size))
+    return -1;
   return static_cast<int64_t>(q - b);
 }
 
@@ -38,13 +42,11 @@ int64_t OffsetInside(const void* base, int size, const char* p)
 
 StringBuf::StringBuf(const char* text, int maxLength, int granularity) : m_hb(granularity)
 {
-  if (text) Set(text, maxLength);
+  if (text)
+    Set(text, maxLength);
 }
 
-const char* StringBuf::Get() const
-{
-  return m_hb.GetSize() > 0 ? static_cast<const char*>(m_hb.Get()) : "";
-}
+const char* StringBuf::Get() const { return m_hb.GetSize() > 0 ? static_cast<const char*>(m_hb.Get()) : ""; }
 
 int StringBuf::GetLength() const
 {
@@ -54,17 +56,21 @@ int StringBuf::GetLength() const
 void StringBuf::Set(const char* text, int maxLength)
 {
   const int64_t len = TakenLength(text, maxLength);
-  if (len < 0) return;
+  if (len < 0)
+    return;
   if (len == 0)
   {
     char* p = static_cast<char*>(m_hb.Resize(1, false));
-    if (p && m_hb.GetSize() == 1) p[0] = '\0';
+    if (p && m_hb.GetSize() == 1)
+      p[0] = '\0';
     return;
   }
   const int64_t selfOffset = OffsetInside(m_hb.Get(), m_hb.GetSize(), text);
   char* p = static_cast<char*>(m_hb.ResizeChecked(len + 1, false));
-  if (m_hb.GetSize() < len + 1) return;
-  if (selfOffset >= 0) text = p + selfOffset; // the block may have moved
+  if (m_hb.GetSize() < len + 1)
+    return;
+  if (selfOffset >= 0)
+    text = p + selfOffset; // the block may have moved
   std::memmove(p, text, static_cast<size_t>(len));
   p[len] = '\0';
   m_hb.Resize(static_cast<int>(len + 1), false);
@@ -73,18 +79,22 @@ void StringBuf::Set(const char* text, int maxLength)
 void StringBuf::Append(const char* text, int maxLength)
 {
   const int64_t len = TakenLength(text, maxLength);
-  if (len < 0) return;
+  if (len < 0)
+    return;
   const int64_t cur = GetLength();
   if (len == 0)
   {
-    if (m_hb.GetSize() == 0) Set("");
+    if (m_hb.GetSize() == 0)
+      Set("");
     return;
   }
   const int64_t selfOffset = OffsetInside(m_hb.Get(), m_hb.GetSize(), text);
   const int64_t want = cur + len + 1;
   char* p = static_cast<char*>(m_hb.ResizeChecked(want, false));
-  if (m_hb.GetSize() < want) return;
-  if (selfOffset >= 0) text = p + selfOffset;
+  if (m_hb.GetSize() < want)
+    return;
+  if (selfOffset >= 0)
+    text = p + selfOffset;
   std::memmove(p + cur, text, static_cast<size_t>(len));
   p[cur + len] = '\0';
   m_hb.Resize(static_cast<int>(want), false);
@@ -108,10 +118,12 @@ void StringBuf::AppendFormatted(int maxLength, const char* format, ...)
 
 void StringBuf::SetAppendFormattedArgs(bool append, int maxLength, const char* format, va_list args)
 {
-  if (maxLength < 0) maxLength = 0;
+  if (maxLength < 0)
+    maxLength = 0;
   const int64_t offset = append ? GetLength() : 0;
   const int64_t want = offset + maxLength + 1;
-  if (want > INT_MAX) return;
+  if (want > INT_MAX)
+    return;
 
   // Format into scratch first: an argument may point into this very buffer,
   // which the resize below may move or overwrite.
@@ -121,15 +133,19 @@ void StringBuf::SetAppendFormattedArgs(bool append, int maxLength, const char* f
   if (maxLength + 1 > static_cast<int>(sizeof(local)))
   {
     scratch = static_cast<char*>(heap.Resize(maxLength + 1));
-    if (heap.GetSize() < maxLength + 1) return;
+    if (heap.GetSize() < maxLength + 1)
+      return;
   }
   const int count = FormatTextV(scratch, static_cast<size_t>(maxLength) + 1, format, args);
   int written;
-  if (count >= 0 && count < maxLength) written = count;
-  else written = scratch[0] != '\0' ? maxLength : 0;
+  if (count >= 0 && count < maxLength)
+    written = count;
+  else
+    written = scratch[0] != '\0' ? maxLength : 0;
 
   char* p = static_cast<char*>(m_hb.ResizeChecked(want, false));
-  if (m_hb.GetSize() < want) return;
+  if (m_hb.GetSize() < want)
+    return;
   std::memcpy(p + offset, scratch, static_cast<size_t>(written));
   p[offset + written] = '\0';
   m_hb.Resize(static_cast<int>(offset + written + 1), false);

@@ -13,18 +13,21 @@ namespace plugkit {
 
 size_t CopyText(char* dest, size_t capacity, const char* src)
 {
-  if (!dest || capacity < 1) return 0;
+  if (!dest || capacity < 1)
+    return 0;
   if (!src)
   {
     dest[0] = '\0';
     return 0;
   }
   size_t n = 0;
-  while (n < capacity - 1 && src[n] != '\0') ++n;
+  while (n < capacity - 1 && src[n] != '\0')
+    ++n;
   if (src[n] != '\0')
   {
     // Cut short: do not leave half of a multi-byte character behind.
-    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
+      --n;
   }
   std::memmove(dest, src, n);
   dest[n] = '\0';
@@ -41,20 +44,24 @@ public:
 
   void Put(char c)
   {
-    if (mDest && mCap > 0 && mCount < mCap - 1) mDest[mCount] = c;
+    if (mDest && mCap > 0 && mCount < mCap - 1)
+      mDest[mCount] = c;
     ++mCount;
   }
   void Put(const char* s, size_t n)
   {
-    for (size_t i = 0; i < n; ++i) Put(s[i]);
+    for (size_t i = 0; i < n; ++i)
+      Put(s[i]);
   }
   void Repeat(char c, int n)
   {
-    for (int i = 0; i < n; ++i) Put(c);
+    for (int i = 0; i < n; ++i)
+      Put(c);
   }
   void Finish()
   {
-    if (mDest && mCap > 0) mDest[std::min(mCount, mCap - 1)] = '\0';
+    if (mDest && mCap > 0)
+      mDest[std::min(mCount, mCap - 1)] = '\0';
   }
   size_t Count() const { return mCount; }
 
@@ -115,10 +122,13 @@ void EmitInteger(Sink& out, const Directive& d, uintmax_t magnitude, bool negati
   }
   // Precision is the minimum digit count; ".0" with value 0 prints no digit.
   const int minDigits = d.precision >= 0 ? std::min(d.precision, 64) : 1;
-  while (n < minDigits) digits[n++] = '0';
-  if (conv == 'o' && d.alt && (n == 0 || digits[n - 1] != '0')) digits[n++] = '0';
+  while (n < minDigits)
+    digits[n++] = '0';
+  if (conv == 'o' && d.alt && (n == 0 || digits[n - 1] != '0'))
+    digits[n++] = '0';
   char body[80];
-  for (int i = 0; i < n; ++i) body[i] = digits[n - 1 - i];
+  for (int i = 0; i < n; ++i)
+    body[i] = digits[n - 1 - i];
 
   const char* prefix = "";
   if (conv == 'd' || conv == 'i')
@@ -154,20 +164,23 @@ void EmitFloat(Sink& out, const Directive& d, double value, char conv)
   {
     int precision = d.precision < 0 ? 6 : std::min(d.precision, 700);
     std::chars_format fmt = std::chars_format::fixed;
-    if (lower == 'e') fmt = std::chars_format::scientific;
+    if (lower == 'e')
+      fmt = std::chars_format::scientific;
     else if (lower == 'g')
     {
       fmt = std::chars_format::general;
-      if (precision == 0) precision = 1;
+      if (precision == 0)
+        precision = 1;
     }
-    else if (lower == 'a') fmt = std::chars_format::hex;
+    else if (lower == 'a')
+      fmt = std::chars_format::hex;
     if (lower == 'g' && d.alt)
     {
       // '#' keeps the trailing zeros of %g: pick %e or %f by the exponent
       // of the value rounded to the precision, as printf does.
       char probe[800];
-      const std::to_chars_result e = std::to_chars(probe, probe + sizeof(probe), mag, std::chars_format::scientific,
-                                                   precision - 1);
+      const std::to_chars_result e =
+          std::to_chars(probe, probe + sizeof(probe), mag, std::chars_format::scientific, precision - 1);
       *(e.ec == std::errc() ? e.ptr : probe) = '\0';
       const char* ep = static_cast<const char*>(std::memchr(probe, 'e', static_cast<size_t>(e.ptr - probe)));
       const int exponent = ep ? std::atoi(ep + 1) : 0;
@@ -183,8 +196,10 @@ void EmitFloat(Sink& out, const Directive& d, double value, char conv)
       }
     }
     std::to_chars_result r;
-    if (lower == 'a' && d.precision < 0) r = std::to_chars(body, body + sizeof(body) - 2, mag, fmt);
-    else r = std::to_chars(body, body + sizeof(body) - 2, mag, fmt, precision);
+    if (lower == 'a' && d.precision < 0)
+      r = std::to_chars(body, body + sizeof(body) - 2, mag, fmt);
+    else
+      r = std::to_chars(body, body + sizeof(body) - 2, mag, fmt, precision);
     if (r.ec != std::errc())
     {
       std::memcpy(body, "?", 1);
@@ -206,13 +221,17 @@ void EmitFloat(Sink& out, const Directive& d, double value, char conv)
   }
   if (upper)
     for (size_t i = 0; i < len; ++i)
-      if (body[i] >= 'a' && body[i] <= 'z') body[i] = static_cast<char>(body[i] - 'a' + 'A');
+      if (body[i] >= 'a' && body[i] <= 'z')
+        body[i] = static_cast<char>(body[i] - 'a' + 'A');
 
   char prefix[4] = {};
   int p = 0;
-  if (negative) prefix[p++] = '-';
-  else if (d.plus) prefix[p++] = '+';
-  else if (d.space) prefix[p++] = ' ';
+  if (negative)
+    prefix[p++] = '-';
+  else if (d.plus)
+    prefix[p++] = '+';
+  else if (d.space)
+    prefix[p++] = ' ';
   if (finite && lower == 'a')
   {
     prefix[p++] = '0';
@@ -221,7 +240,18 @@ void EmitFloat(Sink& out, const Directive& d, double value, char conv)
   Emit(out, d, prefix, body, len, finite);
 }
 
-enum class Length { None, HH, H, L, LL, J, Z, T, BigL };
+enum class Length
+{
+  None,
+  HH,
+  H,
+  L,
+  LL,
+  J,
+  Z,
+  T,
+  BigL
+};
 
 } // namespace
 
@@ -250,12 +280,18 @@ int FormatTextV(char* dest, size_t capacity, const char* format, va_list args)
     Directive d;
     for (;; ++f)
     {
-      if (*f == '-') d.left = true;
-      else if (*f == '+') d.plus = true;
-      else if (*f == ' ') d.space = true;
-      else if (*f == '#') d.alt = true;
-      else if (*f == '0') d.zero = true;
-      else break;
+      if (*f == '-')
+        d.left = true;
+      else if (*f == '+')
+        d.plus = true;
+      else if (*f == ' ')
+        d.space = true;
+      else if (*f == '#')
+        d.alt = true;
+      else if (*f == '0')
+        d.zero = true;
+      else
+        break;
     }
     if (*f == '*')
     {
@@ -318,14 +354,35 @@ int FormatTextV(char* dest, size_t capacity, const char* format, va_list args)
         length = Length::LL;
       }
     }
-    else if (*f == 'j') { ++f; length = Length::J; }
-    else if (*f == 'z') { ++f; length = Length::Z; }
-    else if (*f == 't') { ++f; length = Length::T; }
-    else if (*f == 'L') { ++f; length = Length::BigL; }
-    else if (f[0] == 'I' && f[1] == '6' && f[2] == '4') { f += 3; length = Length::LL; }
+    else if (*f == 'j')
+    {
+      ++f;
+      length = Length::J;
+    }
+    else if (*f == 'z')
+    {
+      ++f;
+      length = Length::Z;
+    }
+    else if (*f == 't')
+    {
+      ++f;
+      length = Length::T;
+    }
+    else if (*f == 'L')
+    {
+      ++f;
+      length = Length::BigL;
+    }
+    else if (f[0] == 'I' && f[1] == '6' && f[2] == '4')
+    {
+      f += 3;
+      length = Length::LL;
+    }
 
     const char conv = *f;
-    if (conv == '\0') break;
+    if (conv == '\0')
+      break;
     ++f;
     switch (conv)
     {
@@ -385,10 +442,12 @@ int FormatTextV(char* dest, size_t capacity, const char* format, va_list args)
       case 's':
       {
         const char* s = va_arg(args, const char*);
-        if (!s) s = "(null)";
+        if (!s)
+          s = "(null)";
         size_t n = 0;
         const size_t maxN = d.precision >= 0 ? static_cast<size_t>(d.precision) : SIZE_MAX;
-        while (n < maxN && s[n]) ++n;
+        while (n < maxN && s[n])
+          ++n;
         Emit(out, d, "", s, n, false);
         break;
       }
@@ -401,7 +460,8 @@ int FormatTextV(char* dest, size_t capacity, const char* format, va_list args)
       case 'a':
       case 'A':
       {
-        const double v = (length == Length::BigL) ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
+        const double v =
+            (length == Length::BigL) ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
         EmitFloat(out, d, v, conv);
         break;
       }
@@ -437,8 +497,10 @@ long DecimalMagnitude(const char* p, const char* last)
   bool seenNonZero = false;
   while (p < last && *p >= '0' && *p <= '9')
   {
-    if (*p != '0') seenNonZero = true;
-    if (seenNonZero) ++intDigits;
+    if (*p != '0')
+      seenNonZero = true;
+    if (seenNonZero)
+      ++intDigits;
     ++p;
   }
   if (p < last && *p == '.')
@@ -448,19 +510,23 @@ long DecimalMagnitude(const char* p, const char* last)
     {
       if (!seenNonZero)
       {
-        if (*p != '0') seenNonZero = true;
-        else ++fracZeros;
+        if (*p != '0')
+          seenNonZero = true;
+        else
+          ++fracZeros;
       }
       ++p;
     }
   }
-  if (!seenNonZero) return LONG_MIN / 2;
+  if (!seenNonZero)
+    return LONG_MIN / 2;
   long magnitude = intDigits > 0 ? intDigits : -fracZeros;
   if (p < last && (*p == 'e' || *p == 'E'))
   {
     ++p;
     bool negExp = false;
-    if (p < last && (*p == '+' || *p == '-')) negExp = (*p++ == '-');
+    if (p < last && (*p == '+' || *p == '-'))
+      negExp = (*p++ == '-');
     long e = 0;
     while (p < last && *p >= '0' && *p <= '9')
     {
@@ -477,11 +543,14 @@ long DecimalMagnitude(const char* p, const char* last)
 bool ParseDouble(const char* text, double& value, const char** end)
 {
   value = 0.0;
-  if (end) *end = text;
-  if (!text) return false;
+  if (end)
+    *end = text;
+  if (!text)
+    return false;
 
   const char* p = text;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+    ++p;
   bool negative = false;
   if (*p == '+' || *p == '-')
   {
@@ -491,25 +560,30 @@ bool ParseDouble(const char* text, double& value, const char** end)
   // Only plain decimal forms count: no "inf", "nan" or hexadecimal.
   const bool digitFirst = (*p >= '0' && *p <= '9');
   const bool dotDigit = (*p == '.' && p[1] >= '0' && p[1] <= '9');
-  if (!digitFirst && !dotDigit) return false;
+  if (!digitFirst && !dotDigit)
+    return false;
 
   const char* last = p + std::strlen(p);
   double v = 0.0;
   const std::from_chars_result r = std::from_chars(p, last, v, std::chars_format::general);
-  if (r.ptr == p) return false;
+  if (r.ptr == p)
+    return false;
   if (r.ec == std::errc::result_out_of_range)
   {
     // Too small rounds to zero; too large is no number.
-    if (DecimalMagnitude(p, r.ptr) > 0) return false;
+    if (DecimalMagnitude(p, r.ptr) > 0)
+      return false;
     v = 0.0;
   }
   else if (r.ec != std::errc())
   {
     return false;
   }
-  if (v != v || v - v != 0.0) return false; // NaN or infinity
+  if (v != v || v - v != 0.0)
+    return false; // NaN or infinity
   value = negative ? -v : v;
-  if (end) *end = r.ptr;
+  if (end)
+    *end = r.ptr;
   return true;
 }
 

@@ -43,8 +43,7 @@ struct ThreadTimer::Shared
   }
 };
 
-ThreadTimer::ThreadTimer(TimerFunc func, uint32_t intervalMs)
-: mShared(std::make_shared<Shared>())
+ThreadTimer::ThreadTimer(TimerFunc func, uint32_t intervalMs) : mShared(std::make_shared<Shared>())
 {
   mShared->func = std::move(func);
   mShared->interval = std::chrono::milliseconds(intervalMs > 0 ? intervalMs : 1);
@@ -97,10 +96,7 @@ bool ThreadTimer::IsRunning() const
   return !mShared->stop && mShared->thread.joinable();
 }
 
-Timer* ThreadTimer::Make(TimerFunc func, uint32_t intervalMs)
-{
-  return new ThreadTimer(std::move(func), intervalMs);
-}
+Timer* ThreadTimer::Make(TimerFunc func, uint32_t intervalMs) { return new ThreadTimer(std::move(func), intervalMs); }
 
 void ThreadTimer::Run(std::shared_ptr<Shared> shared)
 {

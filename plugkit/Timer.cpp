@@ -22,9 +22,6 @@ Timer* Timer::Create(TimerFunc func, uint32_t intervalMs)
 #endif
 }
 
-Timer::Factory Timer::SetFactory(Factory factory)
-{
-  return sFactory.exchange(factory, std::memory_order_acq_rel);
-}
+Timer::Factory Timer::SetFactory(Factory factory) { return sFactory.exchange(factory, std::memory_order_acq_rel); }
 
 } // namespace plugkit

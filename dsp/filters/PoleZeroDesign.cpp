@@ -16,7 +16,11 @@ constexpr BiquadCoeffs kSilence{0.0, 0.0, 0.0, 0.0, 0.0};
 Complex ToZ(Complex s) { return (1.0 + s) / (1.0 - s); }
 
 // Where each section's gain is set to one.
-enum class Norm { DC, Nyquist };
+enum class Norm
+{
+  DC,
+  Nyquist
+};
 
 void Normalise(BiquadCoeffs& c, Norm at)
 {
@@ -62,7 +66,11 @@ Complex ButterworthPole(int k, int n)
   return std::polar(1.0, theta);
 }
 
-enum class Kind { LowPass, HighPass };
+enum class Kind
+{
+  LowPass,
+  HighPass
+};
 
 int DesignButterworth(Kind kind, int order, double cutoff, BiquadCoeffs* out, int maxStages)
 {

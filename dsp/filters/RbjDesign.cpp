@@ -50,8 +50,7 @@ BiquadCoeffs DesignRbjAllPass(double freq, double q)
 
 BiquadCoeffs DesignRbjPeaking(double freq, double gainDb, double q)
 {
-  if (!std::isfinite(freq) || !std::isfinite(q) || !std::isfinite(gainDb) || AtOrAboveNyquist(freq) ||
-      freq <= 0.0)
+  if (!std::isfinite(freq) || !std::isfinite(q) || !std::isfinite(gainDb) || AtOrAboveNyquist(freq) || freq <= 0.0)
     return kIdentityBiquad;
   const double A = std::pow(10.0, gainDb / 40.0);
   const double w0 = 2.0 * kPi * freq;

@@ -19,7 +19,7 @@ void ProcessSectionChain(Section* sections, int count, double* buf, int n)
     const BiquadCoeffs k0 = sections[j].GetStage(0), k1 = sections[j + 1].GetStage(0);
     const BiquadCoeffs k2 = sections[j + 2].GetStage(0), k3 = sections[j + 3].GetStage(0);
     const bool all = sections[j].GetNumStages() == 1 && sections[j + 1].GetNumStages() == 1 &&
-                     sections[j + 2].GetNumStages() == 1 && sections[j + 3].GetNumStages() == 1;
+        sections[j + 2].GetNumStages() == 1 && sections[j + 3].GetNumStages() == 1;
     if (!all)
     {
       for (int q = 0; q < 4; ++q)
@@ -77,10 +77,10 @@ inline void ProcessSections(const BiquadCoeffs* k, BiquadState* s, int count, do
     ProcessSectionGroup<4>(k + j, s + j, buf, n);
   switch (count - j)
   {
-  case 3: ProcessSectionGroup<3>(k + j, s + j, buf, n); break;
-  case 2: ProcessSectionGroup<2>(k + j, s + j, buf, n); break;
-  case 1: ProcessSectionGroup<1>(k + j, s + j, buf, n); break;
-  default: break;
+    case 3: ProcessSectionGroup<3>(k + j, s + j, buf, n); break;
+    case 2: ProcessSectionGroup<2>(k + j, s + j, buf, n); break;
+    case 1: ProcessSectionGroup<1>(k + j, s + j, buf, n); break;
+    default: break;
   }
 }
 

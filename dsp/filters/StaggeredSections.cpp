@@ -310,14 +310,14 @@ DSP_INLINE void RunCount(const BiquadCoeffs* k, BiquadState* s, int count, doubl
 {
   switch (count)
   {
-  case 1: Run<Fused, 1, kShort>(k, s, buf, n); break;
-  case 2: Run<Fused, 2, kShort>(k, s, buf, n); break;
-  case 3: Run<Fused, 3, kShort>(k, s, buf, n); break;
-  case 4: Run<Fused, 4, kShort>(k, s, buf, n); break;
-  case 5: Run<Fused, 5, Long>(k, s, buf, n); break;
-  case 6: Run<Fused, 6, Long>(k, s, buf, n); break;
-  case 7: Run<Fused, 7, Long>(k, s, buf, n); break;
-  default: Run<Fused, 8, Long>(k, s, buf, n); break;
+    case 1: Run<Fused, 1, kShort>(k, s, buf, n); break;
+    case 2: Run<Fused, 2, kShort>(k, s, buf, n); break;
+    case 3: Run<Fused, 3, kShort>(k, s, buf, n); break;
+    case 4: Run<Fused, 4, kShort>(k, s, buf, n); break;
+    case 5: Run<Fused, 5, Long>(k, s, buf, n); break;
+    case 6: Run<Fused, 6, Long>(k, s, buf, n); break;
+    case 7: Run<Fused, 7, Long>(k, s, buf, n); break;
+    default: Run<Fused, 8, Long>(k, s, buf, n); break;
   }
 }
 

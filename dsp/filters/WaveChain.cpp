@@ -47,9 +47,9 @@ struct Lanes
 // b1 x1 - a1 y1 is a1 (x1 - y1): one multiply fewer, and a multiply is what limits a step.
 enum class Form
 {
-  kFactored,   // every vector factored
-  kEndsFull,   // the first and last vectors full (a chain's odd sections sit at its ends)
-  kFull,       // every vector full
+  kFactored, // every vector factored
+  kEndsFull, // the first and last vectors full (a chain's odd sections sit at its ends)
+  kFull,     // every vector full
 };
 
 template <int V, Form kForm>
@@ -267,12 +267,14 @@ void RunWaveForms(WaveData& d, double* buf, double* tap, int n, Form form)
 {
   switch (form)
   {
-  case Form::kFactored:
-    return kWidest ? RunWaveWidest<V, Form::kFactored>(d, buf, tap, n) : RunWaveWide<V, Form::kFactored>(d, buf, tap, n);
-  case Form::kEndsFull:
-    return kWidest ? RunWaveWidest<V, Form::kEndsFull>(d, buf, tap, n) : RunWaveWide<V, Form::kEndsFull>(d, buf, tap, n);
-  case Form::kFull:
-    return kWidest ? RunWaveWidest<V, Form::kFull>(d, buf, tap, n) : RunWaveWide<V, Form::kFull>(d, buf, tap, n);
+    case Form::kFactored:
+      return kWidest ? RunWaveWidest<V, Form::kFactored>(d, buf, tap, n)
+                     : RunWaveWide<V, Form::kFactored>(d, buf, tap, n);
+    case Form::kEndsFull:
+      return kWidest ? RunWaveWidest<V, Form::kEndsFull>(d, buf, tap, n)
+                     : RunWaveWide<V, Form::kEndsFull>(d, buf, tap, n);
+    case Form::kFull:
+      return kWidest ? RunWaveWidest<V, Form::kFull>(d, buf, tap, n) : RunWaveWide<V, Form::kFull>(d, buf, tap, n);
   }
 }
 
@@ -431,19 +433,19 @@ void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n)
 {
   // A section without a design is the identity in its own Process too.
   RunWaves(
-    count,
-    [sections](int j) { return sections[j].GetNumStages() == 1 ? &sections[j].GetStage(0) : nullptr; },
-    [sections](int j) -> BiquadState& { return sections[j].GetState(0, 0); }, buf, nullptr, n);
+      count, [sections](int j) { return sections[j].GetNumStages() == 1 ? &sections[j].GetStage(0) : nullptr; },
+      [sections](int j) -> BiquadState& { return sections[j].GetState(0, 0); }, buf, nullptr, n);
 }
 
 void ProcessSectionWave(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n, double* tap)
 {
   RunWaves(
-    count, [k](int j) { return &k[j]; }, [s](int j) -> BiquadState& { return s[j]; }, buf,
-    count >= 3 ? tap : nullptr, n);
+      count, [k](int j) { return &k[j]; }, [s](int j) -> BiquadState& { return s[j]; }, buf, count >= 3 ? tap : nullptr,
+      n);
 }
 
-static_assert(sizeof(WaveData) == sizeof(double) * SectionWave::kWaveDoubles, "a loaded wave's storage holds one WaveData");
+static_assert(sizeof(WaveData) == sizeof(double) * SectionWave::kWaveDoubles,
+              "a loaded wave's storage holds one WaveData");
 static_assert(kMaxWaves <= SectionWave::kMaxWaves, "a loaded wave has room for the longest chain");
 
 namespace {
@@ -460,16 +462,16 @@ void SectionWave::Load(const BiquadCoeffs* k, const BiquadState* s, int count)
   mWaves = mCount > 0 ? LayOut(mCount, mWidest, mVectors, mSection) : 0;
   for (int wave = 0; wave < mWaves; ++wave)
     mForm[wave] = static_cast<int>(PackWave(
-      WaveAt(mData[wave]), mVectors[wave], mSection[wave], [this](int j) { return &mCoeffs[j]; },
-      [s](int j) -> const BiquadState& { return s[j]; }));
+        WaveAt(mData[wave]), mVectors[wave], mSection[wave], [this](int j) { return &mCoeffs[j]; },
+        [s](int j) -> const BiquadState& { return s[j]; }));
 }
 
 void SectionWave::Store(BiquadState* s) const
 {
   for (int wave = 0; wave < mWaves; ++wave)
     UnpackWave(
-      WaveAt(mData[wave]), mVectors[wave], mSection[wave], [this](int j) { return &mCoeffs[j]; },
-      [s](int j) -> BiquadState& { return s[j]; });
+        WaveAt(mData[wave]), mVectors[wave], mSection[wave], [this](int j) { return &mCoeffs[j]; },
+        [s](int j) -> BiquadState& { return s[j]; });
 }
 
 void SectionWave::Process(double* buf, int n, double* tap)

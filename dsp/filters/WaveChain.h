@@ -14,8 +14,7 @@ void ProcessAllPassChain(RbjAllPass<1>* sections, int count, double* buf, int n)
 // The same for loose sections, coefficients k[j] and one channel's histories s[j], section j
 // feeding section j + 1. tap, when given (and count >= 3), receives what section count - 3
 // gives, so a chain and two sections after it run as one (the input stays in buf until read).
-void ProcessSectionWave(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n,
-                        double* tap = nullptr);
+void ProcessSectionWave(const BiquadCoeffs* k, BiquadState* s, int count, double* buf, int n, double* tap = nullptr);
 
 // A chain of loose sections laid out as waves once, their histories kept inside between
 // blocks: what ProcessSectionWave does, without gathering and scattering the sections on every

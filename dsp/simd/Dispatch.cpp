@@ -15,10 +15,7 @@ KernelChoice* gKernels = nullptr;
 
 } // namespace
 
-Width ActiveWidth()
-{
-  return UseWidestVectors() ? Width::kWidest : UseWideVectors() ? Width::kWide : Width::kBase;
-}
+Width ActiveWidth() { return UseWidestVectors() ? Width::kWidest : UseWideVectors() ? Width::kWide : Width::kBase; }
 
 KernelChoice::KernelChoice(Any base, Any wide, Any widest) : mTwins{base, wide, widest}, mRun{base}, mNext(nullptr)
 {

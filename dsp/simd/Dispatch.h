@@ -9,7 +9,12 @@
 namespace plugkit {
 namespace simd {
 
-enum class Width { kBase, kWide, kWidest };
+enum class Width
+{
+  kBase,
+  kWide,
+  kWidest
+};
 
 // The widest twins allowed now: what the processor has, less what the switches hold back.
 Width ActiveWidth();
@@ -40,9 +45,8 @@ class Kernel : KernelChoice
 {
 public:
   explicit Kernel(Fn* base, Fn* wide = nullptr, Fn* widest = nullptr)
-    : KernelChoice(reinterpret_cast<Any>(base), reinterpret_cast<Any>(wide), reinterpret_cast<Any>(widest))
-  {
-  }
+      : KernelChoice(reinterpret_cast<Any>(base), reinterpret_cast<Any>(wide), reinterpret_cast<Any>(widest))
+  {}
 
   template <class... Args>
   inline __attribute__((always_inline)) decltype(auto) operator()(Args&&... args) const

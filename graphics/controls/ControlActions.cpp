@@ -18,7 +18,8 @@ void ClickSplashAnimation(IControl* control)
     control->EndAnimation();
     return;
   }
-  if (vb) vb->mClickSplashRadius = static_cast<float>(p) * vb->mClickSplashMaxRadius;
+  if (vb)
+    vb->mClickSplashRadius = static_cast<float>(p) * vb->mClickSplashMaxRadius;
   control->SetDirty(false);
 }
 
@@ -39,7 +40,8 @@ void ShowBubbleFor(IControl* control, bool above)
   IGui* g = control->GetUI();
   const IParam* param = control->GetParam(0);
   // An unbound control has no display text to show.
-  if (!g || !param) return;
+  if (!g || !param)
+    return;
   StringBuf text;
   param->GetDisplay(text, true);
   const IRECT& r = control->GetRECT();

@@ -24,17 +24,22 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 bool DirScanner::IsSameOrAncestor(const std::string& ancestor, const std::string& path)
 {
   std::string a = ancestor;
-  while (a.size() > 1 && IsSeparator(a.back())) a.pop_back();
-  if (a.empty() || a.size() > path.size()) return false;
+  while (a.size() > 1 && IsSeparator(a.back()))
+    a.pop_back();
+  if (a.empty() || a.size() > path.size())
+    return false;
   for (size_t i = 0; i < a.size(); ++i)
   {
     const char x = a[i];
     const char y = path[i];
-    if (IsSeparator(x) && IsSeparator(y)) continue;
-    if (std::tolower(static_cast<unsigned char>(x)) != std::tolower(static_cast<unsigned char>(y))) return false;
+    if (IsSeparator(x) && IsSeparator(y))
+      continue;
+    if (std::tolower(static_cast<unsigned char>(x)) != std::tolower(static_cast<unsigned char>(y)))
+      return false;
   }
   // The root (or a drive's root) is an ancestor of every path on it.
-  if (IsSeparator(a.back())) return true;
+  if (IsSeparator(a.back()))
+    return true;
   return a.size() == path.size() || IsSeparator(path[a.size()]);
 }
 
@@ -57,28 +62,34 @@ DirScanner::~DirScanner()
 
 void DirScanner::Close()
 {
-  if (mImpl->handle != INVALID_HANDLE_VALUE) FindClose(mImpl->handle);
+  if (mImpl->handle != INVALID_HANDLE_VALUE)
+    FindClose(mImpl->handle);
   mImpl->handle = INVALID_HANDLE_VALUE;
   mImpl->atEnd = true;
 }
 
 int DirScanner::First(const char* path)
 {
-  if (!path || !path[0]) return -1;
+  if (!path || !path[0])
+    return -1;
   mFolder = path;
-  if (IsSeparator(mFolder.back())) mFolder.pop_back();
+  if (IsSeparator(mFolder.back()))
+    mFolder.pop_back();
   Close();
   const std::string pattern = mFolder + "\\*";
   mImpl->handle = FindFirstFileA(pattern.c_str(), &mImpl->data);
-  if (mImpl->handle == INVALID_HANDLE_VALUE) return 1;
+  if (mImpl->handle == INVALID_HANDLE_VALUE)
+    return 1;
   mImpl->atEnd = false;
   return 0;
 }
 
 bool DirScanner::Next()
 {
-  if (mImpl->handle == INVALID_HANDLE_VALUE || mImpl->atEnd) return false;
-  if (!FindNextFileA(mImpl->handle, &mImpl->data)) mImpl->atEnd = true;
+  if (mImpl->handle == INVALID_HANDLE_VALUE || mImpl->atEnd)
+    return false;
+  if (!FindNextFileA(mImpl->handle, &mImpl->data))
+    mImpl->atEnd = true;
   return !mImpl->atEnd;
 }
 
@@ -86,10 +97,11 @@ const char* DirScanner::GetCurrentName() const { return mImpl->atEnd ? "" : mImp
 
 int DirScanner::IsDirectory() const
 {
-  if (mImpl->atEnd || !(mImpl->data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return kNotFolder;
+  if (mImpl->atEnd || !(mImpl->data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return kNotFolder;
   if (mImpl->data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
     return IsSameOrAncestor(RealPath(GetCurrentFullName()), RealPath(mFolder)) ? kLinkToScannedOrAncestor
-                                                                                : kLinkToFolder;
+                                                                               : kLinkToFolder;
   return kFolder;
 }
 
@@ -107,7 +119,8 @@ std::string DirScanner::RealPath(const std::string& path)
     if (n > 0 && n < sizeof(buf))
     {
       std::string s(buf, n);
-      if (s.rfind("\\\\?\\", 0) == 0) s.erase(0, 4);
+      if (s.rfind("\\\\?\\", 0) == 0)
+        s.erase(0, 4);
       return s;
     }
   }
@@ -134,29 +147,34 @@ DirScanner::~DirScanner()
 
 void DirScanner::Close()
 {
-  if (mImpl->dir) closedir(mImpl->dir);
+  if (mImpl->dir)
+    closedir(mImpl->dir);
   mImpl->dir = nullptr;
   mImpl->entry = nullptr;
 }
 
 int DirScanner::First(const char* path)
 {
-  if (!path || !path[0]) return -1;
+  if (!path || !path[0])
+    return -1;
   mFolder = path;
-  if (IsSeparator(mFolder.back())) mFolder.pop_back();
+  if (IsSeparator(mFolder.back()))
+    mFolder.pop_back();
   // The root is opened as "/" while the stored path stays empty, so that full
   // names still start with "/".
   const std::string open = mFolder.empty() ? std::string("/") : mFolder;
   Close();
   mImpl->dir = opendir(open.c_str());
-  if (!mImpl->dir) return 1;
+  if (!mImpl->dir)
+    return 1;
   mImpl->entry = readdir(mImpl->dir);
   return mImpl->entry ? 0 : 1;
 }
 
 bool DirScanner::Next()
 {
-  if (!mImpl->dir) return false;
+  if (!mImpl->dir)
+    return false;
   mImpl->entry = readdir(mImpl->dir);
   return mImpl->entry != nullptr;
 }
@@ -167,25 +185,29 @@ std::string DirScanner::GetCurrentFullName() const { return mFolder + "/" + GetC
 
 int DirScanner::IsDirectory() const
 {
-  if (!mImpl->entry) return kNotFolder;
+  if (!mImpl->entry)
+    return kNotFolder;
   switch (mImpl->entry->d_type)
   {
     case DT_DIR: return kFolder;
     case DT_UNKNOWN:
     {
       DIR* d = opendir(GetCurrentFullName().c_str());
-      if (!d) return kNotFolder;
+      if (!d)
+        return kNotFolder;
       closedir(d);
       return kFolder;
     }
     case DT_LNK:
     {
       char resolved[PATH_MAX];
-      if (!realpath(GetCurrentFullName().c_str(), resolved)) return kNotFolder;
+      if (!realpath(GetCurrentFullName().c_str(), resolved))
+        return kNotFolder;
       struct stat st;
-      if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) return kNotFolder;
+      if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode))
+        return kNotFolder;
       return IsSameOrAncestor(resolved, RealPath(mFolder.empty() ? "/" : mFolder)) ? kLinkToScannedOrAncestor
-                                                                                    : kLinkToFolder;
+                                                                                   : kLinkToFolder;
     }
     default: return kNotFolder;
   }

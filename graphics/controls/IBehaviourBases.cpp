@@ -33,7 +33,8 @@ double WheelValue(const IControl& control, const IMouseMod& mod, float d)
   const double v = control.GetValue(0);
   if (SnapsToStep(control))
   {
-    if (d == 0.f) return v;
+    if (d == 0.f)
+      return v;
     const IParam* p = control.GetParam(0);
     double plain = p->Constrain(p->FromNormalized(v));
     plain += d > 0.f ? p->GetStep() : -p->GetStep();
@@ -46,34 +47,35 @@ double WheelValue(const IControl& control, const IMouseMod& mod, float d)
 
 double SnapToParam(const IControl& control, double normalized)
 {
-  if (!SnapsToStep(control)) return normalized;
+  if (!SnapsToStep(control))
+    return normalized;
   return std::clamp(control.GetParam(0)->ConstrainNormalized(normalized), 0.0, 1.0);
 }
 
 // --- Knob -----------------------------------------------------------------------
 
 IKnobControlBase::IKnobControlBase(const IRECT& bounds, int paramIdx, EDirection direction, double gearing)
-  : IControl(bounds, paramIdx), mDirection(direction), mGearing(gearing)
-{
-}
+    : IControl(bounds, paramIdx), mDirection(direction), mGearing(gearing)
+{}
 
-IKnobControlBase::IKnobControlBase(const IRECT& bounds, ControlActionFunc action, EDirection direction,
-                                   double gearing)
-  : IControl(bounds, std::move(action)), mDirection(direction), mGearing(gearing)
-{
-}
+IKnobControlBase::IKnobControlBase(const IRECT& bounds, ControlActionFunc action, EDirection direction, double gearing)
+    : IControl(bounds, std::move(action)), mDirection(direction), mGearing(gearing)
+{}
 
 void IKnobControlBase::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
   mMouseDown = true;
   mMouseDragValue = GetValue(0);
-  if (mHideCursorOnDrag && mGraphics) mGraphics->HideMouseCursor(true, true);
-  if (mod.R) PromptUserInput(ValueIndexAt(x, y));
+  if (mHideCursorOnDrag && mGraphics)
+    mGraphics->HideMouseCursor(true, true);
+  if (mod.R)
+    PromptUserInput(ValueIndexAt(x, y));
 }
 
 void IKnobControlBase::OnMouseUp(float, float, const IMouseMod&)
 {
-  if (mHideCursorOnDrag && mGraphics) mGraphics->HideMouseCursor(false, true);
+  if (mHideCursorOnDrag && mGraphics)
+    mGraphics->HideMouseCursor(false, true);
   mMouseDown = false;
   SetDirty(false);
 }
@@ -81,7 +83,8 @@ void IKnobControlBase::OnMouseUp(float, float, const IMouseMod&)
 void IKnobControlBase::OnMouseDrag(float, float, float dX, float dY, const IMouseMod& mod)
 {
   double g = mGearing;
-  if (IsFine(mod)) g *= 10.0;
+  if (IsFine(mod))
+    g *= 10.0;
   const IRECT r = GetKnobDragBounds();
   if (mDirection == kVertical)
     mMouseDragValue += static_cast<double>(dY) / static_cast<double>(r.T - r.B) / g;
@@ -102,15 +105,13 @@ void IKnobControlBase::OnMouseWheel(float, float, const IMouseMod& mod, float d)
 
 ISliderControlBase::ISliderControlBase(const IRECT& bounds, int paramIdx, EDirection direction, double gearing,
                                        float handleSize)
-  : IControl(bounds, paramIdx), mDirection(direction), mHandleSize(handleSize), mGearing(gearing)
-{
-}
+    : IControl(bounds, paramIdx), mDirection(direction), mHandleSize(handleSize), mGearing(gearing)
+{}
 
 ISliderControlBase::ISliderControlBase(const IRECT& bounds, ControlActionFunc action, EDirection direction,
                                        double gearing, float handleSize)
-  : IControl(bounds, std::move(action)), mDirection(direction), mHandleSize(handleSize), mGearing(gearing)
-{
-}
+    : IControl(bounds, std::move(action)), mDirection(direction), mHandleSize(handleSize), mGearing(gearing)
+{}
 
 void ISliderControlBase::OnBoundsChanged()
 {
@@ -123,15 +124,19 @@ void ISliderControlBase::OnBoundsChanged()
 void ISliderControlBase::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
   mMouseDown = true;
-  if (!IsStepped(*this)) SetValueFromPosition(x, y, mDirection, mTrackBounds, -1, 0.0, 1.0);
+  if (!IsStepped(*this))
+    SetValueFromPosition(x, y, mDirection, mTrackBounds, -1, 0.0, 1.0);
   mMouseDragValue = GetValue(0);
-  if (mHideCursorOnDrag && mGraphics) mGraphics->HideMouseCursor(true, true);
-  if (mod.R) PromptUserInput(ValueIndexAt(x, y));
+  if (mHideCursorOnDrag && mGraphics)
+    mGraphics->HideMouseCursor(true, true);
+  if (mod.R)
+    PromptUserInput(ValueIndexAt(x, y));
 }
 
 void ISliderControlBase::OnMouseUp(float, float, const IMouseMod&)
 {
-  if (mHideCursorOnDrag && mGraphics) mGraphics->HideMouseCursor(false, true);
+  if (mHideCursorOnDrag && mGraphics)
+    mGraphics->HideMouseCursor(false, true);
   mMouseDown = false;
   SetDirty(false);
 }
@@ -145,7 +150,8 @@ void ISliderControlBase::OnMouseDrag(float x, float y, float dX, float dY, const
     return;
   }
   double g = mGearing;
-  if (IsFine(mod)) g *= 10.0;
+  if (IsFine(mod))
+    g *= 10.0;
   const IRECT& t = mTrackBounds;
   if (mDirection == kVertical)
     mMouseDragValue += static_cast<double>(dY) / static_cast<double>(t.T - t.B) / g;
@@ -165,7 +171,7 @@ void ISliderControlBase::OnMouseWheel(float, float, const IMouseMod& mod, float 
 // --- Switch -----------------------------------------------------------------------
 
 ISwitchControlBase::ISwitchControlBase(const IRECT& bounds, int paramIdx, ControlActionFunc action, int numStates)
-  : IControl(bounds, paramIdx, std::move(action)), mNumStates(std::max(1, numStates))
+    : IControl(bounds, paramIdx, std::move(action)), mNumStates(std::max(1, numStates))
 {
   mDisabledState.assign(static_cast<size_t>(mNumStates), false);
   SetDirty(false);
@@ -189,11 +195,12 @@ void ISwitchControlBase::OnMouseDown(float, float, const IMouseMod&)
   if (mNumStates == 2)
     v = v == 0.0 ? 1.0 : 0.0;
   else if (mNumStates < 2)
-    v = 0.0;  // a single state has nowhere to go (and no division by zero)
+    v = 0.0; // a single state has nowhere to go (and no division by zero)
   else
   {
     v += 1.0 / static_cast<double>(mNumStates - 1);
-    if (v > 1.0000000000000002) v = 0.0;
+    if (v > 1.0000000000000002)
+      v = 0.0;
   }
   SetValue(v, 0);
   mMouseDown = true;
@@ -208,28 +215,29 @@ void ISwitchControlBase::OnMouseUp(float, float, const IMouseMod&)
 
 void ISwitchControlBase::DisableState(int index, bool disable)
 {
-  if (index >= 0 && index < mNumStates && !mDisabledState.empty() &&
-      static_cast<size_t>(index) < mDisabledState.size())
+  if (index >= 0 && index < mNumStates && !mDisabledState.empty() && static_cast<size_t>(index) < mDisabledState.size())
     mDisabledState[static_cast<size_t>(index)] = disable;
   SetDirty(false);
 }
 
 void ISwitchControlBase::DisableAllStates(bool disable)
 {
-  for (int i = 0; i < mNumStates; ++i) DisableState(i, disable);
+  for (int i = 0; i < mNumStates; ++i)
+    DisableState(i, disable);
   SetDirty(false);
 }
 
 bool ISwitchControlBase::IsStateDisabled(int index) const
 {
-  if (index < 0 || index >= mNumStates || static_cast<size_t>(index) >= mDisabledState.size()) return false;
+  if (index < 0 || index >= mNumStates || static_cast<size_t>(index) >= mDisabledState.size())
+    return false;
   return mDisabledState[static_cast<size_t>(index)];
 }
 
 // --- Button -----------------------------------------------------------------------
 
 IButtonControlBase::IButtonControlBase(const IRECT& bounds, ControlActionFunc action)
-  : IControl(bounds, std::move(action))
+    : IControl(bounds, std::move(action))
 {
   SetDblAsSingleClick(true);
 }

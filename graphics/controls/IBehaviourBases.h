@@ -18,8 +18,7 @@ double SnapToParam(const IControl& control, double normalized);
 class IKnobControlBase : public IControl
 {
 public:
-  IKnobControlBase(const IRECT& bounds, int paramIdx = -1, EDirection direction = kVertical,
-                   double gearing = 4.0);
+  IKnobControlBase(const IRECT& bounds, int paramIdx = -1, EDirection direction = kVertical, double gearing = 4.0);
   IKnobControlBase(const IRECT& bounds, ControlActionFunc action, EDirection direction = kVertical,
                    double gearing = 4.0);
 
@@ -49,8 +48,8 @@ protected:
 class ISliderControlBase : public IControl
 {
 public:
-  ISliderControlBase(const IRECT& bounds, int paramIdx = -1, EDirection direction = kVertical,
-                     double gearing = 4.0, float handleSize = 0.f);
+  ISliderControlBase(const IRECT& bounds, int paramIdx = -1, EDirection direction = kVertical, double gearing = 4.0,
+                     float handleSize = 0.f);
   ISliderControlBase(const IRECT& bounds, ControlActionFunc action, EDirection direction = kVertical,
                      double gearing = 4.0, float handleSize = 0.f);
 

@@ -31,41 +31,48 @@ IRECT FrameAt(float x, float y, const IBitmap& bitmap)
 int IBitmapBase::FrameForValue() const
 {
   const int n = mBitmap.N();
-  if (n <= 1 || !mOwnerControl) return 1;
+  if (n <= 1 || !mOwnerControl)
+    return 1;
   const double v = mOwnerControl->GetValue(0);
   // A NaN value would make the truncation undefined; it shows the first frame.
-  if (!(v == v)) return 1;
+  if (!(v == v))
+    return 1;
   int f = static_cast<int>(v * (n - 1) + 0.5) + 1;
-  if (f < 1) f = 1;
-  if (f > n) f = n;
+  if (f < 1)
+    f = 1;
+  if (f > n)
+    f = n;
   return f;
 }
 
 void IBitmapBase::DrawBitmap(IGui& g)
 {
-  if (!mOwnerControl) return;
+  if (!mOwnerControl)
+    return;
   const IRECT dest = CentredFrame(mOwnerControl->GetRECT(), mBitmap.FW(), mBitmap.FH());
   g.DrawBitmapFrame(mBitmap, dest, FrameForValue(), mOwnerControl->GetBlend());
 }
 
 void IBitmapBase::ReloadScaled(IGui* g)
 {
-  if (!g) return;
+  if (!g)
+    return;
   IBitmap scaled = g->GetScaledBitmap(mBitmap);
-  if (scaled.IsValid()) mBitmap = scaled;
+  if (scaled.IsValid())
+    mBitmap = scaled;
 }
 
 // --- IBitmapControl ----------------------------------------------------------------------
 
 IBitmapControl::IBitmapControl(float x, float y, const IBitmap& bitmap, int paramIdx, EBlend blend)
-  : IControl(FrameAt(x, y, bitmap), paramIdx), IBitmapBase(bitmap)
+    : IControl(FrameAt(x, y, bitmap), paramIdx), IBitmapBase(bitmap)
 {
   mOwnerControl = this;
   mBlend = IBlend(blend, 1.f);
 }
 
 IBitmapControl::IBitmapControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx, EBlend blend)
-  : IControl(CentredFrame(bounds, bitmap.FW(), bitmap.FH()), paramIdx), IBitmapBase(bitmap)
+    : IControl(CentredFrame(bounds, bitmap.FW(), bitmap.FH()), paramIdx), IBitmapBase(bitmap)
 {
   mOwnerControl = this;
   mBlend = IBlend(blend, 1.f);
@@ -74,23 +81,25 @@ IBitmapControl::IBitmapControl(const IRECT& bounds, const IBitmap& bitmap, int p
 void IBitmapControl::OnScaleChanged()
 {
   IGui* g = GetUI();
-  if (!g) return;
+  if (!g)
+    return;
   const char* name = mBitmap.GetResourceName();
   IBitmap scaled = g->LoadBitmap(name ? name : "", mBitmap.N(), mBitmap.GetFramesAreHorizontal(),
                                  static_cast<int>(std::ceil(g->GetScreenScale())));
-  if (scaled.IsValid()) mBitmap = scaled;
+  if (scaled.IsValid())
+    mBitmap = scaled;
 }
 
 // --- IBButtonControl -------------------------------------------------------------------------
 
 IBButtonControl::IBButtonControl(const IRECT& bounds, const IBitmap& bitmap, ControlActionFunc action)
-  : IButtonControlBase(CentredFrame(bounds, bitmap.FW(), bitmap.FH()), std::move(action)), IBitmapBase(bitmap)
+    : IButtonControlBase(CentredFrame(bounds, bitmap.FW(), bitmap.FH()), std::move(action)), IBitmapBase(bitmap)
 {
   mOwnerControl = this;
 }
 
 IBButtonControl::IBButtonControl(float x, float y, const IBitmap& bitmap, ControlActionFunc action)
-  : IButtonControlBase(FrameAt(x, y, bitmap), std::move(action)), IBitmapBase(bitmap)
+    : IButtonControlBase(FrameAt(x, y, bitmap), std::move(action)), IBitmapBase(bitmap)
 {
   mOwnerControl = this;
 }
@@ -98,13 +107,13 @@ IBButtonControl::IBButtonControl(float x, float y, const IBitmap& bitmap, Contro
 // --- IBSwitchControl ---------------------------------------------------------------------------
 
 IBSwitchControl::IBSwitchControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx)
-  : ISwitchControlBase(CentredFrame(bounds, bitmap.FW(), bitmap.FH()), paramIdx, nullptr, 2), IBitmapBase(bitmap)
+    : ISwitchControlBase(CentredFrame(bounds, bitmap.FW(), bitmap.FH()), paramIdx, nullptr, 2), IBitmapBase(bitmap)
 {
   mOwnerControl = this;
 }
 
 IBSwitchControl::IBSwitchControl(float x, float y, const IBitmap& bitmap, int paramIdx)
-  : ISwitchControlBase(FrameAt(x, y, bitmap), paramIdx, nullptr, 2), IBitmapBase(bitmap)
+    : ISwitchControlBase(FrameAt(x, y, bitmap), paramIdx, nullptr, 2), IBitmapBase(bitmap)
 {
   mOwnerControl = this;
 }
@@ -114,7 +123,8 @@ void IBSwitchControl::OnMouseDown(float, float, const IMouseMod&)
   const int n = mBitmap.N();
   const double step = n > 1 ? 1.0 / (n - 1) : 1.0;
   SetValue(GetValue(0) + step, 0);
-  if (GetValue(0) > 1.001) SetValue(0.0, 0);
+  if (GetValue(0) > 1.001)
+    SetValue(0.0, 0);
   SetDirty(true);
 }
 
@@ -122,15 +132,15 @@ void IBSwitchControl::OnMouseDown(float, float, const IMouseMod&)
 
 IBKnobControl::IBKnobControl(float x, float y, const IBitmap& bitmap, int paramIdx, EDirection direction,
                              double gearing)
-  : IKnobControlBase(FrameAt(x, y, bitmap), paramIdx, direction, gearing), IBitmapBase(bitmap)
+    : IKnobControlBase(FrameAt(x, y, bitmap), paramIdx, direction, gearing), IBitmapBase(bitmap)
 {
   mOwnerControl = this;
 }
 
 IBKnobControl::IBKnobControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx, EDirection direction,
                              double gearing)
-  : IKnobControlBase(CentredFrame(bounds, bitmap.FW(), bitmap.FH()), paramIdx, direction, gearing),
-    IBitmapBase(bitmap)
+    : IKnobControlBase(CentredFrame(bounds, bitmap.FW(), bitmap.FH()), paramIdx, direction, gearing),
+      IBitmapBase(bitmap)
 {
   mOwnerControl = this;
 }
@@ -146,19 +156,20 @@ float HandleExtent(const IBitmap& handle, EDirection direction)
 
 IBSliderControl::IBSliderControl(const IRECT& bounds, const IBitmap& handleBitmap, const IBitmap& trackBitmap,
                                  int paramIdx, EDirection direction, double gearing)
-  : ISliderControlBase(bounds, paramIdx, direction, gearing, HandleExtent(handleBitmap, direction)),
-    IBitmapBase(handleBitmap), mTrackBitmap(trackBitmap)
+    : ISliderControlBase(bounds, paramIdx, direction, gearing, HandleExtent(handleBitmap, direction)),
+      IBitmapBase(handleBitmap),
+      mTrackBitmap(trackBitmap)
 {
   mOwnerControl = this;
 }
 
 IBSliderControl::IBSliderControl(float x, float y, float length, const IBitmap& handleBitmap,
                                  const IBitmap& trackBitmap, int paramIdx, EDirection direction, double gearing)
-  : ISliderControlBase(direction == kVertical
-                         ? IRECT(x, y, x + static_cast<float>(handleBitmap.W()), y + length)
-                         : IRECT(x, y, x + length, y + static_cast<float>(handleBitmap.H())),
-                       paramIdx, direction, gearing, HandleExtent(handleBitmap, direction)),
-    IBitmapBase(handleBitmap), mTrackBitmap(trackBitmap)
+    : ISliderControlBase(direction == kVertical ? IRECT(x, y, x + static_cast<float>(handleBitmap.W()), y + length)
+                                                : IRECT(x, y, x + length, y + static_cast<float>(handleBitmap.H())),
+                         paramIdx, direction, gearing, HandleExtent(handleBitmap, direction)),
+      IBitmapBase(handleBitmap),
+      mTrackBitmap(trackBitmap)
 {
   mOwnerControl = this;
 }
@@ -206,11 +217,14 @@ void IBSliderControl::Draw(IGui& g)
 // --- IBTextControl -------------------------------------------------------------------------------------
 
 IBTextControl::IBTextControl(const IRECT& bounds, const IBitmap& fontBitmap, const IText& text, const char* str,
-                             int charWidth, int charHeight, int charOffset, bool multiLine, bool vCentre,
-                             EBlend blend)
-  : ITextControl(bounds, str, text, DEFAULT_BACKGROUND_COLOR, false), IBitmapBase(fontBitmap),
-    mCharWidth(charWidth), mCharHeight(charHeight), mCharOffset(charOffset), mMultiLine(multiLine),
-    mVCentre(vCentre)
+                             int charWidth, int charHeight, int charOffset, bool multiLine, bool vCentre, EBlend blend)
+    : ITextControl(bounds, str, text, DEFAULT_BACKGROUND_COLOR, false),
+      IBitmapBase(fontBitmap),
+      mCharWidth(charWidth),
+      mCharHeight(charHeight),
+      mCharOffset(charOffset),
+      mMultiLine(multiLine),
+      mVCentre(vCentre)
 {
   mBlend = IBlend(blend, 1.f);
 }
@@ -218,8 +232,8 @@ IBTextControl::IBTextControl(const IRECT& bounds, const IBitmap& fontBitmap, con
 void IBTextControl::Draw(IGui& g)
 {
   const char* str = mStr.Get();
-  g.DrawBitmapFontText(mBitmap, mRECT, mText, &mBlend, str ? str : "", mVCentre, mMultiLine, mCharWidth,
-                       mCharHeight, mCharOffset);
+  g.DrawBitmapFontText(mBitmap, mRECT, mText, &mBlend, str ? str : "", mVCentre, mMultiLine, mCharWidth, mCharHeight,
+                       mCharOffset);
 }
 
 } // namespace gui

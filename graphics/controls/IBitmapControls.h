@@ -92,9 +92,8 @@ class IBSliderControl : public ISliderControlBase, public IBitmapBase
 public:
   IBSliderControl(const IRECT& bounds, const IBitmap& handleBitmap, const IBitmap& trackBitmap = IBitmap(),
                   int paramIdx = -1, EDirection direction = kVertical, double gearing = 4.0);
-  IBSliderControl(float x, float y, float length, const IBitmap& handleBitmap,
-                  const IBitmap& trackBitmap = IBitmap(), int paramIdx = -1, EDirection direction = kVertical,
-                  double gearing = 4.0);
+  IBSliderControl(float x, float y, float length, const IBitmap& handleBitmap, const IBitmap& trackBitmap = IBitmap(),
+                  int paramIdx = -1, EDirection direction = kVertical, double gearing = 4.0);
 
   // Only the handle is reloaded; the track keeps the scale it was loaded at.
   void OnScaleChanged() override { ReloadScaled(GetUI()); }
@@ -110,9 +109,9 @@ protected:
 class IBTextControl : public ITextControl, public IBitmapBase
 {
 public:
-  IBTextControl(const IRECT& bounds, const IBitmap& fontBitmap, const IText& text = DEFAULT_TEXT,
-                const char* str = "", int charWidth = 6, int charHeight = 12, int charOffset = 0,
-                bool multiLine = false, bool vCentre = true, EBlend blend = kBlendDefault);
+  IBTextControl(const IRECT& bounds, const IBitmap& fontBitmap, const IText& text = DEFAULT_TEXT, const char* str = "",
+                int charWidth = 6, int charHeight = 12, int charOffset = 0, bool multiLine = false, bool vCentre = true,
+                EBlend blend = kBlendDefault);
 
   void OnScaleChanged() override { ReloadScaled(GetUI()); }
   void Draw(IGui& g) override;

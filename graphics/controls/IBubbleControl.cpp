@@ -7,15 +7,15 @@
 namespace plugkit {
 namespace gui {
 
-IBubbleControl::IBubbleControl(const IText& text, const IColor& fillColor, const IColor& outlineColor,
-                               float roundness)
-  : IControl(IRECT()), mRoundness(roundness), mFillColor(fillColor), mOutlineColor(outlineColor)
+IBubbleControl::IBubbleControl(const IText& text, const IColor& fillColor, const IColor& outlineColor, float roundness)
+    : IControl(IRECT()), mRoundness(roundness), mFillColor(fillColor), mOutlineColor(outlineColor)
 {
   mText = text;
   mHide = true;
   mIgnoreMouse = true;
   // The action starts a fade step; the end of the fade-in starts the hold.
-  SetActionFunction([](IControl* c) { c->SetAnimation([](IControl* b) { static_cast<IBubbleControl*>(b)->Fade(); }, 200); });
+  SetActionFunction(
+      [](IControl* c) { c->SetAnimation([](IControl* b) { static_cast<IBubbleControl*>(b)->Fade(); }, 200); });
   SetAnimationEndActionFunction([](IControl* c) {
     auto* bubble = static_cast<IBubbleControl*>(c);
     if (bubble->mState == kShown)
@@ -45,7 +45,7 @@ void IBubbleControl::Fade()
       break;
     case kShown:
       if (mGraphics && mGraphics->IsCaptured(mCaller))
-        SetDirty(true);  // another 200 ms while the caller is held
+        SetDirty(true); // another 200 ms while the caller is held
       else
       {
         mBubbleBlend.mWeight = mMaxOpacity;
@@ -68,7 +68,8 @@ void IBubbleControl::Fade()
 void IBubbleControl::ShowBubble(IControl* caller, float x, float y, const char* text, EDirection dir,
                                 IRECT minimumContentBounds, uint64_t touchID)
 {
-  if (mMaxBounds.W() == 0.f && mGraphics) mMaxBounds = mGraphics->GetBounds();
+  if (mMaxBounds.W() == 0.f && mGraphics)
+    mMaxBounds = mGraphics->GetBounds();
   mDirection = dir;
   mTouchID = touchID;
   mStr.Set(text ? text : "");
@@ -77,8 +78,10 @@ void IBubbleControl::ShowBubble(IControl* caller, float x, float y, const char* 
   MeasureContent(mStr.Get(), m);
   if (!minimumContentBounds.Empty())
   {
-    if (minimumContentBounds.W() > m.W()) m.R = m.L + minimumContentBounds.W();
-    if (minimumContentBounds.H() > m.H()) m.B = m.T + minimumContentBounds.H();
+    if (minimumContentBounds.W() > m.W())
+      m.R = m.L + minimumContentBounds.W();
+    if (minimumContentBounds.H() > m.H())
+      m.B = m.T + minimumContentBounds.H();
   }
   const float side = mHorizontalPadding + mDropShadowSize;
   const IRECT content(m.L - side, m.T - mDropShadowSize, m.R + side, m.B + mDropShadowSize);
@@ -124,7 +127,8 @@ void IBubbleControl::ShowBubble(IControl* caller, float x, float y, const char* 
   if (caller != mCaller)
   {
     SetTargetAndDrawRECTs(mBubbleBounds);
-    if (mGraphics) mGraphics->SetAllControlsDirty();
+    if (mGraphics)
+      mGraphics->SetAllControlsDirty();
   }
   mCaller = caller;
 }
@@ -180,12 +184,14 @@ void IBubbleControl::DrawBubble(IGui& g, const IRECT& r)
 
 void IBubbleControl::DrawContent(IGui& g, const IRECT& r)
 {
-  if (mStr.GetLength() > 0) g.DoDrawText(mText, mStr.Get(), r, &mBubbleBlend);
+  if (mStr.GetLength() > 0)
+    g.DoDrawText(mText, mStr.Get(), r, &mBubbleBlend);
 }
 
 void IBubbleControl::MeasureContent(const char* text, IRECT& bounds)
 {
-  if (mGraphics) mGraphics->MeasureText(mText, text, bounds);
+  if (mGraphics)
+    mGraphics->MeasureText(mText, text, bounds);
 }
 
 } // namespace gui

@@ -58,7 +58,7 @@ protected:
   EDirection mDirection = kHorizontal;
   IRECT mMaxBounds;
   IRECT mBubbleBounds;
-  IControl* mCaller = nullptr;  // compared only, never dereferenced
+  IControl* mCaller = nullptr; // compared only, never dereferenced
   int32_t mArrowSide = kArrowLeft;
   StringBuf mStr{nullptr, 0, 128};
   IBlend mBubbleBlend{kBlendDefault, 0.f};

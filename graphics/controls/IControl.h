@@ -64,9 +64,9 @@ void PlainClickAction(IControl* control);
 
 class IControl
 #if defined(PLUGKIT_VST3_API)
-  // The VST3 build: the host's parameter menu hands a chosen item of the control's own back to
-  // the control through this interface (controls/IControlVST3.cpp).
-  : public Steinberg::Vst::IContextMenuTarget
+    // The VST3 build: the host's parameter menu hands a chosen item of the control's own back to
+    // the control through this interface (controls/IControlVST3.cpp).
+    : public Steinberg::Vst::IContextMenuTarget
 #endif
 {
 public:
@@ -195,7 +195,8 @@ public:
   double AnimationProgress() const;
   void Animate()
   {
-    if (mAnimationFunc) mAnimationFunc(this);
+    if (mAnimationFunc)
+      mAnimationFunc(this);
   }
   // The first handler for a type stays.
   void AttachGestureHandler(int type, GestureFunc func);

@@ -27,7 +27,10 @@ Steinberg::tresult PLUGIN_API IControl::queryInterface(const Steinberg::TUID que
   return Steinberg::kNoInterface;
 }
 
-Steinberg::uint32 PLUGIN_API IControl::addRef() { return static_cast<Steinberg::uint32>(mHostRefCount.fetch_add(1) + 1); }
+Steinberg::uint32 PLUGIN_API IControl::addRef()
+{
+  return static_cast<Steinberg::uint32>(mHostRefCount.fetch_add(1) + 1);
+}
 
 Steinberg::uint32 PLUGIN_API IControl::release()
 {

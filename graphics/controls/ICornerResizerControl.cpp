@@ -9,16 +9,19 @@ namespace gui {
 
 ICornerResizerControl::ICornerResizerControl(const IRECT& graphicsBounds, float size, const IColor& color,
                                              const IColor& mouseOverColor, const IColor& dragColor)
-  : IControl(IRECT(graphicsBounds.R - size + 1.f, graphicsBounds.B - size + 1.f, graphicsBounds.R - 1.f,
-                   graphicsBounds.B - 1.f)),
-    mSize(size), mInitialGraphicBounds(graphicsBounds), mColor(color), mMouseOverColor(mouseOverColor),
-    mDragColor(dragColor)
-{
-}
+    : IControl(IRECT(graphicsBounds.R - size + 1.f, graphicsBounds.B - size + 1.f, graphicsBounds.R - 1.f,
+                     graphicsBounds.B - 1.f)),
+      mSize(size),
+      mInitialGraphicBounds(graphicsBounds),
+      mColor(color),
+      mMouseOverColor(mouseOverColor),
+      mDragColor(dragColor)
+{}
 
 void ICornerResizerControl::OnScaleChanged()
 {
-  if (!mGraphics) return;
+  if (!mGraphics)
+    return;
   const float s = mSize / mGraphics->GetDrawScale();
   const float w = static_cast<float>(mGraphics->Width()), h = static_cast<float>(mGraphics->Height());
   SetTargetAndDrawRECTs(IRECT(w - s, h - s, w, h));
@@ -28,7 +31,8 @@ void ICornerResizerControl::OnScaleChanged()
 
 void ICornerResizerControl::OnMouseDown(float, float, const IMouseMod&)
 {
-  if (mGraphics) mGraphics->SetResizingInProcess(true);
+  if (mGraphics)
+    mGraphics->SetResizingInProcess(true);
 }
 
 void ICornerResizerControl::OnMouseDblClick(float, float, const IMouseMod&)
@@ -40,22 +44,23 @@ void ICornerResizerControl::OnMouseDblClick(float, float, const IMouseMod&)
 
 void ICornerResizerControl::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
-  if (!mMouseOver && mGraphics) mPrevCursorType = mGraphics->SetMouseCursor(kCursorSizeNWSE);
+  if (!mMouseOver && mGraphics)
+    mPrevCursorType = mGraphics->SetMouseCursor(kCursorSizeNWSE);
   mMouseOver = true;
   IControl::OnMouseOver(x, y, mod);
 }
 
 void ICornerResizerControl::OnMouseOut()
 {
-  if (mMouseOver && mGraphics) mGraphics->SetMouseCursor(static_cast<ECursor>(mPrevCursorType));
+  if (mMouseOver && mGraphics)
+    mGraphics->SetMouseCursor(static_cast<ECursor>(mPrevCursorType));
   mMouseOver = false;
   IControl::OnMouseOut();
 }
 
 void ICornerResizerControl::Draw(IGui& g)
 {
-  const IColor& c =
-    g.GetResizingInProcess() ? mDragColor : (mMouseIsOver ? mMouseOverColor : mColor);
+  const IColor& c = g.GetResizingInProcess() ? mDragColor : (mMouseIsOver ? mMouseOverColor : mColor);
   g.FillTriangle(c, mRECT.L, mRECT.B, mRECT.R, mRECT.T, mRECT.R, mRECT.B);
 }
 

@@ -18,17 +18,19 @@ int CompareNoCase(const char* a, const char* b)
   {
     const int x = std::tolower(static_cast<unsigned char>(*a));
     const int y = std::tolower(static_cast<unsigned char>(*b));
-    if (x != y || !x) return x - y;
+    if (x != y || !x)
+      return x - y;
   }
 }
 } // namespace
 
 IDirBrowseControlBase::IDirBrowseControlBase(const IRECT& bounds, const char* extension, bool showFileExtensions,
                                              bool showEmptySubmenus)
-  : IControl(bounds), mShowEmptySubmenus(showEmptySubmenus), mShowFileExtensions(showFileExtensions),
-    mExtension(extension ? extension : "")
-{
-}
+    : IControl(bounds),
+      mShowEmptySubmenus(showEmptySubmenus),
+      mShowFileExtensions(showFileExtensions),
+      mExtension(extension ? extension : "")
+{}
 
 IDirBrowseControlBase::~IDirBrowseControlBase() = default;
 
@@ -51,7 +53,8 @@ void IDirBrowseControlBase::BuildMenu()
     for (size_t i = 0; i < mPaths.size(); ++i)
     {
       auto* submenu = new IPopupMenu();
-      if (mMainMenu.GetFunction()) submenu->SetFunction(mMainMenu.GetFunction());
+      if (mMainMenu.GetFunction())
+        submenu->SetFunction(mMainMenu.GetFunction());
       mMainMenu.AddItem(mPathLabels[i].c_str(), submenu);
       ScanDirectory(mPaths[i].c_str(), *submenu);
     }
@@ -76,7 +79,8 @@ void IDirBrowseControlBase::PruneEmptySubmenus(IPopupMenu& menu)
   for (int i = menu.NItems() - 1; i >= 0; --i)
   {
     const IPopupMenu* sub = menu.GetItem(i)->GetSubmenu();
-    if (sub && sub->NItems() == 0) menu.RemoveItem(i);
+    if (sub && sub->NItems() == 0)
+      menu.RemoveItem(i);
   }
 }
 
@@ -98,7 +102,8 @@ IPopupMenu::Item* IDirBrowseControlBase::InsertSorted(IPopupMenu& menu, IPopupMe
     else
       hi = mid;
   }
-  if (lo >= menu.NItems()) return menu.AddItem(item);
+  if (lo >= menu.NItems())
+    return menu.AddItem(item);
   return menu.AddItem(item, lo);
 }
 
@@ -111,7 +116,8 @@ void IDirBrowseControlBase::ScanDirectory(const char* path, IPopupMenu& menu)
 void IDirBrowseControlBase::ScanInto(const std::string& path, IPopupMenu& menu, std::vector<std::string>& chain)
 {
   DirScanner scanner;
-  if (scanner.First(path.c_str()) != 0) return;
+  if (scanner.First(path.c_str()) != 0)
+    return;
   // The folders being scanned, resolved: an entry that leads back to one of
   // them, or above, would repeat the tree until the path grows too long.
   chain.push_back(DirScanner::RealPath(path.empty() ? std::string("/") : path));
@@ -119,34 +125,45 @@ void IDirBrowseControlBase::ScanInto(const std::string& path, IPopupMenu& menu, 
   do
   {
     const char* name = scanner.GetCurrentName();
-    if (!name[0] || name[0] == '.') continue;
+    if (!name[0] || name[0] == '.')
+      continue;
     const int kind = scanner.IsDirectory();
     if (kind != DirScanner::kNotFolder)
     {
-      if (kind == DirScanner::kLinkToScannedOrAncestor) continue;
+      if (kind == DirScanner::kLinkToScannedOrAncestor)
+        continue;
       const std::string full = scanner.GetCurrentFullName();
       const std::string real = DirScanner::RealPath(full);
       bool loops = false;
       for (const std::string& scanned : chain)
-        if (DirScanner::IsSameOrAncestor(real, scanned)) loops = true;
-      if (loops) continue;
+        if (DirScanner::IsSameOrAncestor(real, scanned))
+          loops = true;
+      if (loops)
+        continue;
       auto* submenu = new IPopupMenu();
-      if (menu.GetFunction()) submenu->SetFunction(menu.GetFunction());
+      if (menu.GetFunction())
+        submenu->SetFunction(menu.GetFunction());
       InsertSorted(menu, new IPopupMenu::Item(name, submenu));
       ScanInto(full, *submenu, chain);
       continue;
     }
-    if (extLen == 0) continue;
+    if (extLen == 0)
+      continue;
     const char* found = std::strstr(name, mExtension.c_str());
-    if (!found) continue;
+    if (!found)
+      continue;
     const size_t p = static_cast<size_t>(found - name);
-    if (p < 1 || std::strlen(found) != extLen) continue;
+    if (p < 1 || std::strlen(found) != extLen)
+      continue;
     std::string label = name;
-    if (!mShowFileExtensions && p >= 2) label = std::string(name, p - 1);
-    InsertSorted(menu, new IPopupMenu::Item(label.c_str(), IPopupMenu::Item::kNoFlags, static_cast<int>(mFiles.size())));
+    if (!mShowFileExtensions && p >= 2)
+      label = std::string(name, p - 1);
+    InsertSorted(menu,
+                 new IPopupMenu::Item(label.c_str(), IPopupMenu::Item::kNoFlags, static_cast<int>(mFiles.size())));
     mFiles.push_back(scanner.GetCurrentFullName());
   } while (scanner.Next());
-  if (!mShowEmptySubmenus) PruneEmptySubmenus(menu);
+  if (!mShowEmptySubmenus)
+    PruneEmptySubmenus(menu);
   scanner.Close();
   chain.pop_back();
 }

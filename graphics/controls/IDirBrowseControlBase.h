@@ -60,7 +60,7 @@ protected:
   std::vector<std::string> mPaths;
   std::vector<std::string> mPathLabels;
   std::vector<std::string> mFiles;
-  std::vector<IPopupMenu::Item*> mItems;  // not owned: the menus own their items
+  std::vector<IPopupMenu::Item*> mItems; // not owned: the menus own their items
   std::string mExtension;
 };
 

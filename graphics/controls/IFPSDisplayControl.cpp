@@ -11,7 +11,7 @@ namespace plugkit {
 namespace gui {
 
 IFPSDisplayControl::IFPSDisplayControl(const IRECT& bounds, int mode, const char* label)
-  : IControl(bounds), IVectorBase(DEFAULT_STYLE), mMode(mode), mLabel(label ? label : "", 0, 128)
+    : IControl(bounds), IVectorBase(DEFAULT_STYLE), mMode(mode), mLabel(label ? label : "", 0, 128)
 {
   mOwnerControl = this;
   SetColor(kBackground, COLOR_WHITE);
@@ -23,10 +23,7 @@ IFPSDisplayControl::IFPSDisplayControl(const IRECT& bounds, int mode, const char
   mSecondaryValueText = IText(15.f, c, "Roboto-Regular", kAlignFar, kVAlignBottom);
 }
 
-void IFPSDisplayControl::OnMouseDown(float, float, const IMouseMod&)
-{
-  mMode = (mMode + 1) % 3;
-}
+void IFPSDisplayControl::OnMouseDown(float, float, const IMouseMod&) { mMode = (mMode + 1) % 3; }
 
 void IFPSDisplayControl::AddFrameTime(float seconds)
 {
@@ -37,7 +34,8 @@ void IFPSDisplayControl::AddFrameTime(float seconds)
 float IFPSDisplayControl::AverageFrameTime() const
 {
   float sum = 0.f;
-  for (float t : mFrameTimes) sum += t;
+  for (float t : mFrameTimes)
+    sum += t;
   return sum / static_cast<float>(kNumFrames);
 }
 
@@ -80,20 +78,24 @@ void IFPSDisplayControl::Draw(IGui& g)
   g.PathFill(IPattern(GetColor(kForeground)));
 
   const char* backend = g.GetBackendName();
-  if (backend && backend[0]) g.DrawText(mBackendText, backend, i);
-  if (mLabel.GetLength() > 0) g.DrawText(mText, mLabel.Get(), i);
+  if (backend && backend[0])
+    g.DrawText(mBackendText, backend, i);
+  if (mLabel.GetLength() > 0)
+    g.DrawText(mText, mLabel.Get(), i);
 
   StringBuf main, secondary;
   FormatReadouts(main, secondary);
   g.DoDrawText(mMainValueText, main.Get(), i);
-  if (secondary.GetLength() > 0) g.DoDrawText(mSecondaryValueText, secondary.Get(), i);
+  if (secondary.GetLength() > 0)
+    g.DoDrawText(mSecondaryValueText, secondary.Get(), i);
 }
 
 void IPanelControl::Draw(IGui& g)
 {
   g.PathRect(mRECT);
   g.PathFill(mPattern, IFillOptions());
-  if (mDrawFrame) g.DrawRect(IColor(255, 240, 240, 240), mRECT);
+  if (mDrawFrame)
+    g.DrawRect(IColor(255, 240, 240, 240), mRECT);
 }
 
 } // namespace gui

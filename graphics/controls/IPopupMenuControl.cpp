@@ -16,8 +16,10 @@ namespace {
 // Unions skip all-zero rectangles.
 IRECT UnionOf(const IRECT& a, const IRECT& b)
 {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
+  if (a.Empty())
+    return b;
+  if (b.Empty())
+    return a;
   return a.Union(b);
 }
 
@@ -39,12 +41,13 @@ IPopupMenu::Item* IPopupMenuControl::PopupPanel::ItemForCell(int cellIdx) const
 int IPopupMenuControl::PopupPanel::CellIndex(const IRECT* cell) const
 {
   for (int i = 0; i < NCells(); ++i)
-    if (&mCellBounds[static_cast<size_t>(i)] == cell) return i;
+    if (&mCellBounds[static_cast<size_t>(i)] == cell)
+      return i;
   return -1;
 }
 
 IPopupMenuControl::PopupPanel::PopupPanel(IPopupMenuControl& c, IPopupMenu& menu, float x, float y, int parentIdx)
-  : mMenu(&menu), mParentIdx(parentIdx)
+    : mMenu(&menu), mParentIdx(parentIdx)
 {
   IGui& g = *c.GetUI();
   mCellSize = c.LargestCellRect(g, menu, x, y);
@@ -102,9 +105,11 @@ IPopupMenuControl::PopupPanel::PopupPanel(IPopupMenuControl& c, IPopupMenu& menu
   if (c.mSpecifiedExpandedBounds.W() == 0.f)
   {
     IRECT cells;
-    for (const IRECT& r : mCellBounds) cells = UnionOf(cells, r);
+    for (const IRECT& r : mCellBounds)
+      cells = UnionOf(cells, r);
     // A panel without cells keeps its place at (x, y).
-    if (cells.Empty()) cells = IRECT(x + c.mPadding, y + c.mPadding, x + c.mPadding, y + c.mPadding);
+    if (cells.Empty())
+      cells = IRECT(x + c.mPadding, y + c.mPadding, x + c.mPadding, y + c.mPadding);
     mPanelBounds = cells.GetPadded(c.mPadding);
     mShadowBounds = cells.GetPadded(c.mPadding + c.mDropShadowSize);
   }
@@ -119,8 +124,9 @@ IPopupMenuControl::PopupPanel::PopupPanel(IPopupMenuControl& c, IPopupMenu& menu
 
 IPopupMenuControl::IPopupMenuControl(int paramIdx, const IText& text, const IRECT& collapsedBounds,
                                      const IRECT& expandedBounds)
-  : IControl(collapsedBounds, paramIdx), mSpecifiedCollapsedBounds(collapsedBounds),
-    mSpecifiedExpandedBounds(expandedBounds)
+    : IControl(collapsedBounds, paramIdx),
+      mSpecifiedCollapsedBounds(collapsedBounds),
+      mSpecifiedExpandedBounds(expandedBounds)
 {
   mText = text;
   mHide = true;
@@ -142,7 +148,8 @@ void IPopupMenuControl::DeletePanels()
 
 void IPopupMenuControl::SetAllPanelsWeight(float weight)
 {
-  for (auto& panel : mMenuPanels) panel->mBlend.mWeight = weight;
+  for (auto& panel : mMenuPanels)
+    panel->mBlend.mWeight = weight;
 }
 
 // --- Geometry ----------------------------------------------------------------------------------
@@ -155,7 +162,8 @@ IRECT IPopupMenuControl::LargestCellRect(IGui& g, const IPopupMenu& menu, float 
     const char* str = menu.GetItem(i)->GetText();
     IRECT measured;
     g.MeasureText(mText, str ? str : "", measured);
-    if (!measured.Empty()) span = UnionOf(span, measured);
+    if (!measured.Empty())
+      span = UnionOf(span, measured);
   }
   const float w = span.W() + 2.f * mTextOffset + mCheckAreaWidth + mSubMenuArrowAreaWidth;
   return IRECT(x, y, x + w, y + span.H());
@@ -167,9 +175,10 @@ IRECT IPopupMenuControl::PanelDimensions(IGui& g, const IPopupMenu& menu) const
   const int n = menu.NItems();
   int separators = 0;
   for (int i = 0; i < n; ++i)
-    if (menu.GetItem(i)->GetIsSeparator()) ++separators;
+    if (menu.GetItem(i)->GetIsSeparator())
+      ++separators;
   const float h = static_cast<float>(n - separators) * cell.H() + static_cast<float>(separators) * mSeparatorSize +
-                  static_cast<float>(std::max(n - 1, 0)) * mCellGap;
+      static_cast<float>(std::max(n - 1, 0)) * mCellGap;
   return IRECT(0.f, 0.f, cell.W(), h);
 }
 
@@ -178,12 +187,15 @@ IRECT IPopupMenuControl::PanelDimensions(IGui& g, const IPopupMenu& menu) const
 bool IPopupMenuControl::CreatePopupMenu(IPopupMenu& menu, const IRECT& anchorArea)
 {
   IGui* g = GetUI();
-  if (!g) return false;
+  if (!g)
+    return false;
   mMenu = &menu;
-  if (menu.NItems() > 0) mMenuHasSubmenus = menu.HasSubmenus();
+  if (menu.NItems() > 0)
+    mMenuHasSubmenus = menu.HasSubmenus();
   if (mMaxBounds.W() == 0.f)
     mMaxBounds = IRECT(0.f, 0.f, static_cast<float>(g->Width()), static_cast<float>(g->Height()));
-  if (mState != kCollapsed) return false;
+  if (mState != kCollapsed)
+    return false;
   ExpandMenu(anchorArea);
   return true;
 }
@@ -250,14 +262,16 @@ void IPopupMenuControl::ExpandMenu(const IRECT& A)
     if (ay <= my)
     {
       below();
-      if (y > bottom) beside(bottom);
+      if (y > bottom)
+        beside(bottom);
     }
     if (y > bottom || !(left < x && x <= right))
     {
       if (ay > my)
       {
         above();
-        if (y <= top) beside(top);
+        if (y <= top)
+          beside(top);
       }
     }
     x = LimitLowThenHigh(x, left, right);
@@ -307,14 +321,16 @@ const IRECT* IPopupMenuControl::CellForPoint(PopupPanel& panel, float x, float y
   {
     const IRECT& cell = panel.mCellBounds[static_cast<size_t>(i)];
     const IPopupMenu::Item* item = panel.ItemForCell(i);
-    if (cell.Contains(x, y) && item && item->GetEnabled()) return &cell;
+    if (cell.Contains(x, y) && item && item->GetEnabled())
+      return &cell;
   }
   return nullptr;
 }
 
 void IPopupMenuControl::OnMouseOver(float x, float y, const IMouseMod&)
 {
-  if (!mActiveMenuPanel) return;
+  if (!mActiveMenuPanel)
+    return;
   mMouseCell = CellForPoint(*mActiveMenuPanel, x, y);
   if (!mMouseCell)
   {
@@ -337,20 +353,24 @@ void IPopupMenuControl::OnMouseOver(float x, float y, const IMouseMod&)
 void IPopupMenuControl::UpdateSubmenus(float, float)
 {
   PopupPanel* active = mActiveMenuPanel;
-  if (!active || !mMouseCell) return;
+  if (!active || !mMouseCell)
+    return;
   const int cellIdx = active->CellIndex(mMouseCell);
   IPopupMenu::Item* item = cellIdx >= 0 ? active->ItemForCell(cellIdx) : nullptr;
-  if (!item) return;
+  if (!item)
+    return;
   IGui& g = *GetUI();
   int activeIdx = -1;
   for (int i = 0; i < NPanels(); ++i)
-    if (mMenuPanels[static_cast<size_t>(i)].get() == active) activeIdx = i;
+    if (mMenuPanels[static_cast<size_t>(i)].get() == active)
+      activeIdx = i;
 
   IPopupMenu* submenu = item->GetSubmenu();
   if (!submenu)
   {
     for (auto& panel : mMenuPanels)
-      if (panel->mParentIdx == activeIdx && activeIdx >= 0) panel->mVisible = false;
+      if (panel->mParentIdx == activeIdx && activeIdx >= 0)
+        panel->mVisible = false;
     active->mHighlightedCell = nullptr;
     mSubMenuOpened = false;
     return;
@@ -360,7 +380,8 @@ void IPopupMenuControl::UpdateSubmenus(float, float)
   for (auto& panel : mMenuPanels)
   {
     panel->mVisible = panel->mMenu == submenu;
-    if (panel->mVisible) subPanel = panel.get();
+    if (panel->mVisible)
+      subPanel = panel.get();
   }
   active->mHighlightedCell = item->GetEnabled() ? mMouseCell : nullptr;
 
@@ -399,12 +420,13 @@ void IPopupMenuControl::UpdateSubmenus(float, float)
     PopupPanel& p = *mMenuPanels[static_cast<size_t>(parent)];
     p.mVisible = true;
     mSubMenuOpened = true;
-    mSubMenuCalloutArrowBounds =
-      mSubmenuOnRight ? IRECT(cell.R + mPadding, cy - arrow / 2.f, cell.R + mPadding + arrow, cy + arrow / 2.f)
-                      : IRECT(cell.L - mPadding - arrow, cy - arrow / 2.f, cell.L - mPadding, cy + arrow / 2.f);
+    mSubMenuCalloutArrowBounds = mSubmenuOnRight
+        ? IRECT(cell.R + mPadding, cy - arrow / 2.f, cell.R + mPadding + arrow, cy + arrow / 2.f)
+        : IRECT(cell.L - mPadding - arrow, cy - arrow / 2.f, cell.L - mPadding, cy + arrow / 2.f);
     target = UnionOf(target, p.mShadowBounds);
     draw = UnionOf(draw, p.mPanelBounds);
-    if (p.mParentIdx == parent) break;  // a panel is never its own parent; guards a loop
+    if (p.mParentIdx == parent)
+      break; // a panel is never its own parent; guards a loop
     parent = p.mParentIdx;
   }
   mTargetRECT = target;
@@ -422,7 +444,8 @@ void IPopupMenuControl::UpdateSubmenus(float, float)
 void IPopupMenuControl::UpdateScrolling()
 {
   PopupPanel* panel = mActiveMenuPanel;
-  if (!panel || !panel->mScroller || !mMouseCell || panel->NCells() == 0) return;
+  if (!panel || !panel->mScroller || !mMouseCell || panel->NCells() == 0)
+    return;
   const int cells = panel->NCells();
   const int items = panel->mMenu->NItems();
   const int idx = panel->CellIndex(mMouseCell);
@@ -436,7 +459,8 @@ void IPopupMenuControl::UpdateScrolling()
 
 void IPopupMenuControl::OnMouseDrag(float x, float y, float, float, const IMouseMod&)
 {
-  if (!mActiveMenuPanel) return;
+  if (!mActiveMenuPanel)
+    return;
   mMouseCell = CellForPoint(*mActiveMenuPanel, x, y);
   SetDirty(false);
 }
@@ -470,8 +494,10 @@ void IPopupMenuControl::CloseMenu()
         mActiveMenuPanel->mClickedCell = mMouseCell;
       }
     }
-    if (menu->GetFunction()) menu->ExecFunction();
-    if (IGui* g = GetUI()) g->SetControlValueAfterPopupMenu(menu);
+    if (menu->GetFunction())
+      menu->ExecFunction();
+    if (IGui* g = GetUI())
+      g->SetControlValueAfterPopupMenu(menu);
   }
   mSubMenuOpened = false;
   mActiveMenuPanel = nullptr;
@@ -493,10 +519,12 @@ void IPopupMenuControl::PopupAnimation(IControl* control)
   switch (c->mState)
   {
     case kExpanding:
-      if (c->mAppearingMenuPanel) c->mAppearingMenuPanel->mBlend.mWeight = pf * c->mOpacity;
+      if (c->mAppearingMenuPanel)
+        c->mAppearingMenuPanel->mBlend.mWeight = pf * c->mOpacity;
       break;
     case kSubMenuAppearing:
-      if (c->mAppearingMenuPanel) c->mAppearingMenuPanel->mBlend.mWeight = p > 0.9 ? c->mOpacity : 0.f;
+      if (c->mAppearingMenuPanel)
+        c->mAppearingMenuPanel->mBlend.mWeight = p > 0.9 ? c->mOpacity : 0.f;
       break;
     case kCollapsing: c->SetAllPanelsWeight((1.f - pf) * c->mOpacity); break;
     case kIdling: c->SetAllPanelsWeight(0.f); break;
@@ -527,7 +555,8 @@ void IPopupMenuControl::EndAnimation()
       SetDirty(true);
       break;
     case kIdling:
-      if (IGui* g = GetUI()) g->UpdateTooltips();
+      if (IGui* g = GetUI())
+        g->UpdateTooltips();
       DeletePanels();
       mState = kCollapsed;
       mRECT = mSpecifiedCollapsedBounds;
@@ -544,7 +573,8 @@ void IPopupMenuControl::Draw(IGui& g)
   for (auto& panelPtr : mMenuPanels)
   {
     PopupPanel& panel = *panelPtr;
-    if (!panel.mVisible) continue;
+    if (!panel.mVisible)
+      continue;
     DrawPanelDropShadow(g, panel);
     DrawPanel(g, panel);
     const int n = panel.NCells();
@@ -568,23 +598,28 @@ void IPopupMenuControl::Draw(IGui& g)
         continue;
       }
       IPopupMenu::Item* item = panel.ItemForCell(j);
-      if (!item) return;
+      if (!item)
+        return;
       if (item->GetIsSeparator())
       {
         DrawSeparatorLine(g, cell, blend);
         continue;
       }
-      if (!(panel.mClickedCell && mState == kFlickering)) DrawSelectedCell(g, cell, item, selected, blend);
+      if (!(panel.mClickedCell && mState == kFlickering))
+        DrawSelectedCell(g, cell, item, selected, blend);
       DrawItemText(g, cell, *item, selected, blend);
-      if (item->GetChecked()) DrawCheckMark(g, cell, *item, selected, blend);
-      if (item->GetSubmenu()) DrawSubmenuMarker(g, cell, *item, selected, blend);
+      if (item->GetChecked())
+        DrawCheckMark(g, cell, *item, selected, blend);
+      if (item->GetSubmenu())
+        DrawSubmenuMarker(g, cell, *item, selected, blend);
     }
   }
   if (mCallOut && !mMenuPanels.empty())
   {
     const IBlend* blend = &mMenuPanels[0]->mBlend;
     DrawAnchorArrow(g, mCalloutArrowBounds, blend);
-    if (mMenuHasSubmenus && mSubMenuOpened) DrawSubmenuAnchorArrow(g, mSubMenuCalloutArrowBounds, blend);
+    if (mMenuHasSubmenus && mSubMenuOpened)
+      DrawSubmenuAnchorArrow(g, mSubMenuCalloutArrowBounds, blend);
   }
 }
 
@@ -660,7 +695,8 @@ void IPopupMenuControl::DrawScrollDownArrow(IGui& g, const IRECT& cell, bool sel
 
 void IPopupMenuControl::DrawSeparatorLine(IGui& g, const IRECT& cell, const IBlend* pBlend)
 {
-  if (pBlend && pBlend->mWeight > 0.9f) g.FillRect(mSeparatorColor, cell, &BLEND_25);
+  if (pBlend && pBlend->mWeight > 0.9f)
+    g.FillRect(mSeparatorColor, cell, &BLEND_25);
 }
 
 void IPopupMenuControl::DrawAnchorArrow(IGui& g, const IRECT& r, const IBlend* pBlend)

@@ -26,7 +26,7 @@ public:
     kExpanding = 1,
     kExpanded = 2,
     kCollapsing = 3,
-    kFlickering = 4,  // the choice is made, the menu has vanished
+    kFlickering = 4, // the choice is made, the menu has vanished
     kSubMenuAppearing = 5,
     kIdling = 6
   };

@@ -15,7 +15,7 @@ namespace gui {
 
 ITextControl::ITextControl(const IRECT& bounds, const char* str, const IText& text, const IColor& bgColor,
                            bool setBoundsBasedOnStr)
-  : IControl(bounds), mStr(str ? str : "", 0, 128), mBGColor(bgColor), mSetBoundsBasedOnStr(setBoundsBasedOnStr)
+    : IControl(bounds), mStr(str ? str : "", 0, 128), mBGColor(bgColor), mSetBoundsBasedOnStr(setBoundsBasedOnStr)
 {
   mText = text;
   mIgnoreMouse = true;
@@ -23,15 +23,19 @@ ITextControl::ITextControl(const IRECT& bounds, const char* str, const IText& te
 
 void ITextControl::OnInit()
 {
-  if (mSetBoundsBasedOnStr) FitBoundsToString();
+  if (mSetBoundsBasedOnStr)
+    FitBoundsToString();
 }
 
 void ITextControl::SetString(const char* str)
 {
-  if (!str) str = "";
-  if (std::strcmp(str, mStr.Get()) == 0) return;
+  if (!str)
+    str = "";
+  if (std::strcmp(str, mStr.Get()) == 0)
+    return;
   mStr.Set(str);
-  if (mSetBoundsBasedOnStr) FitBoundsToString();
+  if (mSetBoundsBasedOnStr)
+    FitBoundsToString();
   SetDirty(false);
 }
 
@@ -46,7 +50,8 @@ void ITextControl::SetStringFormatted(int maxLength, const char* format, ...)
 
 void ITextControl::FitBoundsToString()
 {
-  if (!mGraphics) return;  // measuring needs the graphics
+  if (!mGraphics)
+    return; // measuring needs the graphics
   IRECT m;
   mGraphics->MeasureText(mText, mStr.Get(), m);
   const float cx = mRECT.MW(), cy = mRECT.MH();
@@ -59,7 +64,8 @@ void ITextControl::FitBoundsToString()
 void ITextControl::DrawBackgroundAndString(IGui& g)
 {
   g.FillRect(mBGColor, mRECT, &mBlend);
-  if (mStr.GetLength() > 0 && g.GetInTextEntry() != this) g.DrawText(mText, mStr.Get(), mRECT, &mBlend);
+  if (mStr.GetLength() > 0 && g.GetInTextEntry() != this)
+    g.DrawText(mText, mStr.Get(), mRECT, &mBlend);
 }
 
 void ITextControl::Draw(IGui& g) { DrawBackgroundAndString(g); }
@@ -68,7 +74,7 @@ void ITextControl::Draw(IGui& g) { DrawBackgroundAndString(g); }
 
 ICaptionControl::ICaptionControl(const IRECT& bounds, int paramIdx, const IText& text, const IColor& bgColor,
                                  bool showParamLabel)
-  : ITextControl(bounds, "", text, bgColor), mShowParamLabel(showParamLabel)
+    : ITextControl(bounds, "", text, bgColor), mShowParamLabel(showParamLabel)
 {
   BindParam(paramIdx, 0);
   SetDirty(false);
@@ -120,8 +126,9 @@ void ICaptionControl::Draw(IGui& g)
 
 ITextToggleControl::ITextToggleControl(const IRECT& bounds, int paramIdx, const char* offText, const char* onText,
                                        const IText& text, const IColor& bgColor)
-  : ITextControl(bounds, offText, text, bgColor), mOffText(offText ? offText : "", 0, 128),
-    mOnText(onText ? onText : "", 0, 128)
+    : ITextControl(bounds, offText, text, bgColor),
+      mOffText(offText ? offText : "", 0, 128),
+      mOnText(onText ? onText : "", 0, 128)
 {
   BindParam(paramIdx, 0);
   SetDirty(false);
@@ -131,8 +138,9 @@ ITextToggleControl::ITextToggleControl(const IRECT& bounds, int paramIdx, const 
 
 ITextToggleControl::ITextToggleControl(const IRECT& bounds, ControlActionFunc action, const char* offText,
                                        const char* onText, const IText& text, const IColor& bgColor)
-  : ITextControl(bounds, offText, text, bgColor), mOffText(offText ? offText : "", 0, 128),
-    mOnText(onText ? onText : "", 0, 128)
+    : ITextControl(bounds, offText, text, bgColor),
+      mOffText(offText ? offText : "", 0, 128),
+      mOnText(onText ? onText : "", 0, 128)
 {
   SetActionFunction(std::move(action));
   SetDirty(false);
@@ -156,8 +164,11 @@ void ITextToggleControl::SetDirty(bool triggerAction, int)
 
 IURLControl::IURLControl(const IRECT& bounds, const char* str, const char* url, const IText& text,
                          const IColor& bgColor, const IColor& mouseOverColor, const IColor& clickedColor)
-  : ITextControl(bounds, str, text, bgColor), mURLStr(url ? url : "", 0, 128), mOriginalColor(text.mFGColor),
-    mMouseOverColor(mouseOverColor), mClickedColor(clickedColor)
+    : ITextControl(bounds, str, text, bgColor),
+      mURLStr(url ? url : "", 0, 128),
+      mOriginalColor(text.mFGColor),
+      mMouseOverColor(mouseOverColor),
+      mClickedColor(clickedColor)
 {
   mIgnoreMouse = false;
 }
@@ -174,13 +185,15 @@ void IURLControl::OnMouseDown(float, float, const IMouseMod&)
 
 void IURLControl::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
-  if (mGraphics) mGraphics->SetMouseCursor(kCursorHand);
+  if (mGraphics)
+    mGraphics->SetMouseCursor(kCursorHand);
   IControl::OnMouseOver(x, y, mod);
 }
 
 void IURLControl::OnMouseOut()
 {
-  if (mGraphics) mGraphics->SetMouseCursor(kCursorArrow);
+  if (mGraphics)
+    mGraphics->SetMouseCursor(kCursorArrow);
   IControl::OnMouseOut();
 }
 
@@ -194,16 +207,26 @@ void IURLControl::Draw(IGui& g)
 {
   g.FillRect(mBGColor, mRECT, &mBlend);
   mText.mFGColor = mMouseIsOver ? mMouseOverColor : (mClicked ? mClickedColor : mOriginalColor);
-  if (mStr.GetLength() == 0) return;
+  if (mStr.GetLength() == 0)
+    return;
   IRECT m;
   g.MeasureText(mText, mStr.Get(), m);
   const float mw = m.W(), mh = m.H();
   float x1, x2, y;
   switch (mText.mAlign)
   {
-    case kAlignNear: x1 = mRECT.L; x2 = mRECT.L + mw; break;
-    case kAlignFar: x2 = mRECT.R; x1 = mRECT.R - mw; break;
-    default: x1 = mRECT.MW() + m.L; x2 = mRECT.MW() + m.R; break;
+    case kAlignNear:
+      x1 = mRECT.L;
+      x2 = mRECT.L + mw;
+      break;
+    case kAlignFar:
+      x2 = mRECT.R;
+      x1 = mRECT.R - mw;
+      break;
+    default:
+      x1 = mRECT.MW() + m.L;
+      x2 = mRECT.MW() + m.R;
+      break;
   }
   switch (mText.mVAlign)
   {
@@ -217,8 +240,7 @@ void IURLControl::Draw(IGui& g)
 
 // --- PlaceHolder ------------------------------------------------------------------------
 
-PlaceHolder::PlaceHolder(const IRECT& bounds, const char* str)
-  : ITextControl(bounds, str, IText(20.f), COLOR_WHITE)
+PlaceHolder::PlaceHolder(const IRECT& bounds, const char* str) : ITextControl(bounds, str, IText(20.f), COLOR_WHITE)
 {
   mDisablePrompt = false;
   mDblAsSingleClick = false;
@@ -232,7 +254,8 @@ PlaceHolder::PlaceHolder(const IRECT& bounds, const char* str)
 
 void PlaceHolder::OnMouseDblClick(float, float, const IMouseMod&)
 {
-  if (mGraphics) mGraphics->CreateTextEntry(*this, mText, mRECT, mStr.Get(), 0);
+  if (mGraphics)
+    mGraphics->CreateTextEntry(*this, mText, mRECT, mStr.Get(), 0);
 }
 
 void PlaceHolder::OnBoundsChanged()

@@ -62,9 +62,8 @@ protected:
 class ITextToggleControl : public ITextControl
 {
 public:
-  ITextToggleControl(const IRECT& bounds, int paramIdx = -1, const char* offText = "OFF",
-                     const char* onText = "ON", const IText& text = DEFAULT_TEXT,
-                     const IColor& bgColor = DEFAULT_BACKGROUND_COLOR);
+  ITextToggleControl(const IRECT& bounds, int paramIdx = -1, const char* offText = "OFF", const char* onText = "ON",
+                     const IText& text = DEFAULT_TEXT, const IColor& bgColor = DEFAULT_BACKGROUND_COLOR);
   ITextToggleControl(const IRECT& bounds, ControlActionFunc action, const char* offText = "OFF",
                      const char* onText = "ON", const IText& text = DEFAULT_TEXT,
                      const IColor& bgColor = DEFAULT_BACKGROUND_COLOR);

@@ -44,7 +44,8 @@ void LayoutRow(StbTexteditRow* r, ITextEntryControl* c, int)
 
 int KeyToText(unsigned key)
 {
-  if (key & (ITextEntryControl::kKeyDown | ITextEntryControl::kControl)) return -1;
+  if (key & (ITextEntryControl::kKeyDown | ITextEntryControl::kControl))
+    return -1;
   const unsigned c = key & 0x0FFFFFFFu;
   return c ? static_cast<int>(c) : -1;
 }
@@ -127,7 +128,8 @@ ITextEntryControl* sMenuTarget = nullptr;
 IPopupMenu& ContextMenu()
 {
   static IPopupMenu menu("", {"Cut", "Copy", "Paste"}, [](IPopupMenu* m) {
-    if (!m || !sMenuTarget) return;
+    if (!m || !sMenuTarget)
+      return;
     switch (m->GetChosenItemIdx())
     {
       case 0: sMenuTarget->CutSelection(); break;
@@ -155,7 +157,8 @@ ITextEntryControl::ITextEntryControl() : IControl(IRECT()), mEditState(new EditS
 
 ITextEntryControl::~ITextEntryControl()
 {
-  if (sMenuTarget == this) sMenuTarget = nullptr;
+  if (sMenuTarget == this)
+    sMenuTarget = nullptr;
 }
 
 void ITextEntryControl::CaretAnimation(IControl* control)
@@ -167,7 +170,8 @@ void ITextEntryControl::CaretAnimation(IControl* control)
     c->mDrawCursor = false;
     c->SetDirty(false);
   }
-  if (p > 1.0) c->EndAnimation();
+  if (p > 1.0)
+    c->EndAnimation();
 }
 
 void ITextEntryControl::EndAnimation()
@@ -175,7 +179,7 @@ void ITextEntryControl::EndAnimation()
   if (mEditing)
     SetDirty(true);
   else
-    SetAnimation(nullptr);  // a closed entry stops blinking instead of redrawing forever
+    SetAnimation(nullptr); // a closed entry stops blinking instead of redrawing forever
 }
 
 // --- Text and widths ---------------------------------------------------------------------------------
@@ -201,15 +205,18 @@ void ITextEntryControl::RefreshFromEditString()
 
 void ITextEntryControl::InsertUnits(int pos, const char16_t* units, int n)
 {
-  if (pos < 0) pos = 0;
-  if (pos > static_cast<int>(mEditString.size())) pos = static_cast<int>(mEditString.size());
+  if (pos < 0)
+    pos = 0;
+  if (pos > static_cast<int>(mEditString.size()))
+    pos = static_cast<int>(mEditString.size());
   mEditString.insert(static_cast<size_t>(pos), units, static_cast<size_t>(n));
   RefreshFromEditString();
 }
 
 void ITextEntryControl::DeleteUnits(int pos, int n)
 {
-  if (pos >= 0 && pos < static_cast<int>(mEditString.size())) mEditString.erase(static_cast<size_t>(pos), static_cast<size_t>(n));
+  if (pos >= 0 && pos < static_cast<int>(mEditString.size()))
+    mEditString.erase(static_cast<size_t>(pos), static_cast<size_t>(n));
   RefreshFromEditString();
 }
 
@@ -242,15 +249,18 @@ void ITextEntryControl::FillCharWidths()
 
 float ITextEntryControl::CharWidth(int i)
 {
-  if (mCharWidths.empty()) FillCharWidths();
-  if (i < 0 || i >= static_cast<int>(mCharWidths.size())) return 0.f;
+  if (mCharWidths.empty())
+    FillCharWidths();
+  if (i < 0 || i >= static_cast<int>(mCharWidths.size()))
+    return 0.f;
   return mCharWidths[static_cast<size_t>(i)];
 }
 
 float ITextEntryControl::WidthBefore(int pos)
 {
   float w = 0.f;
-  for (int i = 0; i < pos && i < static_cast<int>(mEditString.size()); ++i) w += CharWidth(i);
+  for (int i = 0; i < pos && i < static_cast<int>(mEditString.size()); ++i)
+    w += CharWidth(i);
   return w;
 }
 
@@ -300,11 +310,13 @@ void ITextEntryControl::CommitText()
   mEditing = false;
   const std::string utf8 = GetEditString();
   IGui* g = GetUI();
-  if (g) g->SetControlValueAfterTextEdit(utf8.c_str());
+  if (g)
+    g->SetControlValueAfterTextEdit(utf8.c_str());
   SetTargetAndDrawRECTs(IRECT());
   ClearMouseOver();
   OnBoundsChanged();
-  if (g) g->SetAllControlsDirty();
+  if (g)
+    g->SetAllControlsDirty();
 }
 
 void ITextEntryControl::CancelText()
@@ -327,20 +339,23 @@ void ITextEntryControl::SelectAllText()
   const STB_TexteditState before = mEditState->state;
   mEditState->state.select_start = 0;
   mEditState->state.select_end = static_cast<int>(mEditString.size());
-  if (!SameState(before, mEditState->state)) SetDirty(false);
+  if (!SameState(before, mEditState->state))
+    SetDirty(false);
 }
 
 void ITextEntryControl::CopySelectionToClipboard()
 {
   const STB_TexteditState& s = mEditState->state;
-  if (s.select_start == s.select_end) return;
+  if (s.select_start == s.select_end)
+    return;
   int lo = std::min(s.select_start, s.select_end);
   int hi = std::max(s.select_start, s.select_end);
   const int n = static_cast<int>(mEditString.size());
   lo = std::max(0, std::min(lo, n));
   hi = std::max(0, std::min(hi, n));
   const std::string utf8 = Utf16ToUtf8(mEditString.data() + lo, static_cast<size_t>(hi - lo));
-  if (IGui* g = GetUI()) g->SetTextInClipboard(utf8.c_str());
+  if (IGui* g = GetUI())
+    g->SetTextInClipboard(utf8.c_str());
 }
 
 void ITextEntryControl::CutSelection()
@@ -348,19 +363,23 @@ void ITextEntryControl::CutSelection()
   CopySelectionToClipboard();
   const STB_TexteditState before = mEditState->state;
   stb_textedit_cut(this, &mEditState->state);
-  if (!SameState(before, mEditState->state)) SetDirty(false);
+  if (!SameState(before, mEditState->state))
+    SetDirty(false);
 }
 
 void ITextEntryControl::PasteFromClipboard()
 {
   IGui* g = GetUI();
-  if (!g) return;
+  if (!g)
+    return;
   StringBuf text(nullptr, 0, 128);
-  if (!g->GetTextFromClipboard(text)) return;
+  if (!g->GetTextFromClipboard(text))
+    return;
   const std::u16string units = Utf8ToUtf16(text.Get());
   const STB_TexteditState before = mEditState->state;
   stb_textedit_paste(this, &mEditState->state, units.data(), static_cast<int>(units.size()));
-  if (!SameState(before, mEditState->state)) SetDirty(false);
+  if (!SameState(before, mEditState->state))
+    SetDirty(false);
 }
 
 // --- Mouse ----------------------------------------------------------------------------------------------
@@ -373,12 +392,14 @@ void ITextEntryControl::OnMouseDown(float x, float y, const IMouseMod& mod)
     {
       const STB_TexteditState before = mEditState->state;
       stb_textedit_click(this, &mEditState->state, x, y);
-      if (!SameState(before, mEditState->state)) SetDirty(false);
+      if (!SameState(before, mEditState->state))
+        SetDirty(false);
     }
     else if (mod.R)
     {
       sMenuTarget = this;
-      if (IGui* g = GetUI()) g->CreatePopupMenu(*this, ContextMenu(), IRECT(x, y, x, y), 0);
+      if (IGui* g = GetUI())
+        g->CreatePopupMenu(*this, ContextMenu(), IRECT(x, y, x, y), 0);
     }
     return;
   }
@@ -387,18 +408,22 @@ void ITextEntryControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 
 void ITextEntryControl::OnMouseDrag(float x, float y, float, float, const IMouseMod& mod)
 {
-  if (!mod.L) return;
+  if (!mod.L)
+    return;
   const STB_TexteditState before = mEditState->state;
   stb_textedit_drag(this, &mEditState->state, x, y);
-  if (!SameState(before, mEditState->state)) SetDirty(false);
+  if (!SameState(before, mEditState->state))
+    SetDirty(false);
 }
 
 void ITextEntryControl::OnMouseUp(float x, float y, const IMouseMod& mod)
 {
-  if (!mod.L) return;
+  if (!mod.L)
+    return;
   const STB_TexteditState before = mEditState->state;
   stb_textedit_drag(this, &mEditState->state, x, y);
-  if (!SameState(before, mEditState->state)) SetDirty(false);
+  if (!SameState(before, mEditState->state))
+    SetDirty(false);
   SetDirty(true);
 }
 
@@ -411,7 +436,8 @@ bool ITextEntryControl::ModelKey(unsigned key)
   const STB_TexteditState before = mEditState->state;
   const std::u16string text = mEditString;
   stb_textedit_key(this, &mEditState->state, key);
-  if (SameState(before, mEditState->state) && text == mEditString) return false;
+  if (SameState(before, mEditState->state) && text == mEditString)
+    return false;
   SetDirty(false);
   return true;
 }
@@ -426,9 +452,7 @@ bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key)
       case 'C': CopySelectionToClipboard(); return true;
       case 'V': PasteFromClipboard(); return true;
       case 'X': CutSelection(); return true;
-      case 'Z':
-        ModelKey(key.S ? STB_TEXTEDIT_K_REDO : STB_TEXTEDIT_K_UNDO);
-        return true;
+      case 'Z': ModelKey(key.S ? STB_TEXTEDIT_K_REDO : STB_TEXTEDIT_K_UNDO); return true;
       default: break;
     }
   }
@@ -449,12 +473,21 @@ bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key)
       code = c;
       break;
     case 32: code = 32; break;
-    case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 46: code = kKeyDown | vk; break;
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 46: code = kKeyDown | vk; break;
     default:
     {
       IGui* g = GetUI();
       IControl* asking = g ? g->GetInTextEntry() : nullptr;
-      if (!asking) return false;
+      if (!asking)
+        return false;
       bool passes = true;
       if (const IParam* param = asking->GetParam(0))
       {
@@ -470,9 +503,12 @@ bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key)
       break;
     }
   }
-  if (key.C) code |= kControl;
-  if (key.A) code |= kAlt;
-  if (key.S) code |= kShift;
+  if (key.C)
+    code |= kControl;
+  if (key.A)
+    code |= kAlt;
+  if (key.S)
+    code |= kShift;
   return ModelKey(code);
 }
 

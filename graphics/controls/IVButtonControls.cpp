@@ -12,9 +12,9 @@ namespace gui {
 
 // --- Button -----------------------------------------------------------------------------
 
-IVButtonControl::IVButtonControl(const IRECT& bounds, ControlActionFunc action, const char* label,
-                                 const IVStyle& style, bool labelInButton, bool valueInButton, EWidgetShape shape)
-  : IButtonControlBase(bounds, std::move(action)), IVectorBase(style, labelInButton, valueInButton)
+IVButtonControl::IVButtonControl(const IRECT& bounds, ControlActionFunc action, const char* label, const IVStyle& style,
+                                 bool labelInButton, bool valueInButton, EWidgetShape shape)
+    : IButtonControlBase(bounds, std::move(action)), IVectorBase(style, labelInButton, valueInButton)
 {
   mOwnerControl = this;
   mText = style.valueText;
@@ -48,14 +48,14 @@ bool IVButtonControl::HitTest(float x, float y) const { return mWidgetRect.Conta
 
 IVSwitchControl::IVSwitchControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
                                  bool valueInButton)
-  : ISwitchControlBase(bounds, paramIdx, ClickSplashAction, 2), IVectorBase(style, false, valueInButton)
+    : ISwitchControlBase(bounds, paramIdx, ClickSplashAction, 2), IVectorBase(style, false, valueInButton)
 {
   Init(label, valueInButton);
 }
 
-IVSwitchControl::IVSwitchControl(const IRECT& bounds, ControlActionFunc action, const char* label,
-                                 const IVStyle& style, int numStates, bool valueInButton)
-  : ISwitchControlBase(bounds, -1, std::move(action), numStates), IVectorBase(style, false, valueInButton)
+IVSwitchControl::IVSwitchControl(const IRECT& bounds, ControlActionFunc action, const char* label, const IVStyle& style,
+                                 int numStates, bool valueInButton)
+    : ISwitchControlBase(bounds, -1, std::move(action), numStates), IVectorBase(style, false, valueInButton)
 {
   Init(label, valueInButton);
 }
@@ -111,15 +111,16 @@ bool IVSwitchControl::HitTest(float x, float y) const { return mWidgetRect.Conta
 
 IVToggleControl::IVToggleControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
                                  const char* offText, const char* onText)
-  : IVSwitchControl(bounds, paramIdx, label, style, true), mOffText(offText ? offText : "", 0, 128),
-    mOnText(onText ? onText : "", 0, 128)
-{
-}
+    : IVSwitchControl(bounds, paramIdx, label, style, true),
+      mOffText(offText ? offText : "", 0, 128),
+      mOnText(onText ? onText : "", 0, 128)
+{}
 
-IVToggleControl::IVToggleControl(const IRECT& bounds, ControlActionFunc action, const char* label,
-                                 const IVStyle& style, const char* offText, const char* onText, bool initialState)
-  : IVSwitchControl(bounds, std::move(action), label, style, 2, true), mOffText(offText ? offText : "", 0, 128),
-    mOnText(onText ? onText : "", 0, 128)
+IVToggleControl::IVToggleControl(const IRECT& bounds, ControlActionFunc action, const char* label, const IVStyle& style,
+                                 const char* offText, const char* onText, bool initialState)
+    : IVSwitchControl(bounds, std::move(action), label, style, 2, true),
+      mOffText(offText ? offText : "", 0, 128),
+      mOnText(onText ? onText : "", 0, 128)
 {
   SetValue(initialState ? 1.0 : 0.0, 0);
 }
@@ -131,15 +132,16 @@ void IVToggleControl::DrawWidget(IGui& g)
 
 void IVToggleControl::DrawValue(IGui& g, bool mouseOver)
 {
-  if (mouseOver) g.FillRect(GetColor(kHighlight), mValueRect, &mBlend);
+  if (mouseOver)
+    g.FillRect(GetColor(kHighlight), mValueRect, &mBlend);
   g.DrawText(mVectorStyle.valueText, GetValue(0) > 0.5 ? mOnText.Get() : mOffText.Get(), mValueRect, &mBlend);
 }
 
 // --- Slide switch -----------------------------------------------------------------------
 
-IVSlideSwitchControl::IVSlideSwitchControl(const IRECT& bounds, int paramIdx, const char* label,
-                                           const IVStyle& style, bool valueInButton, EDirection direction)
-  : IVSwitchControl(bounds, paramIdx, label, style, valueInButton), mDirection(direction)
+IVSlideSwitchControl::IVSlideSwitchControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
+                                           bool valueInButton, EDirection direction)
+    : IVSwitchControl(bounds, paramIdx, label, style, valueInButton), mDirection(direction)
 {
   InstallSlideAction();
 }
@@ -147,7 +149,7 @@ IVSlideSwitchControl::IVSlideSwitchControl(const IRECT& bounds, int paramIdx, co
 IVSlideSwitchControl::IVSlideSwitchControl(const IRECT& bounds, ControlActionFunc action, const char* label,
                                            const IVStyle& style, bool valueInButton, EDirection direction,
                                            int numStates, int initialState)
-  : IVSwitchControl(bounds, nullptr, label, style, numStates, valueInButton), mDirection(direction)
+    : IVSwitchControl(bounds, nullptr, label, style, numStates, valueInButton), mDirection(direction)
 {
   SetValue(static_cast<double>(initialState), 0);
   InstallSlideAction();
@@ -158,23 +160,25 @@ void IVSlideSwitchControl::InstallSlideAction()
 {
   SetActionFunction([](IControl* c) {
     c->SetAnimation(
-      [](IControl* a) {
-        auto* s = static_cast<IVSlideSwitchControl*>(a);
-        const float p = static_cast<float>(a->AnimationProgress());
-        const IRECT& from = s->mStartHandleRect;
-        const IRECT& to = s->mEndHandleRect;
-        s->mHandleRect = IRECT(from.L + (to.L - from.L) * p, from.T + (to.T - from.T) * p,
-                               from.R + (to.R - from.R) * p, from.B + (to.B - from.B) * p);
-        if (s->mValueInWidget) s->mValueRect = s->mHandleRect;
-        if (p > 1.f) a->EndAnimation();
-      },
-      100);
+        [](IControl* a) {
+          auto* s = static_cast<IVSlideSwitchControl*>(a);
+          const float p = static_cast<float>(a->AnimationProgress());
+          const IRECT& from = s->mStartHandleRect;
+          const IRECT& to = s->mEndHandleRect;
+          s->mHandleRect = IRECT(from.L + (to.L - from.L) * p, from.T + (to.T - from.T) * p,
+                                 from.R + (to.R - from.R) * p, from.B + (to.B - from.B) * p);
+          if (s->mValueInWidget)
+            s->mValueRect = s->mHandleRect;
+          if (p > 1.f)
+            a->EndAnimation();
+        },
+        100);
   });
 }
 
 void IVSlideSwitchControl::LayoutSlideHandle()
 {
-  const int n = std::max(1, mNumStates);  // no division by zero for a stateless switch
+  const int n = std::max(1, mNumStates); // no division by zero for a stateless switch
   const int i = static_cast<int>(GetValue(0) * static_cast<double>(n - 1) + 0.5);
   const IRECT& w = mWidgetRect;
   auto cell = [&](int k) {
@@ -185,7 +189,8 @@ void IVSlideSwitchControl::LayoutSlideHandle()
   };
   mStartHandleRect = mHandleRect = cell(i);
   mEndHandleRect = cell((i + 1) % n);
-  if (mValueInWidget) mValueRect = mHandleRect;
+  if (mValueInWidget)
+    mValueRect = mHandleRect;
 }
 
 void IVSlideSwitchControl::OnBoundsChanged()
@@ -198,7 +203,8 @@ void IVSlideSwitchControl::SetDirty(bool triggerAction, int)
 {
   IControl::SetDirty(triggerAction, -1);
   ParamDisplay(*this, mValueString);
-  if (!IsAnimating()) LayoutSlideHandle();
+  if (!IsAnimating())
+    LayoutSlideHandle();
 }
 
 void IVSlideSwitchControl::EndAnimation()
@@ -212,7 +218,8 @@ void IVSlideSwitchControl::Draw(IGui& g)
   DrawBackground(g, mRECT);
   DrawLabel(g);
   DrawWidget(g);
-  if (!IsAnimating()) DrawValue(g, false);
+  if (!IsAnimating())
+    DrawValue(g, false);
 }
 
 void IVSlideSwitchControl::DrawWidget(IGui& g)
@@ -230,7 +237,7 @@ void IVSlideSwitchControl::DrawTrack(IGui& g, const IRECT& bounds)
 // --- Label ------------------------------------------------------------------------------
 
 IVLabelControl::IVLabelControl(const IRECT& bounds, const char* label, const IVStyle& style)
-  : ITextControl(bounds, label, DEFAULT_TEXT, DEFAULT_BACKGROUND_COLOR, false), IVectorBase(style)
+    : ITextControl(bounds, label, DEFAULT_TEXT, DEFAULT_BACKGROUND_COLOR, false), IVectorBase(style)
 {
   mOwnerControl = this;
   mText = style.valueText;
@@ -251,22 +258,23 @@ void IVLabelControl::Draw(IGui& g)
     }
     g.DrawText(mVectorStyle.valueText, mStr.Get(), mRECT, &mBlend);
   }
-  if (mVectorStyle.drawFrame) g.DrawRect(GetColor(kFrame), mRECT, &mBlend, mVectorStyle.frameThickness);
+  if (mVectorStyle.drawFrame)
+    g.DrawRect(GetColor(kFrame), mRECT, &mBlend, mVectorStyle.frameThickness);
 }
 
 // --- Group ------------------------------------------------------------------------------
 
 IVGroupControl::IVGroupControl(const IRECT& bounds, const char* label, float labelOffset, const IVStyle& style)
-  : IControl(bounds), IVectorBase(style), mLabelOffset(labelOffset)
+    : IControl(bounds), IVectorBase(style), mLabelOffset(labelOffset)
 {
   mOwnerControl = this;
   mIgnoreMouse = true;
   mLabelString.Set(label ? label : "");
 }
 
-IVGroupControl::IVGroupControl(const char* groupName, const char* label, float padL, float padT, float padR,
-                               float padB, const IVStyle& style)
-  : IControl(IRECT()), IVectorBase(style), mPadL(padL), mPadT(padT), mPadR(padR), mPadB(padB)
+IVGroupControl::IVGroupControl(const char* groupName, const char* label, float padL, float padT, float padR, float padB,
+                               const IVStyle& style)
+    : IControl(IRECT()), IVectorBase(style), mPadL(padL), mPadT(padT), mPadR(padR), mPadB(padB)
 {
   mOwnerControl = this;
   mIgnoreMouse = true;
@@ -276,7 +284,8 @@ IVGroupControl::IVGroupControl(const char* groupName, const char* label, float p
 
 void IVGroupControl::OnInit()
 {
-  if (mGroupName.GetLength() > 0) SetBoundsBasedOnGroup(mGroupName.Get(), mPadL, mPadT, mPadR, mPadB);
+  if (mGroupName.GetLength() > 0)
+    SetBoundsBasedOnGroup(mGroupName.Get(), mPadL, mPadT, mPadR, mPadB);
 }
 
 void IVGroupControl::SetBoundsBasedOnGroup(const char* groupName, float padL, float padT, float padR, float padB)

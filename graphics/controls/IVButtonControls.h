@@ -26,8 +26,8 @@ public:
 class IVSwitchControl : public ISwitchControlBase, public IVectorBase
 {
 public:
-  IVSwitchControl(const IRECT& bounds, int paramIdx = -1, const char* label = "",
-                  const IVStyle& style = DEFAULT_STYLE, bool valueInButton = true);
+  IVSwitchControl(const IRECT& bounds, int paramIdx = -1, const char* label = "", const IVStyle& style = DEFAULT_STYLE,
+                  bool valueInButton = true);
   IVSwitchControl(const IRECT& bounds, ControlActionFunc action, const char* label = "",
                   const IVStyle& style = DEFAULT_STYLE, int numStates = 2, bool valueInButton = true);
 
@@ -46,8 +46,8 @@ protected:
 class IVToggleControl : public IVSwitchControl
 {
 public:
-  IVToggleControl(const IRECT& bounds, int paramIdx = -1, const char* label = "",
-                  const IVStyle& style = DEFAULT_STYLE, const char* offText = "OFF", const char* onText = "ON");
+  IVToggleControl(const IRECT& bounds, int paramIdx = -1, const char* label = "", const IVStyle& style = DEFAULT_STYLE,
+                  const char* offText = "OFF", const char* onText = "ON");
   IVToggleControl(const IRECT& bounds, ControlActionFunc action, const char* label = "",
                   const IVStyle& style = DEFAULT_STYLE, const char* offText = "OFF", const char* onText = "ON",
                   bool initialState = false);
@@ -103,8 +103,8 @@ class IVGroupControl : public IControl, public IVectorBase
 public:
   IVGroupControl(const IRECT& bounds, const char* label = "", float labelOffset = 10.f,
                  const IVStyle& style = DEFAULT_STYLE);
-  IVGroupControl(const char* groupName, const char* label = "", float padL = 0.f, float padT = 0.f,
-                 float padR = 0.f, float padB = 0.f, const IVStyle& style = DEFAULT_STYLE);
+  IVGroupControl(const char* groupName, const char* label = "", float padL = 0.f, float padT = 0.f, float padR = 0.f,
+                 float padB = 0.f, const IVStyle& style = DEFAULT_STYLE);
 
   void OnBoundsChanged() override;
   void OnInit() override;

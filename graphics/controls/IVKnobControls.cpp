@@ -14,18 +14,22 @@ namespace gui {
 
 IVKnobControl::IVKnobControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
                              bool valueIsEditable, bool valueInWidget, EDirection direction, double gearing)
-  : IKnobControlBase(bounds, paramIdx, direction, gearing), IVectorBase(style, false, valueInWidget),
-    mStartAngle(style.startAngle), mEndAngle(style.endAngle),
-    mAnchorAngle(style.startAngle + (style.endAngle - style.startAngle) * style.anchorFrac)
+    : IKnobControlBase(bounds, paramIdx, direction, gearing),
+      IVectorBase(style, false, valueInWidget),
+      mStartAngle(style.startAngle),
+      mEndAngle(style.endAngle),
+      mAnchorAngle(style.startAngle + (style.endAngle - style.startAngle) * style.anchorFrac)
 {
   Init(label, valueIsEditable);
 }
 
 IVKnobControl::IVKnobControl(const IRECT& bounds, ControlActionFunc action, const char* label, const IVStyle& style,
                              bool valueIsEditable, bool valueInWidget, EDirection direction, double gearing)
-  : IKnobControlBase(bounds, std::move(action), direction, gearing), IVectorBase(style, false, valueInWidget),
-    mStartAngle(style.startAngle), mEndAngle(style.endAngle),
-    mAnchorAngle(style.startAngle + (style.endAngle - style.startAngle) * style.anchorFrac)
+    : IKnobControlBase(bounds, std::move(action), direction, gearing),
+      IVectorBase(style, false, valueInWidget),
+      mStartAngle(style.startAngle),
+      mEndAngle(style.endAngle),
+      mAnchorAngle(style.startAngle + (style.endAngle - style.startAngle) * style.anchorFrac)
 {
   Init(label, valueIsEditable);
 }
@@ -78,11 +82,10 @@ void IVKnobControl::DrawValueArc(IGui& g, float angle, float cx, float cy, float
 {
   const IVStyle& s = mVectorStyle;
   if (s.trackThickness > 0.f)
-    g.DrawArc(GetColor(kExtra3), cx, cy, radius, mStartAngle, mEndAngle, &mBlend, s.trackThickness,
-              s.arcStrokeOptions);
+    g.DrawArc(GetColor(kExtra3), cx, cy, radius, mStartAngle, mEndAngle, &mBlend, s.trackThickness, s.arcStrokeOptions);
   if (s.valueArcThickness > 0.f)
-    g.DrawArc(GetColor(kExtra1), cx, cy, radius, std::min(angle, mAnchorAngle), std::max(angle, mAnchorAngle),
-              &mBlend, s.valueArcThickness, s.arcStrokeOptions);
+    g.DrawArc(GetColor(kExtra1), cx, cy, radius, std::min(angle, mAnchorAngle), std::max(angle, mAnchorAngle), &mBlend,
+              s.valueArcThickness, s.arcStrokeOptions);
 }
 
 void IVKnobControl::DrawNeedle(IGui& g, float angle, float cx, float cy, float radius)
@@ -106,7 +109,8 @@ IRECT IVKnobControl::GetKnobDragBounds()
   {
     bw = std::max(1.f, w.W());
     bh = w.W() / 2.f;
-    if (bh <= 0.f) bh = bw;
+    if (bh <= 0.f)
+      bh = bw;
   }
   return IRECT(cx - bw / 2.f, cy - bh / 2.f, cx + bw / 2.f, cy + bh / 2.f);
 }
@@ -130,7 +134,8 @@ void IVKnobControl::OnMouseDblClick(float, float, const IMouseMod&) { PromptUser
 
 void IVKnobControl::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
-  if (mVectorStyle.showValue && !mDisablePrompt) mValueMouseOver = mValueRect.Contains(x, y);
+  if (mVectorStyle.showValue && !mDisablePrompt)
+    mValueMouseOver = mValueRect.Contains(x, y);
   IControl::OnMouseOver(x, y, mod);
   SetDirty(false);
 }
@@ -143,7 +148,8 @@ void IVKnobControl::OnMouseOut()
 
 bool IVKnobControl::HitTest(float x, float y) const
 {
-  if (!mDisablePrompt && mValueRect.Contains(x, y)) return true;
+  if (!mDisablePrompt && mValueRect.Contains(x, y))
+    return true;
   return mWidgetRect.Contains(x, y);
 }
 
@@ -152,18 +158,23 @@ bool IVKnobControl::HitTest(float x, float y) const
 IVSliderControl::IVSliderControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
                                  bool valueIsEditable, EDirection direction, double gearing, float handleSize,
                                  float trackSize, bool handleInsideTrack, float handleXOffset, float handleYOffset)
-  : ISliderControlBase(bounds, paramIdx, direction, gearing, handleSize), IVectorBase(style),
-    mHandleInsideTrack(handleInsideTrack), mHandleOffsetX(handleXOffset), mHandleOffsetY(handleYOffset)
+    : ISliderControlBase(bounds, paramIdx, direction, gearing, handleSize),
+      IVectorBase(style),
+      mHandleInsideTrack(handleInsideTrack),
+      mHandleOffsetX(handleXOffset),
+      mHandleOffsetY(handleYOffset)
 {
   Init(label, valueIsEditable, trackSize);
 }
 
-IVSliderControl::IVSliderControl(const IRECT& bounds, ControlActionFunc action, const char* label,
-                                 const IVStyle& style, bool valueIsEditable, EDirection direction, double gearing,
-                                 float handleSize, float trackSize, bool handleInsideTrack, float handleXOffset,
-                                 float handleYOffset)
-  : ISliderControlBase(bounds, std::move(action), direction, gearing, handleSize), IVectorBase(style),
-    mHandleInsideTrack(handleInsideTrack), mHandleOffsetX(handleXOffset), mHandleOffsetY(handleYOffset)
+IVSliderControl::IVSliderControl(const IRECT& bounds, ControlActionFunc action, const char* label, const IVStyle& style,
+                                 bool valueIsEditable, EDirection direction, double gearing, float handleSize,
+                                 float trackSize, bool handleInsideTrack, float handleXOffset, float handleYOffset)
+    : ISliderControlBase(bounds, std::move(action), direction, gearing, handleSize),
+      IVectorBase(style),
+      mHandleInsideTrack(handleInsideTrack),
+      mHandleOffsetX(handleXOffset),
+      mHandleOffsetY(handleYOffset)
 {
   Init(label, valueIsEditable, trackSize);
 }
@@ -216,9 +227,10 @@ void IVSliderControl::DrawWidget(IGui& g)
 {
   const IRECT& t = mTrackBounds;
   const float v = static_cast<float>(GetValue(0));
-  const IRECT filled = mDirection == kVertical ? IRECT(t.L, t.B - t.H() * v, t.R, t.B)
-                                               : IRECT(t.L, t.T, t.L + t.W() * v, t.B);
-  if (mTrackBreadth > 0.f) DrawTrack(g, filled);
+  const IRECT filled =
+      mDirection == kVertical ? IRECT(t.L, t.B - t.H() * v, t.R, t.B) : IRECT(t.L, t.T, t.L + t.W() * v, t.B);
+  if (mTrackBreadth > 0.f)
+    DrawTrack(g, filled);
   const float k = (mVectorStyle.drawShadows && mWidgetShape != kEllipse) ? mVectorStyle.shadowOffset / 2.f : 0.f;
   float hx, hy;
   if (mDirection == kVertical)
@@ -260,7 +272,8 @@ void IVSliderControl::DrawTrack(IGui& g, const IRECT& filledArea)
   }
   g.FillRoundRect(GetColor(kShadow), track, r, &mBlend);
   g.FillRoundRect(GetColor(kExtra1), filled, r, &mBlend);
-  if (mVectorStyle.drawFrame) g.DrawRoundRect(GetColor(kFrame), track, r, &mBlend, mVectorStyle.frameThickness);
+  if (mVectorStyle.drawFrame)
+    g.DrawRoundRect(GetColor(kFrame), track, r, &mBlend, mVectorStyle.frameThickness);
 }
 
 void IVSliderControl::DrawHandle(IGui& g, const IRECT& bounds)
@@ -286,7 +299,8 @@ void IVSliderControl::OnMouseDblClick(float, float, const IMouseMod&) { PromptUs
 
 void IVSliderControl::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
-  if (mVectorStyle.showValue && !mDisablePrompt) mValueMouseOver = mValueRect.Contains(x, y);
+  if (mVectorStyle.showValue && !mDisablePrompt)
+    mValueMouseOver = mValueRect.Contains(x, y);
   IControl::OnMouseOver(x, y, mod);
   SetDirty(false);
 }
@@ -299,7 +313,8 @@ void IVSliderControl::OnMouseOut()
 
 bool IVSliderControl::HitTest(float x, float y) const
 {
-  if (!mDisablePrompt && mValueRect.Contains(x, y)) return true;
+  if (!mDisablePrompt && mValueRect.Contains(x, y))
+    return true;
   return mWidgetRect.Contains(x, y);
 }
 

@@ -55,16 +55,14 @@ protected:
 class IVSliderControl : public ISliderControlBase, public IVectorBase
 {
 public:
-  IVSliderControl(const IRECT& bounds, int paramIdx = -1, const char* label = "",
-                  const IVStyle& style = DEFAULT_STYLE, bool valueIsEditable = false,
-                  EDirection direction = kVertical, double gearing = 4.0, float handleSize = 8.f,
-                  float trackSize = 2.f, bool handleInsideTrack = false, float handleXOffset = 0.f,
-                  float handleYOffset = 0.f);
+  IVSliderControl(const IRECT& bounds, int paramIdx = -1, const char* label = "", const IVStyle& style = DEFAULT_STYLE,
+                  bool valueIsEditable = false, EDirection direction = kVertical, double gearing = 4.0,
+                  float handleSize = 8.f, float trackSize = 2.f, bool handleInsideTrack = false,
+                  float handleXOffset = 0.f, float handleYOffset = 0.f);
   IVSliderControl(const IRECT& bounds, ControlActionFunc action, const char* label = "",
-                  const IVStyle& style = DEFAULT_STYLE, bool valueIsEditable = false,
-                  EDirection direction = kVertical, double gearing = 4.0, float handleSize = 8.f,
-                  float trackSize = 2.f, bool handleInsideTrack = false, float handleXOffset = 0.f,
-                  float handleYOffset = 0.f);
+                  const IVStyle& style = DEFAULT_STYLE, bool valueIsEditable = false, EDirection direction = kVertical,
+                  double gearing = 4.0, float handleSize = 8.f, float trackSize = 2.f, bool handleInsideTrack = false,
+                  float handleXOffset = 0.f, float handleYOffset = 0.f);
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const IMouseMod& mod) override;

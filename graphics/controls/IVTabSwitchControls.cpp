@@ -16,8 +16,9 @@ namespace gui {
 IVTabSwitchControl::IVTabSwitchControl(const IRECT& bounds, int paramIdx, std::initializer_list<const char*> labels,
                                        const char* label, const IVStyle& style, EWidgetShape shape,
                                        EDirection direction)
-  : ISwitchControlBase(bounds, paramIdx, ClickSplashAction, static_cast<int>(labels.size())), IVectorBase(style),
-    mDirection(direction)
+    : ISwitchControlBase(bounds, paramIdx, ClickSplashAction, static_cast<int>(labels.size())),
+      IVectorBase(style),
+      mDirection(direction)
 {
   mWidgetShape = shape;
   Init(labels, label);
@@ -26,8 +27,9 @@ IVTabSwitchControl::IVTabSwitchControl(const IRECT& bounds, int paramIdx, std::i
 IVTabSwitchControl::IVTabSwitchControl(const IRECT& bounds, ControlActionFunc action,
                                        std::initializer_list<const char*> labels, const char* label,
                                        const IVStyle& style, EWidgetShape shape, EDirection direction)
-  : ISwitchControlBase(bounds, -1, std::move(action), static_cast<int>(labels.size())), IVectorBase(style),
-    mDirection(direction)
+    : ISwitchControlBase(bounds, -1, std::move(action), static_cast<int>(labels.size())),
+      IVectorBase(style),
+      mDirection(direction)
 {
   mWidgetShape = shape;
   Init(labels, label);
@@ -40,16 +42,20 @@ void IVTabSwitchControl::Init(std::initializer_list<const char*> labels, const c
   mVectorStyle.valueText.mAlign = kAlignCenter;
   mVectorStyle.valueText.mVAlign = kVAlignMiddle;
   mText = mVectorStyle.valueText;
-  for (const char* l : labels) mTabLabels.emplace_back(l ? l : "");
+  for (const char* l : labels)
+    mTabLabels.emplace_back(l ? l : "");
 }
 
 void IVTabSwitchControl::OnInit()
 {
   ISwitchControlBase::OnInit();
   const IParam* param = GetParam(0);
-  if (!param || !mTabLabels.empty()) return;
-  for (int i = 0; i < mNumStates; ++i) mTabLabels.emplace_back(param->GetDisplayText(static_cast<double>(i)));
-  if (!mLabelString.Get()[0]) mLabelString.Set(param->GetName());
+  if (!param || !mTabLabels.empty())
+    return;
+  for (int i = 0; i < mNumStates; ++i)
+    mTabLabels.emplace_back(param->GetDisplayText(static_cast<double>(i)));
+  if (!mLabelString.Get()[0])
+    mLabelString.Set(param->GetName());
 }
 
 void IVTabSwitchControl::OnBoundsChanged()
@@ -79,7 +85,8 @@ void IVTabSwitchControl::OnBoundsChanged()
 int IVTabSwitchControl::TabIndexAt(float x, float y) const
 {
   for (int i = 0; i < NTabs(); ++i)
-    if (Contains(mTabRects[static_cast<size_t>(i)], x, y)) return i;
+    if (Contains(mTabRects[static_cast<size_t>(i)], x, y))
+      return i;
   return -1;
 }
 
@@ -120,7 +127,8 @@ int IVTabSwitchControl::SelectedIndex() const
 {
   const int n = NTabs() > 0 ? NTabs() : mNumStates;
   const double v = GetValue(0);
-  if (!(v == v) || n <= 1) return 0;
+  if (!(v == v) || n <= 1)
+    return 0;
   return static_cast<int>(v * (n - 1) + 0.5);
 }
 
@@ -128,7 +136,8 @@ const char* IVTabSwitchControl::SelectedTabLabel() const
 {
   const int i = SelectedIndex();
   // A parameter with more states than labels has none for the higher states.
-  if (i < 0 || i >= NTabLabels()) return "";
+  if (i < 0 || i >= NTabLabels())
+    return "";
   return mTabLabels[static_cast<size_t>(i)].c_str();
 }
 
@@ -166,17 +175,17 @@ void IVTabSwitchControl::DrawWidget(IGui& g)
     const bool disabled = IsDisabled() || IsStateDisabled(i);
     const IRECT& r = mTabRects[static_cast<size_t>(i)];
     DrawTabButton(g, r, i == selected, i == mMouseOverIndex, segment, disabled);
-    if (i < NTabLabels()) g.DrawText(mVectorStyle.valueText, mTabLabels[static_cast<size_t>(i)].c_str(), r, &mBlend);
+    if (i < NTabLabels())
+      g.DrawText(mVectorStyle.valueText, mTabLabels[static_cast<size_t>(i)].c_str(), r, &mBlend);
   }
 }
 
 // --- IVRadioButtonControl ------------------------------------------------------------------------
 
-IVRadioButtonControl::IVRadioButtonControl(const IRECT& bounds, int paramIdx,
-                                           std::initializer_list<const char*> labels, const char* label,
-                                           const IVStyle& style, EWidgetShape shape, EDirection direction,
-                                           float buttonSize)
-  : IVTabSwitchControl(bounds, paramIdx, labels, label, style, shape, direction)
+IVRadioButtonControl::IVRadioButtonControl(const IRECT& bounds, int paramIdx, std::initializer_list<const char*> labels,
+                                           const char* label, const IVStyle& style, EWidgetShape shape,
+                                           EDirection direction, float buttonSize)
+    : IVTabSwitchControl(bounds, paramIdx, labels, label, style, shape, direction)
 {
   InitRadio(buttonSize);
 }
@@ -185,7 +194,7 @@ IVRadioButtonControl::IVRadioButtonControl(const IRECT& bounds, ControlActionFun
                                            std::initializer_list<const char*> labels, const char* label,
                                            const IVStyle& style, EWidgetShape shape, EDirection direction,
                                            float buttonSize)
-  : IVTabSwitchControl(bounds, std::move(action), labels, label, style, shape, direction)
+    : IVTabSwitchControl(bounds, std::move(action), labels, label, style, shape, direction)
 {
   InitRadio(buttonSize);
 }
@@ -205,8 +214,10 @@ int IVRadioButtonControl::TabIndexAt(float x, float y) const
   for (int i = 0; i < NTabs(); ++i)
   {
     IRECT r = mTabRects[static_cast<size_t>(i)];
-    if (mOnlyButtonsRespondToMouse) r = IRECT(r.L, r.T, r.L + mButtonAreaWidth, r.B);
-    if (Contains(r, x, y)) return i;
+    if (mOnlyButtonsRespondToMouse)
+      r = IRECT(r.L, r.T, r.L + mButtonAreaWidth, r.B);
+    if (Contains(r, x, y))
+      return i;
   }
   return -1;
 }
@@ -236,7 +247,7 @@ void IVRadioButtonControl::DrawWidget(IGui& g)
 IVColorSwatchControl::IVColorSwatchControl(const IRECT& bounds, const char* label, ColorChosenFunc func,
                                            const IVStyle& style, int layout, std::initializer_list<int> colorSlots,
                                            std::initializer_list<const char*> labels)
-  : IControl(bounds), IVectorBase(style), mColorChosenFunc(std::move(func)), mLayout(layout), mColorSlots(colorSlots)
+    : IControl(bounds), IVectorBase(style), mColorChosenFunc(std::move(func)), mLayout(layout), mColorSlots(colorSlots)
 {
   mOwnerControl = this;
   mLabelString.Set(label);
@@ -291,7 +302,8 @@ int IVColorSwatchControl::CellAt(float x, float y) const
   for (int i = 0; i < NCells(); ++i)
   {
     const IRECT& r = mCellRects[static_cast<size_t>(i)];
-    if (!r.Empty() && r.L <= x && x < r.R && r.T <= y && y < r.B) return i;
+    if (!r.Empty() && r.L <= x && x < r.R && r.T <= y && y < r.B)
+      return i;
   }
   return -1;
 }
@@ -306,7 +318,8 @@ void IVColorSwatchControl::DrawWidget(IGui& g)
   {
     const int slot = mColorSlots[static_cast<size_t>(i)];
     // A slot outside the style's nine colours has nothing to show or edit.
-    if (!ValidSlot(slot)) continue;
+    if (!ValidSlot(slot))
+      continue;
     const IRECT& cell = mCellRects[static_cast<size_t>(i)];
     const bool labelled = !mLabels[static_cast<size_t>(i)].empty();
     const float f = labelled ? 0.25f : 1.f;
@@ -328,14 +341,17 @@ void IVColorSwatchControl::Draw(IGui& g)
 void IVColorSwatchControl::OnMouseDown(float x, float y, const IMouseMod&)
 {
   const int cell = CellAt(x, y);
-  if (cell < 0 || !GetUI()) return;
+  if (cell < 0 || !GetUI())
+    return;
   const int slot = mColorSlots[static_cast<size_t>(cell)];
-  if (!ValidSlot(slot)) return;
+  if (!ValidSlot(slot))
+    return;
   IColor start = GetColor(slot);
   GetUI()->PromptForColor(start, "Choose a color", [this, cell, slot](const IColor& chosen) {
     mVectorStyle.colorSpec.SetColor(static_cast<EVColorSlot>(slot), chosen);
     SetDirty(false);
-    if (mColorChosenFunc) mColorChosenFunc(cell, chosen);
+    if (mColorChosenFunc)
+      mColorChosenFunc(cell, chosen);
   });
 }
 

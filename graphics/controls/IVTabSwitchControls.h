@@ -41,8 +41,7 @@ public:
   void OnInit() override;
   void Draw(IGui& g) override;
   bool HitTest(float x, float y) const override { return TabIndexAt(x, y) >= 0; }
-  virtual void DrawTabButton(IGui& g, const IRECT& r, bool pressed, bool mouseOver, ETabSegment segment,
-                             bool disabled);
+  virtual void DrawTabButton(IGui& g, const IRECT& r, bool pressed, bool mouseOver, ETabSegment segment, bool disabled);
   // The first tab containing the point, -1 for none.
   virtual int TabIndexAt(float x, float y) const;
   void DrawWidget(IGui& g) override;
@@ -98,7 +97,7 @@ public:
 
   enum ECellLayout : int
   {
-    kSwatchGrid = 0,    // 3 columns by 3 rows
+    kSwatchGrid = 0, // 3 columns by 3 rows
     kSwatchRow = 1,
     kSwatchColumn = 2
   };
@@ -107,8 +106,8 @@ public:
   // a missing label being empty.
   IVColorSwatchControl(const IRECT& bounds, const char* label = "", ColorChosenFunc func = nullptr,
                        const IVStyle& style = DEFAULT_STYLE, int layout = kSwatchGrid,
-                       std::initializer_list<int> colorSlots = {kBackground, kForeground, kPressed, kFrame,
-                                                                 kHighlight, kShadow, kExtra1, kExtra2, kExtra3},
+                       std::initializer_list<int> colorSlots = {kBackground, kForeground, kPressed, kFrame, kHighlight,
+                                                                kShadow, kExtra1, kExtra2, kExtra3},
                        std::initializer_list<const char*> labels = {});
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;

@@ -21,11 +21,12 @@ bool ContainsHalfOpen(const IRECT& r, float x, float y)
 IVTrackControlBase::IVTrackControlBase(const IRECT& bounds, const char* label, const IVStyle& style,
                                        std::initializer_list<int> params, int nSteps, EDirection direction,
                                        std::initializer_list<const char*> trackNames)
-  : IControl(bounds, params), IVectorBase(style), mDirection(direction), mNumSteps(nSteps)
+    : IControl(bounds, params), IVectorBase(style), mDirection(direction), mNumSteps(nSteps)
 {
   mOwnerControl = this;
   mTrackRects.assign(static_cast<size_t>(NVals()), IRECT());
-  for (const char* n : trackNames) mTrackLabels.emplace_back(n ? n : "");
+  for (const char* n : trackNames)
+    mTrackLabels.emplace_back(n ? n : "");
   mLabelString.Set(label);
 }
 
@@ -56,11 +57,12 @@ void IVTrackControlBase::LayoutTracks(const IRECT& b)
 void IVTrackControlBase::LayoutSteps(const IRECT& b, int steps)
 {
   mStepRects.clear();
-  if (steps <= 0) return;
+  if (steps <= 0)
+    return;
   const int n = mZeroStepFilled ? steps + 1 : steps;
   for (int j = 0; j < n; ++j)
   {
-    const int pos = n - 1 - j;  // cell 0 at the bottom (vertical) or at the right (horizontal)
+    const int pos = n - 1 - j; // cell 0 at the bottom (vertical) or at the right (horizontal)
     if (mDirection == kVertical)
       mStepRects.push_back(b.SubRectVertical(n, pos));
     else
@@ -82,13 +84,15 @@ void IVTrackControlBase::DrawBackground(IGui& g, const IRECT& r)
 
 void IVTrackControlBase::DrawWidget(IGui& g)
 {
-  for (int i = 0; i < NVals(); ++i) DrawTrack(g, mTrackRects[static_cast<size_t>(i)], i);
+  for (int i = 0; i < NVals(); ++i)
+    DrawTrack(g, mTrackRects[static_cast<size_t>(i)], i);
 }
 
 void IVTrackControlBase::DrawTrack(IGui& g, const IRECT& r, int i)
 {
   DrawTrackBackground(g, r, i);
-  if (!mTrackLabels.empty()) DrawTrackLabel(g, r, i);
+  if (!mTrackLabels.empty())
+    DrawTrackLabel(g, r, i);
   const float v = static_cast<float>(GetValue(i));
   const float base = static_cast<float>(mBaseline);
   IRECT F;
@@ -116,11 +120,13 @@ void IVTrackControlBase::DrawTrack(IGui& g, const IRECT& r, int i)
   }
   else
   {
-    if (base == 0.f && mZeroStepFilled && v == 0.f && mDirection == kVertical) F.T = mStepRects[0].T;
+    if (base == 0.f && mZeroStepFilled && v == 0.f && mDirection == kVertical)
+      F.T = mStepRects[0].T;
     for (size_t s = 0; s < mStepRects.size(); ++s)
     {
       const IRECT& cell = mStepRects[s];
-      if (cell.Empty()) continue;
+      if (cell.Empty())
+        continue;
       if (cell.L <= F.R && F.R <= cell.R && cell.T <= F.T && F.T <= cell.B)
       {
         if (mDirection == kVertical)
@@ -136,9 +142,11 @@ void IVTrackControlBase::DrawTrack(IGui& g, const IRECT& r, int i)
         break;
       }
     }
-    if (mZeroStepFilled || v > 0.f) DrawTrackFill(g, F, i, v > base);
+    if (mZeroStepFilled || v > 0.f)
+      DrawTrackFill(g, F, i, v > base);
   }
-  if (mVectorStyle.drawFrame && mDrawTrackFrame) g.DrawRect(GetColor(kFrame), r, &mBlend, mVectorStyle.frameThickness);
+  if (mVectorStyle.drawFrame && mDrawTrackFrame)
+    g.DrawRect(GetColor(kFrame), r, &mBlend, mVectorStyle.frameThickness);
 }
 
 void IVTrackControlBase::DrawTrackBackground(IGui& g, const IRECT& r, int i)
@@ -155,15 +163,20 @@ void IVTrackControlBase::DrawTrackLabel(IGui& g, const IRECT& r, int i)
 void IVTrackControlBase::DrawTrackFill(IGui& g, const IRECT& r, int i, bool)
 {
   g.FillRect(i == mHighlightedTrack ? GetColor(kExtra1) : GetColor(kForeground), r, &mBlend);
-  if (i == mMouseOverTrack) g.FillRect(GetColor(kHighlight), r, &mBlend);
+  if (i == mMouseOverTrack)
+    g.FillRect(GetColor(kHighlight), r, &mBlend);
 }
 
-void IVTrackControlBase::DrawTrackMarker(IGui& g, const IRECT& r, int, bool) { g.FillRect(GetColor(kFrame), r, &mBlend); }
+void IVTrackControlBase::DrawTrackMarker(IGui& g, const IRECT& r, int, bool)
+{
+  g.FillRect(GetColor(kFrame), r, &mBlend);
+}
 
 int IVTrackControlBase::ValueIndexAt(float x, float y) const
 {
   for (int i = 0; i < NVals(); ++i)
-    if (ContainsHalfOpen(mTrackRects[static_cast<size_t>(i)], x, y)) return i;
+    if (ContainsHalfOpen(mTrackRects[static_cast<size_t>(i)], x, y))
+      return i;
   return -1;
 }
 
@@ -184,7 +197,7 @@ void IVTrackControlBase::OnMouseOut()
 IVRangeSliderControl::IVRangeSliderControl(const IRECT& bounds, std::initializer_list<int> params, const char* label,
                                            const IVStyle& style, EDirection direction, bool, float handleSize,
                                            float trackSize)
-  : IVTrackControlBase(bounds, label, style, params, 0, direction), mHandleSize(handleSize)
+    : IVTrackControlBase(bounds, label, style, params, 0, direction), mHandleSize(handleSize)
 {
   mTrackBreadth = trackSize;
 }
@@ -218,7 +231,8 @@ IRECT IVRangeSliderControl::HandleRect(int i) const
 
 void IVRangeSliderControl::DrawWidget(IGui& g)
 {
-  if (mTrackRects.empty()) return;
+  if (mTrackRects.empty())
+    return;
   DrawTrackBackground(g, mTrackRects[0], 0);
   for (int i = 0; i + 1 < NVals(); ++i)
   {
@@ -243,7 +257,8 @@ void IVRangeSliderControl::DrawWidget(IGui& g)
   }
   if (mVectorStyle.drawFrame && mDrawTrackFrame)
     g.DrawRect(GetColor(kFrame), mTrackRects[0], &mBlend, mVectorStyle.frameThickness);
-  for (int i = 0; i < NVals(); ++i) DrawTrack(g, mTrackRects[static_cast<size_t>(i)], i);
+  for (int i = 0; i < NVals(); ++i)
+    DrawTrack(g, mTrackRects[static_cast<size_t>(i)], i);
 }
 
 void IVRangeSliderControl::DrawTrack(IGui& g, const IRECT&, int i)
@@ -285,7 +300,8 @@ void IVRangeSliderControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 
 void IVRangeSliderControl::OnMouseDrag(float x, float y, float, float, const IMouseMod&)
 {
-  if (mActiveHandle < 0 || mActiveHandle >= NVals()) return;
+  if (mActiveHandle < 0 || mActiveHandle >= NVals())
+    return;
   const int i = mActiveHandle;
   const double lo = i == 0 ? 0.0 : GetValue(i - 1);
   const double hi = i == NVals() - 1 ? 1.0 : GetValue(i + 1);
@@ -305,14 +321,18 @@ void IVRangeSliderControl::OnMouseOut()
 
 IVXYPadControl::IVXYPadControl(const IRECT& bounds, std::initializer_list<int> params, const char* label,
                                const IVStyle& style, float handleRadius, bool trackClipsHandle, bool drawCrosshair)
-  : IControl(bounds, params), IVectorBase(style), mHandleRadius(handleRadius), mTrackClipsHandle(trackClipsHandle),
-    mDrawCrosshair(drawCrosshair)
+    : IControl(bounds, params),
+      IVectorBase(style),
+      mHandleRadius(handleRadius),
+      mTrackClipsHandle(trackClipsHandle),
+      mDrawCrosshair(drawCrosshair)
 {
   mOwnerControl = this;
   mLabelString.Set(label);
   mWidgetShape = kEllipse;
   // Two values whatever the list held: x is value 0, y value 1.
-  while (NVals() < 2) mVals.push_back(ValueEntry{});
+  while (NVals() < 2)
+    mVals.push_back(ValueEntry{});
 }
 
 void IVXYPadControl::OnBoundsChanged()
@@ -326,7 +346,8 @@ void IVXYPadControl::Draw(IGui& g)
 {
   DrawBackground(g, mRECT);
   DrawLabel(g);
-  if (mVectorStyle.drawFrame) g.DrawRect(GetColor(kFrame), mWidgetRect, &mBlend, mVectorStyle.frameThickness);
+  if (mVectorStyle.drawFrame)
+    g.DrawRect(GetColor(kFrame), mWidgetRect, &mBlend, mVectorStyle.frameThickness);
   DrawWidget(g);
 }
 
@@ -341,13 +362,15 @@ void IVXYPadControl::DrawWidget(IGui& g)
 
 void IVXYPadControl::DrawHandle(IGui& g, const IRECT& area, const IRECT& handle)
 {
-  if (mTrackClipsHandle) g.PathClipRegion(area.GetPadded(-0.5f * mVectorStyle.frameThickness));
+  if (mTrackClipsHandle)
+    g.PathClipRegion(area.GetPadded(-0.5f * mVectorStyle.frameThickness));
   DrawShape(g, mWidgetShape, handle, mMouseIsDown, GetMouseIsOver(), IsDisabled());
 }
 
 void IVXYPadControl::DrawCrosshair(IGui& g)
 {
-  if (!mDrawCrosshair) return;
+  if (!mDrawCrosshair)
+    return;
   g.DrawVerticalLine(GetColor(kShadow), mWidgetRect, 0.5f, nullptr, 1.f);
   g.DrawHorizontalLine(GetColor(kShadow), mWidgetRect, 0.5f, nullptr, 1.f);
 }
@@ -355,14 +378,16 @@ void IVXYPadControl::DrawCrosshair(IGui& g)
 void IVXYPadControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
   mMouseIsDown = true;
-  if (mVectorStyle.hideCursor && GetUI()) GetUI()->HideMouseCursor(true, false);
+  if (mVectorStyle.hideCursor && GetUI())
+    GetUI()->HideMouseCursor(true, false);
   OnMouseDrag(x, y, 0.f, 0.f, mod);
 }
 
 void IVXYPadControl::OnMouseDrag(float x, float y, float, float, const IMouseMod&)
 {
   const IRECT& r = mRECT;
-  if (!(r.W() > 0.f) || !(r.H() > 0.f)) return;
+  if (!(r.W() > 0.f) || !(r.H() > 0.f))
+    return;
   x = std::min(std::max(x, r.L), r.R);
   y = std::min(std::max(y, r.T), r.B);
   SetValue((x - r.L) / r.W(), 0);
@@ -372,7 +397,8 @@ void IVXYPadControl::OnMouseDrag(float x, float y, float, float, const IMouseMod
 
 void IVXYPadControl::OnMouseUp(float, float, const IMouseMod&)
 {
-  if (mVectorStyle.hideCursor && GetUI()) GetUI()->HideMouseCursor(false, true);
+  if (mVectorStyle.hideCursor && GetUI())
+    GetUI()->HideMouseCursor(false, true);
   mMouseIsDown = false;
   SetDirty(true);
 }
@@ -381,19 +407,23 @@ void IVXYPadControl::OnMouseUp(float, float, const IMouseMod&)
 
 IVPlotControl::IVPlotControl(const IRECT& bounds, const std::vector<Plot>& plots, int numPoints, const char* label,
                              const IVStyle& style, float min, float max, bool useLayer)
-  : IControl(bounds), IVectorBase(style), mMin(min), mMax(max), mUseLayer(useLayer)
+    : IControl(bounds), IVectorBase(style), mMin(min), mMax(max), mUseLayer(useLayer)
 {
   mOwnerControl = this;
   mLabelString.Set(label);
-  if (numPoints >= 2) mPoints.assign(static_cast<size_t>(numPoints), 0.f);
-  for (const Plot& p : plots) AddPlot(p.color, p.func);
+  if (numPoints >= 2)
+    mPoints.assign(static_cast<size_t>(numPoints), 0.f);
+  for (const Plot& p : plots)
+    AddPlot(p.color, p.func);
 }
 
 bool IVPlotControl::AddPlot(const IColor& color, const std::function<double(double)>& func)
 {
-  if (!func || mPoints.size() < 2) return false;
+  if (!func || mPoints.size() < 2)
+    return false;
   mPlots.push_back(Plot{color, func});
-  if (mLayer) mLayer->Invalidate();
+  if (mLayer)
+    mLayer->Invalidate();
   SetDirty(false);
   return true;
 }
@@ -431,7 +461,8 @@ void IVPlotControl::DrawPlots(IGui& g)
     }
     g.DrawDataPlot(plot.color, area, mPoints.data(), n, nullptr, &mBlend, mTrackBreadth, false);
   }
-  if (mVectorStyle.drawFrame) g.DrawRect(GetColor(kFrame), W, &mBlend, mVectorStyle.frameThickness);
+  if (mVectorStyle.drawFrame)
+    g.DrawRect(GetColor(kFrame), W, &mBlend, mVectorStyle.frameThickness);
 }
 
 void IVPlotControl::Draw(IGui& g)

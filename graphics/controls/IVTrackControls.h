@@ -61,8 +61,8 @@ class IVRangeSliderControl : public IVTrackControlBase
 {
 public:
   IVRangeSliderControl(const IRECT& bounds, std::initializer_list<int> params = {-1, -1}, const char* label = "",
-                       const IVStyle& style = DEFAULT_STYLE, EDirection direction = kVertical,
-                       bool onlyHandle = false, float handleSize = 8.f, float trackSize = 2.f);
+                       const IVStyle& style = DEFAULT_STYLE, EDirection direction = kVertical, bool onlyHandle = false,
+                       float handleSize = 8.f, float trackSize = 2.f);
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const IMouseMod& mod) override;

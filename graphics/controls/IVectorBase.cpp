@@ -34,7 +34,8 @@ IColor IVColorSpec::DefaultColor(int slot)
 
 IVColorSpec::IVColorSpec()
 {
-  for (int i = 0; i < kNumVColors; ++i) mColors[i] = DefaultColor(i);
+  for (int i = 0; i < kNumVColors; ++i)
+    mColors[i] = DefaultColor(i);
 }
 
 IVColorSpec::IVColorSpec(std::initializer_list<IColor> colors)
@@ -42,16 +43,19 @@ IVColorSpec::IVColorSpec(std::initializer_list<IColor> colors)
   int i = 0;
   for (const IColor& c : colors)
   {
-    if (i >= kNumVColors) break;  // only nine slots: the rest of the list is ignored
+    if (i >= kNumVColors)
+      break; // only nine slots: the rest of the list is ignored
     mColors[i++] = c;
   }
-  for (; i < kNumVColors; ++i) mColors[i] = DefaultColor(i);
+  for (; i < kNumVColors; ++i)
+    mColors[i] = DefaultColor(i);
 }
 
 bool IVColorSpec::operator==(const IVColorSpec& o) const
 {
   for (int i = 0; i < kNumVColors; ++i)
-    if (mColors[i] != o.mColors[i]) return false;
+    if (mColors[i] != o.mColors[i])
+      return false;
   return true;
 }
 
@@ -68,14 +72,14 @@ const IVStyle DEFAULT_STYLE{};
 // --- The mixin --------------------------------------------------------------------
 
 IVectorBase::IVectorBase(const IVStyle& style, bool labelInWidget, bool valueInWidget)
-  : mVectorStyle(style), mLabelInWidget(labelInWidget), mValueInWidget(valueInWidget)
-{
-}
+    : mVectorStyle(style), mLabelInWidget(labelInWidget), mValueInWidget(valueInWidget)
+{}
 
 bool IVectorBase::ParamDisplayAndLabel(const IControl& control, StringBuf& out)
 {
   const IParam* param = control.GetParam(0);
-  if (!param) return false;
+  if (!param)
+    return false;
   param->GetDisplayAndLabel(out, true);
   return true;
 }
@@ -83,15 +87,13 @@ bool IVectorBase::ParamDisplayAndLabel(const IControl& control, StringBuf& out)
 bool IVectorBase::ParamDisplay(const IControl& control, StringBuf& out)
 {
   const IParam* param = control.GetParam(0);
-  if (!param) return false;
+  if (!param)
+    return false;
   param->GetDisplay(out, true);
   return true;
 }
 
-void IVectorBase::DrawBackground(IGui& g, const IRECT& r)
-{
-  g.FillRect(GetColor(kBackground), r, OwnerBlend());
-}
+void IVectorBase::DrawBackground(IGui& g, const IRECT& r) { g.FillRect(GetColor(kBackground), r, OwnerBlend()); }
 
 void IVectorBase::DrawLabel(IGui& g)
 {
@@ -101,8 +103,10 @@ void IVectorBase::DrawLabel(IGui& g)
 
 void IVectorBase::DrawValue(IGui& g, bool mouseOver)
 {
-  if (mouseOver) g.FillRect(COLOR_TRANSLUCENT, mValueRect);
-  if (mVectorStyle.showValue) g.DrawText(mVectorStyle.valueText, mValueString.Get(), mValueRect, OwnerBlend());
+  if (mouseOver)
+    g.FillRect(COLOR_TRANSLUCENT, mValueRect);
+  if (mVectorStyle.showValue)
+    g.DrawText(mVectorStyle.valueText, mValueString.Get(), mValueRect, OwnerBlend());
 }
 
 void IVectorBase::DrawShape(IGui& g, EWidgetShape shape, const IRECT& bounds, bool pressed, bool mouseOver,
@@ -156,7 +160,8 @@ IRECT IVectorBase::LayoutRects(const IRECT& parent, bool hasHandle)
     }
     else
       mLabelRect = IRECT();
-    if (mLabelRect.H() != 0.f) out.T = parent.T + mLabelRect.H();
+    if (mLabelRect.H() != 0.f)
+      out.T = parent.T + mLabelRect.H();
   }
 
   IRECT widgetArea = out;
@@ -186,9 +191,12 @@ IRECT IVectorBase::LayoutRects(const IRECT& parent, bool hasHandle)
   }
   mWidgetRect = ScaledAboutCentre(widgetArea, s.widgetFrac);
 
-  if (hasHandle) mWidgetRect = ScaledAboutCentre(GetHandleRect(out), s.widgetFrac);
-  if (mLabelInWidget) mLabelRect = mWidgetRect;
-  if (mValueInWidget) mValueRect = mWidgetRect;
+  if (hasHandle)
+    mWidgetRect = ScaledAboutCentre(GetHandleRect(out), s.widgetFrac);
+  if (mLabelInWidget)
+    mLabelRect = mWidgetRect;
+  if (mValueInWidget)
+    mValueRect = mWidgetRect;
   return out;
 }
 
@@ -196,7 +204,8 @@ IRECT IVectorBase::GetHandleRect(const IRECT& bounds) const
 {
   const IVStyle& s = mVectorStyle;
   IRECT h = bounds;
-  if (s.drawFrame) h = h.GetPadded(-s.frameThickness / 2.f);
+  if (s.drawFrame)
+    h = h.GetPadded(-s.frameThickness / 2.f);
   if (s.drawShadows)
   {
     h.L += s.shadowOffset;
@@ -206,8 +215,8 @@ IRECT IVectorBase::GetHandleRect(const IRECT& bounds) const
   return h;
 }
 
-IRECT IVectorBase::DrawPressableRectangle(IGui& g, const IRECT& bounds, bool pressed, bool mouseOver,
-                                          bool disabled, bool rTL, bool rTR, bool rBL, bool rBR)
+IRECT IVectorBase::DrawPressableRectangle(IGui& g, const IRECT& bounds, bool pressed, bool mouseOver, bool disabled,
+                                          bool rTL, bool rTR, bool rBL, bool rBR)
 {
   const IVStyle& s = mVectorStyle;
   const IBlend* blend = OwnerBlend();
@@ -228,7 +237,8 @@ IRECT IVectorBase::DrawPressableRectangle(IGui& g, const IRECT& bounds, bool pre
     }
     else
       g.FillRoundRect(Shaded(GetColor(kPressed), shade), h, tl, tr, bl, br);
-    if (OwnerAnimating()) DrawClickSplash(g, h);
+    if (OwnerAnimating())
+      DrawClickSplash(g, h);
   }
   else
   {
@@ -240,9 +250,11 @@ IRECT IVectorBase::DrawPressableRectangle(IGui& g, const IRECT& bounds, bool pre
     }
     else
       g.FillRoundRect(Shaded(GetColor(kForeground), shade), h, tl, tr, bl, br);
-    if (mouseOver) g.FillRoundRect(GetColor(kHighlight), h, tl, tr, bl, br, blend);
+    if (mouseOver)
+      g.FillRoundRect(GetColor(kHighlight), h, tl, tr, bl, br, blend);
   }
-  if (s.drawFrame) g.DrawRoundRect(GetColor(kFrame), h, tl, tr, bl, br, blend, s.frameThickness);
+  if (s.drawFrame)
+    g.DrawRoundRect(GetColor(kFrame), h, tl, tr, bl, br, blend, s.frameThickness);
   return h;
 }
 
@@ -266,7 +278,8 @@ void IVectorBase::DrawPressableEllipse(IGui& g, const IRECT& bounds, bool presse
     }
     else
       g.FillEllipse(Shaded(GetColor(kPressed), shade), e);
-    if (OwnerAnimating()) DrawClickSplash(g, e);
+    if (OwnerAnimating())
+      DrawClickSplash(g, e);
   }
   else
   {
@@ -275,15 +288,18 @@ void IVectorBase::DrawPressableEllipse(IGui& g, const IRECT& bounds, bool presse
       g.FillEllipse(Shaded(GetColor(kPressed), shade), e);
       g.FillEllipse(Shaded(GetColor(kShadow), shade), m);
       g.FillEllipse(Shaded(GetColor(kForeground), shade), i);
-      if (mouseOver) g.FillEllipse(GetColor(kHighlight), i, blend);
+      if (mouseOver)
+        g.FillEllipse(GetColor(kHighlight), i, blend);
     }
     else
     {
       g.FillEllipse(Shaded(GetColor(kForeground), shade), e);
-      if (mouseOver) g.FillEllipse(GetColor(kHighlight), e, blend);
+      if (mouseOver)
+        g.FillEllipse(GetColor(kHighlight), e, blend);
     }
   }
-  if (s.drawFrame) g.DrawEllipse(GetColor(kFrame), e, blend, s.frameThickness);
+  if (s.drawFrame)
+    g.DrawEllipse(GetColor(kFrame), e, blend, s.frameThickness);
 }
 
 IRECT IVectorBase::DrawPressableTriangle(IGui& g, const IRECT& bounds, bool pressed, bool mouseOver, float angle,
@@ -310,8 +326,10 @@ IRECT IVectorBase::DrawPressableTriangle(IGui& g, const IRECT& bounds, bool pres
     g.FillTriangle(GetColor(kShadow), x[0] + o, y[0] + o, x[1] + o, y[1] + o, x[2] + o, y[2] + o, blend);
   }
   g.FillTriangle(Shaded(GetColor(pressed ? kPressed : kForeground), shade), x[0], y[0], x[1], y[1], x[2], y[2]);
-  if (mouseOver) g.FillTriangle(GetColor(kHighlight), x[0], y[0], x[1], y[1], x[2], y[2]);
-  if (pressed && OwnerAnimating()) DrawClickSplash(g, IRECT());
+  if (mouseOver)
+    g.FillTriangle(GetColor(kHighlight), x[0], y[0], x[1], y[1], x[2], y[2]);
+  if (pressed && OwnerAnimating())
+    DrawClickSplash(g, IRECT());
   if (s.drawFrame)
     g.DrawTriangle(GetColor(kFrame), x[0], y[0], x[1], y[1], x[2], y[2], blend, s.frameThickness);
   return h;

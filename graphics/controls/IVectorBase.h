@@ -150,8 +150,7 @@ public:
   virtual void DrawWidget(IGui& g) { (void)g; }
   virtual void DrawLabel(IGui& g);
   virtual void DrawValue(IGui& g, bool mouseOver);
-  virtual void DrawShape(IGui& g, EWidgetShape shape, const IRECT& bounds, bool pressed, bool mouseOver,
-                         bool disabled);
+  virtual void DrawShape(IGui& g, EWidgetShape shape, const IRECT& bounds, bool pressed, bool mouseOver, bool disabled);
 
   // Lays out the label, value and widget rectangles inside parent and returns
   // the rectangle the control reacts to (parent without the label strip).
@@ -161,8 +160,7 @@ public:
                                bool roundTopLeft = true, bool roundTopRight = true, bool roundBottomLeft = true,
                                bool roundBottomRight = true);
   void DrawPressableEllipse(IGui& g, const IRECT& bounds, bool pressed, bool mouseOver, bool disabled);
-  IRECT DrawPressableTriangle(IGui& g, const IRECT& bounds, bool pressed, bool mouseOver, float angle,
-                              bool disabled);
+  IRECT DrawPressableTriangle(IGui& g, const IRECT& bounds, bool pressed, bool mouseOver, float angle, bool disabled);
   void DrawClickSplash(IGui& g, const IRECT& clip);
 
   // bounds inset for the frame and pulled in for the shadow.

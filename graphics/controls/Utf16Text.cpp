@@ -38,7 +38,8 @@ void AppendUtf8(std::string& out, uint32_t cp)
 std::u16string Utf8ToUtf16(const char* utf8)
 {
   std::u16string out;
-  if (!utf8) return out;
+  if (!utf8)
+    return out;
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
   while (*s)
   {
@@ -52,11 +53,27 @@ std::u16string Utf8ToUtf16(const char* utf8)
       ++s;
       continue;
     }
-    if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-    else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-    else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
+    if ((b & 0xE0) == 0xC0)
+    {
+      len = 2;
+      cp = b & 0x1F;
+      min = 0x80;
+    }
+    else if ((b & 0xF0) == 0xE0)
+    {
+      len = 3;
+      cp = b & 0x0F;
+      min = 0x800;
+    }
+    else if ((b & 0xF8) == 0xF0)
+    {
+      len = 4;
+      cp = b & 0x07;
+      min = 0x10000;
+    }
     int i = 1;
-    for (; len > 0 && i < len && IsContinuation(s[i]); ++i) cp = (cp << 6) | (s[i] & 0x3F);
+    for (; len > 0 && i < len && IsContinuation(s[i]); ++i)
+      cp = (cp << 6) | (s[i] & 0x3F);
     if (len == 0 || i < len)
     {
       // A stray continuation byte, an invalid lead byte or a truncated
@@ -83,7 +100,8 @@ std::u16string Utf8ToUtf16(const char* utf8)
 std::string Utf16ToUtf8(const char16_t* units, size_t count)
 {
   std::string out;
-  if (!units) return out;
+  if (!units)
+    return out;
   for (size_t i = 0; i < count; ++i)
   {
     const uint32_t u = units[i];
@@ -93,7 +111,7 @@ std::string Utf16ToUtf8(const char16_t* units, size_t count)
       ++i;
     }
     else if (u >= 0xD800 && u <= 0xDFFF)
-      AppendUtf8(out, kReplacementChar);  // an unpaired half
+      AppendUtf8(out, kReplacementChar); // an unpaired half
     else
       AppendUtf8(out, u);
   }
@@ -102,27 +120,47 @@ std::string Utf16ToUtf8(const char16_t* units, size_t count)
 
 char16_t KeyTextToUnit(const char* utf8)
 {
-  if (!utf8) return 0;
+  if (!utf8)
+    return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
   const unsigned char b = s[0];
-  if (b < 0x80) return b;
+  if (b < 0x80)
+    return b;
   int len = 0;
   uint32_t cp = 0;
   uint32_t min = 0;
-  if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-  else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-  else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
+  if ((b & 0xE0) == 0xC0)
+  {
+    len = 2;
+    cp = b & 0x1F;
+    min = 0x80;
+  }
+  else if ((b & 0xF0) == 0xE0)
+  {
+    len = 3;
+    cp = b & 0x0F;
+    min = 0x800;
+  }
+  else if ((b & 0xF8) == 0xF0)
+  {
+    len = 4;
+    cp = b & 0x07;
+    min = 0x10000;
+  }
   else if ((b & 0xFC) == 0xF8 || (b & 0xFE) == 0xFC)
     return IsContinuation(s[1]) ? u'_' : b;
   else
     return b;
   for (int i = 1; i < len; ++i)
   {
-    if (!IsContinuation(s[i])) return b;
+    if (!IsContinuation(s[i]))
+      return b;
     cp = (cp << 6) | (s[i] & 0x3F);
   }
-  if (cp < min) return b;
-  if (cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacementChar;
+  if (cp < min)
+    return b;
+  if (cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return kReplacementChar;
   return static_cast<char16_t>(cp);
 }
 

@@ -24,38 +24,45 @@ StaticCache<FontData>& IGuiNanoVG::GetFontCache()
 
 IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int width, int height,
                            const unsigned char* pRGBA, float scale, float drawScale)
-  : mGraphics(pGraphics), mVG(pContext)
+    : mGraphics(pGraphics), mVG(pContext)
 {
-  if (mGraphics) mGraphics->mLiveBitmaps.push_back(this);
+  if (mGraphics)
+    mGraphics->mLiveBitmaps.push_back(this);
   int image = 0;
-  if (mVG && width > 0 && height > 0) image = nvgCreateImageRGBA(mVG, width, height, 0, pRGBA);
+  if (mVG && width > 0 && height > 0)
+    image = nvgCreateImageRGBA(mVG, width, height, 0, pRGBA);
   if (image > 0)
     SetBitmap(image, width, height, scale, drawScale);
   else
     SetBitmap(0, 0, 0, scale, drawScale);
 }
 
-IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, const char* name, double scale,
-                           int imageID, bool shared)
-  : mGraphics(pGraphics), mVG(pContext), mShared(shared)
+IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, const char* name, double scale, int imageID,
+                           bool shared)
+    : mGraphics(pGraphics), mVG(pContext), mShared(shared)
 {
-  if (mGraphics) mGraphics->mLiveBitmaps.push_back(this);
+  if (mGraphics)
+    mGraphics->mLiveBitmaps.push_back(this);
   (void)name;
   int width = 0, height = 0;
-  if (mVG && imageID > 0) nvgImageSize(mVG, imageID, &width, &height);
+  if (mVG && imageID > 0)
+    nvgImageSize(mVG, imageID, &width, &height);
   SetBitmap(imageID > 0 ? imageID : 0, width, height, static_cast<float>(scale), 1.f);
 }
 
 IGuiNanoVG::Bitmap::Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int width, int height, float scale,
                            float drawScale)
-  : mGraphics(pGraphics), mVG(pContext)
+    : mGraphics(pGraphics), mVG(pContext)
 {
-  if (mGraphics) mGraphics->mLiveBitmaps.push_back(this);
-  if (mVG && width > 0 && height > 0) mFBO = nvgluCreateFramebuffer(mVG, width, height, 0);
+  if (mGraphics)
+    mGraphics->mLiveBitmaps.push_back(this);
+  if (mVG && width > 0 && height > 0)
+    mFBO = nvgluCreateFramebuffer(mVG, width, height, 0);
   if (!mFBO)
   {
     // Nothing may be drawn into or from a framebuffer that does not exist.
-    if (mVG) Trace("plugkit::gui::IGuiNanoVG::Bitmap", __LINE__, "no framebuffer of %d x %d pixels", width, height);
+    if (mVG)
+      Trace("plugkit::gui::IGuiNanoVG::Bitmap", __LINE__, "no framebuffer of %d x %d pixels", width, height);
     SetBitmap(0, 0, 0, scale, drawScale);
     return;
   }
@@ -75,7 +82,8 @@ IGuiNanoVG::Bitmap::~Bitmap()
     std::vector<Bitmap*>& live = mGraphics->mLiveBitmaps;
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
   }
-  if (mShared || mDetached) return;
+  if (mShared || mDetached)
+    return;
   if (mFBO)
   {
     if (mGraphics)
@@ -108,7 +116,7 @@ void IGuiNanoVG::Bitmap::Detach()
 // --- Life cycle --------------------------------------------------------------------
 
 IGuiNanoVG::IGuiNanoVG(IGuiEditorDelegate& delegate, int width, int height, int fps, float scale)
-  : IGui(delegate, width, height, fps, scale)
+    : IGui(delegate, width, height, fps, scale)
 {
   // NanoVG images belong to one GL context: the loaders keep them in this editor's store.
   SetBitmapStore(mBitmapCache);
@@ -138,7 +146,8 @@ IGuiNanoVG::~IGuiNanoVG()
 void IGuiNanoVG::OnViewInitialized(void* pContext)
 {
   IGui::OnViewInitialized(pContext);
-  if (mVG) return;
+  if (mVG)
+    return;
   // NanoVG's renderer calls OpenGL 2 and framebuffer functions that must be loaded from the
   // context first; without them there is no drawing context and no frame begins.
   if (!plugkitLoadGLFunctions())
@@ -147,7 +156,8 @@ void IGuiNanoVG::OnViewInitialized(void* pContext)
     return;
   }
   mVG = nvgCreateGL2(NVG_ANTIALIAS);
-  if (!mVG) Trace("plugkit::gui::IGuiNanoVG::OnViewInitialized", __LINE__, "no NanoVG context");
+  if (!mVG)
+    Trace("plugkit::gui::IGuiNanoVG::OnViewInitialized", __LINE__, "no NanoVG context");
   // A single-buffered surface is drawn in place: what a frame does not touch stays.
   GLboolean doubleBuffered = GL_TRUE;
   glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
@@ -169,8 +179,10 @@ void IGuiNanoVG::FreeDrawingResources()
   // images now, while the context exists, and never touch it or this object again.
   const std::vector<Bitmap*> live = mLiveBitmaps;
   mLiveBitmaps.clear();
-  for (Bitmap* bitmap : live) bitmap->Detach();
-  if (!mVG) return;
+  for (Bitmap* bitmap : live)
+    bitmap->Detach();
+  if (!mVG)
+    return;
   mInDraw = false;
   mDiscardingFrame = false;
   mHasDrawArea = false;
@@ -187,30 +199,19 @@ void IGuiNanoVG::FreeDrawingResources()
 
 // --- Sizes -------------------------------------------------------------------------
 
-int IGuiNanoVG::FrameWidth() const
-{
-  return static_cast<int>(static_cast<float>(mWidth) * mDrawScale);
-}
+int IGuiNanoVG::FrameWidth() const { return static_cast<int>(static_cast<float>(mWidth) * mDrawScale); }
 
-int IGuiNanoVG::FrameHeight() const
-{
-  return static_cast<int>(static_cast<float>(mHeight) * mDrawScale);
-}
+int IGuiNanoVG::FrameHeight() const { return static_cast<int>(static_cast<float>(mHeight) * mDrawScale); }
 
-int IGuiNanoVG::WindowPixelWidth() const
-{
-  return IGui::WindowWidth();
-}
+int IGuiNanoVG::WindowPixelWidth() const { return IGui::WindowWidth(); }
 
-int IGuiNanoVG::WindowPixelHeight() const
-{
-  return IGui::WindowHeight();
-}
+int IGuiNanoVG::WindowPixelHeight() const { return IGui::WindowHeight(); }
 
 void IGuiNanoVG::GetMainFramebufferSize(int& width, int& height) const
 {
   width = height = 0;
-  if (mVG && mMainFrameBuffer) nvgImageSize(mVG, mMainFrameBuffer->image, &width, &height);
+  if (mVG && mMainFrameBuffer)
+    nvgImageSize(mVG, mMainFrameBuffer->image, &width, &height);
 }
 
 // --- Main framebuffer and frames -------------------------------------------------------
@@ -224,10 +225,12 @@ void IGuiNanoVG::ResizeDrawTarget()
   }
   // The next frame copies the new framebuffer whole, whatever it redraws.
   mWindowStale = true;
-  if (!mVG) return;
+  if (!mVG)
+    return;
   const int width = WindowPixelWidth();
   const int height = WindowPixelHeight();
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0)
+    return;
   mMainFrameBuffer = nvgluCreateFramebuffer(mVG, width, height, 0);
   if (!mMainFrameBuffer)
   {
@@ -269,9 +272,11 @@ void IGuiNanoVG::FinishNanoVGFrame()
 void IGuiNanoVG::BeginFrame()
 {
   // No frame begins without a drawing context.
-  if (!mVG) return;
+  if (!mVG)
+    return;
   // A platform that resized before the context existed has no main framebuffer yet.
-  if (!mMainFrameBuffer) ResizeDrawTarget();
+  if (!mMainFrameBuffer)
+    ResizeDrawTarget();
   mInDraw = true;
   mDiscardingFrame = false;
   mHasDrawArea = false;
@@ -287,13 +292,15 @@ void IGuiNanoVG::BeginFrame()
   glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
   // Drawn straight into the window, the frame starts from a clear one. With the main framebuffer
   // the window is written when the frame is presented, which clears it where it needs to.
-  if (!mMainFrameBuffer) ClearBound();
+  if (!mMainFrameBuffer)
+    ClearBound();
   BeginMainNanoVGFrame();
 }
 
 void IGuiNanoVG::BeginDrawArea(const IRECT& area)
 {
-  if (!mVG || !mInDraw || !mLayers.empty()) return;
+  if (!mVG || !mInDraw || !mLayers.empty())
+    return;
   // What was recorded for the previous area renders under that area's scissor.
   FinishNanoVGFrame();
   mDrawArea = area;
@@ -303,7 +310,8 @@ void IGuiNanoVG::BeginDrawArea(const IRECT& area)
   // The area is drawn afresh: partly covered pixels (anti-aliased edges at fractional scales)
   // would otherwise grow more opaque with every redraw.
   nvgluBindFramebuffer(mMainFrameBuffer);
-  if (mMainFrameBuffer) ClearBound();
+  if (mMainFrameBuffer)
+    ClearBound();
   BeginMainNanoVGFrame();
 }
 
@@ -347,7 +355,8 @@ void IGuiNanoVG::ClearBound()
 
 void IGuiNanoVG::EndFrame()
 {
-  if (!mVG || !mInDraw) return;
+  if (!mVG || !mInDraw)
+    return;
   FinishNanoVGFrame();
   mHasDrawArea = false;
   ConfineRendering(false);
@@ -421,7 +430,8 @@ void IGuiNanoVG::PresentMainFramebuffer()
 
 void IGuiNanoVG::DeleteFramebuffer(NVGLUframebuffer* pBuffer)
 {
-  if (!pBuffer) return;
+  if (!pBuffer)
+    return;
   if (mInDraw)
   {
     // The frame being built may still draw from or into it.
@@ -455,7 +465,8 @@ int IGuiNanoVG::NFramebuffersToDelete()
 
 void IGuiNanoVG::UpdateLayer()
 {
-  if (!mVG) return;
+  if (!mVG)
+    return;
   FinishNanoVGFrame();
   // A layer is drawn whole; the main framebuffer again only within the area being drawn.
   ConfineRendering(mLayers.empty());

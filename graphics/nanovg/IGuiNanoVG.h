@@ -43,8 +43,8 @@ public:
     // the graphics object) never touches either.
     //
     // An RGBA image from width x height pixels (straight alpha, rows top-down).
-    Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int width, int height, const unsigned char* pRGBA,
-           float scale, float drawScale);
+    Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, int width, int height, const unsigned char* pRGBA, float scale,
+           float drawScale);
     // Adopts a NanoVG image (0: no image); its size is asked of NanoVG. A shared image is
     // never deleted here.
     Bitmap(IGuiNanoVG* pGraphics, NVGcontext* pContext, const char* name, double scale, int imageID,
@@ -84,8 +84,8 @@ public:
                   const IBlend* pBlend = nullptr) override;
   void DrawDottedLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* pBlend = nullptr,
                       float thickness = 1.f, float dashLen = 2.f) override;
-  void DrawDottedRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr,
-                      float thickness = 1.f, float dashLen = 2.f) override;
+  void DrawDottedRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend = nullptr, float thickness = 1.f,
+                      float dashLen = 2.f) override;
 
   IColor GetPixelColor(int x, int y) override;
   void* GetDrawContext() override { return mVG; }
@@ -129,8 +129,7 @@ public:
   using IGui::LoadBitmap;
 
   APIBitmap* LoadAPIBitmap(const char* name, const void* pData, int dataSize, int scale) override;
-  APIBitmap* LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceSource location,
-                           const char* ext) override;
+  APIBitmap* LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceSource location, const char* ext) override;
   APIBitmap* CreateAPIBitmap(int width, int height, float scale, double drawScale, bool cacheable = false) override;
   bool LoadAPIFont(const char* fontID, const PlatformFont& font) override;
   int GetAlphaChannelIndex() const override { return 3; }
@@ -202,21 +201,20 @@ private:
   void FreeDrawingResources();
 
 private:
-
   bool mInDraw = false;
-  Mutex mMutex;                                      // guards mFBOStack
-  std::vector<NVGLUframebuffer*> mFBOStack;          // framebuffers whose deletion waits for the frame end
-  StaticCache<APIBitmap> mBitmapCache;               // this editor's images (by name and scale)
-  std::vector<Bitmap*> mLiveBitmaps;                 // every bitmap made here that still exists
+  Mutex mMutex;                             // guards mFBOStack
+  std::vector<NVGLUframebuffer*> mFBOStack; // framebuffers whose deletion waits for the frame end
+  StaticCache<APIBitmap> mBitmapCache;      // this editor's images (by name and scale)
+  std::vector<Bitmap*> mLiveBitmaps;        // every bitmap made here that still exists
   NVGcontext* mVG = nullptr;
   NVGLUframebuffer* mMainFrameBuffer = nullptr;
   int mInitialFBO = 0;
-  bool mDiscardingFrame = false;                     // the NanoVG frame draws into a failed layer
-  IRECT mDrawArea;                                   // the area the frame loop is drawing
-  bool mHasDrawArea = false;                         // mDrawArea holds this frame's current area
-  std::vector<IRECT> mFrameAreas;                    // the areas this frame drew
+  bool mDiscardingFrame = false;  // the NanoVG frame draws into a failed layer
+  IRECT mDrawArea;                // the area the frame loop is drawing
+  bool mHasDrawArea = false;      // mDrawArea holds this frame's current area
+  std::vector<IRECT> mFrameAreas; // the areas this frame drew
   bool mWindowKeepsPixels = false;
-  bool mWindowStale = true;                          // the window lacks what the main framebuffer holds
+  bool mWindowStale = true; // the window lacks what the main framebuffer holds
 };
 
 } // namespace gui

@@ -27,24 +27,28 @@ namespace {
 std::vector<unsigned char> ReadWholeFile(const char* path)
 {
   std::vector<unsigned char> bytes;
-  if (!path || !path[0]) return bytes;
+  if (!path || !path[0])
+    return bytes;
 #ifdef _WIN32
   const int n = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
-  if (n <= 0) return bytes;
+  if (n <= 0)
+    return bytes;
   std::vector<wchar_t> wide(static_cast<size_t>(n));
   MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), n);
   FILE* f = _wfopen(wide.data(), L"rb");
 #else
   FILE* f = std::fopen(path, "rb");
 #endif
-  if (!f) return bytes;
+  if (!f)
+    return bytes;
   if (std::fseek(f, 0, SEEK_END) == 0)
   {
     const long size = std::ftell(f);
     if (size > 0 && size < 0x7fffffff && std::fseek(f, 0, SEEK_SET) == 0)
     {
       bytes.resize(static_cast<size_t>(size));
-      if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+      if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+        bytes.clear();
     }
   }
   std::fclose(f);
@@ -65,24 +69,28 @@ IColor IGuiNanoVG::GetPixelColor(int x, int y)
 void IGuiNanoVG::RetainBitmap(const IBitmap& bitmap, const char* cacheName)
 {
   APIBitmap* api = bitmap.GetAPIBitmap();
-  if (!api) return;
+  if (!api)
+    return;
   ScopedLock lock(mBitmapCache.GetMutex());
   // Already held under that key (a loader retaining what it found in the store).
-  if (mBitmapCache.Find(cacheName, api->GetScale()) == api) return;
+  if (mBitmapCache.Find(cacheName, api->GetScale()) == api)
+    return;
   mBitmapCache.Add(api, cacheName, api->GetScale());
 }
 
 void IGuiNanoVG::ReleaseBitmap(const IBitmap& bitmap)
 {
   APIBitmap* api = bitmap.GetAPIBitmap();
-  if (!api) return;
+  if (!api)
+    return;
   ScopedLock lock(mBitmapCache.GetMutex());
   mBitmapCache.Remove(api);
 }
 
 bool IGuiNanoVG::IsBitmapExtensionSupported(const char* ext)
 {
-  if (!ext) return false;
+  if (!ext)
+    return false;
   char lower[32] = {};
   for (int i = 0; i < 31 && ext[i]; ++i)
   {
@@ -106,8 +114,7 @@ APIBitmap* IGuiNanoVG::LoadAPIBitmap(const char* name, const void* pData, int da
   return new Bitmap(this, mVG, name, scale, image, false);
 }
 
-APIBitmap* IGuiNanoVG::LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceSource location,
-                                     const char* ext)
+APIBitmap* IGuiNanoVG::LoadAPIBitmap(const char* fileNameOrResID, int scale, EResourceSource location, const char* ext)
 {
   int image = 0;
   if (mVG && fileNameOrResID)
@@ -140,11 +147,13 @@ APIBitmap* IGuiNanoVG::LoadAPIBitmap(const char* fileNameOrResID, int scale, ERe
 
 bool IGuiNanoVG::LoadAPIFont(const char* fontID, const PlatformFont& font)
 {
-  if (!mVG || !fontID || !fontID[0]) return false;
+  if (!mVG || !fontID || !fontID[0])
+    return false;
   StaticCache<FontData>& cache = GetFontCache();
   ScopedLock lock(cache.GetMutex());
   // This context already has it.
-  if (nvgFindFont(mVG, fontID) != -1) return true;
+  if (nvgFindFont(mVG, fontID) != -1)
+    return true;
 
   // Another editor (or an earlier opening) read the font already: NanoVG reads the cached bytes,
   // which it must not free.
@@ -152,7 +161,8 @@ bool IGuiNanoVG::LoadAPIFont(const char* fontID, const PlatformFont& font)
     return nvgCreateFontMemAtIndex(mVG, fontID, cached->GetBytes(), cached->GetSize(), 0, cached->GetFaceIdx()) != -1;
 
   std::unique_ptr<FontData> data = font.GetFontData();
-  if (!data) return false;
+  if (!data)
+    return false;
   // The rasteriser trusts every offset in the file: a font that fails the
   // check never reaches it.
   if (!data->IsRasterisable())

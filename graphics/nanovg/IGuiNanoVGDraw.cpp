@@ -19,10 +19,7 @@ namespace {
 constexpr float kMinDrawableTextSize = 0.5f;
 constexpr float kMaxDrawableTextSize = 2000.f;
 
-inline bool PositiveFinite(float v)
-{
-  return v > 0.f && std::isfinite(v);
-}
+inline bool PositiveFinite(float v) { return v > 0.f && std::isfinite(v); }
 
 // The most dashes a dashed line or one edge of a dashed rectangle is split into. Finer dashes lie
 // far below a device pixel on any editor; the cap keeps the path small (and the dash count a
@@ -62,8 +59,8 @@ NVGpaint NanoVGPaint(NVGcontext* pContext, const IPattern& pattern, const IBlend
   {
     const float outerRadius = static_cast<float>(inv.mXX);
     const float innerRadius = outerRadius * pattern.GetStop(0).mOffset;
-    return nvgRadialGradient(pContext, static_cast<float>(sx), static_cast<float>(sy), innerRadius, outerRadius,
-                             inner, outer);
+    return nvgRadialGradient(pContext, static_cast<float>(sx), static_cast<float>(sy), innerRadius, outerRadius, inner,
+                             outer);
   }
   double ex = 0.0, ey = 1.0;
   inv.TransformPoint(ex, ey);
@@ -94,59 +91,65 @@ void NanoVGSetBlendMode(NVGcontext* pContext, const IBlend* pBlend)
   }
 }
 
-void NanoVGRect(NVGcontext* pContext, const IRECT& r)
-{
-  nvgRect(pContext, r.L, r.T, r.W(), r.H());
-}
+void NanoVGRect(NVGcontext* pContext, const IRECT& r) { nvgRect(pContext, r.L, r.T, r.W(), r.H()); }
 
 // --- Path interface ------------------------------------------------------------
 
 void IGuiNanoVG::PathClear()
 {
-  if (mVG) nvgBeginPath(mVG);
+  if (mVG)
+    nvgBeginPath(mVG);
 }
 
 void IGuiNanoVG::PathClose()
 {
-  if (mVG) nvgClosePath(mVG);
+  if (mVG)
+    nvgClosePath(mVG);
 }
 
 void IGuiNanoVG::PathArc(float cx, float cy, float r, float a1, float a2, EWinding winding)
 {
-  if (!mVG) return;
+  if (!mVG)
+    return;
   nvgArc(mVG, cx, cy, r, ClockAngleToRadians(a1), ClockAngleToRadians(a2), winding == kWindingCW ? NVG_CW : NVG_CCW);
 }
 
 void IGuiNanoVG::PathMoveTo(float x, float y)
 {
-  if (mVG) nvgMoveTo(mVG, x, y);
+  if (mVG)
+    nvgMoveTo(mVG, x, y);
 }
 
 void IGuiNanoVG::PathLineTo(float x, float y)
 {
-  if (mVG) nvgLineTo(mVG, x, y);
+  if (mVG)
+    nvgLineTo(mVG, x, y);
 }
 
 void IGuiNanoVG::PathSetWinding(bool clockwise)
 {
-  if (mVG) nvgPathWinding(mVG, clockwise ? NVG_CW : NVG_CCW);
+  if (mVG)
+    nvgPathWinding(mVG, clockwise ? NVG_CW : NVG_CCW);
 }
 
 void IGuiNanoVG::PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2)
 {
-  if (mVG) nvgBezierTo(mVG, c1x, c1y, c2x, c2y, x2, y2);
+  if (mVG)
+    nvgBezierTo(mVG, c1x, c1y, c2x, c2y, x2, y2);
 }
 
 void IGuiNanoVG::PathQuadraticBezierTo(float cx, float cy, float x2, float y2)
 {
   // NanoVG adds the equivalent cubic.
-  if (mVG) nvgQuadTo(mVG, cx, cy, x2, y2);
+  if (mVG)
+    nvgQuadTo(mVG, cx, cy, x2, y2);
 }
 
 void IGuiNanoVG::DoPathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
                               const IBlend* pBlend)
 {
-  if (!mVG) return;
+  if (!mVG)
+    return;
   switch (options.mCapOption)
   {
     case kCapButt: nvgLineCap(mVG, NVG_BUTT); break;
@@ -172,12 +175,14 @@ void IGuiNanoVG::DoPathStroke(const IPattern& pattern, float thickness, const IS
   NanoVGSetBlendMode(mVG, pBlend);
   nvgStroke(mVG);
   nvgGlobalCompositeOperation(mVG, NVG_SOURCE_OVER);
-  if (!options.mPreserve) nvgBeginPath(mVG);
+  if (!options.mPreserve)
+    nvgBeginPath(mVG);
 }
 
 void IGuiNanoVG::DoPathFill(const IPattern& pattern, const IFillOptions& options, const IBlend* pBlend)
 {
-  if (!mVG) return;
+  if (!mVG)
+    return;
   if (options.mFillRule == kFillWinding)
     nvgPathWinding(mVG, NVG_CCW);
   else if (options.mFillRule == kFillEvenOdd)
@@ -189,12 +194,14 @@ void IGuiNanoVG::DoPathFill(const IPattern& pattern, const IFillOptions& options
   NanoVGSetBlendMode(mVG, pBlend);
   nvgFill(mVG);
   nvgGlobalCompositeOperation(mVG, NVG_SOURCE_OVER);
-  if (!options.mPreserve) nvgBeginPath(mVG);
+  if (!options.mPreserve)
+    nvgBeginPath(mVG);
 }
 
 void IGuiNanoVG::PathTransformSetMatrix(const IMatrix& m)
 {
-  if (!mVG) return;
+  if (!mVG)
+    return;
   double offsetX = 0.0, offsetY = 0.0;
   if (!mLayers.empty())
   {
@@ -213,7 +220,8 @@ void IGuiNanoVG::PathTransformSetMatrix(const IMatrix& m)
 
 void IGuiNanoVG::SetClipRegion(const IRECT& r)
 {
-  if (mVG) nvgScissor(mVG, r.L, r.T, r.W(), r.H());
+  if (mVG)
+    nvgScissor(mVG, r.L, r.T, r.W(), r.H());
 }
 
 // --- Bitmaps, dashes and shadows -------------------------------------------------
@@ -221,7 +229,8 @@ void IGuiNanoVG::SetClipRegion(const IRECT& r)
 void IGuiNanoVG::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int srcX, int srcY, const IBlend* pBlend)
 {
   // An image that could not be made (id 0) would paint as a white rectangle.
-  if (!mVG || !BitmapIsDrawable(bitmap) || bitmap.GetAPIBitmap()->GetBitmap() <= 0) return;
+  if (!mVG || !BitmapIsDrawable(bitmap) || bitmap.GetAPIBitmap()->GetBitmap() <= 0)
+    return;
   const APIBitmap* api = bitmap.GetAPIBitmap();
   const float scale = api->GetScale();
   const float s = 1.f / (scale * api->GetDrawScale());
@@ -241,7 +250,8 @@ void IGuiNanoVG::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int srcX, 
   const IRECT image(paint.xform[4], paint.xform[5], paint.xform[4] + paint.extent[0] * s,
                     paint.xform[5] + paint.extent[1] * s);
   const IRECT area = dest.Intersect(image);
-  if (area.W() <= 0.f || area.H() <= 0.f) return;
+  if (area.W() <= 0.f || area.H() <= 0.f)
+    return;
 
   nvgBeginPath(mVG);
   NanoVGRect(mVG, area);
@@ -255,12 +265,14 @@ void IGuiNanoVG::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int srcX, 
 void IGuiNanoVG::DrawDottedLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* pBlend,
                                 float thickness, float dashLen)
 {
-  if (!PositiveFinite(dashLen)) return;
+  if (!PositiveFinite(dashLen))
+    return;
   const float dx = x2 - x1;
   const float dy = y2 - y1;
   const float length = std::sqrt(dx * dx + dy * dy);
   // Coordinates that are not numbers (or infinite) give no segment to dash.
-  if (!std::isfinite(length)) return;
+  if (!std::isfinite(length))
+    return;
   const float n = std::min(std::roundf(length / dashLen), kMaxDashes);
   const float step = n > 0.f ? 1.f / n : 0.f;
   // Dashes over [0, 1/n], [2/n, 3/n], ... of the segment.
@@ -277,12 +289,15 @@ void IGuiNanoVG::DrawDottedLine(const IColor& color, float x1, float y1, float x
 void IGuiNanoVG::DrawDottedRect(const IColor& color, const IRECT& bounds, const IBlend* pBlend, float thickness,
                                 float dashLen)
 {
-  if (!PositiveFinite(dashLen) || !AllFinite(bounds)) return;
+  if (!PositiveFinite(dashLen) || !AllFinite(bounds))
+    return;
   // A dash so short that an edge would need more than kMaxDashes of them is lengthened to the
   // shortest that stays within the cap.
   const float longest = std::max(std::fabs(bounds.W()), std::fabs(bounds.H()));
-  if (!std::isfinite(longest)) return;
-  if (longest / (2.f * dashLen) > kMaxDashes) dashLen = longest / (2.f * kMaxDashes);
+  if (!std::isfinite(longest))
+    return;
+  if (longest / (2.f * dashLen) > kMaxDashes)
+    dashLen = longest / (2.f * kMaxDashes);
   const int nx = static_cast<int>(std::ceil(bounds.W() / (2.f * dashLen)));
   const int ny = static_cast<int>(std::ceil(bounds.H() / (2.f * dashLen)));
   auto clampX = [&](float v) { return std::min(std::max(v, bounds.L), bounds.R); };
@@ -314,17 +329,18 @@ void IGuiNanoVG::DrawDottedRect(const IColor& color, const IRECT& bounds, const 
   PathStroke(IPattern(color), thickness, IStrokeOptions(), pBlend);
 }
 
-void IGuiNanoVG::DrawBoxShadow(const IRECT& bounds, const IRECT& outerBounds, float xyDrop, float roundness,
-                               float blur, const IBlend* pBlend)
+void IGuiNanoVG::DrawBoxShadow(const IRECT& bounds, const IRECT& outerBounds, float xyDrop, float roundness, float blur,
+                               const IBlend* pBlend)
 {
-  if (!mVG) return;
+  if (!mVG)
+    return;
   nvgBeginPath(mVG);
   NanoVGRect(mVG, outerBounds);
   // The drop-shadow colour: black at alpha 128, times the blend's weight.
   const NVGcolor start = nvgRGBAf(0.f, 0.f, 0.f, 128.f * BlendWeight(pBlend) / 255.f);
   const NVGcolor end = nvgRGBAf(0.f, 0.f, 0.f, 0.f);
   const NVGpaint paint =
-    nvgBoxGradient(mVG, bounds.L + xyDrop, bounds.T + xyDrop, bounds.W(), bounds.H(), roundness, blur, start, end);
+      nvgBoxGradient(mVG, bounds.L + xyDrop, bounds.T + xyDrop, bounds.W(), bounds.H(), roundness, blur, start, end);
   nvgFillPaint(mVG, paint);
   nvgGlobalCompositeOperation(mVG, NVG_SOURCE_OVER);
   nvgFill(mVG);
@@ -377,7 +393,8 @@ bool IGuiNanoVG::PrepareNanoVGText(const IText& text, const char* str, IRECT& re
   // NanoVG leaves the bounds untouched when it has no font of that name.
   float b[4] = {0.f, 0.f, 0.f, 0.f};
   const bool known = nvgFindFont(mVG, text.mFont) != -1;
-  if (known) nvgTextBounds(mVG, static_cast<float>(x), static_cast<float>(y), str, nullptr, b);
+  if (known)
+    nvgTextBounds(mVG, static_cast<float>(x), static_cast<float>(y), str, nullptr, b);
   rect = IRECT(b[0], b[1], b[2], b[3]);
   return known;
 }
@@ -404,15 +421,18 @@ float IGuiNanoVG::DoMeasureText(const IText& text, const char* str, IRECT& bound
 
 void IGuiNanoVG::DoDrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* pBlend)
 {
-  if (!mVG || !str || !PositiveFinite(text.mSize)) return;
+  if (!mVG || !str || !PositiveFinite(text.mSize))
+    return;
   // NanoVG's font stash makes no glyphs below about half a device pixel and
   // none it can hold from about 2000 up (it then copies from a null bitmap):
   // such text is measured but not drawn.
   const float deviceSize = text.mSize * GetTotalScale();
-  if (!(deviceSize >= kMinDrawableTextSize && deviceSize < kMaxDrawableTextSize)) return;
+  if (!(deviceSize >= kMinDrawableTextSize && deviceSize < kMaxDrawableTextSize))
+    return;
   IRECT r = bounds;
   double x = 0.0, y = 0.0;
-  if (!PrepareNanoVGText(text, str, r, x, y)) return;
+  if (!PrepareNanoVGText(text, str, r, x, y))
+    return;
 
   PathTransformSave();
   if (text.mAngle != 0.f)

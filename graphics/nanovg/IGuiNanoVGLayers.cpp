@@ -28,7 +28,8 @@ void IGuiNanoVG::GetLayerBitmapData(const ILayerPtr& layer, RawBitmapData& data)
   const int height = bitmap->GetHeight();
   const int size = width * height * 4;
   data.Resize(size);
-  if (size <= 0 || data.GetSize() != size) return;
+  if (size <= 0 || data.GetSize() != size)
+    return;
   PushLayer(layer.get());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data.Get());
@@ -38,12 +39,14 @@ void IGuiNanoVG::GetLayerBitmapData(const ILayerPtr& layer, RawBitmapData& data)
 void IGuiNanoVG::ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IShadow& shadow)
 {
   const Bitmap* layerBitmap = layer ? dynamic_cast<const Bitmap*>(layer->GetAPIBitmap()) : nullptr;
-  if (!mVG || !layerBitmap || !layerBitmap->GetFBO()) return;
+  if (!mVG || !layerBitmap || !layerBitmap->GetFBO())
+    return;
   const int width = layerBitmap->GetWidth();
   const int height = layerBitmap->GetHeight();
   const float scale = layerBitmap->GetScale();
   const float drawScale = layerBitmap->GetDrawScale();
-  if (mask.GetSize() < width * height * 4) return;
+  if (mask.GetSize() < width * height * 4)
+    return;
   const IRECT bounds = layer->Bounds();
 
   if (!shadow.mDrawForeground)
@@ -88,8 +91,10 @@ void IGuiNanoVG::ApplyShadowMask(ILayerPtr& layer, RawBitmapData& mask, const IS
 
 IBitmap IGuiNanoVG::LoadBitmap(const char* fileNameOrResID, int nStates, bool framesAreHorizontal, int targetScale)
 {
-  if (!fileNameOrResID || !fileNameOrResID[0]) return IBitmap();
-  if (targetScale == 0) targetScale = static_cast<int>(std::ceil(mScreenScale));
+  if (!fileNameOrResID || !fileNameOrResID[0])
+    return IBitmap();
+  if (targetScale == 0)
+    targetScale = static_cast<int>(std::ceil(mScreenScale));
 
   ScopedLock lock(mBitmapCache.GetMutex());
   APIBitmap* api = mBitmapCache.Find(fileNameOrResID, targetScale);
@@ -97,17 +102,20 @@ IBitmap IGuiNanoVG::LoadBitmap(const char* fileNameOrResID, int nStates, bool fr
   {
     const char* dot = std::strrchr(fileNameOrResID, '.');
     const char* ext = dot ? dot + 1 : fileNameOrResID;
-    if (!IsBitmapExtensionSupported(ext)) return IBitmap();
+    if (!IsBitmapExtensionSupported(ext))
+      return IBitmap();
     StringBuf location;
     int sourceScale = 0;
     const EResourceSource found = SearchScaledResource(fileNameOrResID, ext, location, targetScale, sourceScale);
-    if (found == plugkit::kNotFound) return IBitmap();
+    if (found == plugkit::kNotFound)
+      return IBitmap();
     // Found at another scale and loaded before: the stored one, not one more copy per call.
     if (APIBitmap* stored = mBitmapCache.Find(fileNameOrResID, sourceScale))
       return IBitmap(stored, nStates, framesAreHorizontal, fileNameOrResID);
     std::unique_ptr<APIBitmap> loaded(LoadAPIBitmap(location.Get(), sourceScale, found, ext));
     // An image that cannot be decoded is an invalid bitmap, and nothing is kept of it.
-    if (!loaded || loaded->GetBitmap() <= 0) return IBitmap();
+    if (!loaded || loaded->GetBitmap() <= 0)
+      return IBitmap();
     api = loaded.release();
     mBitmapCache.Add(api, fileNameOrResID, sourceScale);
   }

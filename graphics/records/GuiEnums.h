@@ -12,9 +12,9 @@ namespace gui {
 // Horizontal text alignment.
 enum EAlign : int
 {
-  kAlignNear = 0,   // left
+  kAlignNear = 0, // left
   kAlignCenter = 1,
-  kAlignFar = 2     // right
+  kAlignFar = 2 // right
 };
 
 // Vertical text alignment.
@@ -36,7 +36,7 @@ enum EDirection : int
 enum ECursor : int
 {
   kCursorArrow = 0,
-  kCursorIBeam = 1,        // text insertion beam
+  kCursorIBeam = 1, // text insertion beam
   kCursorWait = 2,
   kCursorCross = 3,
   kCursorUpArrow = 4,
@@ -68,7 +68,7 @@ enum ETextStyle : int
 // current rule in force.
 enum EBlend : int
 {
-  kBlendDefault = 0,   // source over
+  kBlendDefault = 0, // source over
   kBlendSourceIn = 1,
   kBlendSourceOut = 2,
   kBlendSourceAtop = 3,
@@ -112,15 +112,15 @@ enum ELineJoin : int
 
 enum EFillRule : int
 {
-  kFillWinding = 0,          // non-zero winding: the last sub-path is solid
-  kFillEvenOdd = 1,          // the last sub-path is a hole
-  kFillPreserveWinding = 2   // keep the windings the sub-paths carry
+  kFillWinding = 0,        // non-zero winding: the last sub-path is solid
+  kFillEvenOdd = 1,        // the last sub-path is a hole
+  kFillPreserveWinding = 2 // keep the windings the sub-paths carry
 };
 
 // Path windings as the path interface takes them.
 enum EWinding : int
 {
-  kWindingCW = 0,   // clockwise on screen (y down)
+  kWindingCW = 0, // clockwise on screen (y down)
   kWindingCCW = 1
 };
 

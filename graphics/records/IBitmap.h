@@ -18,9 +18,8 @@ public:
   // scale the pixels were made for; drawScale: the draw scale in force when a
   // layer image was made (1.0 for loaded images).
   APIBitmap(int handle, int width, int height, float scale, float drawScale = 1.f)
-    : mBitmap(handle), mWidth(width), mHeight(height), mScale(scale), mDrawScale(drawScale)
-  {
-  }
+      : mBitmap(handle), mWidth(width), mHeight(height), mScale(scale), mDrawScale(drawScale)
+  {}
   virtual ~APIBitmap() = default;
 
   APIBitmap(const APIBitmap&) = delete;

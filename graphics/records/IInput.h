@@ -25,11 +25,10 @@ struct IMouseMod
   float touchRadius = 0.f; // 0 for the mouse
 
   constexpr IMouseMod() = default;
-  constexpr IMouseMod(bool l, bool r = false, bool s = false, bool c = false, bool a = false,
-                      uint64_t touch = 0, float radius = 0.f)
-    : L(l), R(r), S(s), C(c), A(a), touchID(touch), touchRadius(radius)
-  {
-  }
+  constexpr IMouseMod(bool l, bool r = false, bool s = false, bool c = false, bool a = false, uint64_t touch = 0,
+                      float radius = 0.f)
+      : L(l), R(r), S(s), C(c), A(a), touchID(touch), touchRadius(radius)
+  {}
 
   constexpr bool IsTouch() const { return touchID != 0; }
 };
@@ -45,9 +44,8 @@ struct IMouseInfo
 
   constexpr IMouseInfo() = default;
   constexpr IMouseInfo(float px, float py, const IMouseMod& mod, float dx = 0.f, float dy = 0.f)
-    : x(px), y(py), dX(dx), dY(dy), ms(mod)
-  {
-  }
+      : x(px), y(py), dX(dx), dY(dy), ms(mod)
+  {}
 };
 
 } // namespace gui

@@ -12,7 +12,7 @@ namespace {
 bool AllFinite(const IMatrix& m)
 {
   return std::isfinite(m.mXX) && std::isfinite(m.mYX) && std::isfinite(m.mXY) && std::isfinite(m.mYY) &&
-         std::isfinite(m.mTX) && std::isfinite(m.mTY);
+      std::isfinite(m.mTX) && std::isfinite(m.mTY);
 }
 
 } // namespace

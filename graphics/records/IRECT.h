@@ -43,10 +43,7 @@ struct IRECT
   constexpr bool Empty() const { return L == 0.f && T == 0.f && R == 0.f && B == 0.f; }
 
   // Left and top edges are inside, right and bottom edges outside.
-  constexpr bool Contains(float x, float y) const
-  {
-    return !Empty() && x >= L && x < R && y >= T && y < B;
-  }
+  constexpr bool Contains(float x, float y) const { return !Empty() && x >= L && x < R && y >= T && y < B; }
 
   // r lies within this rectangle, edges included; false when either is empty.
   constexpr bool Contains(const IRECT& r) const
@@ -64,15 +61,18 @@ struct IRECT
   // The common part, or the empty rectangle when they do not meet.
   IRECT Intersect(const IRECT& r) const
   {
-    if (!Intersects(r)) return IRECT();
+    if (!Intersects(r))
+      return IRECT();
     return IRECT(std::max(L, r.L), std::max(T, r.T), std::min(R, r.R), std::min(B, r.B));
   }
 
   // The bounding box; an empty operand is ignored.
   IRECT Union(const IRECT& r) const
   {
-    if (Empty()) return r;
-    if (r.Empty()) return *this;
+    if (Empty())
+      return r;
+    if (r.Empty())
+      return *this;
     return IRECT(std::min(L, r.L), std::min(T, r.T), std::max(R, r.R), std::max(B, r.B));
   }
 
@@ -88,7 +88,8 @@ struct IRECT
   // number leaves the rectangle as it is.
   IRECT GetPixelAligned(float scale) const
   {
-    if (!(scale > 0.f) || !std::isfinite(scale)) return *this;
+    if (!(scale > 0.f) || !std::isfinite(scale))
+      return *this;
     // In double, rounded to float once (single precision moved edges that
     // were already on the grid: 940 at 1.75 became 940.000061), and nudged by
     // one float step where the rounding would leave the edge off its pixel,
@@ -98,13 +99,15 @@ struct IRECT
     auto down = [&](float v) {
       const double k = std::floor(static_cast<double>(v) * s);
       float f = static_cast<float>(k * inv);
-      if (static_cast<double>(f) * s < k) f = std::nextafter(f, HUGE_VALF);
+      if (static_cast<double>(f) * s < k)
+        f = std::nextafter(f, HUGE_VALF);
       return f;
     };
     auto up = [&](float v) {
       const double k = std::ceil(static_cast<double>(v) * s);
       float f = static_cast<float>(k * inv);
-      if (static_cast<double>(f) * s > k) f = std::nextafter(f, -HUGE_VALF);
+      if (static_cast<double>(f) * s > k)
+        f = std::nextafter(f, -HUGE_VALF);
       return f;
     };
     return IRECT(down(L), down(T), up(R), up(B));
@@ -128,10 +131,30 @@ struct IRECT
   constexpr IRECT GetReducedFromLeft(float w) const { return IRECT(L + w, T, R, B); }
   constexpr IRECT GetReducedFromRight(float w) const { return IRECT(L, T, R - w, B); }
   // Cuts a strip off this rectangle and returns it.
-  IRECT ReduceFromTop(float h) { IRECT s = GetFromTop(h); T += h; return s; }
-  IRECT ReduceFromBottom(float h) { IRECT s = GetFromBottom(h); B -= h; return s; }
-  IRECT ReduceFromLeft(float w) { IRECT s = GetFromLeft(w); L += w; return s; }
-  IRECT ReduceFromRight(float w) { IRECT s = GetFromRight(w); R -= w; return s; }
+  IRECT ReduceFromTop(float h)
+  {
+    IRECT s = GetFromTop(h);
+    T += h;
+    return s;
+  }
+  IRECT ReduceFromBottom(float h)
+  {
+    IRECT s = GetFromBottom(h);
+    B -= h;
+    return s;
+  }
+  IRECT ReduceFromLeft(float w)
+  {
+    IRECT s = GetFromLeft(w);
+    L += w;
+    return s;
+  }
+  IRECT ReduceFromRight(float w)
+  {
+    IRECT s = GetFromRight(w);
+    R -= w;
+    return s;
+  }
 
   // A rectangle of the given size centred on this one's centre.
   constexpr IRECT GetCentredInside(float w, float h) const
@@ -146,13 +169,15 @@ struct IRECT
   // (left to right). n below 1 gives the whole rectangle.
   IRECT SubRectVertical(int n, int idx) const
   {
-    if (n < 1) return *this;
+    if (n < 1)
+      return *this;
     const float h = H() / static_cast<float>(n);
     return IRECT(L, T + h * static_cast<float>(idx), R, T + h * static_cast<float>(idx + 1));
   }
   IRECT SubRectHorizontal(int n, int idx) const
   {
-    if (n < 1) return *this;
+    if (n < 1)
+      return *this;
     const float w = W() / static_cast<float>(n);
     return IRECT(L + w * static_cast<float>(idx), T, L + w * static_cast<float>(idx + 1), B);
   }

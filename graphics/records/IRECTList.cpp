@@ -9,28 +9,32 @@ IRECT IRECTList::Bounds() const
 {
   IRECT u;
   const int n = Size();
-  for (int i = 0; i < n; ++i) u = u.Union(Get(i));
+  for (int i = 0; i < n; ++i)
+    u = u.Union(Get(i));
   return u;
 }
 
 void IRECTList::PixelAlign(float scale)
 {
   const int n = Size();
-  for (int i = 0; i < n; ++i) Get(i).PixelAlign(scale);
+  for (int i = 0; i < n; ++i)
+    Get(i).PixelAlign(scale);
 }
 
 int IRECTList::Find(float x, float y) const
 {
   const int n = Size();
   for (int i = 0; i < n; ++i)
-    if (Get(i).Contains(x, y)) return i;
+    if (Get(i).Contains(x, y))
+      return i;
   return -1;
 }
 
 void IRECTList::Remove(int i)
 {
   const int n = Size();
-  if (i < 0 || i >= n) return;
+  if (i < 0 || i >= n)
+    return;
   IRECT* r = mRects.Get();
   std::memmove(r + i, r + i + 1, static_cast<size_t>(n - i - 1) * sizeof(IRECT));
   mRects.Resize(n - 1, false);
@@ -38,18 +42,24 @@ void IRECTList::Remove(int i)
 
 bool IRECTList::Mergeable(const IRECT& a, const IRECT& b)
 {
-  if (a.Empty() || b.Empty()) return true;
-  if (a.L == b.L && a.R == b.R && ((a.T >= b.T && a.T <= b.B) || (b.T >= a.T && b.T <= a.B))) return true;
-  if (a.T == b.T && a.B == b.B && ((a.L >= b.L && a.L <= b.R) || (b.L >= a.L && b.L <= a.R))) return true;
+  if (a.Empty() || b.Empty())
+    return true;
+  if (a.L == b.L && a.R == b.R && ((a.T >= b.T && a.T <= b.B) || (b.T >= a.T && b.T <= a.B)))
+    return true;
+  if (a.T == b.T && a.B == b.B && ((a.L >= b.L && a.L <= b.R) || (b.L >= a.L && b.L <= a.R)))
+    return true;
   return false;
 }
 
 IRECT IRECTList::Shrink(const IRECT& r, const IRECT& x)
 {
-  if (x.L != r.L) return IRECT(r.L, r.T, x.L, r.B);  // the part left of x
-  if (x.T != r.T) return IRECT(r.L, r.T, r.R, x.T);  // above x
-  if (x.R != r.R) return IRECT(x.R, r.T, r.R, r.B);  // right of x
-  return IRECT(r.L, x.B, r.R, r.B);                  // below x
+  if (x.L != r.L)
+    return IRECT(r.L, r.T, x.L, r.B); // the part left of x
+  if (x.T != r.T)
+    return IRECT(r.L, r.T, r.R, x.T); // above x
+  if (x.R != r.R)
+    return IRECT(x.R, r.T, r.R, r.B); // right of x
+  return IRECT(r.L, x.B, r.R, r.B);   // below x
 }
 
 bool IRECTList::IsEdgeStrip(const IRECT& r, const IRECT& x)
@@ -68,7 +78,7 @@ IRECT IRECTList::Split(const IRECT& r, const IRECT& x)
   // the classic two-piece split; for an x inside r or crossing it, nothing
   // of r is lost.
   const IRECT pieces[4] = {IRECT(r.L, r.T, r.R, x.T), IRECT(r.L, x.T, x.L, x.B), IRECT(x.R, x.T, r.R, x.B),
-                           IRECT(r.L, x.B, r.R, r.B)};  // top, left, right, bottom
+                           IRECT(r.L, x.B, r.R, r.B)}; // top, left, right, bottom
   const bool present[4] = {x.T > r.T, x.L > r.L, x.R < r.R, x.B < r.B};
   // The piece that replaces r: bottom, else left, else right, else top; the
   // others are appended top to bottom.
@@ -82,7 +92,8 @@ IRECT IRECTList::Split(const IRECT& r, const IRECT& x)
     }
   }
   for (int k = 0; k < 4; ++k)
-    if (present[k] && k != kept) Add(pieces[k]);
+    if (present[k] && k != kept)
+      Add(pieces[k]);
   return pieces[kept];
 }
 
@@ -103,12 +114,12 @@ void IRECTList::Optimize()
       if (a.Contains(b))
       {
         Remove(j);
-        --j;  // test the rectangle that moved into slot j
+        --j; // test the rectangle that moved into slot j
       }
       else if (b.Contains(a))
       {
         Remove(i);
-        --i;  // continue the outer loop at the same index
+        --i; // continue the outer loop at the same index
         break;
       }
       else if (a.Intersects(b))

@@ -30,14 +30,14 @@ inline constexpr IColor COLOR_SHADOW(60, 0, 0, 0);
 
 // Default colours of vector controls (the comments give their colour-set
 // slot; slot 5, the shadow, takes COLOR_SHADOW itself) and of text.
-inline constexpr IColor DEFAULT_BACKGROUND_COLOR = COLOR_TRANSPARENT;  // slot 0
-inline constexpr IColor DEFAULT_FOREGROUND_COLOR = COLOR_LIGHT_GRAY;   // slot 1
-inline constexpr IColor DEFAULT_PRESSED_COLOR = COLOR_PALE_GRAY;       // slot 2
-inline constexpr IColor DEFAULT_FRAME_COLOR = COLOR_DARK_GRAY;         // slot 3
-inline constexpr IColor DEFAULT_HIGHLIGHT_COLOR = COLOR_TRANSLUCENT;   // slot 4
-inline constexpr IColor DEFAULT_EXTRA1_COLOR = COLOR_BLACK;            // slot 6
-inline constexpr IColor DEFAULT_EXTRA2_COLOR = COLOR_GREEN;            // slot 7
-inline constexpr IColor DEFAULT_EXTRA3_COLOR = COLOR_BLUE;             // slot 8
+inline constexpr IColor DEFAULT_BACKGROUND_COLOR = COLOR_TRANSPARENT; // slot 0
+inline constexpr IColor DEFAULT_FOREGROUND_COLOR = COLOR_LIGHT_GRAY;  // slot 1
+inline constexpr IColor DEFAULT_PRESSED_COLOR = COLOR_PALE_GRAY;      // slot 2
+inline constexpr IColor DEFAULT_FRAME_COLOR = COLOR_DARK_GRAY;        // slot 3
+inline constexpr IColor DEFAULT_HIGHLIGHT_COLOR = COLOR_TRANSLUCENT;  // slot 4
+inline constexpr IColor DEFAULT_EXTRA1_COLOR = COLOR_BLACK;           // slot 6
+inline constexpr IColor DEFAULT_EXTRA2_COLOR = COLOR_GREEN;           // slot 7
+inline constexpr IColor DEFAULT_EXTRA3_COLOR = COLOR_BLUE;            // slot 8
 inline constexpr IColor DEFAULT_TEXT_COLOR = COLOR_BLACK;
 inline constexpr IColor DEFAULT_TEXT_ENTRY_BG_COLOR = COLOR_WHITE;
 inline constexpr IColor DEFAULT_TEXT_ENTRY_FG_COLOR = COLOR_BLACK;

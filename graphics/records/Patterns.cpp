@@ -8,14 +8,15 @@ namespace gui {
 
 float BlendWeight(const IBlend* blend)
 {
-  if (!blend) return 1.f;
+  if (!blend)
+    return 1.f;
   const float w = blend->mWeight;
-  if (std::isnan(w)) return 0.f;
+  if (std::isnan(w))
+    return 0.f;
   return std::min(std::max(w, 0.f), 1.f);
 }
 
-IPattern IPattern::CreateLinearGradient(float x1, float y1, float x2, float y2,
-                                        std::initializer_list<IColorStop> stops)
+IPattern IPattern::CreateLinearGradient(float x1, float y1, float x2, float y2, std::initializer_list<IColorStop> stops)
 {
   IPattern p(kLinearPattern);
   // The map from pattern space to editor space sends (0, 0) to (x1, y1) and
@@ -28,8 +29,9 @@ IPattern IPattern::CreateLinearGradient(float x1, float y1, float x2, float y2,
   if (toEditor.Invert(toPattern))
     p.mTransform = toPattern;
   else
-    p.mTransform = IMatrix(0, 0, 0, 0, 0, 0);  // singular: not drawable
-  for (const IColorStop& s : stops) p.AddStop(s.mColor, s.mOffset);
+    p.mTransform = IMatrix(0, 0, 0, 0, 0, 0); // singular: not drawable
+  for (const IColorStop& s : stops)
+    p.AddStop(s.mColor, s.mOffset);
   return p;
 }
 
@@ -41,23 +43,28 @@ IPattern IPattern::CreateRadialGradient(float x, float y, float r, std::initiali
   if (toEditor.Invert(toPattern))
     p.mTransform = toPattern;
   else
-    p.mTransform = IMatrix(0, 0, 0, 0, 0, 0);  // singular: not drawable
-  for (const IColorStop& s : stops) p.AddStop(s.mColor, s.mOffset);
+    p.mTransform = IMatrix(0, 0, 0, 0, 0, 0); // singular: not drawable
+  for (const IColorStop& s : stops)
+    p.AddStop(s.mColor, s.mOffset);
   return p;
 }
 
 const IColorStop& IPattern::GetStop(int i) const
 {
   static const IColorStop kUnset;
-  if (i < 0 || i >= kMaxStops) return kUnset;
+  if (i < 0 || i >= kMaxStops)
+    return kUnset;
   return mStops[i];
 }
 
 bool IPattern::AddStop(const IColor& color, float offset)
 {
-  if (mNStops < 0) mNStops = 0;
-  if (mNStops >= kMaxStops) return false;
-  if (std::isnan(offset)) offset = 0.f;
+  if (mNStops < 0)
+    mNStops = 0;
+  if (mNStops >= kMaxStops)
+    return false;
+  if (std::isnan(offset))
+    offset = 0.f;
   offset = std::min(std::max(offset, 0.f), 1.f);
   mStops[mNStops++] = IColorStop(color, offset);
   return true;
@@ -65,14 +72,17 @@ bool IPattern::AddStop(const IColor& color, float offset)
 
 bool IPattern::IsDrawable() const
 {
-  if (mNStops < 1 || mNStops > kMaxStops) return false;
-  if (mType == kSolidPattern) return true;
+  if (mNStops < 1 || mNStops > kMaxStops)
+    return false;
+  if (mType == kSolidPattern)
+    return true;
   return mTransform.IsInvertible();
 }
 
 void IStrokeOptions::SetDash(const float* array, float offset, int count)
 {
-  for (float& d : mDashArray) d = 0.f;
+  for (float& d : mDashArray)
+    d = 0.f;
   if (!array || count < 1)
   {
     mDashCount = 0;
@@ -80,14 +90,12 @@ void IStrokeOptions::SetDash(const float* array, float offset, int count)
     return;
   }
   mDashCount = std::min(count, kMaxDashes);
-  for (int i = 0; i < mDashCount; ++i) mDashArray[i] = array[i];
+  for (int i = 0; i < mDashCount; ++i)
+    mDashArray[i] = array[i];
   mDashOffset = offset;
 }
 
-int IStrokeOptions::DashCount() const
-{
-  return std::min(std::max(mDashCount, 0), kMaxDashes);
-}
+int IStrokeOptions::DashCount() const { return std::min(std::max(mDashCount, 0), kMaxDashes); }
 
 } // namespace gui
 } // namespace plugkit

@@ -30,8 +30,8 @@ float BlendWeight(const IBlend* blend);
 // One gradient stop.
 struct IColorStop
 {
-  IColor mColor;        // opaque black until set
-  float mOffset = 0.f;  // 0..1
+  IColor mColor;       // opaque black until set
+  float mOffset = 0.f; // 0..1
 
   constexpr IColorStop() = default;
   constexpr IColorStop(const IColor& color, float offset) : mColor(color), mOffset(offset) {}
@@ -92,12 +92,12 @@ struct IStrokeOptions
   static constexpr int kMaxDashes = 8;
 
   float mMiterLimit = 10.f;
-  bool mPreserve = false;        // keep the path after stroking
+  bool mPreserve = false; // keep the path after stroking
   ELineCap mCapOption = kCapButt;
   ELineJoin mJoinOption = kJoinMiter;
   float mDashArray[kMaxDashes] = {};
   float mDashOffset = 0.f;
-  int mDashCount = 0;            // 0: solid line
+  int mDashCount = 0; // 0: solid line
 
   constexpr IStrokeOptions() = default;
 
@@ -111,7 +111,7 @@ struct IStrokeOptions
 struct IFillOptions
 {
   EFillRule mFillRule = kFillWinding;
-  bool mPreserve = false;        // keep the path after filling
+  bool mPreserve = false; // keep the path after filling
 
   constexpr IFillOptions() = default;
   constexpr IFillOptions(EFillRule rule, bool preserve = false) : mFillRule(rule), mPreserve(preserve) {}

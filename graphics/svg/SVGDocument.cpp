@@ -16,8 +16,10 @@ bool ParseViewBox(Span v, double box[4])
   size_t i = 0;
   for (int k = 0; k < 4; ++k)
   {
-    if (k > 0) SkipSeparators(v.p, v.n, i);
-    if (!ReadNumber(v.p, v.n, i, box[k])) return false;
+    if (k > 0)
+      SkipSeparators(v.p, v.n, i);
+    if (!ReadNumber(v.p, v.n, i, box[k]))
+      return false;
   }
   return box[2] > 0 && box[3] > 0;
 }
@@ -28,7 +30,8 @@ Matrix ViewBoxTransform(const double box[4], double w, double h, Span aspect)
   aspect = aspect.Trim();
   double sx = w / box[2];
   double sy = h / box[3];
-  if (aspect.StartsWith("none")) return Matrix{{sx, 0, 0, sy, -box[0] * sx, -box[1] * sy}};
+  if (aspect.StartsWith("none"))
+    return Matrix{{sx, 0, 0, sy, -box[0] * sx, -box[1] * sy}};
   double ax = 0.5, ay = 0.5;
   if (aspect.n >= 8 && aspect.p[0] == 'x')
   {
@@ -39,7 +42,8 @@ Matrix ViewBoxTransform(const double box[4], double w, double h, Span aspect)
   }
   bool slice = false;
   for (size_t i = 0; i + 5 <= aspect.n; ++i)
-    if (std::memcmp(aspect.p + i, "slice", 5) == 0) slice = true;
+    if (std::memcmp(aspect.p + i, "slice", 5) == 0)
+      slice = true;
   const double s = slice ? std::max(sx, sy) : std::min(sx, sy);
   return Matrix{{s, 0, 0, s, (w - box[2] * s) * ax - box[0] * s, (h - box[3] * s) * ay - box[1] * s}};
 }
@@ -113,7 +117,8 @@ void Document::NestedViewport(const std::vector<XmlAttribute>& attrs, Style& s)
     w = box[2];
     h = box[3];
   }
-  if (!m.IsFinite()) return;
+  if (!m.IsFinite())
+    return;
   s.xform = m;
   s.vpW = w;
   s.vpH = h;
@@ -121,7 +126,8 @@ void Document::NestedViewport(const std::vector<XmlAttribute>& attrs, Style& s)
 
 void Document::StartElement(Span name, const std::vector<XmlAttribute>& attrs, bool selfClosing)
 {
-  if (mRootDone) return;
+  if (mRootDone)
+    return;
   if (mSkipDepth > 0)
   {
     SkipElement(selfClosing);
@@ -150,7 +156,8 @@ void Document::StartElement(Span name, const std::vector<XmlAttribute>& attrs, b
       Push(Frame::kGroup, s);
     return;
   }
-  if (mFrames.empty()) return;
+  if (mFrames.empty())
+    return;
   if (mFrames.size() >= kMaxDepth)
   {
     SkipElement(selfClosing);
@@ -165,7 +172,8 @@ void Document::StartElement(Span name, const std::vector<XmlAttribute>& attrs, b
     if (name.Is("stop"))
     {
       Stop(attrs, mStyles.back());
-      if (!selfClosing) Push(Frame::kOther, mStyles.back());
+      if (!selfClosing)
+        Push(Frame::kOther, mStyles.back());
     }
     else
       SkipElement(selfClosing);
@@ -180,16 +188,19 @@ void Document::StartElement(Span name, const std::vector<XmlAttribute>& attrs, b
   if (name.Is("g") || name.Is("svg") || name.Is("defs"))
   {
     Style s = ChildStyle();
-    if (name.Is("svg")) NestedViewport(attrs, s);
+    if (name.Is("svg"))
+      NestedViewport(attrs, s);
     ApplyAttributes(s, attrs);
     ApplyTransform(s, attrs);
-    if (!selfClosing) Push(name.Is("defs") || inDefs ? Frame::kDefs : Frame::kGroup, s);
+    if (!selfClosing)
+      Push(name.Is("defs") || inDefs ? Frame::kDefs : Frame::kGroup, s);
     return;
   }
   if (name.Is("linearGradient") || name.Is("radialGradient"))
   {
     Gradient(name.Is("radialGradient"), attrs, mStyles.back());
-    if (!selfClosing) Push(Frame::kGradient, mStyles.back());
+    if (!selfClosing)
+      Push(Frame::kGradient, mStyles.back());
     return;
   }
   if (name.Is("path") || name.Is("rect") || name.Is("circle") || name.Is("ellipse") || name.Is("line") ||
@@ -205,7 +216,8 @@ void Document::StartElement(Span name, const std::vector<XmlAttribute>& attrs, b
     ApplyAttributes(s, attrs);
     ApplyTransform(s, attrs);
     Shape(name, attrs, s);
-    if (!selfClosing) Push(Frame::kOther, s);
+    if (!selfClosing)
+      Push(Frame::kOther, s);
     return;
   }
   SkipElement(selfClosing);
@@ -219,10 +231,12 @@ void Document::EndElement(Span name)
     --mSkipDepth;
     return;
   }
-  if (mFrames.empty()) return;
+  if (mFrames.empty())
+    return;
   mFrames.pop_back();
   mStyles.pop_back();
-  if (mFrames.empty()) mRootDone = true;
+  if (mFrames.empty())
+    mRootDone = true;
 }
 
 void Document::Shape(Span name, const std::vector<XmlAttribute>& attrs, const Style& s)
@@ -237,11 +251,14 @@ void Document::Shape(Span name, const std::vector<XmlAttribute>& attrs, const St
     double x = 0, y = 0, w = 0, h = 0, rx = -1, ry = -1;
     LengthAttr(attrs, "x", 0, s, x);
     LengthAttr(attrs, "y", 1, s, y);
-    if (!LengthAttr(attrs, "width", 0, s, w) || !LengthAttr(attrs, "height", 1, s, h) || w <= 0 || h <= 0) return;
+    if (!LengthAttr(attrs, "width", 0, s, w) || !LengthAttr(attrs, "height", 1, s, h) || w <= 0 || h <= 0)
+      return;
     const bool haveRx = LengthAttr(attrs, "rx", 0, s, rx) && rx >= 0;
     const bool haveRy = LengthAttr(attrs, "ry", 1, s, ry) && ry >= 0;
-    if (!haveRx) rx = haveRy ? ry : 0;
-    if (!haveRy) ry = haveRx ? rx : 0;
+    if (!haveRx)
+      rx = haveRy ? ry : 0;
+    if (!haveRy)
+      ry = haveRx ? rx : 0;
     AddRect(b, x, y, w, h, std::min(rx, w / 2), std::min(ry, h / 2));
   }
   else if (name.Is("circle"))
@@ -249,7 +266,8 @@ void Document::Shape(Span name, const std::vector<XmlAttribute>& attrs, const St
     double cx = 0, cy = 0, r = 0;
     LengthAttr(attrs, "cx", 0, s, cx);
     LengthAttr(attrs, "cy", 1, s, cy);
-    if (!LengthAttr(attrs, "r", 2, s, r) || r <= 0) return;
+    if (!LengthAttr(attrs, "r", 2, s, r) || r <= 0)
+      return;
     AddEllipse(b, cx, cy, r, r);
   }
   else if (name.Is("ellipse"))
@@ -257,7 +275,8 @@ void Document::Shape(Span name, const std::vector<XmlAttribute>& attrs, const St
     double cx = 0, cy = 0, rx = 0, ry = 0;
     LengthAttr(attrs, "cx", 0, s, cx);
     LengthAttr(attrs, "cy", 1, s, cy);
-    if (!LengthAttr(attrs, "rx", 0, s, rx) || !LengthAttr(attrs, "ry", 1, s, ry) || rx <= 0 || ry <= 0) return;
+    if (!LengthAttr(attrs, "rx", 0, s, rx) || !LengthAttr(attrs, "ry", 1, s, ry) || rx <= 0 || ry <= 0)
+      return;
     AddEllipse(b, cx, cy, rx, ry);
   }
   else if (name.Is("line"))
@@ -270,7 +289,7 @@ void Document::Shape(Span name, const std::vector<XmlAttribute>& attrs, const St
     b.MoveTo(x1, y1);
     b.LineTo(x2, y2);
   }
-  else  // polyline, polygon
+  else // polyline, polygon
   {
     const Span pts = FindAttr(attrs, "points");
     size_t i = 0;
@@ -279,19 +298,23 @@ void Document::Shape(Span name, const std::vector<XmlAttribute>& attrs, const St
     {
       double x = 0, y = 0;
       SkipSeparators(pts.p, pts.n, i);
-      if (!ReadNumber(pts.p, pts.n, i, x)) break;
+      if (!ReadNumber(pts.p, pts.n, i, x))
+        break;
       SkipSeparators(pts.p, pts.n, i);
-      if (!ReadNumber(pts.p, pts.n, i, y)) break;
+      if (!ReadNumber(pts.p, pts.n, i, y))
+        break;
       if (count++ == 0)
         b.MoveTo(x, y);
       else
         b.LineTo(x, y);
     }
-    if (name.Is("polygon")) b.Close();
+    if (name.Is("polygon"))
+      b.Close();
   }
 
   std::vector<SubPath>& paths = b.Finish();
-  if (paths.empty()) return;
+  if (paths.empty())
+    return;
 
   ShapeBuild shape;
   const Span id = FindAttr(attrs, "id");
@@ -333,7 +356,8 @@ void Document::Shape(Span name, const std::vector<XmlAttribute>& attrs, const St
 }
 NSVGimage* Document::Build()
 {
-  if (!mHaveRoot) return nullptr;
+  if (!mHaveRoot)
+    return nullptr;
   ResolveGradients();
   std::unique_ptr<NSVGimage, ImageDeleter> image(new NSVGimage());
   image->skipped = mSkipped;
@@ -361,7 +385,8 @@ NSVGimage* Document::Build()
         sp.pts[2 * i] = static_cast<float>(x);
         sp.pts[2 * i + 1] = static_cast<float>(y);
       }
-      if (!finite) continue;  // a path that leaves the float range is dropped
+      if (!finite)
+        continue; // a path that leaves the float range is dropped
       NSVGpath* path = new NSVGpath();
       *pathTail = path;
       pathTail = &path->next;
@@ -371,7 +396,8 @@ NSVGimage* Document::Build()
       path->closed = sp.closed ? 1 : 0;
       double bb[4];
       CurveBounds(path->pts, npts, bb);
-      for (int k = 0; k < 4; ++k) path->bounds[k] = static_cast<float>(bb[k]);
+      for (int k = 0; k < 4; ++k)
+        path->bounds[k] = static_cast<float>(bb[k]);
       if (!haveBounds)
         std::copy(path->bounds, path->bounds + 4, shape->bounds);
       else
@@ -383,7 +409,8 @@ NSVGimage* Document::Build()
       }
       haveBounds = true;
     }
-    if (!shape->paths) continue;
+    if (!shape->paths)
+      continue;
 
     const Style& s = sb.style;
     MakePaint(sb.fill, sb.fillColor, sb, shape->fill);
@@ -397,7 +424,8 @@ NSVGimage* Document::Build()
     for (int k = 0; k < s.dashCount; ++k)
     {
       const double d = s.dash[k] * scale;
-      if (!FiniteFloat(d)) break;
+      if (!FiniteFloat(d))
+        break;
       shape->strokeDashArray[dashCount++] = static_cast<float>(d);
     }
     shape->strokeDashCount = static_cast<char>(dashCount);
@@ -416,10 +444,13 @@ NSVGimage* Document::Build()
   double h = mHeight * mUnitScale;
   if (mSizeFromContent)
   {
-    if (!(w > 0)) w = extentX;
-    if (!(h > 0)) h = extentY;
+    if (!(w > 0))
+      w = extentX;
+    if (!(h > 0))
+      h = extentY;
   }
-  if (!(w > 0 && h > 0 && FiniteFloat(w) && FiniteFloat(h))) return nullptr;
+  if (!(w > 0 && h > 0 && FiniteFloat(w) && FiniteFloat(h)))
+    return nullptr;
   image->width = static_cast<float>(w);
   image->height = static_cast<float>(h);
   return image.release();
@@ -448,7 +479,8 @@ void DeleteShape(NSVGshape* shape)
 
 NSVGimage* nsvgParse(const char* text, const char* units, float dpi)
 {
-  if (!text) return nullptr;
+  if (!text)
+    return nullptr;
   try
   {
     plugkit::svg::Document doc(units, dpi);
@@ -457,13 +489,14 @@ NSVGimage* nsvgParse(const char* text, const char* units, float dpi)
   }
   catch (...)
   {
-    return nullptr;  // out of memory or a container limit; the parts made so far were freed on the way out
+    return nullptr; // out of memory or a container limit; the parts made so far were freed on the way out
   }
 }
 
 void nsvgDelete(NSVGimage* image)
 {
-  if (!image) return;
+  if (!image)
+    return;
   for (NSVGshape* shape = image->shapes; shape;)
   {
     NSVGshape* next = shape->next;

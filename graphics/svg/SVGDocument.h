@@ -36,10 +36,7 @@ constexpr int kMaxHrefChain = 16;
 // referencing shape makes.
 constexpr size_t kMaxStops = 64;
 
-inline bool FiniteFloat(double v)
-{
-  return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX);
-}
+inline bool FiniteFloat(double v) { return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX); }
 
 inline unsigned AlphaByte(double opacity)
 {
@@ -53,10 +50,10 @@ struct Style
   Matrix xform;
   PaintRef fill{PaintRef::kColor, 0, {}};
   PaintRef stroke;
-  unsigned color = 0;  // currentColor
+  unsigned color = 0; // currentColor
   double fillOpacity = 1, strokeOpacity = 1;
-  double opacity = 1;     // the element's own times its ancestors'
-  double ownOpacity = 1;  // the element's own, while its attributes are read
+  double opacity = 1;    // the element's own times its ancestors'
+  double ownOpacity = 1; // the element's own, while its attributes are read
   double strokeWidth = 1;
   double dashOffset = 0;
   double dash[8] = {};
@@ -67,7 +64,7 @@ struct Style
   int fillRule = NSVG_FILLRULE_NONZERO;
   bool visible = true;
   bool displayNone = false;
-  double vpW = 0, vpH = 0;  // viewport for percentages, in user units
+  double vpW = 0, vpH = 0; // viewport for percentages, in user units
   // stop only
   unsigned stopColor = 0;
   double stopOpacity = 1;
@@ -87,7 +84,7 @@ struct GradientDef
   bool radial = false;
   Length x1, y1, x2, y2, cx, cy, r;
   bool hasX1 = false, hasY1 = false, hasX2 = false, hasY2 = false, hasCx = false, hasCy = false, hasR = false;
-  int units = -1;  // -1 unset, 0 userSpaceOnUse, 1 objectBoundingBox
+  int units = -1; // -1 unset, 0 userSpaceOnUse, 1 objectBoundingBox
   bool hasXform = false;
   Matrix xform;
   int spread = -1;
@@ -100,10 +97,10 @@ struct ShapeBuild
 {
   std::string id;
   PaintRef fill, stroke;
-  unsigned fillColor = 0, strokeColor = 0;  // for colour paints, with alpha
+  unsigned fillColor = 0, strokeColor = 0; // for colour paints, with alpha
   Style style;
   double localBounds[4] = {0, 0, 0, 0};
-  std::vector<SubPath> paths;  // still in local coordinates
+  std::vector<SubPath> paths; // still in local coordinates
 };
 
 // Owns an image while it is being assembled, so that running out of memory
@@ -121,11 +118,16 @@ public:
     mDpi = (dpi > 0 && std::isfinite(dpi)) ? dpi : 96.0;
     Span u{units ? units : "px", std::strlen(units ? units : "px")};
     double pxPerUnit = 1;
-    if (u.Is("pt")) pxPerUnit = mDpi / 72.0;
-    else if (u.Is("pc")) pxPerUnit = mDpi / 6.0;
-    else if (u.Is("mm")) pxPerUnit = mDpi / 25.4;
-    else if (u.Is("cm")) pxPerUnit = mDpi / 2.54;
-    else if (u.Is("in")) pxPerUnit = mDpi;
+    if (u.Is("pt"))
+      pxPerUnit = mDpi / 72.0;
+    else if (u.Is("pc"))
+      pxPerUnit = mDpi / 6.0;
+    else if (u.Is("mm"))
+      pxPerUnit = mDpi / 25.4;
+    else if (u.Is("cm"))
+      pxPerUnit = mDpi / 2.54;
+    else if (u.Is("in"))
+      pxPerUnit = mDpi;
     mUnitScale = 1.0 / pxPerUnit;
   }
 
@@ -142,7 +144,8 @@ private:
   void SkipElement(bool selfClosing)
   {
     ++mSkipped;
-    if (!selfClosing) ++mSkipDepth;
+    if (!selfClosing)
+      ++mSkipDepth;
   }
 
   Style ChildStyle() const;
@@ -174,7 +177,7 @@ private:
   bool mHaveRoot = false;
   bool mRootDone = false;
   bool mSizeFromContent = false;
-  double mWidth = 0, mHeight = 0;  // in px
+  double mWidth = 0, mHeight = 0; // in px
   size_t mSkipDepth = 0;
   int mSkipped = 0;
   std::vector<Frame> mFrames;

@@ -53,8 +53,8 @@ enum NSVGflags
 
 struct NSVGgradientStop
 {
-  unsigned int color;  // 0xAABBGGRR, alpha from stop-opacity
-  float offset;        // 0..1, never less than the stop before
+  unsigned int color; // 0xAABBGGRR, alpha from stop-opacity
+  float offset;       // 0..1, never less than the stop before
 };
 
 struct NSVGgradient
@@ -63,8 +63,8 @@ struct NSVGgradient
   // gradient runs from (0, 0) (offset 0) to (0, 1) (offset 1); a radial one is
   // centred on (0, 0) and reaches offset 1 at radius 1.
   float xform[6];
-  char spread;  // NSVGspreadType
-  int nstops;   // at least 2
+  char spread; // NSVGspreadType
+  int nstops;  // at least 2
   NSVGgradientStop* stops;
 };
 
@@ -79,7 +79,7 @@ struct NSVGpath
 {
   // The start point followed by three points per cubic segment (control 1,
   // control 2, end): npts is 3k + 1 with k >= 1. All finite.
-  float* pts;      // x, y pairs
+  float* pts; // x, y pairs
   int npts;
   char closed;     // the path ends with a close; its last point then equals its first
   float bounds[4]; // min x, min y, max x, max y of the curve
@@ -88,30 +88,30 @@ struct NSVGpath
 
 struct NSVGshape
 {
-  char id[64];            // the element's id, cut to 63 bytes
+  char id[64]; // the element's id, cut to 63 bytes
   NSVGpaint fill;
   NSVGpaint stroke;
   float opacity;          // 0..1, the element's opacity times its groups'
   float strokeWidth;      // scaled by the transform
   float strokeDashOffset; // scaled by the transform
   float strokeDashArray[8];
-  char strokeDashCount;   // 0: solid
-  char strokeLineJoin;    // NSVGlineJoin
-  char strokeLineCap;     // NSVGlineCap
+  char strokeDashCount; // 0: solid
+  char strokeLineJoin;  // NSVGlineJoin
+  char strokeLineCap;   // NSVGlineCap
   float miterLimit;
-  char fillRule;          // NSVGfillRule
-  unsigned char flags;    // NSVGflags
-  float bounds[4];        // union of the paths' bounds
-  NSVGpath* paths;        // at least one
+  char fillRule;       // NSVGfillRule
+  unsigned char flags; // NSVGflags
+  float bounds[4];     // union of the paths' bounds
+  NSVGpath* paths;     // at least one
   NSVGshape* next;
 };
 
 struct NSVGimage
 {
-  float width;   // positive and finite
-  float height;  // positive and finite
+  float width;  // positive and finite
+  float height; // positive and finite
   NSVGshape* shapes;
-  int skipped;   // elements not drawn because they lie outside the supported set
+  int skipped; // elements not drawn because they lie outside the supported set
 };
 
 // Parses NUL-terminated SVG text. units is the unit of the result ("px" when

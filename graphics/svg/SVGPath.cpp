@@ -25,7 +25,8 @@ void CubicExtent(double p0, double p1, double p2, double p3, double& lo, double&
   int nRoots = 0;
   if (std::fabs(a) < 1e-12)
   {
-    if (std::fabs(b) > 1e-12) roots[nRoots++] = -c / b;
+    if (std::fabs(b) > 1e-12)
+      roots[nRoots++] = -c / b;
   }
   else
   {
@@ -40,7 +41,8 @@ void CubicExtent(double p0, double p1, double p2, double p3, double& lo, double&
   for (int i = 0; i < nRoots; ++i)
   {
     const double t = roots[i];
-    if (!(t > 0 && t < 1)) continue;
+    if (!(t > 0 && t < 1))
+      continue;
     const double u = 1 - t;
     const double v = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
     lo = std::min(lo, v);
@@ -52,11 +54,27 @@ bool IsCommand(char c)
 {
   switch (c)
   {
-    case 'M': case 'm': case 'L': case 'l': case 'H': case 'h': case 'V': case 'v': case 'C': case 'c':
-    case 'S': case 's': case 'Q': case 'q': case 'T': case 't': case 'A': case 'a': case 'Z': case 'z':
-      return true;
-    default:
-      return false;
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v':
+    case 'C':
+    case 'c':
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q':
+    case 'T':
+    case 't':
+    case 'A':
+    case 'a':
+    case 'Z':
+    case 'z': return true;
+    default: return false;
   }
 }
 
@@ -65,11 +83,24 @@ int ArgCount(char c)
 {
   switch (c)
   {
-    case 'M': case 'm': case 'L': case 'l': case 'T': case 't': return 2;
-    case 'H': case 'h': case 'V': case 'v': return 1;
-    case 'C': case 'c': return 6;
-    case 'S': case 's': case 'Q': case 'q': return 4;
-    case 'A': case 'a': return 7;
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'T':
+    case 't': return 2;
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v': return 1;
+    case 'C':
+    case 'c': return 6;
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q': return 4;
+    case 'A':
+    case 'a': return 7;
     default: return 0;
   }
 }
@@ -77,7 +108,8 @@ int ArgCount(char c)
 // An arc flag is one character, '0' or '1', which may touch the next number.
 bool ReadFlag(const char* t, size_t n, size_t& i, double& out)
 {
-  while (i < n && IsSpace(t[i])) ++i;
+  while (i < n && IsSpace(t[i]))
+    ++i;
   if (i < n && (t[i] == '0' || t[i] == '1'))
   {
     out = t[i] == '1' ? 1.0 : 0.0;
@@ -97,14 +129,16 @@ void PathBuilder::Push(double x, double y)
 
 void PathBuilder::EndSubPath()
 {
-  if (mOpen && mCurrent.pts.size() >= 8) mPaths.push_back(std::move(mCurrent));
+  if (mOpen && mCurrent.pts.size() >= 8)
+    mPaths.push_back(std::move(mCurrent));
   mCurrent = SubPath();
   mOpen = false;
 }
 
 void PathBuilder::EnsureStarted()
 {
-  if (mOpen) return;
+  if (mOpen)
+    return;
   // A drawing command after a close (or with no move at all) starts at the current point.
   mCurrent = SubPath();
   mOpen = true;
@@ -145,15 +179,16 @@ void PathBuilder::CubicTo(double x1, double y1, double x2, double y2, double x, 
 
 void PathBuilder::QuadTo(double cx, double cy, double x, double y)
 {
-  CubicTo(mX + 2.0 / 3.0 * (cx - mX), mY + 2.0 / 3.0 * (cy - mY), x + 2.0 / 3.0 * (cx - x), y + 2.0 / 3.0 * (cy - y),
-          x, y);
+  CubicTo(mX + 2.0 / 3.0 * (cx - mX), mY + 2.0 / 3.0 * (cy - mY), x + 2.0 / 3.0 * (cx - x), y + 2.0 / 3.0 * (cy - y), x,
+          y);
 }
 
 void PathBuilder::ArcTo(double rx, double ry, double rotationDeg, bool largeArc, bool sweep, double x, double y)
 {
   const double x1 = mX;
   const double y1 = mY;
-  if (x1 == x && y1 == y) return;  // no arc between equal end points
+  if (x1 == x && y1 == y)
+    return; // no arc between equal end points
   rx = std::fabs(rx);
   ry = std::fabs(ry);
   if (rx == 0 || ry == 0)
@@ -180,7 +215,8 @@ void PathBuilder::ArcTo(double rx, double ry, double rotationDeg, bool largeArc,
   const double num = rx * rx * ry * ry - rx * rx * yp * yp - ry * ry * xp * xp;
   const double den = rx * rx * yp * yp + ry * ry * xp * xp;
   double coef = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0.0;
-  if (largeArc == sweep) coef = -coef;
+  if (largeArc == sweep)
+    coef = -coef;
   const double cxp = coef * rx * yp / ry;
   const double cyp = -coef * ry * xp / rx;
   const double cx = cosPhi * cxp - sinPhi * cyp + (x1 + x) / 2;
@@ -192,8 +228,10 @@ void PathBuilder::ArcTo(double rx, double ry, double rotationDeg, bool largeArc,
   const double vy = (-yp - cyp) / ry;
   const double theta1 = std::atan2(uy, ux);
   double delta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-  if (!sweep && delta > 0) delta -= 2 * kPi;
-  if (sweep && delta < 0) delta += 2 * kPi;
+  if (!sweep && delta > 0)
+    delta -= 2 * kPi;
+  if (sweep && delta < 0)
+    delta += 2 * kPi;
   if (!std::isfinite(delta) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(theta1))
   {
     LineTo(x, y);
@@ -225,7 +263,7 @@ void PathBuilder::ArcTo(double rx, double ry, double rotationDeg, bool largeArc,
     point(a1, px1, py1);
     if (i == segments - 1)
     {
-      px1 = x;  // land exactly on the end point
+      px1 = x; // land exactly on the end point
       py1 = y;
     }
     tangent(a0, t0x, t0y);
@@ -239,8 +277,10 @@ void PathBuilder::ArcTo(double rx, double ry, double rotationDeg, bool largeArc,
 
 void PathBuilder::Close()
 {
-  if (!mOpen) return;
-  if (mX != mStartX || mY != mStartY) LineTo(mStartX, mStartY);
+  if (!mOpen)
+    return;
+  if (mX != mStartX || mY != mStartY)
+    LineTo(mStartX, mStartY);
   mCurrent.closed = true;
   EndSubPath();
   mX = mStartX;
@@ -262,21 +302,24 @@ void ReadPathData(Span d, PathBuilder& b)
   // The second control point of the previous cubic or the control of the
   // previous quadratic, for the smooth forms.
   double lastCx = 0, lastCy = 0;
-  char lastKind = 0;  // 'C' or 'Q' when the previous segment was one
+  char lastKind = 0; // 'C' or 'Q' when the previous segment was one
 
   for (;;)
   {
-    while (i < n && (IsSpace(t[i]) || t[i] == ',')) ++i;
-    if (i >= n) return;
+    while (i < n && (IsSpace(t[i]) || t[i] == ','))
+      ++i;
+    if (i >= n)
+      return;
     if (IsCommand(t[i]))
     {
       // Path data starts with a move.
-      if (cmd == 0 && t[i] != 'M' && t[i] != 'm') return;
+      if (cmd == 0 && t[i] != 'M' && t[i] != 'm')
+        return;
       cmd = t[i++];
     }
     else if (cmd == 0 || cmd == 'Z' || cmd == 'z')
     {
-      return;  // numbers without a command
+      return; // numbers without a command
     }
     // else: the previous command repeats (a move repeats as a line)
 
@@ -290,10 +333,12 @@ void ReadPathData(Span d, PathBuilder& b)
     const int count = ArgCount(cmd);
     for (int k = 0; k < count; ++k)
     {
-      if (k > 0) SkipSeparators(t, n, i);
-      const bool ok = ((cmd == 'A' || cmd == 'a') && (k == 3 || k == 4)) ? ReadFlag(t, n, i, a[k])
-                                                                          : ReadNumber(t, n, i, a[k]);
-      if (!ok) return;
+      if (k > 0)
+        SkipSeparators(t, n, i);
+      const bool ok =
+          ((cmd == 'A' || cmd == 'a') && (k == 3 || k == 4)) ? ReadFlag(t, n, i, a[k]) : ReadNumber(t, n, i, a[k]);
+      if (!ok)
+        return;
     }
     const bool rel = cmd >= 'a' && cmd <= 'z';
     const double ox = rel ? b.CurrentX() : 0.0;
@@ -301,20 +346,26 @@ void ReadPathData(Span d, PathBuilder& b)
     char kind = 0;
     switch (cmd)
     {
-      case 'M': case 'm':
+      case 'M':
+      case 'm':
         b.MoveTo(ox + a[0], oy + a[1]);
         cmd = rel ? 'l' : 'L';
         break;
-      case 'L': case 'l': b.LineTo(ox + a[0], oy + a[1]); break;
-      case 'H': case 'h': b.LineTo(ox + a[0], b.CurrentY()); break;
-      case 'V': case 'v': b.LineTo(b.CurrentX(), oy + a[0]); break;
-      case 'C': case 'c':
+      case 'L':
+      case 'l': b.LineTo(ox + a[0], oy + a[1]); break;
+      case 'H':
+      case 'h': b.LineTo(ox + a[0], b.CurrentY()); break;
+      case 'V':
+      case 'v': b.LineTo(b.CurrentX(), oy + a[0]); break;
+      case 'C':
+      case 'c':
         b.CubicTo(ox + a[0], oy + a[1], ox + a[2], oy + a[3], ox + a[4], oy + a[5]);
         lastCx = ox + a[2];
         lastCy = oy + a[3];
         kind = 'C';
         break;
-      case 'S': case 's':
+      case 'S':
+      case 's':
       {
         double c1x = b.CurrentX(), c1y = b.CurrentY();
         if (lastKind == 'C')
@@ -328,13 +379,15 @@ void ReadPathData(Span d, PathBuilder& b)
         kind = 'C';
         break;
       }
-      case 'Q': case 'q':
+      case 'Q':
+      case 'q':
         b.QuadTo(ox + a[0], oy + a[1], ox + a[2], oy + a[3]);
         lastCx = ox + a[0];
         lastCy = oy + a[1];
         kind = 'Q';
         break;
-      case 'T': case 't':
+      case 'T':
+      case 't':
       {
         double cx = b.CurrentX(), cy = b.CurrentY();
         if (lastKind == 'Q')
@@ -348,7 +401,8 @@ void ReadPathData(Span d, PathBuilder& b)
         kind = 'Q';
         break;
       }
-      case 'A': case 'a': b.ArcTo(a[0], a[1], a[2], a[3] != 0, a[4] != 0, ox + a[5], oy + a[6]); break;
+      case 'A':
+      case 'a': b.ArcTo(a[0], a[1], a[2], a[3] != 0, a[4] != 0, ox + a[5], oy + a[6]); break;
       default: return;
     }
     lastKind = kind;

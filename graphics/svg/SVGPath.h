@@ -14,7 +14,7 @@ namespace svg {
 // One sub-path: the start point, then three points per cubic segment.
 struct SubPath
 {
-  std::vector<float> pts;  // x, y pairs
+  std::vector<float> pts; // x, y pairs
   bool closed = false;
 };
 
@@ -44,8 +44,8 @@ private:
   std::vector<SubPath> mPaths;
   SubPath mCurrent;
   bool mOpen = false;
-  double mX = 0, mY = 0;            // current point
-  double mStartX = 0, mStartY = 0;  // start of the current sub-path
+  double mX = 0, mY = 0;           // current point
+  double mStartX = 0, mStartY = 0; // start of the current sub-path
 };
 
 // Reads path data ("M0 0 L10 10 z") into the builder. Reading stops at the

@@ -10,26 +10,23 @@ namespace svg {
 
 namespace {
 
-inline bool IsDigit(char c)
-{
-  return c >= '0' && c <= '9';
-}
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-inline char Lower(char c)
-{
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void SkipSpace(const char* t, size_t n, size_t& i)
 {
-  while (i < n && IsSpace(t[i])) ++i;
+  while (i < n && IsSpace(t[i]))
+    ++i;
 }
 
 int HexValue(char c)
 {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= '0' && c <= '9')
+    return c - '0';
   c = Lower(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
   return -1;
 }
 
@@ -47,13 +44,20 @@ bool ReadUnit(const char* t, size_t n, size_t& i, Unit& unit)
   {
     const char a = Lower(t[i]);
     const char b = Lower(t[i + 1]);
-    if (a == 'p' && b == 'x') unit = Unit::kPx;
-    else if (a == 'p' && b == 't') unit = Unit::kPt;
-    else if (a == 'p' && b == 'c') unit = Unit::kPc;
-    else if (a == 'm' && b == 'm') unit = Unit::kMm;
-    else if (a == 'c' && b == 'm') unit = Unit::kCm;
-    else if (a == 'i' && b == 'n') unit = Unit::kIn;
-    else return false;
+    if (a == 'p' && b == 'x')
+      unit = Unit::kPx;
+    else if (a == 'p' && b == 't')
+      unit = Unit::kPt;
+    else if (a == 'p' && b == 'c')
+      unit = Unit::kPc;
+    else if (a == 'm' && b == 'm')
+      unit = Unit::kMm;
+    else if (a == 'c' && b == 'm')
+      unit = Unit::kCm;
+    else if (a == 'i' && b == 'n')
+      unit = Unit::kIn;
+    else
+      return false;
     i += 2;
     return true;
   }
@@ -72,9 +76,11 @@ bool Span::Is(const char* text) const
 bool Span::IsNoCase(const char* text) const
 {
   const size_t len = std::strlen(text);
-  if (len != n) return false;
+  if (len != n)
+    return false;
   for (size_t i = 0; i < n; ++i)
-    if (Lower(p[i]) != Lower(text[i])) return false;
+    if (Lower(p[i]) != Lower(text[i]))
+      return false;
   return true;
 }
 
@@ -92,7 +98,8 @@ Span Span::Trim() const
     ++s.p;
     --s.n;
   }
-  while (s.n > 0 && IsSpace(s.p[s.n - 1])) --s.n;
+  while (s.n > 0 && IsSpace(s.p[s.n - 1]))
+    --s.n;
   return s;
 }
 
@@ -137,9 +144,10 @@ bool ReadNumber(const char* t, size_t n, size_t& i, double& out)
   }
   else if (j < n && t[j] == '.' && anyDigit)
   {
-    ++j;  // "5." is 5
+    ++j; // "5." is 5
   }
-  if (!anyDigit) return false;
+  if (!anyDigit)
+    return false;
   // An exponent only when digits follow ("1em" is a number and a unit).
   if (j < n && (t[j] == 'e' || t[j] == 'E'))
   {
@@ -155,7 +163,8 @@ bool ReadNumber(const char* t, size_t n, size_t& i, double& out)
       long e = 0;
       while (k < n && IsDigit(t[k]))
       {
-        if (e < 100000) e = e * 10 + (t[k] - '0');
+        if (e < 100000)
+          e = e * 10 + (t[k] - '0');
         ++k;
       }
       exponent += expNegative ? -e : e;
@@ -165,13 +174,15 @@ bool ReadNumber(const char* t, size_t n, size_t& i, double& out)
   double value = static_cast<double>(mantissa);
   if (mantissa != 0 && exponent != 0)
   {
-    if (exponent > 400) return false;  // far beyond any float
+    if (exponent > 400)
+      return false; // far beyond any float
     if (exponent < -400)
       value = 0;
     else
       value *= std::pow(10.0, static_cast<double>(exponent));
   }
-  if (!std::isfinite(value) || value > static_cast<double>(FLT_MAX)) return false;
+  if (!std::isfinite(value) || value > static_cast<double>(FLT_MAX))
+    return false;
   out = negative ? -value : value;
   i = j;
   return true;
@@ -191,9 +202,11 @@ bool ReadLength(const char* t, size_t n, size_t& i, Length& out)
 {
   size_t j = i;
   double v = 0;
-  if (!ReadNumber(t, n, j, v)) return false;
+  if (!ReadNumber(t, n, j, v))
+    return false;
   Unit unit = Unit::kNone;
-  if (!ReadUnit(t, n, j, unit)) return false;
+  if (!ReadUnit(t, n, j, unit))
+    return false;
   out.value = v;
   out.unit = unit;
   i = j;
@@ -205,7 +218,8 @@ bool ParseLength(Span s, Length& out)
   s = s.Trim();
   size_t i = 0;
   Length l;
-  if (!ReadLength(s.p, s.n, i, l) || i != s.n) return false;
+  if (!ReadLength(s.p, s.n, i, l) || i != s.n)
+    return false;
   out = l;
   return true;
 }
@@ -231,7 +245,8 @@ bool ParseNumber(Span s, double& out)
   s = s.Trim();
   size_t i = 0;
   double v = 0;
-  if (!ReadNumber(s.p, s.n, i, v) || i != s.n) return false;
+  if (!ReadNumber(s.p, s.n, i, v) || i != s.n)
+    return false;
   out = v;
   return true;
 }
@@ -241,13 +256,15 @@ bool ParseFraction(Span s, double& out)
   s = s.Trim();
   size_t i = 0;
   double v = 0;
-  if (!ReadNumber(s.p, s.n, i, v)) return false;
+  if (!ReadNumber(s.p, s.n, i, v))
+    return false;
   if (i < s.n && s.p[i] == '%')
   {
     v /= 100.0;
     ++i;
   }
-  if (i != s.n) return false;
+  if (i != s.n)
+    return false;
   out = v < 0 ? 0 : (v > 1 ? 1 : v);
   return true;
 }
@@ -255,13 +272,16 @@ bool ParseFraction(Span s, double& out)
 bool ParseColor(Span s, unsigned& bgr)
 {
   s = s.Trim();
-  if (s.n == 0) return false;
+  if (s.n == 0)
+    return false;
   if (s.p[0] == '#')
   {
     int d[6];
-    if (s.n != 4 && s.n != 7) return false;
+    if (s.n != 4 && s.n != 7)
+      return false;
     for (size_t i = 1; i < s.n; ++i)
-      if ((d[i - 1] = HexValue(s.p[i])) < 0) return false;
+      if ((d[i - 1] = HexValue(s.p[i])) < 0)
+        return false;
     unsigned r, g, b;
     if (s.n == 4)
     {
@@ -284,9 +304,11 @@ bool ParseColor(Span s, unsigned& bgr)
     unsigned c[3];
     for (int k = 0; k < 3; ++k)
     {
-      if (k > 0) SkipSeparators(s.p, s.n, i);
+      if (k > 0)
+        SkipSeparators(s.p, s.n, i);
       double v = 0;
-      if (!ReadNumber(s.p, s.n, i, v)) return false;
+      if (!ReadNumber(s.p, s.n, i, v))
+        return false;
       if (i < s.n && s.p[i] == '%')
       {
         v = v * 255.0 / 100.0;
@@ -296,7 +318,8 @@ bool ParseColor(Span s, unsigned& bgr)
       c[k] = static_cast<unsigned>(std::lround(v));
     }
     SkipSpace(s.p, s.n, i);
-    if (i + 1 != s.n || s.p[i] != ')') return false;
+    if (i + 1 != s.n || s.p[i] != ')')
+      return false;
     bgr = c[0] | (c[1] << 8) | (c[2] << 16);
     return true;
   }
@@ -321,12 +344,15 @@ bool ParsePaint(Span s, PaintRef& out)
   {
     size_t i = 4;
     SkipSpace(s.p, s.n, i);
-    if (i >= s.n || s.p[i] != '#') return false;
+    if (i >= s.n || s.p[i] != '#')
+      return false;
     const size_t start = ++i;
-    while (i < s.n && s.p[i] != ')' && !IsSpace(s.p[i])) ++i;
+    while (i < s.n && s.p[i] != ')' && !IsSpace(s.p[i]))
+      ++i;
     const size_t end = i;
     SkipSpace(s.p, s.n, i);
-    if (i >= s.n || s.p[i] != ')' || end == start) return false;
+    if (i >= s.n || s.p[i] != ')' || end == start)
+      return false;
     out = PaintRef();
     out.kind = PaintRef::kUrl;
     out.url.p = s.p + start;
@@ -334,7 +360,8 @@ bool ParsePaint(Span s, PaintRef& out)
     return true;
   }
   unsigned bgr = 0;
-  if (!ParseColor(s, bgr)) return false;
+  if (!ParseColor(s, bgr))
+    return false;
   out = PaintRef();
   out.kind = PaintRef::kColor;
   out.bgr = bgr;
@@ -355,8 +382,8 @@ Matrix Matrix::operator*(const Matrix& b) const
 {
   const double* a = m;
   const double* o = b.m;
-  return {{a[0] * o[0] + a[2] * o[1], a[1] * o[0] + a[3] * o[1], a[0] * o[2] + a[2] * o[3],
-           a[1] * o[2] + a[3] * o[3], a[0] * o[4] + a[2] * o[5] + a[4], a[1] * o[4] + a[3] * o[5] + a[5]}};
+  return {{a[0] * o[0] + a[2] * o[1], a[1] * o[0] + a[3] * o[1], a[0] * o[2] + a[2] * o[3], a[1] * o[2] + a[3] * o[3],
+           a[0] * o[4] + a[2] * o[5] + a[4], a[1] * o[4] + a[3] * o[5] + a[5]}};
 }
 
 void Matrix::Apply(double& x, double& y) const
@@ -370,18 +397,21 @@ void Matrix::Apply(double& x, double& y) const
 bool Matrix::IsFinite() const
 {
   for (double v : m)
-    if (!std::isfinite(v)) return false;
+    if (!std::isfinite(v))
+      return false;
   return true;
 }
 
 bool Matrix::Invert(Matrix& out) const
 {
   const double det = Det();
-  if (!IsFinite() || !std::isfinite(det) || det == 0.0) return false;
+  if (!IsFinite() || !std::isfinite(det) || det == 0.0)
+    return false;
   const double inv = 1.0 / det;
   Matrix r{{m[3] * inv, -m[1] * inv, -m[2] * inv, m[0] * inv, (m[2] * m[5] - m[3] * m[4]) * inv,
             (m[1] * m[4] - m[0] * m[5]) * inv}};
-  if (!r.IsFinite()) return false;
+  if (!r.IsFinite())
+    return false;
   out = r;
   return true;
 }
@@ -394,13 +424,17 @@ bool ParseTransform(Span s, Matrix& out)
   size_t i = 0;
   for (;;)
   {
-    while (i < n && (IsSpace(t[i]) || t[i] == ',')) ++i;
-    if (i >= n) break;
+    while (i < n && (IsSpace(t[i]) || t[i] == ','))
+      ++i;
+    if (i >= n)
+      break;
     const size_t nameStart = i;
-    while (i < n && ((t[i] >= 'a' && t[i] <= 'z') || (t[i] >= 'A' && t[i] <= 'Z'))) ++i;
+    while (i < n && ((t[i] >= 'a' && t[i] <= 'z') || (t[i] >= 'A' && t[i] <= 'Z')))
+      ++i;
     const Span name{t + nameStart, i - nameStart};
     SkipSpace(t, n, i);
-    if (i >= n || t[i] != '(') return false;
+    if (i >= n || t[i] != '(')
+      return false;
     ++i;
     double a[6];
     int count = 0;
@@ -412,8 +446,10 @@ bool ParseTransform(Span s, Matrix& out)
         ++i;
         break;
       }
-      if (count > 0) SkipSeparators(t, n, i);
-      if (count == 6 || !ReadNumber(t, n, i, a[count])) return false;
+      if (count > 0)
+        SkipSeparators(t, n, i);
+      if (count == 6 || !ReadNumber(t, n, i, a[count]))
+        return false;
       ++count;
     }
     Matrix m;
@@ -434,7 +470,8 @@ bool ParseTransform(Span s, Matrix& out)
     else
       return false;
     result = result * m;
-    if (!result.IsFinite()) return false;
+    if (!result.IsFinite())
+      return false;
   }
   out = result;
   return true;

@@ -16,16 +16,13 @@ struct Span
   size_t n = 0;
 
   bool Empty() const { return n == 0; }
-  bool Is(const char* text) const;         // byte for byte
-  bool IsNoCase(const char* text) const;   // ASCII case folded
+  bool Is(const char* text) const;       // byte for byte
+  bool IsNoCase(const char* text) const; // ASCII case folded
   bool StartsWith(const char* text) const;
-  Span Trim() const;                       // without leading and trailing white space
+  Span Trim() const; // without leading and trailing white space
 };
 
-inline bool IsSpace(char c)
-{
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Reads a number at text[i] (after optional white space), advancing i past it.
 // False (i unchanged) when there is none or it is not finite.
@@ -79,7 +76,7 @@ struct PaintRef
   };
   Kind kind = kNone;
   unsigned bgr = 0;
-  Span url;  // the id after '#', kUrl only
+  Span url; // the id after '#', kUrl only
 };
 
 // none, currentColor, url(#id) [fallback], or a colour.
@@ -97,7 +94,7 @@ struct Matrix
   // this, then... : (A * B)(p) = A(B(p)).
   Matrix operator*(const Matrix& b) const;
   void Apply(double& x, double& y) const;
-  bool Invert(Matrix& out) const;  // false when singular or not finite
+  bool Invert(Matrix& out) const; // false when singular or not finite
   bool IsFinite() const;
   double Det() const { return m[0] * m[3] - m[1] * m[2]; }
 };

@@ -7,10 +7,7 @@ namespace svg {
 
 namespace {
 
-inline bool IsNameEnd(char c)
-{
-  return c == '\0' || IsSpace(c) || c == '/' || c == '>' || c == '=';
-}
+inline bool IsNameEnd(char c) { return c == '\0' || IsSpace(c) || c == '/' || c == '>' || c == '='; }
 
 // Position just after the first `end` at or after p, or null when absent.
 const char* After(const char* p, const char* end)
@@ -29,7 +26,8 @@ const char* AfterDeclaration(const char* p)
     if (*p == '"' || *p == '\'')
     {
       const char* q = std::strchr(p + 1, *p);
-      if (!q) return nullptr;
+      if (!q)
+        return nullptr;
       p = q;
     }
     else if (*p == '[')
@@ -46,7 +44,8 @@ const char* AfterDeclaration(const char* p)
 
 void ReadXml(const char* text, XmlHandler& handler)
 {
-  if (!text) return;
+  if (!text)
+    return;
   std::vector<XmlAttribute> attributes;
   const char* p = text;
   while (*p)
@@ -54,7 +53,8 @@ void ReadXml(const char* text, XmlHandler& handler)
     if (*p != '<')
     {
       const char* next = std::strchr(p, '<');
-      if (!next) return;
+      if (!next)
+        return;
       p = next;
       continue;
     }
@@ -78,10 +78,12 @@ void ReadXml(const char* text, XmlHandler& handler)
     {
       const char* nameStart = p + 2;
       const char* q = nameStart;
-      while (!IsNameEnd(*q)) ++q;
+      while (!IsNameEnd(*q))
+        ++q;
       const Span name{nameStart, static_cast<size_t>(q - nameStart)};
       const char* close = std::strchr(q, '>');
-      if (!close) return;
+      if (!close)
+        return;
       handler.EndElement(name);
       p = close + 1;
     }
@@ -89,14 +91,17 @@ void ReadXml(const char* text, XmlHandler& handler)
     {
       const char* nameStart = p + 1;
       const char* q = nameStart;
-      while (!IsNameEnd(*q)) ++q;
+      while (!IsNameEnd(*q))
+        ++q;
       const Span name{nameStart, static_cast<size_t>(q - nameStart)};
       attributes.clear();
       bool selfClosing = false;
       for (;;)
       {
-        while (IsSpace(*q)) ++q;
-        if (*q == '\0') return;
+        while (IsSpace(*q))
+          ++q;
+        if (*q == '\0')
+          return;
         if (*q == '>')
         {
           ++q;
@@ -110,43 +115,51 @@ void ReadXml(const char* text, XmlHandler& handler)
             q += 2;
             break;
           }
-          ++q;  // a stray slash
+          ++q; // a stray slash
           continue;
         }
         const char* attrStart = q;
-        while (!IsNameEnd(*q)) ++q;
+        while (!IsNameEnd(*q))
+          ++q;
         XmlAttribute a;
         a.name = Span{attrStart, static_cast<size_t>(q - attrStart)};
-        while (IsSpace(*q)) ++q;
+        while (IsSpace(*q))
+          ++q;
         if (*q == '=')
         {
           ++q;
-          while (IsSpace(*q)) ++q;
+          while (IsSpace(*q))
+            ++q;
           if (*q == '"' || *q == '\'')
           {
             const char* valueEnd = std::strchr(q + 1, *q);
-            if (!valueEnd) return;
+            if (!valueEnd)
+              return;
             a.value = Span{q + 1, static_cast<size_t>(valueEnd - q - 1)};
             q = valueEnd + 1;
           }
           else
           {
             const char* valueStart = q;
-            while (*q && !IsSpace(*q) && *q != '>') ++q;
+            while (*q && !IsSpace(*q) && *q != '>')
+              ++q;
             a.value = Span{valueStart, static_cast<size_t>(q - valueStart)};
           }
         }
         else if (a.name.n == 0)
         {
-          ++q;  // '=' without a name, or another stray character
+          ++q; // '=' without a name, or another stray character
           continue;
         }
-        if (a.name.n > 0) attributes.push_back(a);
+        if (a.name.n > 0)
+          attributes.push_back(a);
       }
-      if (name.n > 0) handler.StartElement(name, attributes, selfClosing);
+      if (name.n > 0)
+        handler.StartElement(name, attributes, selfClosing);
       p = q;
     }
-    if (!p) return;
+    if (!p)
+      return;
   }
 }
 

@@ -14,16 +14,16 @@ using plugkit::StringBuf;
 
 HCaptionControl::HCaptionControl(const IRECT& bounds, int paramIdx, const IText& text, const IVStyle& style,
                                  const char* label)
-  : ICaptionControl(bounds, paramIdx, text, DEFAULT_BACKGROUND_COLOR, true), IVectorBase(style)
+    : ICaptionControl(bounds, paramIdx, text, DEFAULT_BACKGROUND_COLOR, true), IVectorBase(style)
 {
   mOwnerControl = this;
   mDblAsSingleClick = false;
   SetLabelStr(label ? label : "");
 }
 
-HCaptionControl::HCaptionControl(const IRECT& bounds, ControlActionFunc action, const IText& text,
-                                 const IVStyle& style, const char* label)
-  : HCaptionControl(bounds, -1, text, style, label)
+HCaptionControl::HCaptionControl(const IRECT& bounds, ControlActionFunc action, const IText& text, const IVStyle& style,
+                                 const char* label)
+    : HCaptionControl(bounds, -1, text, style, label)
 {
   SetActionFunction(std::move(action));
 }
@@ -37,7 +37,8 @@ bool HCaptionControl::HasEnumParam() const
 void HCaptionControl::UpdateStringFromParam()
 {
   const IParam* p = GetParam(0);
-  if (!p) return;
+  if (!p)
+    return;
   StringBuf s;
   p->GetDisplay(s, true);
   if (mShowParamLabel)
@@ -54,7 +55,8 @@ void HCaptionControl::Draw(IGui& g)
   const IVStyle& style = GetStyle();
   DrawBackground(g, r);
   DrawLabel(g);
-  if (style.drawShadows) g.StartLayer(this, r, false);
+  if (style.drawShadows)
+    g.StartLayer(this, r, false);
   DrawShape(g, GetShape(), GetWidgetRect(), false, GetMouseIsOver(), IsDisabled());
   if (style.drawShadows)
     if (ILayerPtr layer = g.EndLayer())
@@ -84,13 +86,15 @@ void HCaptionControl::OnMouseDown(float x, float y, const IMouseMod& mod)
     ResetToDefault(ValueIndexAt(x, y));
     return;
   }
-  if (mod.L && HasEnumParam()) ShowValueMenu(0);
+  if (mod.L && HasEnumParam())
+    ShowValueMenu(0);
 }
 
 void HCaptionControl::ShowValueMenu(int valIdx)
 {
   const IParam* p = GetParam(valIdx);
-  if (!p) return;
+  if (!p)
+    return;
   StringBuf current;
   p->GetDisplay(current, true);
   mMenu.Clear();
@@ -98,11 +102,13 @@ void HCaptionControl::ShowValueMenu(int valIdx)
   for (int i = 0; i < n; ++i)
   {
     const char* text = p->GetDisplayText(static_cast<double>(i));
-    if (!text) text = "";
+    if (!text)
+      text = "";
     const bool checked = std::strcmp(text, current.Get()) == 0;
     mMenu.AddItem(text, checked ? IPopupMenu::Item::kChecked : IPopupMenu::Item::kNoFlags);
   }
-  if (IGui* ui = GetUI()) ui->CreatePopupMenu(*this, mMenu, GetRECT(), valIdx);
+  if (IGui* ui = GetUI())
+    ui->CreatePopupMenu(*this, mMenu, GetRECT(), valIdx);
 }
 
 void HCaptionControl::OnPopupMenuChoice(IPopupMenu* menu, int valIdx)
@@ -117,25 +123,21 @@ void HCaptionControl::OnPopupMenuChoice(IPopupMenu* menu, int valIdx)
   mMenuOpen = false;
 }
 
-void HCaptionControl::FillContextMenu(IPopupMenu& menu)
-{
-  FillSharedContextMenu(menu);
-}
+void HCaptionControl::FillContextMenu(IPopupMenu& menu) { FillSharedContextMenu(menu); }
 
-void HCaptionControl::OnContextMenuChoice(int itemIdx)
-{
-  OnSharedContextChoice(itemIdx, *this);
-}
+void HCaptionControl::OnContextMenuChoice(int itemIdx) { OnSharedContextChoice(itemIdx, *this); }
 
 void HCaptionControl::OnMouseDrag(float, float, float, float dY, const IMouseMod& mod)
 {
   const IParam* p = GetParam(0);
-  if (!p) return;
+  if (!p)
+    return;
   SetValue(std::clamp(p->GetNormalized(), 0.0, 1.0), 0);
   const double gearing = (mod.S || mod.C) ? 40.0 : 4.0;
   const IRECT& r = GetRECT();
   const double height = r.T - r.B;
-  if (height == 0.0) return;
+  if (height == 0.0)
+    return;
   SetValue(GetValue(0) + dY / height / gearing, 0);
   SetDirty(true);
 }
@@ -152,13 +154,15 @@ void HCaptionControl::OnTextEntryDone(const char* str, int)
 {
   SetString(str ? str : "");
   SetDirty(true);
-  if (GetActionFunction()) GetActionFunction()(this);
+  if (GetActionFunction())
+    GetActionFunction()(this);
 }
 
 void HCaptionControl::OnMouseOver(float, float, const IMouseMod&)
 {
   IGui* ui = GetUI();
-  if (!ui || !GetParam(0) || HasEnumParam()) return;
+  if (!ui || !GetParam(0) || HasEnumParam())
+    return;
   mMouseIsOver = true;
   ui->SetMouseCursor(kCursorSizeNS);
   SetDirty(false);
@@ -166,9 +170,11 @@ void HCaptionControl::OnMouseOver(float, float, const IMouseMod&)
 
 void HCaptionControl::OnMouseOut()
 {
-  if (!mMouseIsOver) return;
+  if (!mMouseIsOver)
+    return;
   mMouseIsOver = false;
-  if (IGui* ui = GetUI()) ui->SetMouseCursor(kCursorArrow);
+  if (IGui* ui = GetUI())
+    ui->SetMouseCursor(kCursorArrow);
   SetDirty(false);
 }
 

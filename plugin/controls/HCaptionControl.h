@@ -18,8 +18,8 @@ public:
   using IMouseMod = plugkit::gui::IMouseMod;
 
   HCaptionControl(const IRECT& bounds, int paramIdx, const IText& text, const IVStyle& style, const char* label);
-  HCaptionControl(const IRECT& bounds, plugkit::gui::ControlActionFunc action, const IText& text,
-                  const IVStyle& style, const char* label);
+  HCaptionControl(const IRECT& bounds, plugkit::gui::ControlActionFunc action, const IText& text, const IVStyle& style,
+                  const char* label);
   ~HCaptionControl() override = default;
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;

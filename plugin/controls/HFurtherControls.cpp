@@ -63,9 +63,8 @@ void HThresholdKnobControl::DrawValueArc(IGui& g, float angle, float cx, float c
 // --- Edit box ------------------------------------------------------------------------------------
 
 HVEditBoxControl::HVEditBoxControl(const IRECT& bounds, int paramIdx, const IText& text, const IVStyle& style)
-  : HCaptionControl(bounds, paramIdx, text, style, "")
-{
-}
+    : HCaptionControl(bounds, paramIdx, text, style, "")
+{}
 
 void HVEditBoxControl::SetText(const char* text)
 {
@@ -88,7 +87,8 @@ void HVEditBoxControl::Draw(IGui& g)
 
 void HVEditBoxControl::OnMouseDblClick(float, float, const IMouseMod&)
 {
-  if (IGui* ui = GetUI()) ui->CreateTextEntry(*this, GetText(), GetRECT(), mStr.Get() ? mStr.Get() : "", -1);
+  if (IGui* ui = GetUI())
+    ui->CreateTextEntry(*this, GetText(), GetRECT(), mStr.Get() ? mStr.Get() : "", -1);
 }
 
 void HVEditBoxControl::OnTextEntryDone(const char* str, int)
@@ -96,35 +96,39 @@ void HVEditBoxControl::OnTextEntryDone(const char* str, int)
   mStr.Set(str ? str : "");
   // The address of the control's own text: meaningful only inside the editor's process.
   const char* text = mStr.Get();
-  if (auto* dlg = GetDelegate()) dlg->SendArbitraryMsgFromUI(99, GetParamIdx(), static_cast<int>(sizeof text), &text);
+  if (auto* dlg = GetDelegate())
+    dlg->SendArbitraryMsgFromUI(99, GetParamIdx(), static_cast<int>(sizeof text), &text);
   SetDirty(false);
 }
 
 // --- Group control ---------------------------------------------------------------------------------
 
 HVGroupControl::HVGroupControl(const IRECT& bounds, int paramIdx, const IText& text, const IVStyle& style)
-  : HVEditBoxControl(bounds, paramIdx, text, style)
-{
-}
+    : HVEditBoxControl(bounds, paramIdx, text, style)
+{}
 
 void HVGroupControl::SetGroupName(int index, const char* name)
 {
-  if (index >= 0 && index < kNumGroupNames) mGroupNames[index] = name ? name : "";
+  if (index >= 0 && index < kNumGroupNames)
+    mGroupNames[index] = name ? name : "";
 }
 
 int HVGroupControl::NameIndex() const
 {
   const IParam* p = GetParam(0);
-  if (!p) return -1;
+  if (!p)
+    return -1;
   const int i = p->Int();
   return i >= 0 && i < kNumGroupNames ? i : -1;
 }
 
 std::string HVGroupControl::NameOrDisplay(int i) const
 {
-  if (i >= 0 && i < kNumGroupNames && !mGroupNames[i].empty()) return mGroupNames[i];
+  if (i >= 0 && i < kNumGroupNames && !mGroupNames[i].empty())
+    return mGroupNames[i];
   const IParam* p = GetParam(0);
-  if (!p) return std::string();
+  if (!p)
+    return std::string();
   StringBuf s;
   p->GetDisplay(static_cast<double>(i), false, s, true);
   return s.Get();
@@ -137,7 +141,8 @@ void HVGroupControl::Draw(IGui& g)
   {
     const int i = NameIndex();
     // A value past the nine names shows its display text and stores nothing.
-    if (i >= 0 && mGroupNames[i].empty()) mGroupNames[i] = NameOrDisplay(i);
+    if (i >= 0 && mGroupNames[i].empty())
+      mGroupNames[i] = NameOrDisplay(i);
     std::string text = i >= 0 ? mGroupNames[i] : NameOrDisplay(p->Int());
     text += " ";
     text += p->GetLabel();
@@ -158,18 +163,21 @@ void HVGroupControl::OnMouseDown(float, float, const IMouseMod& mod)
   mMenu.Clear();
   const bool atZero = !p || p->Value() == 0.0;
   mMenu.AddItem("Edit", atZero ? IPopupMenu::Item::kDisabled : IPopupMenu::Item::kNoFlags);
-  if (IGui* ui = GetUI()) ui->CreatePopupMenu(*this, mMenu, GetRECT(), -1);
+  if (IGui* ui = GetUI())
+    ui->CreatePopupMenu(*this, mMenu, GetRECT(), -1);
 }
 
 void HVGroupControl::ShowValueMenu(int valIdx)
 {
   const IParam* p = GetParam(valIdx);
-  if (!p) return;
+  if (!p)
+    return;
   mMenu.Clear();
   const int current = p->Int();
   for (int i = 0; i < p->NDisplayTexts(); ++i)
     mMenu.AddItem(NameOrDisplay(i).c_str(), i == current ? IPopupMenu::Item::kChecked : IPopupMenu::Item::kNoFlags);
-  if (IGui* ui = GetUI()) ui->CreatePopupMenu(*this, mMenu, GetRECT(), valIdx);
+  if (IGui* ui = GetUI())
+    ui->CreatePopupMenu(*this, mMenu, GetRECT(), valIdx);
 }
 
 void HVGroupControl::OnPopupMenuChoice(IPopupMenu* menu, int valIdx)
@@ -187,7 +195,8 @@ void HVGroupControl::OnPopupMenuChoice(IPopupMenu* menu, int valIdx)
   {
     IControl::OnPopupMenuChoice(menu, valIdx);
     SetDirty(true);
-    if (const IParam* p = GetParam(0)) mStr.Set(NameOrDisplay(p->Int()).c_str());
+    if (const IParam* p = GetParam(0))
+      mStr.Set(NameOrDisplay(p->Int()).c_str());
     SetDirty(false);
   }
   mMenuOpen = false;
@@ -196,7 +205,8 @@ void HVGroupControl::OnPopupMenuChoice(IPopupMenu* menu, int valIdx)
 void HVGroupControl::OnTextEntryDone(const char* str, int)
 {
   const int i = NameIndex();
-  if (i >= 0) mGroupNames[i] = str ? str : "";
+  if (i >= 0)
+    mGroupNames[i] = str ? str : "";
   // The message is 24 bytes: the address of the name list (meaningful only inside the editor's
   // process), the number of names and the renamed index. Handing the address of a lone pointer
   // with that size would let the receiver read past it.
@@ -208,7 +218,8 @@ void HVGroupControl::OnTextEntryDone(const char* str, int)
   };
   static_assert(sizeof(GroupNamesMsg) == 24, "the message is 24 bytes");
   const GroupNamesMsg msg{static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mGroupNames)), kNumGroupNames, i};
-  if (auto* dlg = GetDelegate()) dlg->SendArbitraryMsgFromUI(0, GetParamIdx(), 24, &msg);
+  if (auto* dlg = GetDelegate())
+    dlg->SendArbitraryMsgFromUI(0, GetParamIdx(), 24, &msg);
   mStr.Set(str ? str : "");
   SetDirty(false);
 }
@@ -217,10 +228,19 @@ void HVGroupControl::OnTextEntryDone(const char* str, int)
 
 HVGraphDisplay::HVGraphDisplay(const IRECT& bounds, int numPoints, float xMin, float xMax, float yMin, float yMax,
                                bool xGrid, bool yGrid, bool logX, const IVStyle& style, bool fill)
-  : IControl(bounds), IVectorBase(style), mNumPoints(std::max(0, numPoints)),
-    mYValues(static_cast<size_t>(std::max(0, numPoints)), 0.f),
-    mXPositions(static_cast<size_t>(std::max(0, numPoints)), 0.f), mXMin(xMin), mXMax(xMax), mYMin(yMin),
-    mYMax(yMax), mXGrid(xGrid), mYGrid(yGrid), mLogX(logX), mFill(fill)
+    : IControl(bounds),
+      IVectorBase(style),
+      mNumPoints(std::max(0, numPoints)),
+      mYValues(static_cast<size_t>(std::max(0, numPoints)), 0.f),
+      mXPositions(static_cast<size_t>(std::max(0, numPoints)), 0.f),
+      mXMin(xMin),
+      mXMax(xMax),
+      mYMin(yMin),
+      mYMax(yMax),
+      mXGrid(xGrid),
+      mYGrid(yGrid),
+      mLogX(logX),
+      mFill(fill)
 {
   mOwnerControl = this;
   const float s = style.labelText.mSize;
@@ -229,7 +249,8 @@ HVGraphDisplay::HVGraphDisplay(const IRECT& bounds, int numPoints, float xMin, f
 
 void HVGraphDisplay::AddMark(std::vector<double>& marks, float v)
 {
-  if (std::find(marks.begin(), marks.end(), static_cast<double>(v)) == marks.end()) marks.push_back(v);
+  if (std::find(marks.begin(), marks.end(), static_cast<double>(v)) == marks.end())
+    marks.push_back(v);
 }
 
 void HVGraphDisplay::RemoveMark(std::vector<double>& marks, float v)
@@ -246,13 +267,16 @@ void HVGraphDisplay::SetNumPoints(int n)
 
 void HVGraphDisplay::SetValues(const double* values, bool linear)
 {
-  if (!values) return;
+  if (!values)
+    return;
   const float span = mYMax - mYMin;
   for (int i = 0; i < mNumPoints; ++i)
   {
     float a = static_cast<float>(values[i]);
-    if (!linear) a = static_cast<float>(std::log(std::fabs(a)) * 8.685889638065037);
-    if (std::isnan(a) || a < mYMin) a = mYMin;
+    if (!linear)
+      a = static_cast<float>(std::log(std::fabs(a)) * 8.685889638065037);
+    if (std::isnan(a) || a < mYMin)
+      a = mYMin;
     mYValues[static_cast<size_t>(i)] = span != 0.f ? (a - mYMin) / span : 0.f;
   }
   SetDirty(false);
@@ -260,10 +284,14 @@ void HVGraphDisplay::SetValues(const double* values, bool linear)
 
 bool HVGraphDisplay::Drawable() const
 {
-  if (mNumPoints < 2) return false;
-  if (mYGrid && static_cast<int>(mYMax - mYMin) < 1) return false;
-  if (mXGrid && !mLogX && static_cast<int>(mXMax - mXMin) < 1) return false;
-  if (mLogX && (mSampleRate / (2 * mNumPoints) < 1 || !(mXMax > 10.f))) return false;
+  if (mNumPoints < 2)
+    return false;
+  if (mYGrid && static_cast<int>(mYMax - mYMin) < 1)
+    return false;
+  if (mXGrid && !mLogX && static_cast<int>(mXMax - mXMin) < 1)
+    return false;
+  if (mLogX && (mSampleRate / (2 * mNumPoints) < 1 || !(mXMax > 10.f)))
+    return false;
   return mPlotBounds.W() > 0.f && mPlotBounds.H() > 0.f;
 }
 
@@ -273,7 +301,8 @@ void HVGraphDisplay::Draw(IGui& g)
   DrawBackground(g, r);
   // Shapes the axes cannot place draw the background only (no division by zero, no grid loop
   // that never advances).
-  if (!Drawable()) return;
+  if (!Drawable())
+    return;
   const IRECT& P = mPlotBounds;
   const float s = GetStyle().labelText.mSize;
   const IColor& line = GetColor(kFrame);
@@ -281,7 +310,8 @@ void HVGraphDisplay::Draw(IGui& g)
 
   const int n = mNumPoints;
   if (!mLogX)
-    for (int i = 0; i < n; ++i) mXPositions[static_cast<size_t>(i)] = static_cast<float>(i) / (n - 1);
+    for (int i = 0; i < n; ++i)
+      mXPositions[static_cast<size_t>(i)] = static_cast<float>(i) / (n - 1);
   else
   {
     const int b = mSampleRate / (2 * n);
@@ -289,14 +319,15 @@ void HVGraphDisplay::Draw(IGui& g)
     // The first bin (0 Hz) has no place on a log axis: it sits at the left edge.
     for (int i = 0; i < n; ++i)
       mXPositions[static_cast<size_t>(i)] =
-        i == 0 ? 0.f : static_cast<float>((std::log(static_cast<double>(i) * b) - std::log(10.0)) / denom);
+          i == 0 ? 0.f : static_cast<float>((std::log(static_cast<double>(i) * b) - std::log(10.0)) / denom);
   }
 
   if (mYGrid)
   {
     const float ySpan = mYMax - mYMin;
     int k = static_cast<int>(ySpan);
-    if (s + 4.f > P.H() / k) k = std::max(1, static_cast<int>(P.H() / (s + 4.f)));
+    if (s + 4.f > P.H() / k)
+      k = std::max(1, static_cast<int>(P.H() / (s + 4.f)));
     for (int i = 0; i <= k; ++i)
     {
       const float y = static_cast<float>(static_cast<int>(P.T + P.H() * i / k));
@@ -319,7 +350,8 @@ void HVGraphDisplay::Draw(IGui& g)
       const float xSpan = mXMax - mXMin;
       const int c = static_cast<int>(P.W() / static_cast<int>(xSpan));
       if (c > 0)
-        for (float x = P.L; x < P.R; x += static_cast<float>(c)) g.DrawLine(line, x, r.B, x, r.T);
+        for (float x = P.L; x < P.R; x += static_cast<float>(c))
+          g.DrawLine(line, x, r.B, x, r.T);
       for (double m : mXMarks)
       {
         const float x = static_cast<float>(static_cast<int>(r.L + r.W() * std::fabs(m / xSpan)));
@@ -329,7 +361,7 @@ void HVGraphDisplay::Draw(IGui& g)
     else
     {
       const double denom = std::log(mXMax) - std::log(10.0);
-      for (double d = 10.0; ; d *= 10.0)
+      for (double d = 10.0;; d *= 10.0)
       {
         for (int i = 1; i <= 9; ++i)
         {
@@ -342,7 +374,8 @@ void HVGraphDisplay::Draw(IGui& g)
             g.DrawText(GetStyle().labelText, num, IRECT(x, r.B - 2.f * s, x + len * s, r.B));
           }
         }
-        if (!(mXMax >= 9.0 * d) || d > 1e12) break;
+        if (!(mXMax >= 9.0 * d) || d > 1e12)
+          break;
       }
     }
   }
@@ -351,7 +384,8 @@ void HVGraphDisplay::Draw(IGui& g)
   g.DrawDataPlot(GetColor(kForeground), P, mYValues.data(), n, mXPositions.data(), GetBlend(), 2.f, mFill);
   g.PathClear();
 
-  if (GetStyle().drawFrame) g.DrawRect(line, GetWidgetRect(), nullptr, GetStyle().frameThickness);
+  if (GetStyle().drawFrame)
+    g.DrawRect(line, GetWidgetRect(), nullptr, GetStyle().frameThickness);
 }
 
 } // namespace korvel

@@ -129,10 +129,26 @@ public:
   void SetValues(const double* values, bool linear);
   void SetNumPoints(int n);
   void SetSampleRate(int rate) { mSampleRate = rate; }
-  void SetXMin(float v) { mXMin = v; SetDirty(false); }
-  void SetXMax(float v) { mXMax = v; SetDirty(false); }
-  void SetYMin(float v) { mYMin = v; SetDirty(false); }
-  void SetYMax(float v) { mYMax = v; SetDirty(false); }
+  void SetXMin(float v)
+  {
+    mXMin = v;
+    SetDirty(false);
+  }
+  void SetXMax(float v)
+  {
+    mXMax = v;
+    SetDirty(false);
+  }
+  void SetYMin(float v)
+  {
+    mYMin = v;
+    SetDirty(false);
+  }
+  void SetYMax(float v)
+  {
+    mYMax = v;
+    SetDirty(false);
+  }
   void AddXMark(float v) { AddMark(mXMarks, v); }
   void RemoveXMark(float v) { RemoveMark(mXMarks, v); }
   void ClearXMarks() { mXMarks.clear(); }

@@ -31,7 +31,8 @@ void HSharedControl::OnSharedMenuChoice(IPopupMenu* menu, int valIdx, IControl& 
   {
     *flag = !*flag;
     const uint8_t byte = *flag ? 1 : 0;
-    if (auto* dlg = owner.GetDelegate()) dlg->SendArbitraryMsgFromUI(k, owner.GetParamIdx(), 1, &byte);
+    if (auto* dlg = owner.GetDelegate())
+      dlg->SendArbitraryMsgFromUI(k, owner.GetParamIdx(), 1, &byte);
   }
   owner.SetDirty(false);
   mMenuOpen = false;
@@ -40,12 +41,14 @@ void HSharedControl::OnSharedMenuChoice(IPopupMenu* menu, int valIdx, IControl& 
 void HSharedControl::FillSharedContextMenu(IPopupMenu& menu)
 {
   BuildContextMenu();
-  for (int i = 0; i < mMenu.NItems(); ++i) menu.AddItem(mMenu.GetItemText(i), mMenu.GetItem(i)->GetFlags());
+  for (int i = 0; i < mMenu.NItems(); ++i)
+    menu.AddItem(mMenu.GetItemText(i), mMenu.GetItem(i)->GetFlags());
 }
 
 void HSharedControl::OnSharedContextChoice(int itemIdx, IControl& owner)
 {
-  if (!mMenuOpen) return;
+  if (!mMenuOpen)
+    return;
   if (itemIdx >= 0 && itemIdx < mMenu.NItems())
   {
     mMenu.SetChosenItemIdx(itemIdx);
@@ -60,12 +63,14 @@ void HSharedControl::OpenSharedMenu(IControl& owner, float x, float y)
 {
   BuildContextMenu();
   const IRECT& r = owner.GetRECT();
-  if (IGui* ui = owner.GetUI()) ui->CreatePopupMenu(owner, mMenu, IRECT(x, y - r.H(), x + r.W(), y), -1);
+  if (IGui* ui = owner.GetUI())
+    ui->CreatePopupMenu(owner, mMenu, IRECT(x, y - r.H(), x + r.W(), y), -1);
 }
 
 void HSharedControl::DrawIndicator(IGui& g, int x, int y) const
 {
-  if (!mSendToGroup && !mSendToAll) return;
+  if (!mSendToGroup && !mSendToAll)
+    return;
   const IColor c = mSendToAll ? IColor(255, 67, 205, 255) : IColor(255, 255, 205, 67);
   g.FillCircle(c, static_cast<float>(x), static_cast<float>(y), 5.f);
 }

@@ -16,7 +16,8 @@ IPattern WithStops(IPattern p, std::initializer_list<IColorStop> stops)
 {
   for (const IColorStop& s : stops)
   {
-    if (p.NStops() >= 16) break;
+    if (p.NStops() >= 16)
+      break;
     p.AddStop(s.mColor, s.mOffset);
   }
   return p;
@@ -50,8 +51,13 @@ IPattern MakeRadialGradient(float x, float y, float radius, std::initializer_lis
 // --- HVMeter ---------------------------------------------------------------------------------
 
 HVMeter::HVMeter(const IRECT& bounds, const IVStyle& style, float minDB, float maxDB, bool showScale, bool shaded)
-  : IControl(bounds), IVectorBase(style), mMinDB(minDB), mMaxDB(maxDB), mLevel(minDB), mShowScale(showScale),
-    mShaded(shaded)
+    : IControl(bounds),
+      IVectorBase(style),
+      mMinDB(minDB),
+      mMaxDB(maxDB),
+      mLevel(minDB),
+      mShowScale(showScale),
+      mShaded(shaded)
 {
   mOwnerControl = this;
 }
@@ -60,22 +66,27 @@ void HVMeter::SetLevel(double dB)
 {
   // A NaN would stick in the smoothing and the peak for good: it counts as silence.
   double v = std::isnan(dB) ? mMinDB : dB;
-  if (v < mMinDB) v = mMinDB;
-  if (v > mMaxDB) v = mMaxDB;
-  if (v > 0.0) v = 0.0;
+  if (v < mMinDB)
+    v = mMinDB;
+  if (v > mMaxDB)
+    v = mMaxDB;
+  if (v > 0.0)
+    v = 0.0;
   mLevel = v;
   if (mInverted ? v < mPeakDB : v > mPeakDB)
   {
     mPeakDB = v;
     mPeakChanged = true;
   }
-  if (!IsDisabled() && !IsHidden()) SetDirty(false);
+  if (!IsDisabled() && !IsHidden())
+    SetDirty(false);
 }
 
 void HVMeter::AddMark(float dB)
 {
   const double v = dB;
-  if (std::find(mMarks.begin(), mMarks.end(), v) == mMarks.end()) mMarks.push_back(v);
+  if (std::find(mMarks.begin(), mMarks.end(), v) == mMarks.end())
+    mMarks.push_back(v);
 }
 
 void HVMeter::RemoveMark(float dB)
@@ -111,8 +122,10 @@ void HVMeter::StepPeakHold(int fps)
 
 const IColor& HVMeter::ZoneColor(double dB) const
 {
-  if (dB < mZone1DB) return GetColor(kForeground);
-  if (dB < mZone2DB) return GetColor(kExtra1);
+  if (dB < mZone1DB)
+    return GetColor(kForeground);
+  if (dB < mZone2DB)
+    return GetColor(kExtra1);
   return GetColor(kExtra2);
 }
 
@@ -123,7 +136,8 @@ void HVMeter::Draw(IGui& g)
   mMeterBlend.mWeight = IsDisabled() ? 0.4f : 1.f;
   DrawBackground(g, r);
   // A scale narrower than one dB places nothing: only the background.
-  if (!RangeUsable()) return;
+  if (!RangeUsable())
+    return;
 
   const float z1 = static_cast<float>(r.T + H * Pos(mZone1DB));
   const float z2 = static_cast<float>(r.T + H * Pos(mZone2DB));
@@ -153,7 +167,8 @@ void HVMeter::Draw(IGui& g)
   const float py = static_cast<float>(static_cast<int>(r.T + H * p));
   g.DrawLine(ZoneColor(mPeakDB), r.L, py, r.R, py, &mMeterBlend, 2.f);
 
-  if (!mShowScale) return;
+  if (!mShowScale)
+    return;
   const IText& label = GetStyle().labelText;
   const float s = label.mSize;
   char num[16];
@@ -192,9 +207,8 @@ void HVMeter::Draw(IGui& g)
 // --- HVMeterRadial -------------------------------------------------------------------------
 
 HVMeterRadial::HVMeterRadial(const IRECT& bounds, const IVStyle& style, float minDB, float maxDB, bool showScale)
-  : HVMeter(bounds, style, minDB, maxDB, showScale, true)
-{
-}
+    : HVMeter(bounds, style, minDB, maxDB, showScale, true)
+{}
 
 void HVMeterRadial::Draw(IGui& g)
 {
@@ -204,7 +218,8 @@ void HVMeterRadial::Draw(IGui& g)
   const float cy = (r.T + r.B) / 2.f;
   mMeterBlend.mWeight = IsDisabled() ? 0.4f : 1.f;
   DrawBackground(g, r);
-  if (!RangeUsable() || H <= 0.f || W <= 0.f) return;
+  if (!RangeUsable() || H <= 0.f || W <= 0.f)
+    return;
 
   const double theta = std::atan(W / (H / 2.f)) * 180.0 / 3.14159265358979323846;
   const float cx = mFlipped ? r.L : r.R;
@@ -214,8 +229,7 @@ void HVMeterRadial::Draw(IGui& g)
   const double bottom = mFlipped ? a2 : a1;
   auto angle = [&](double x) { return mFlipped ? a1 + x * (a2 - a1) : a2 - x * (a2 - a1); };
   auto arc = [&](const IColor& c, double from, double to, const IBlend* blend) {
-    g.FillArc(c, cx, cy, W, static_cast<float>(std::min(from, to)), static_cast<float>(std::max(from, to)),
-              blend);
+    g.FillArc(c, cx, cy, W, static_cast<float>(std::min(from, to)), static_cast<float>(std::max(from, to)), blend);
   };
 
   arc(GetColor(kForeground), a1, a2, &mMeterBlend);
@@ -243,7 +257,8 @@ void HVMeterRadial::Draw(IGui& g)
   g.PathFill(MakeRadialGradient(cx, cy, W, {{IColor(0, 0, 0, 0), 0.3f}, {IColor(255, 32, 32, 32), 1.f}}),
              IFillOptions());
 
-  if (!marks) return;
+  if (!marks)
+    return;
   const IText& label = GetStyle().labelText;
   const float s = label.mSize;
   char num[16];
@@ -259,9 +274,8 @@ void HVMeterRadial::Draw(IGui& g)
 // --- HVUMeter --------------------------------------------------------------------------------
 
 HVUMeter::HVUMeter(const IRECT& bounds, const IVStyle& style)
-  : IControl(bounds), mBarHeight(static_cast<int>(std::lround((bounds.B - bounds.T) / 2.0 - 8.0))), mStyle(style)
-{
-}
+    : IControl(bounds), mBarHeight(static_cast<int>(std::lround((bounds.B - bounds.T) / 2.0 - 8.0))), mStyle(style)
+{}
 
 void HVUMeter::SetChannelLevel(double amplitude, int channel)
 {
@@ -284,7 +298,8 @@ void HVUMeter::Draw(IGui& g)
     mPeakHoldFrames = 2 * fps;
   }
   const IRECT bars[2] = {IRECT(r.L, r.T, r.R, r.T + H / 2.f - 8.f), IRECT(r.L, r.T + H / 2.f + 8.f, r.R, r.B)};
-  for (const IRECT& b : bars) g.FillRect(mStyle.GetColor(kBackground), b);
+  for (const IRECT& b : bars)
+    g.FillRect(mStyle.GetColor(kBackground), b);
 
   const double zeroLen = std::round(std::min(W, W / 1.5));
   for (int c = 0; c < 2; ++c)
@@ -307,7 +322,8 @@ void HVUMeter::Draw(IGui& g)
     }
   }
 
-  if (IsHidden()) return;
+  if (IsHidden())
+    return;
   const IColor tick(255, 120, 120, 120);
   char num[16];
   for (int m : mScaleMarks)

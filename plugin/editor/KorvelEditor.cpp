@@ -85,7 +85,8 @@ IVStyle FileButtonStyle()
 // loop stops redrawing the button on every frame.
 void FootswitchAnimation(IControl* control)
 {
-  if (control->AnimationProgress() < 1.0) return;
+  if (control->AnimationProgress() < 1.0)
+    return;
   control->SetValue(0.0);
   control->SetDirty(false);
   control->EndAnimation();
@@ -96,7 +97,8 @@ const char* FileNamePart(const char* path)
 {
   const char* name = path;
   for (const char* p = path; *p; ++p)
-    if (*p == '/' || *p == '\\') name = p + 1;
+    if (*p == '/' || *p == '\\')
+      name = p + 1;
   return name;
 }
 
@@ -111,20 +113,24 @@ void KorvelGravelstomp::FootswitchAction(IControl* control)
 
 void KorvelGravelstomp::AboutAction(IControl* control)
 {
-  if (IGui* ui = control->GetUI()) ui->ShowMessageBox(kAboutText, kAboutNotice, kMB_OK, nullptr);
+  if (IGui* ui = control->GetUI())
+    ui->ShowMessageBox(kAboutText, kAboutNotice, kMB_OK, nullptr);
 }
 
 void KorvelGravelstomp::LoadAction(IControl* control)
 {
   ClickSplashAction(control);
   IGui* ui = control->GetUI();
-  if (!ui) return;
+  if (!ui)
+    return;
   mLoadMenu.Clear();
   mLoadMenu.AddItem("Load custom preset");
   mLoadMenu.AddSeparator();
-  for (int i = 0; i < NPresets(); ++i) mLoadMenu.AddItem(GetPresetName(i));
+  for (int i = 0; i < NPresets(); ++i)
+    mLoadMenu.AddItem(GetPresetName(i));
   mLoadMenu.SetFunction([this, ui](IPopupMenu* menu) {
-    if (!menu) return;
+    if (!menu)
+      return;
     const int k = menu->GetChosenItemIdx();
     if (k == 0)
     {
@@ -147,10 +153,12 @@ void KorvelGravelstomp::SaveAction(IControl* control)
 {
   ClickSplashAction(control);
   IGui* ui = control->GetUI();
-  if (!ui) return;
+  if (!ui)
+    return;
   StringBuf fileName(FileNamePart(mLastPresetPath.Get()));
   ui->PromptForFile(fileName, mLastPresetPath, kFileSave, "fxp");
-  if (fileName.GetLength() == 0) return;
+  if (fileName.GetLength() == 0)
+    return;
   mLastPresetPath.Set(fileName.Get());
   SendArbitraryMsgFromUI(kMsgTagSavePresetFile, -1, mLastPresetPath.GetLength() + 1, mLastPresetPath.Get());
 }
@@ -177,16 +185,18 @@ void KorvelGravelstomp::LayoutEditor(IGui* g)
   const ISVG ts9Led = g->LoadSVG("TS9-led.svg");
   auto knob = [g](const IRECT& r, const ISVG& svg, int param, bool bubble) {
     IControl* c = g->AttachControl(new ISVGKnobControl(r, svg, param));
-    if (bubble) c->SetActionFunction(BubbleAboveAction);
+    if (bubble)
+      c->SetActionFunction(BubbleAboveAction);
     return c;
   };
   knob(IRECT(21, 36, 66, 81), ts9Knob, kParamPedalDrive, true);
   knob(IRECT(127, 36, 172, 81), ts9Knob, kParamPedalLevel, true);
   knob(IRECT(73, 92, 118, 137), ts9Knob, kParamPedalTone, true);
   IControl* led = g->AttachControl(new ISVGControl(IRECT(88, 18, 104, 34), ts9Led), kCtrlTagLED);
-  if (GetParam(kParamPedalEnabled)->Value() < 0.5) led->Hide(true);
-  g->AttachControl(new ISVGButtonControl(IRECT(32, 231, 160, 313),
-                                         [this](IControl* c) { FootswitchAction(c); }, ts9Button, ts9ButtonOff));
+  if (GetParam(kParamPedalEnabled)->Value() < 0.5)
+    led->Hide(true);
+  g->AttachControl(new ISVGButtonControl(
+      IRECT(32, 231, 160, 313), [this](IControl* c) { FootswitchAction(c); }, ts9Button, ts9ButtonOff));
 
   const ISVG jc77Knob = g->LoadSVG("JC77-knob.svg");
   knob(IRECT(231, 41, 295, 105), jc77Knob, kParamAmpDistortion, true);
@@ -218,23 +228,25 @@ void KorvelGravelstomp::LayoutEditor(IGui* g)
   caption(IRECT(629, 272, 677, 294), kParamRoomSize);
   caption(IRECT(731, 272, 779, 294), kParamReverbAmount);
 
-  g->AttachControl(new IVButtonControl(IRECT(0, 338, 219, 396), [this](IControl* c) { AboutAction(c); }, "",
-                                       HiddenButtonStyle(), false, false, kRectangle));
+  g->AttachControl(new IVButtonControl(
+      IRECT(0, 338, 219, 396), [this](IControl* c) { AboutAction(c); }, "", HiddenButtonStyle(), false, false,
+      kRectangle));
   g->AttachControl(new IURLControl(IRECT(225, 347, 296, 392), "", kDesignerURL, DEFAULT_TEXT, kClear,
                                    IColor(255, 255, 255, 255), kClear));
 
   const IVStyle fileStyle = FileButtonStyle();
-  g->AttachControl(new IVButtonControl(IRECT(600, 348, 680, 388), [this](IControl* c) { LoadAction(c); }, "LOAD",
-                                       fileStyle, true, true, kRectangle));
-  g->AttachControl(new IVButtonControl(IRECT(692, 348, 772, 388), [this](IControl* c) { SaveAction(c); }, "SAVE",
-                                       fileStyle, true, true, kRectangle));
+  g->AttachControl(new IVButtonControl(
+      IRECT(600, 348, 680, 388), [this](IControl* c) { LoadAction(c); }, "LOAD", fileStyle, true, true, kRectangle));
+  g->AttachControl(new IVButtonControl(
+      IRECT(692, 348, 772, 388), [this](IControl* c) { SaveAction(c); }, "SAVE", fileStyle, true, true, kRectangle));
 }
 
 void KorvelGravelstomp::OnParamChangeUI(int paramIdx, EParamSource source)
 {
   (void)source;
   IGui* ui = GetUI();
-  if (!ui || paramIdx != kParamDelaySync) return;
+  if (!ui || paramIdx != kParamDelaySync)
+    return;
   const bool sync = GetParam(kParamDelaySync)->Value() >= 0.5;
   ui->ForMatchingControls(kParamDelayNoteLeft, [sync](IControl* c) { c->Hide(!sync); });
   ui->ForMatchingControls(kParamDelayNoteRight, [sync](IControl* c) { c->Hide(!sync); });
@@ -242,15 +254,13 @@ void KorvelGravelstomp::OnParamChangeUI(int paramIdx, EParamSource source)
   ui->ForMatchingControls(kParamDelayTimeRight, [sync](IControl* c) { c->Hide(sync); });
 }
 
-void KorvelGravelstomp::OnEditorOpened()
-{
-  PushAllParamValuesToUI();
-}
+void KorvelGravelstomp::OnEditorOpened() { PushAllParamValuesToUI(); }
 
 void KorvelGravelstomp::OnIdle()
 {
   IGui* ui = GetUI();
-  if (!ui) return;
+  if (!ui)
+    return;
   if (IControl* led = ui->GetControlWithTag(kCtrlTagLED))
   {
     led->Hide(GetParam(kParamPedalEnabled)->Value() < 0.5);

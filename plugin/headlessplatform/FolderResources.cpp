@@ -26,7 +26,8 @@ bool FileExists(const std::string& path)
 bool FindInFolder(const std::string& folder, const char* name, std::string& found)
 {
   DIR* dir = opendir(folder.c_str());
-  if (!dir) return false;
+  if (!dir)
+    return false;
   bool ok = false;
   while (dirent* e = readdir(dir))
   {
@@ -50,7 +51,8 @@ EResourceSource LocateResource(const char* name, const char* type, StringBuf& lo
   (void)bundleID;
   (void)module;
   (void)sharedSubPath;
-  if (!name || !name[0]) return kNotFound;
+  if (!name || !name[0])
+    return kNotFound;
   if (FileExists(name))
   {
     location.Set(name);
@@ -58,7 +60,8 @@ EResourceSource LocateResource(const char* name, const char* type, StringBuf& lo
   }
   const char* base = name;
   for (const char* p = name; *p; ++p)
-    if (*p == '/' || *p == '\\') base = p + 1;
+    if (*p == '/' || *p == '\\')
+      base = p + 1;
   const std::string folders = KORVEL_RESOURCE_DIRS;
   size_t start = 0;
   while (start <= folders.size())
@@ -71,7 +74,8 @@ EResourceSource LocateResource(const char* name, const char* type, StringBuf& lo
       location.Set(found.c_str());
       return kFilePath;
     }
-    if (end == std::string::npos) break;
+    if (end == std::string::npos)
+      break;
     start = end + 1;
   }
   return kNotFound;

@@ -25,9 +25,9 @@ vst2::VstInt32 SpeakerArrangementType(int nChannels)
 } // namespace
 
 IPluginVST2::IPluginVST2(const InstanceInfo& info, const PluginConfig& config, EPluginApi /*api*/)
-: IPluginAPIBase(config, kAPIVST2)
-, IPluginProcessor(config, kAPIVST2)
-, mHostCallback(reinterpret_cast<vst2::audioMasterCallback>(info.mHostCallback))
+    : IPluginAPIBase(config, kAPIVST2),
+      IPluginProcessor(config, kAPIVST2),
+      mHostCallback(reinterpret_cast<vst2::audioMasterCallback>(info.mHostCallback))
 {
   mAEffect.magic = vst2::kEffectMagic;
   mAEffect.dispatcher = &IPluginVST2::VSTDispatcher;

@@ -8,7 +8,7 @@
 
 namespace plugkit {
 
-constexpr int32_t kVST2ChunkMagic = 0x70666674;  // 'pfft': bytes 74 66 66 70 in the chunk
+constexpr int32_t kVST2ChunkMagic = 0x70666674; // 'pfft': bytes 74 66 66 70 in the chunk
 constexpr int32_t kVST2ChunkVersion = 0x00010000;
 constexpr int kVST2ChunkHeaderSize = 8;
 

@@ -21,7 +21,7 @@ namespace {
 
 constexpr VstIntPtr kVendorAnswer = 0xbeef;
 constexpr VstIntPtr kCockosAnswer = 0xbeef0000;
-constexpr VstIntPtr kIdentifyAnswer = 0x4E764566;  // 'NvEf'
+constexpr VstIntPtr kIdentifyAnswer = 0x4E764566; // 'NvEf'
 constexpr VstIntPtr kVstVersion = 2400;
 /** What a host gives for its product string and for the vendor-specific display and parsing
  * texts: the published label length. */
@@ -93,8 +93,7 @@ VstIntPtr IPluginVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
     case effGetChunk: return GetChunk(index != 0, ptr);
     case effSetChunk: return SetChunk(index != 0, value, ptr);
     case effProcessEvents: return ProcessEvents(static_cast<const VstEvents*>(ptr));
-    case effCanBeAutomated:
-      return ValidParamIdx(index) && GetParam(index)->GetCanAutomate() ? 1 : 0;
+    case effCanBeAutomated: return ValidParamIdx(index) && GetParam(index)->GetCanAutomate() ? 1 : 0;
     case effString2Parameter: return String2Parameter(index, static_cast<const char*>(ptr));
     case effGetInputProperties: return GetPinProperties(kInput, index, static_cast<VstPinProperties*>(ptr));
     case effGetOutputProperties: return GetPinProperties(kOutput, index, static_cast<VstPinProperties*>(ptr));
@@ -106,8 +105,7 @@ VstIntPtr IPluginVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
     case effVendorSpecific: return VendorSpecific(index, value, ptr, opt);
     case effCanDo: return CanDo(static_cast<const char*>(ptr));
     case effGetTailSize: return GetTailSize();
-    case effGetParameterProperties:
-      return GetParameterProperties(index, static_cast<VstParameterProperties*>(ptr));
+    case effGetParameterProperties: return GetParameterProperties(index, static_cast<VstParameterProperties*>(ptr));
     case effGetVstVersion: return kVstVersion;
     case effGetMidiKeyName:
     {
@@ -142,9 +140,7 @@ VstIntPtr IPluginVST2::DispatchTexts(VstInt32 opcode, VstInt32 index, VstIntPtr 
         OnPresetListChanged();
       }
       return 0;
-    case effGetProgramName:
-      CopyTextToHost(text, GetPresetName(GetCurrentPresetIdx()), kVstMaxProgNameLen);
-      return 0;
+    case effGetProgramName: CopyTextToHost(text, GetPresetName(GetCurrentPresetIdx()), kVstMaxProgNameLen); return 0;
     case effGetProgramNameIndexed:
       if (!text)
         return 0;
@@ -416,7 +412,7 @@ VstIntPtr IPluginVST2::VendorSpecific(VstInt32 index, VstIntPtr value, void* ptr
   {
     const IParam* param = GetParam(paramIdx);
     const bool twoState = param->Type() == kTypeBool ||
-                          ((param->Type() == kTypeInt || param->Type() == kTypeEnum) && param->GetRange() < 1.5);
+        ((param->Type() == kTypeInt || param->Type() == kTypeEnum) && param->GetRange() < 1.5);
     if (twoState)
       return kVendorAnswer;
   }

@@ -27,11 +27,11 @@ int32_t KeyOfCharacter(int32_t character)
 int32_t TranslateVstKeyCode(int32_t vstKeyCode, int32_t character)
 {
   if (vstKeyCode >= 24 && vstKeyCode <= 33)
-    return 96 + (vstKeyCode - 24);  // numeric keypad 0 to 9
+    return 96 + (vstKeyCode - 24); // numeric keypad 0 to 9
   if (vstKeyCode >= 34 && vstKeyCode <= 39)
-    return 106 + (vstKeyCode - 34);  // multiply, add, separator, subtract, decimal, divide
+    return 106 + (vstKeyCode - 34); // multiply, add, separator, subtract, decimal, divide
   if (vstKeyCode >= 40 && vstKeyCode <= 51)
-    return 112 + (vstKeyCode - 40);  // F1 to F12
+    return 112 + (vstKeyCode - 40); // F1 to F12
   switch (vstKeyCode)
   {
     case 0:

@@ -10,12 +10,12 @@ using namespace vst2;
 namespace {
 
 /** Time request: musical position, tempo, bars, cycle and time signature. */
-constexpr VstIntPtr kTimeRequest = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid |
-                                   kVstTimeSigValid;
+constexpr VstIntPtr kTimeRequest =
+    kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
 
 ITransportInfo TransportFrom(const VstTimeInfo* info)
 {
-  ITransportInfo t;  // the defaults: 120 BPM, 4/4, positions -1, stopped
+  ITransportInfo t; // the defaults: 120 BPM, 4/4, positions -1, stopped
   if (!info)
     return t;
   t.mSamplePos = info->samplePos;

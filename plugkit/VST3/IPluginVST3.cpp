@@ -17,9 +17,7 @@ namespace sv = Steinberg::Vst;
 namespace plugkit {
 
 IPluginVST3::IPluginVST3(const InstanceInfo& /*info*/, const PluginConfig& config, EPluginApi /*api*/)
-: IPluginAPIBase(config, kAPIVST3)
-, IPluginVST3ProcessorBase(config, *this)
-, IPluginVST3ControllerBase(parameters)
+    : IPluginAPIBase(config, kAPIVST3), IPluginVST3ProcessorBase(config, *this), IPluginVST3ControllerBase(parameters)
 {
   // The idle timer starts at initialize, not here: where the timer ticks on a thread of its
   // own, a tick would otherwise reach the object while the product's constructor still runs.
@@ -60,7 +58,8 @@ tresult PLUGIN_API IPluginVST3::initialize(FUnknown* context)
     SetupParameters(*this, *this, mParamGroups, IsInstrument(), DoesMidiIn());
 
     sv::IHostApplication* app = nullptr;
-    if (context && context->queryInterface(sv::IHostApplication::iid, reinterpret_cast<void**>(&app)) == kResultOk && app)
+    if (context && context->queryInterface(sv::IHostApplication::iid, reinterpret_cast<void**>(&app)) == kResultOk &&
+        app)
     {
       if (GetHost() == kHostUninit)
       {
@@ -94,7 +93,7 @@ tresult PLUGIN_API IPluginVST3::terminate()
 }
 
 tresult PLUGIN_API IPluginVST3::setBusArrangements(sv::SpeakerArrangement* inputs, int32 numIns,
-                                                  sv::SpeakerArrangement* outputs, int32 numOuts)
+                                                   sv::SpeakerArrangement* outputs, int32 numOuts)
 {
   return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
     return SetBusArrangements(*this, inputs, numIns, outputs, numOuts) ? kResultTrue : kResultFalse;
@@ -111,9 +110,8 @@ uint32 PLUGIN_API IPluginVST3::getTailSamples() { return static_cast<uint32>(Get
 
 tresult PLUGIN_API IPluginVST3::setupProcessing(sv::ProcessSetup& setup)
 {
-  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
-    return SetupProcessing(setup, processSetup) ? kResultTrue : kResultFalse;
-  });
+  return vst3::Guarded<tresult>(
+      kInternalError, [&]() -> tresult { return SetupProcessing(setup, processSetup) ? kResultTrue : kResultFalse; });
 }
 
 tresult PLUGIN_API IPluginVST3::setProcessing(TBool state)
@@ -211,7 +209,7 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
         break;
       const int sizeBefore = chunk.Size();
       if (chunk.PutBytes(block, got) == sizeBefore)
-        break;  // out of memory: what was read so far is all there is
+        break; // out of memory: what was read so far is all there is
     }
 
     // Kept so that a state without its bypass word leaves the plug-in as it was.
@@ -399,9 +397,8 @@ void IPluginVST3::NotifyHostParamInfoChanged()
 
 tresult PLUGIN_API IPluginVST3::setChannelContextInfos(sv::IAttributeList* list)
 {
-  return vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
-    return SetChannelContextInfos(list) ? kResultTrue : kResultFalse;
-  });
+  return vst3::Guarded<tresult>(kInternalError,
+                                [&]() -> tresult { return SetChannelContextInfos(list) ? kResultTrue : kResultFalse; });
 }
 
 void IPluginVST3::GetChannelColor(int& red, int& green, int& blue) const
@@ -427,7 +424,7 @@ tresult PLUGIN_API IPluginVST3::getProgramName(sv::ProgramListID listId, int32 p
 }
 
 tresult PLUGIN_API IPluginVST3::getMidiControllerAssignment(int32 busIndex, int16 channel, sv::CtrlNumber controller,
-                                                           sv::ParamID& id)
+                                                            sv::ParamID& id)
 {
   if (busIndex != 0 || channel > 0)
     return kResultFalse;

@@ -20,7 +20,7 @@ void IPluginVST3ControllerBase::SetupParameters(IPluginBase& plug, sv::EditContr
   if (!isInstrument)
   {
     mBypassParameter = new IPluginVST3BypassParameter();
-    mParameters.addParameter(mBypassParameter);  // the container owns it
+    mParameters.addParameter(mBypassParameter); // the container owns it
   }
 
   controller.addUnit(new sv::Unit(STR16("Root"), sv::kRootUnitId, sv::kNoParentUnitId, sv::kNoProgramListId));

@@ -25,8 +25,8 @@ public:
   /** The bypass parameter (effects only), the units of the parameter groups (appended to
    * groups), one controller parameter per framework parameter, and with MIDI input the MIDI
    * controller parameters. */
-  void SetupParameters(IPluginBase& plug, Steinberg::Vst::EditControllerEx1& controller,
-                       PtrArray<const char>& groups, bool isInstrument, bool midiIn);
+  void SetupParameters(IPluginBase& plug, Steinberg::Vst::EditControllerEx1& controller, PtrArray<const char>& groups,
+                       bool isInstrument, bool midiIn);
   /** False only for a null list; keys the list lacks (or texts of unusable length) leave the
    * stored values alone. */
   bool SetChannelContextInfos(Steinberg::Vst::IAttributeList* list);

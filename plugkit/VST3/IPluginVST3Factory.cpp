@@ -19,7 +19,7 @@ std::atomic<VST3CreatePluginFunc> gCreatePlugin{nullptr};
 
 Mutex& CreationLock()
 {
-  static Mutex lock;  // made once, thread-safe; gone at process exit
+  static Mutex lock; // made once, thread-safe; gone at process exit
   return lock;
 }
 

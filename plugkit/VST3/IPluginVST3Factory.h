@@ -22,7 +22,7 @@ struct VST3ModuleDescription
   uint32_t classIdWords[4] = {};
   const char* className = "";
   const char* category = "Audio Module Class";
-  uint32_t classFlags = 2;  // simple mode supported
+  uint32_t classFlags = 2; // simple mode supported
   const char* subCategories = "Fx";
   const char* classVendor = "";
   const char* version = "";

@@ -72,8 +72,8 @@ ParamValue IPluginVST3Parameter::toNormalized(ParamValue plain) const
 }
 
 IPluginVST3BypassParameter::IPluginVST3BypassParameter()
-: StringListParameter(STR16("Bypass"), kId, nullptr,
-                      ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsBypass)
+    : StringListParameter(STR16("Bypass"), kId, nullptr,
+                          ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsBypass)
 {
   appendString(STR16("off"));
   appendString(STR16("on"));

@@ -46,18 +46,18 @@ sv::SpeakerArrangement SpeakerArrangementForChannels(int n)
 {
   switch (n)
   {
-  case 1: return 0x80000;
-  case 2: return 0x3;
-  case 3: return 0x7;
-  case 4: return 0xF00000;
-  case 5: return 0x37;
-  case 6: return 0x3F;
-  case 7: return 0xF7;
-  case 8: return 0x63F;
-  case 9: return 0x7C000F00000ull;
-  case 10: return 0x300063F;
-  case 16: return 0x3FFC000F00000ull;
-  default: return 0;
+    case 1: return 0x80000;
+    case 2: return 0x3;
+    case 3: return 0x7;
+    case 4: return 0xF00000;
+    case 5: return 0x37;
+    case 6: return 0x3F;
+    case 7: return 0xF7;
+    case 8: return 0x63F;
+    case 9: return 0x7C000F00000ull;
+    case 10: return 0x300063F;
+    case 16: return 0x3FFC000F00000ull;
+    default: return 0;
   }
 }
 
@@ -67,8 +67,7 @@ sv::SpeakerArrangement SpeakerArrangementForBus(EIODirection dir, int busIdx, co
 }
 
 IPluginVST3ProcessorBase::IPluginVST3ProcessorBase(const PluginConfig& config, IPluginAPIBase& plug)
-: IPluginProcessor(config, kAPIVST3)
-, mPlug(plug)
+    : IPluginProcessor(config, kAPIVST3), mPlug(plug)
 {
   SetChannelsConnected(kInput, 0, NChannels(kInput), true);
   SetChannelsConnected(kOutput, 0, NChannels(kOutput), true);
@@ -201,8 +200,8 @@ void IPluginVST3ProcessorBase::ProcessTransport(const sv::ProcessContext* contex
   const sv::ProcessContext& c = mProcessContext;
   ITransportInfo info;
   info.mTempo = c.tempo;
-  info.mSamplePos = (c.state & sv::ProcessContext::kProjectTimeMusicValid) ? static_cast<double>(c.projectTimeSamples)
-                                                                            : -1.0;
+  info.mSamplePos =
+      (c.state & sv::ProcessContext::kProjectTimeMusicValid) ? static_cast<double>(c.projectTimeSamples) : -1.0;
   info.mPPQPos = c.projectTimeMusic;
   info.mLastBar = c.barPositionMusic;
   info.mCycleStart = c.cycleStartMusic;
@@ -292,25 +291,24 @@ void IPluginVST3ProcessorBase::ProcessMidiIn(sv::IEventList* events)
       msg.mOffset = event.sampleOffset;
       switch (event.type)
       {
-      case sv::Event::kNoteOnEvent:
-        msg.mStatus = static_cast<uint8_t>(0x90 | (event.noteOn.channel & 0x0F));
-        msg.mData1 = static_cast<uint8_t>(event.noteOn.pitch & 0x7F);
-        msg.mData2 = static_cast<uint8_t>(std::min(1.0f, std::max(0.0f, event.noteOn.velocity)) * 127.0f);
-        break;
-      case sv::Event::kNoteOffEvent:
-        msg.mStatus = static_cast<uint8_t>(0x80 | (event.noteOff.channel & 0x0F));
-        msg.mData1 = static_cast<uint8_t>(event.noteOff.pitch & 0x7F);
-        break;
-      case sv::Event::kPolyPressureEvent:
-        msg.mStatus = static_cast<uint8_t>(0xA0 | (event.polyPressure.channel & 0x0F));
-        msg.mData1 = static_cast<uint8_t>(event.polyPressure.pitch & 0x7F);
-        msg.mData2 = static_cast<uint8_t>(std::min(1.0f, std::max(0.0f, event.polyPressure.pressure)) * 127.0f);
-        break;
-      case sv::Event::kDataEvent:
-        ProcessSysExMsg(ISysExMsg(event.sampleOffset, event.data.bytes, static_cast<int>(event.data.size)));
-        continue;
-      default:
-        continue;
+        case sv::Event::kNoteOnEvent:
+          msg.mStatus = static_cast<uint8_t>(0x90 | (event.noteOn.channel & 0x0F));
+          msg.mData1 = static_cast<uint8_t>(event.noteOn.pitch & 0x7F);
+          msg.mData2 = static_cast<uint8_t>(std::min(1.0f, std::max(0.0f, event.noteOn.velocity)) * 127.0f);
+          break;
+        case sv::Event::kNoteOffEvent:
+          msg.mStatus = static_cast<uint8_t>(0x80 | (event.noteOff.channel & 0x0F));
+          msg.mData1 = static_cast<uint8_t>(event.noteOff.pitch & 0x7F);
+          break;
+        case sv::Event::kPolyPressureEvent:
+          msg.mStatus = static_cast<uint8_t>(0xA0 | (event.polyPressure.channel & 0x0F));
+          msg.mData1 = static_cast<uint8_t>(event.polyPressure.pitch & 0x7F);
+          msg.mData2 = static_cast<uint8_t>(std::min(1.0f, std::max(0.0f, event.polyPressure.pressure)) * 127.0f);
+          break;
+        case sv::Event::kDataEvent:
+          ProcessSysExMsg(ISysExMsg(event.sampleOffset, event.data.bytes, static_cast<int>(event.data.size)));
+          continue;
+        default: continue;
       }
       ProcessMidiMsg(msg);
       mPlug.QueueMidiMsgForUI(msg);
@@ -494,35 +492,38 @@ void IPluginVST3ProcessorBase::ProcessMidiOut(sv::IEventList* outputEvents, int 
       bool send = true;
       switch (msg.mStatus & 0xF0)
       {
-      case 0x90:
-        event.type = sv::Event::kNoteOnEvent;
-        event.noteOn.channel = static_cast<int16_t>(channel);
-        event.noteOn.pitch = msg.mData1;
-        event.noteOn.velocity = static_cast<float>(msg.mData2) / 127.0f;
-        break;
-      case 0x80:
-        event.type = sv::Event::kNoteOffEvent;
-        event.noteOff.channel = static_cast<int16_t>(channel);
-        event.noteOff.pitch = msg.mData1;
-        event.noteOff.velocity = static_cast<float>(msg.mData2) / 127.0f;
-        break;
-      case 0xA0:
-      case 0xB0:
-      case 0xC0:
-      case 0xD0:
-      case 0xE0:
-      {
-        event.type = sv::Event::kLegacyMIDICCOutEvent;
-        auto& cc = event.midiCCOut;
-        cc.channel = static_cast<int8_t>(channel);
-        const int kind = msg.mStatus & 0xF0;
-        cc.controlNumber = kind == 0xA0 ? 131 : kind == 0xB0 ? msg.mData1 : kind == 0xC0 ? 130 : kind == 0xD0 ? 128 : 129;
-        cc.value = static_cast<int8_t>(kind == 0xB0 ? msg.mData2 : msg.mData1);
-        cc.value2 = static_cast<int8_t>((kind == 0xA0 || kind == 0xD0 || kind == 0xE0) ? msg.mData2 : 0);
-        break;
-      }
-      default:
-        send = false;
+        case 0x90:
+          event.type = sv::Event::kNoteOnEvent;
+          event.noteOn.channel = static_cast<int16_t>(channel);
+          event.noteOn.pitch = msg.mData1;
+          event.noteOn.velocity = static_cast<float>(msg.mData2) / 127.0f;
+          break;
+        case 0x80:
+          event.type = sv::Event::kNoteOffEvent;
+          event.noteOff.channel = static_cast<int16_t>(channel);
+          event.noteOff.pitch = msg.mData1;
+          event.noteOff.velocity = static_cast<float>(msg.mData2) / 127.0f;
+          break;
+        case 0xA0:
+        case 0xB0:
+        case 0xC0:
+        case 0xD0:
+        case 0xE0:
+        {
+          event.type = sv::Event::kLegacyMIDICCOutEvent;
+          auto& cc = event.midiCCOut;
+          cc.channel = static_cast<int8_t>(channel);
+          const int kind = msg.mStatus & 0xF0;
+          cc.controlNumber = kind == 0xA0 ? 131
+              : kind == 0xB0              ? msg.mData1
+              : kind == 0xC0              ? 130
+              : kind == 0xD0              ? 128
+                                          : 129;
+          cc.value = static_cast<int8_t>(kind == 0xB0 ? msg.mData2 : msg.mData1);
+          cc.value2 = static_cast<int8_t>((kind == 0xA0 || kind == 0xD0 || kind == 0xE0) ? msg.mData2 : 0);
+          break;
+        }
+        default: send = false;
       }
       if (send)
         outputEvents->addEvent(event);

@@ -18,7 +18,8 @@ namespace plugkit {
  * arrangement for, and for wildcard buses). */
 Steinberg::Vst::SpeakerArrangement SpeakerArrangementForChannels(int nChannels);
 /** The same for bus busIdx of the direction in a configuration (0 when it has no such bus). */
-Steinberg::Vst::SpeakerArrangement SpeakerArrangementForBus(EIODirection dir, int busIdx, const ChannelIOConfig& config);
+Steinberg::Vst::SpeakerArrangement SpeakerArrangementForBus(EIODirection dir, int busIdx,
+                                                            const ChannelIOConfig& config);
 
 class IPluginVST3ProcessorBase : public IPluginProcessor
 {

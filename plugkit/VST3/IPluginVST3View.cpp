@@ -41,18 +41,17 @@ int TranslateVST3KeyCode(int code, char first)
   if (code < 0 || code > KEY_EQUALS)
     return 0;
   static const int kTable[] = {
-      0,                                      // 0 handled above
-      8, 9, 12, 13, 19, 27, 32,               // back .. space
-      34,                                     // next
-      35, 36, 37, 38, 39, 40,                 // end, home, left, up, right, down
-      33, 34,                                 // page up, page down
-      41, 42,                                 // select, print
-      13,                                     // enter
-      44, 45, 46, 47,                         // snapshot, insert, delete, help
-      96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
-      112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,
-      144, 145,                               // num lock, scroll lock
-      16, 17, 18,                             // shift, control, alt
+      0,                                // 0 handled above
+      8,   9,   12,  13,  19,  27,  32, // back .. space
+      34,                               // next
+      35,  36,  37,  38,  39,  40,      // end, home, left, up, right, down
+      33,  34,                          // page up, page down
+      41,  42,                          // select, print
+      13,                               // enter
+      44,  45,  46,  47,                // snapshot, insert, delete, help
+      96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110,
+      111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 144, 145, // num lock, scroll lock
+      16,  17,  18,                                                              // shift, control, alt
   };
   static_assert(sizeof(kTable) / sizeof(kTable[0]) == KEY_EQUALS, "one entry per code below equals");
   return kTable[code];
@@ -70,7 +69,7 @@ IKeyPress MakeVST3KeyPress(char16 key, int16 keyCode, int16 modifiers)
   }
   char text[5] = {};
   if (c != 0 && c < 0x80)
-    text[0] = static_cast<char>(c);  // only single-byte (ASCII) characters become text
+    text[0] = static_cast<char>(c); // only single-byte (ASCII) characters become text
   IKeyPress press(text, TranslateVST3KeyCode(keyCode, text[0]));
   press.S = (modifiers & kShiftKey) != 0;
   press.C = (modifiers & kCommandKey) != 0;
@@ -171,7 +170,7 @@ tresult PLUGIN_API IPluginVST3View::checkSizeConstraint(ViewRect* r)
     const int32 w = r->getWidth();
     const int32 h = r->getHeight();
     const bool inside = w >= mOwner.GetMinWidth() && w <= mOwner.GetMaxWidth() && h >= mOwner.GetMinHeight() &&
-                        h <= mOwner.GetMaxHeight();
+        h <= mOwner.GetMaxHeight();
     if (!inside)
     {
       r->right = r->left + std::min(std::max(w, mOwner.GetMinWidth()), mOwner.GetMaxWidth());

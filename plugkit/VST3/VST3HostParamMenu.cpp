@@ -16,7 +16,8 @@ bool OpenVST3HostParamMenu(IPluginVST3& plug, sv::IContextMenuTarget* target, co
   if (!handler || !view || paramIdx < 0)
     return false;
   sv::IComponentHandler3* handler3 = nullptr;
-  if (handler->queryInterface(sv::IComponentHandler3::iid, reinterpret_cast<void**>(&handler3)) != Steinberg::kResultOk ||
+  if (handler->queryInterface(sv::IComponentHandler3::iid, reinterpret_cast<void**>(&handler3)) !=
+          Steinberg::kResultOk ||
       !handler3)
     return false;
   const sv::ParamID id = static_cast<sv::ParamID>(paramIdx);

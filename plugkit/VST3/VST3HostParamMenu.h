@@ -16,8 +16,8 @@ class IPluginVST3;
 /** One item of the control's own menu. */
 struct HostMenuItem
 {
-  const char* text = nullptr;  // null counts as ""
-  bool disabled = false;       // greyed: shown disabled in the host's menu
+  const char* text = nullptr; // null counts as ""
+  bool disabled = false;      // greyed: shown disabled in the host's menu
 };
 
 /** Asks the host (through IComponentHandler3) for its menu of the parameter on the plug-in's

@@ -30,18 +30,14 @@ PluginConfig MakeTestConfig(int nParams, int nPresets, const char* ioConfig)
 }
 
 TestWrapper::TestWrapper(const InstanceInfo& /*info*/, const PluginConfig& config, EPluginApi api)
-: IPluginAPIBase(config, api)
-, IPluginProcessor(config, api)
+    : IPluginAPIBase(config, api), IPluginProcessor(config, api)
 {
   // As a format wrapper does: the bypass delay for the channel records, when there are inputs.
   CreateLatencyDelayLine();
   StartIdleTimerWith(&ManualTimer::Make);
 }
 
-TestWrapper::~TestWrapper()
-{
-  StopIdleTimer();
-}
+TestWrapper::~TestWrapper() { StopIdleTimer(); }
 
 // --- Playing the host
 
@@ -153,15 +149,9 @@ void TestWrapper::ClearRecordings()
 
 // --- Host-facing operations
 
-void TestWrapper::BeginHostParamEdit(int paramIdx)
-{
-  mHostEvents.push_back({HostEvent::kBeginEdit, paramIdx, 0.0});
-}
+void TestWrapper::BeginHostParamEdit(int paramIdx) { mHostEvents.push_back({HostEvent::kBeginEdit, paramIdx, 0.0}); }
 
-void TestWrapper::EndHostParamEdit(int paramIdx)
-{
-  mHostEvents.push_back({HostEvent::kEndEdit, paramIdx, 0.0});
-}
+void TestWrapper::EndHostParamEdit(int paramIdx) { mHostEvents.push_back({HostEvent::kEndEdit, paramIdx, 0.0}); }
 
 void TestWrapper::SendParamChangeToHost(int paramIdx, double normalizedValue)
 {
@@ -174,15 +164,9 @@ bool TestWrapper::ResizeEditor(int viewWidth, int viewHeight)
   return mHostAcceptsResize;
 }
 
-void TestWrapper::NotifyHostPresetsChanged()
-{
-  mHostEvents.push_back({HostEvent::kPresetsChanged, -1, 0.0});
-}
+void TestWrapper::NotifyHostPresetsChanged() { mHostEvents.push_back({HostEvent::kPresetsChanged, -1, 0.0}); }
 
-void TestWrapper::NotifyHostParamInfoChanged()
-{
-  mHostEvents.push_back({HostEvent::kParamInfoChanged, -1, 0.0});
-}
+void TestWrapper::NotifyHostParamInfoChanged() { mHostEvents.push_back({HostEvent::kParamInfoChanged, -1, 0.0}); }
 
 void TestWrapper::SetLatency(int samples)
 {

@@ -26,11 +26,11 @@ struct HostEvent
 {
   enum EKind
   {
-    kBeginEdit,        // index
-    kParamChange,      // index, normalised value
-    kEndEdit,          // index
-    kLatency,          // value = samples
-    kResize,           // index = width, value = height
+    kBeginEdit,   // index
+    kParamChange, // index, normalised value
+    kEndEdit,     // index
+    kLatency,     // value = samples
+    kResize,      // index = width, value = height
     kPresetsChanged,
     kParamInfoChanged,
   };

@@ -30,7 +30,8 @@ struct Record
 std::vector<uint8_t> Bytes(std::initializer_list<int> b)
 {
   std::vector<uint8_t> out;
-  for (int x : b) out.push_back(static_cast<uint8_t>(x));
+  for (int x : b)
+    out.push_back(static_cast<uint8_t>(x));
   return out;
 }
 
@@ -57,16 +58,20 @@ TEST(AaxChunkParser, ByteExactValues)
     std::function<void(AAX_CChunkDataParser&)> fill;
     std::vector<uint8_t> data;
   } cases[] = {
-    {"double gain", [](AAX_CChunkDataParser& p) { p.AppendDouble("gain", 0.5); },
-     Bytes({1, 1, 1, 1, 'd', '_', 'g', 'a', 'i', 'n', z, z, 0x3F, 0xE0, z, z, z, z, z, z})},
-    {"int16 n", [](AAX_CChunkDataParser& p) { p.AppendInt16("n", 1); },
-     Bytes({1, 1, 1, 1, 's', '_', 'n', z, 0, 1, 0, 0})},
-    {"int32 and float", [](AAX_CChunkDataParser& p) { p.AppendInt32("ab", -2); p.AppendFloat("x", 1.0f); },
-     Bytes({1, 1, 1, 1, 'l', '_', 'a', 'b', z, z, z, z, 0xFF, 0xFF, 0xFF, 0xFE, 'f', '_', 'x', z, 0x3F, 0x80, 0, 0})},
-    {"three-letter text", [](AAX_CChunkDataParser& p) { p.AppendString("t", AAX_CString("abc")); },
-     Bytes({1, 1, 1, 1, 'r', '_', 't', z, 'a', 'b', 'c', z})},
-    {"four-letter text", [](AAX_CChunkDataParser& p) { p.AppendString("t", AAX_CString("abcd")); },
-     Bytes({1, 1, 1, 1, 'r', '_', 't', z, 'a', 'b', 'c', 'd', z, z, z, z})},
+      {"double gain", [](AAX_CChunkDataParser& p) { p.AppendDouble("gain", 0.5); },
+       Bytes({1, 1, 1, 1, 'd', '_', 'g', 'a', 'i', 'n', z, z, 0x3F, 0xE0, z, z, z, z, z, z})},
+      {"int16 n", [](AAX_CChunkDataParser& p) { p.AppendInt16("n", 1); },
+       Bytes({1, 1, 1, 1, 's', '_', 'n', z, 0, 1, 0, 0})},
+      {"int32 and float",
+       [](AAX_CChunkDataParser& p) {
+         p.AppendInt32("ab", -2);
+         p.AppendFloat("x", 1.0f);
+       },
+       Bytes({1, 1, 1, 1, 'l', '_', 'a', 'b', z, z, z, z, 0xFF, 0xFF, 0xFF, 0xFE, 'f', '_', 'x', z, 0x3F, 0x80, 0, 0})},
+      {"three-letter text", [](AAX_CChunkDataParser& p) { p.AppendString("t", AAX_CString("abc")); },
+       Bytes({1, 1, 1, 1, 'r', '_', 't', z, 'a', 'b', 'c', z})},
+      {"four-letter text", [](AAX_CChunkDataParser& p) { p.AppendString("t", AAX_CString("abcd")); },
+       Bytes({1, 1, 1, 1, 'r', '_', 't', z, 'a', 'b', 'c', 'd', z, z, z, z})},
   };
   for (auto& c : cases)
   {
@@ -146,13 +151,13 @@ TEST(AaxChunkParser, BadRecordsParseToEmptyOrStopAtTheFirstItemOutside)
     std::vector<uint8_t> data;
     size_t values;
   } cases[] = {
-    {"wrong version word", Bytes({1, 1, 1, 2, 'l', '_', 'a', 0, 0, 0, 0, 1}), 0},
-    {"only the version word", Bytes({1, 1, 1, 1}), 0},
-    {"unknown prefix, then a value", Bytes({1, 1, 1, 1, 'x', '_', 'q', 0, 'l', '_', 'a', 0, 0, 0, 0, 5}), 2},
-    {"double cut short", Bytes({1, 1, 1, 1, 'd', '_', 'a', 0, 0x3F, 0xF0, 0, 0}), 0},
-    {"name without terminator", Bytes({1, 1, 1, 1, 'l', '_', 'a', 'b'}), 0},
-    {"text without terminator", Bytes({1, 1, 1, 1, 'r', '_', 't', 0, 'a', 'b', 'c', 'd'}), 0},
-    {"int32 after a good value cut", Bytes({1, 1, 1, 1, 's', '_', 'n', 0, 0, 1, 0, 0, 'l', '_', 'a', 0, 0, 0}), 1},
+      {"wrong version word", Bytes({1, 1, 1, 2, 'l', '_', 'a', 0, 0, 0, 0, 1}), 0},
+      {"only the version word", Bytes({1, 1, 1, 1}), 0},
+      {"unknown prefix, then a value", Bytes({1, 1, 1, 1, 'x', '_', 'q', 0, 'l', '_', 'a', 0, 0, 0, 0, 5}), 2},
+      {"double cut short", Bytes({1, 1, 1, 1, 'd', '_', 'a', 0, 0x3F, 0xF0, 0, 0}), 0},
+      {"name without terminator", Bytes({1, 1, 1, 1, 'l', '_', 'a', 'b'}), 0},
+      {"text without terminator", Bytes({1, 1, 1, 1, 'r', '_', 't', 0, 'a', 'b', 'c', 'd'}), 0},
+      {"int32 after a good value cut", Bytes({1, 1, 1, 1, 's', '_', 'n', 0, 0, 1, 0, 0, 'l', '_', 'a', 0, 0, 0}), 1},
   };
   for (const auto& c : cases)
   {

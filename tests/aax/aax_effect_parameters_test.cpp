@@ -16,22 +16,62 @@ namespace {
 using aaxhost::CallSlot;
 using aaxhost::HostString;
 
-AAX_IString* AsString(HostString& s)
-{
-  return reinterpret_cast<AAX_IString*>(&s);
-}
+AAX_IString* AsString(HostString& s) { return reinterpret_cast<AAX_IString*>(&s); }
 
 // Host slots of the effect-parameters interface.
 enum Slot
 {
-  kQueryInterface = 0, kAddRef = 1, kRelease = 2, kInitialize = 3, kUninitialize = 4, kNotification = 5,
-  kCount = 6, kBypassId = 7, kAutomatable = 8, kStepCount = 9, kName = 10, kShortName = 11, kReadDefault = 12,
-  kWriteDefault = 13, kKind = 14, kHint = 15, kFind = 16, kIndex = 17, kIdAt = 18, kInfo = 19, kParse = 20,
-  kFormat = 21, kFormatCurrent = 22, kRead = 23, kWrite = 24, kOffset = 25, kBegin = 26, kEnd = 27, kReserved28 = 28,
-  kApply = 29, kApplyDelta = 30, kSend = 31, kFillPrivate = 32, kCountChunks = 33, kChunkIdAt = 34, kMeasure = 35,
-  kFillChunk = 36, kApplyChunk = 37, kMatchChunk = 38, kChangeCounter = 39, kReserved40 = 40, kReserved41 = 41,
-  kReserved42 = 42, kReserved43 = 43, kReserved44 = 44, kReserved45 = 45, kReserved46 = 46, kReserved47 = 47,
-  kReserved48 = 48, kReserved49 = 49, kPageTable = 50
+  kQueryInterface = 0,
+  kAddRef = 1,
+  kRelease = 2,
+  kInitialize = 3,
+  kUninitialize = 4,
+  kNotification = 5,
+  kCount = 6,
+  kBypassId = 7,
+  kAutomatable = 8,
+  kStepCount = 9,
+  kName = 10,
+  kShortName = 11,
+  kReadDefault = 12,
+  kWriteDefault = 13,
+  kKind = 14,
+  kHint = 15,
+  kFind = 16,
+  kIndex = 17,
+  kIdAt = 18,
+  kInfo = 19,
+  kParse = 20,
+  kFormat = 21,
+  kFormatCurrent = 22,
+  kRead = 23,
+  kWrite = 24,
+  kOffset = 25,
+  kBegin = 26,
+  kEnd = 27,
+  kReserved28 = 28,
+  kApply = 29,
+  kApplyDelta = 30,
+  kSend = 31,
+  kFillPrivate = 32,
+  kCountChunks = 33,
+  kChunkIdAt = 34,
+  kMeasure = 35,
+  kFillChunk = 36,
+  kApplyChunk = 37,
+  kMatchChunk = 38,
+  kChangeCounter = 39,
+  kReserved40 = 40,
+  kReserved41 = 41,
+  kReserved42 = 42,
+  kReserved43 = 43,
+  kReserved44 = 44,
+  kReserved45 = 45,
+  kReserved46 = 46,
+  kReserved47 = 47,
+  kReserved48 = 48,
+  kReserved49 = 49,
+  kPageTable = 50
 };
 
 // A text-valued parameter: the system makes none, but the state chunk carries texts.
@@ -39,15 +79,15 @@ class TextParameter : public AAX_CParameter<int32_t>
 {
 public:
   TextParameter(const char* id, const char* text)
-    : AAX_CParameter<int32_t>(id, AAX_CString("Text"), 0, AAX_CLinearTaperDelegate<int32_t, 1>(0, 1),
-                              AAX_CNumberDisplayDelegate<int32_t, 0, 0>(), false),
-      mText(text)
-  {
-  }
+      : AAX_CParameter<int32_t>(id, AAX_CString("Text"), 0, AAX_CLinearTaperDelegate<int32_t, 1>(0, 1),
+                                AAX_CNumberDisplayDelegate<int32_t, 0, 0>(), false),
+        mText(text)
+  {}
   bool ValueAsInt32(int32_t*) const override { return false; }
   bool ValueAsText(AAX_IString* value) const override
   {
-    if (!value) return false;
+    if (!value)
+      return false;
     *value = static_cast<const AAX_IString&>(mText);
     return true;
   }
@@ -70,7 +110,8 @@ public:
 
   AAX_Result PrepareEffect() override
   {
-    if (log) log->push_back("prepare");
+    if (log)
+      log->push_back("prepare");
     AAX_CLinearTaperDelegate<int32_t, 1> intTaper(0, 10);
     AAX_CNumberDisplayDelegate<int32_t, 0, 0> intDisplay;
     plugkit::IParam* gain = &mGain;
@@ -80,11 +121,15 @@ public:
     AAX_CBinaryTaperDelegate<bool> boolTaper;
     AAX_CBinaryDisplayDelegate<bool> bypassDisplay("bypass", "on");
     mParameterRegistry.Register(new AAX_CParameter<int32_t>("1", AAX_CString("Count"), 3, intTaper, intDisplay, true));
-    mParameterRegistry.Register(new AAX_CParameter<double>("2", AAX_CString("Gain"), 1.0, doubleTaper, doubleDisplay, true));
-    mParameterRegistry.Register(new AAX_CParameter<bool>("PreviewID", AAX_CString("Preview"), true, boolTaper, bypassDisplay, true));
-    if (withText) mParameterRegistry.Register(new TextParameter("T", "first text"));
+    mParameterRegistry.Register(
+        new AAX_CParameter<double>("2", AAX_CString("Gain"), 1.0, doubleTaper, doubleDisplay, true));
+    mParameterRegistry.Register(
+        new AAX_CParameter<bool>("PreviewID", AAX_CString("Preview"), true, boolTaper, bypassDisplay, true));
+    if (withText)
+      mParameterRegistry.Register(new TextParameter("T", "first text"));
     if (withBypass)
-      mParameterRegistry.Register(new AAX_CParameter<bool>("MasterBypassID", AAX_CString("Master Bypass"), false, boolTaper, bypassDisplay, true));
+      mParameterRegistry.Register(new AAX_CParameter<bool>("MasterBypassID", AAX_CString("Master Bypass"), false,
+                                                           boolTaper, bypassDisplay, true));
     return prepareResult;
   }
 
@@ -96,7 +141,7 @@ struct Fixture
 {
   aaxhost::FakeHost host;
   aaxhost::FakeObject& controller =
-    host.Make("controller", {"ControllerV1", "AutomationDelegate", "TransportV1", "ComponentFactory"});
+      host.Make("controller", {"ControllerV1", "AutomationDelegate", "TransportV1", "ComponentFactory"});
   TestEffect* effect = new TestEffect;
   void* iface = static_cast<AAX_IEffectParameters*>(effect);
 
@@ -113,10 +158,7 @@ struct Fixture
   }
 };
 
-std::vector<char> Record(size_t capacity)
-{
-  return std::vector<char>(offsetof(AAX_SPlugInChunk, fData) + capacity);
-}
+std::vector<char> Record(size_t capacity) { return std::vector<char>(offsetof(AAX_SPlugInChunk, fData) + capacity); }
 
 } // namespace
 
@@ -227,8 +269,9 @@ TEST(AaxEffectParameters, InitializeOrderAndSlotResults)
   {
     int slot;
     int32_t result;
-  } reserved[] = {{kReserved28, 0}, {kReserved40, 0}, {kReserved41, -20009}, {kReserved43, 0}, {kReserved44, 0},
-                  {kReserved45, -20009}, {kReserved46, 0}, {kReserved47, 0}, {kReserved48, -20009}, {kReserved49, -20009}};
+  } reserved[] = {{kReserved28, 0},      {kReserved40, 0},      {kReserved41, -20009}, {kReserved43, 0},
+                  {kReserved44, 0},      {kReserved45, -20009}, {kReserved46, 0},      {kReserved47, 0},
+                  {kReserved48, -20009}, {kReserved49, -20009}};
   for (auto& r : reserved)
     EXPECT_EQ(CallSlot<int32_t>(f.iface, r.slot, nullptr, nullptr, nullptr), r.result) << r.slot;
   uint32_t word = 9;

@@ -14,21 +14,12 @@
 
 namespace aaxtest {
 
-inline IACFUnknown* Unknown(aaxhost::FakeObject& o)
-{
-  return static_cast<IACFUnknown*>(o.Unknown());
-}
+inline IACFUnknown* Unknown(aaxhost::FakeObject& o) { return static_cast<IACFUnknown*>(o.Unknown()); }
 
-inline aaxhost::Guid Id(const aaxhost::Guid& g)
-{
-  return g;
-}
+inline aaxhost::Guid Id(const aaxhost::Guid& g) { return g; }
 
 // The library's id and the host's id are the same 16 bytes.
-inline bool SameBytes(const acfIID& a, const aaxhost::Guid& b)
-{
-  return std::memcmp(&a, &b, sizeof(a)) == 0;
-}
+inline bool SameBytes(const acfIID& a, const aaxhost::Guid& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
 
 struct InstalledHostServices
 {

@@ -69,7 +69,8 @@ TEST(AaxOwnerMutex, ThreadStressGuardsExclude)
     for (int i = 0; i < 2000; ++i)
     {
       AAX_COwnerMutexGuard g(m);
-      if (inside.fetch_add(1) != 0) overlap = true;
+      if (inside.fetch_add(1) != 0)
+        overlap = true;
       ++counter;
       AAX_COwnerMutexGuard nested(m);
       inside.fetch_sub(1);

@@ -30,7 +30,8 @@ struct CountingHandler : AAX_IPacketHandler
   AAX_Result Fill(AAX_CParamID id, AAX_CDataPacket& packet) const override
   {
     ++*fills;
-    if (reenter) reenter->MarkPacketsForParameter(id, false); // same thread: must not block
+    if (reenter)
+      reenter->MarkPacketsForParameter(id, false); // same thread: must not block
     const uint32_t word = 0xA5A5A5A5u;
     std::memcpy(packet.ResizeData(4), &word, 4);
     packet.SetSize(4);
@@ -49,11 +50,11 @@ public:
     AAX_CNumberDisplayDelegate<int32_t, 0, 0> display;
     for (int i = 1; i < mCount; ++i)
       mParameterRegistry.Register(
-        new AAX_CParameter<int32_t>(std::to_string(i).c_str(), AAX_CString("P"), i, taper, display, true));
+          new AAX_CParameter<int32_t>(std::to_string(i).c_str(), AAX_CString("P"), i, taper, display, true));
     AAX_CBinaryTaperDelegate<bool> boolTaper;
     AAX_CBinaryDisplayDelegate<bool> boolDisplay("off", "on");
-    mParameterRegistry.Register(new AAX_CParameter<bool>(std::to_string(mCount).c_str(), AAX_CString("B"), true,
-                                                         boolTaper, boolDisplay, true));
+    mParameterRegistry.Register(
+        new AAX_CParameter<bool>(std::to_string(mCount).c_str(), AAX_CString("B"), true, boolTaper, boolDisplay, true));
     return AAX_SUCCESS;
   }
 
@@ -174,10 +175,12 @@ TEST(AaxPacketSender, ThreadStressMarkingAndSending)
   sender.BindPacket("b", 2, ok);
   // The fake host is not thread-safe, so no controller: posts answer -20004.
   auto mark = [&] {
-    for (int i = 0; i < 2000; ++i) sender.MarkPacketsForParameter(i % 2 ? "a" : "b", true);
+    for (int i = 0; i < 2000; ++i)
+      sender.MarkPacketsForParameter(i % 2 ? "a" : "b", true);
   };
   auto send = [&] {
-    for (int i = 0; i < 2000; ++i) sender.SendMarkedPackets();
+    for (int i = 0; i < 2000; ++i)
+      sender.SendMarkedPackets();
   };
   std::thread a(mark), b(send);
   mark();
@@ -241,7 +244,8 @@ TEST(AaxEffectGUI, AttachingNotifiesEveryParameterInOrder)
   EXPECT_EQ(aaxhost::CallSlot<int32_t>(iface, 6, Unknown(window)), 0);
   ASSERT_EQ(log.size(), 23u);
   EXPECT_EQ(log[0], "open");
-  for (int i = 1; i <= 22; ++i) EXPECT_EQ(log[i], "param " + std::to_string(i));
+  for (int i = 1; i <= 22; ++i)
+    EXPECT_EQ(log[i], "param " + std::to_string(i));
   EXPECT_EQ(gui->ContainerNativeView(), &native);
   EXPECT_EQ(gui->ContainerKind(), 2);
 

@@ -23,8 +23,10 @@ using BoolParam = AAX_CParameter<bool>;
 std::string Text(const AAX_IDisplayDelegate<double>& d, double v, int32_t len)
 {
   AAX_CString s;
-  if (len < 0) d.ValueToText(v, &s);
-  else d.ValueToText(v, len, &s);
+  if (len < 0)
+    d.ValueToText(v, &s);
+  else
+    d.ValueToText(v, len, &s);
   return s.StdString();
 }
 
@@ -38,7 +40,8 @@ struct Automation
   {
     std::vector<int> s;
     for (auto& c : host.calls)
-      if (c.iface == "AutomationDelegate") s.push_back(c.slot);
+      if (c.iface == "AutomationDelegate")
+        s.push_back(c.slot);
     return s;
   }
 };
@@ -58,11 +61,14 @@ TEST(AaxTaper, LinearIntegerTaper)
     double n;
     int32_t v;
   } edges[] = {{kNaN, 20}, {kInf, 20}, {-kInf, 20}, {1e300, 2000}, {-1e300, 20}, {0.0, 20}, {1.0, 2000}};
-  for (auto& e : edges) EXPECT_EQ(t.ValueFromNormalized(e.n), e.v) << e.n;
+  for (auto& e : edges)
+    EXPECT_EQ(t.ValueFromNormalized(e.n), e.v) << e.n;
 
   AAX_CLinearTaperDelegate<int32_t, 1> flat(3, 3);
-  for (double n : {0.0, 0.3, 1.0, kNaN}) EXPECT_EQ(flat.ValueFromNormalized(n), 3);
-  for (int32_t v : {-5, 3, 100}) EXPECT_EQ(flat.NormalizedFromValue(v), 0.5);
+  for (double n : {0.0, 0.3, 1.0, kNaN})
+    EXPECT_EQ(flat.ValueFromNormalized(n), 3);
+  for (int32_t v : {-5, 3, 100})
+    EXPECT_EQ(flat.NormalizedFromValue(v), 0.5);
 
   AAX_CLinearTaperDelegate<int32_t, 1> wide(INT32_MIN, INT32_MAX);
   EXPECT_EQ(wide.ValueFromNormalized(1.0), INT32_MAX);
@@ -100,11 +106,12 @@ TEST(AaxDisplay, NumberAndUnitTexts)
     int32_t len;
     const char* text;
   } cases[] = {
-    {&number, 5.0, -1, "5.00"}, {&percent, 30.0, -1, "30.00%"}, {&number, 12.345, 4, "12.3"},
-    {&number, 123.45, 4, "123"}, {&number, 5.0, 0, ""},
-    {&percent, 30.0, 6, "30.00%"}, {&percent, 30.0, 5, "30.00"}, {&number, 1.5, 10, "1.50"},
+      {&number, 5.0, -1, "5.00"},   {&percent, 30.0, -1, "30.00%"}, {&number, 12.345, 4, "12.3"},
+      {&number, 123.45, 4, "123"},  {&number, 5.0, 0, ""},          {&percent, 30.0, 6, "30.00%"},
+      {&percent, 30.0, 5, "30.00"}, {&number, 1.5, 10, "1.50"},
   };
-  for (auto& c : cases) EXPECT_EQ(Text(*c.d, c.v, c.len), c.text) << c.v << " " << c.len;
+  for (auto& c : cases)
+    EXPECT_EQ(Text(*c.d, c.v, c.len), c.text) << c.v << " " << c.len;
 
   AAX_CString s;
   number.ValueToText(5.0, -3, &s); // a negative length counts as 0
@@ -173,7 +180,7 @@ TEST(AaxDisplay, StringAndBinaryTexts)
     int32_t len;
     const char* text;
   } cases[] = {{false, 6, "bypass"}, {false, 10, "bypass"}, {false, 5, "byp"}, {false, 3, "byp"},
-               {false, 2, "b"},      {true, 1, "1"},          {false, 0, "b"},   {true, -4, "1"}};
+               {false, 2, "b"},      {true, 1, "1"},        {false, 0, "b"},   {true, -4, "1"}};
   for (auto& c : cases)
   {
     EXPECT_TRUE(bypass.ValueToText(c.v, c.len, &s));
@@ -199,8 +206,10 @@ TEST(AaxParameter, StepsAndShortenedNames)
   EXPECT_EQ(p.GetValue(), 4);
   EXPECT_EQ(p.GetCurrentStep(), 4u);
   p.SetStepCount(1);
-  for (double n : {0.0, 0.5, 1.0}) EXPECT_EQ(p.StepFromNormalized(n), 0u);
-  for (uint32_t s : {0u, 1u, 5u}) EXPECT_EQ(p.NormalizedFromStep(s), 0.0);
+  for (double n : {0.0, 0.5, 1.0})
+    EXPECT_EQ(p.StepFromNormalized(n), 0u);
+  for (uint32_t s : {0u, 1u, 5u})
+    EXPECT_EQ(p.NormalizedFromStep(s), 0.0);
 
   p.AddShortenedName(AAX_CString("Four"));
   p.AddShortenedName(AAX_CString("EightChr"));
@@ -208,8 +217,10 @@ TEST(AaxParameter, StepsAndShortenedNames)
   {
     int32_t max;
     const char* name;
-  } names[] = {{6, "Four"}, {2, "Four"}, {8, "EightChr"}, {11, "EightChr"}, {20, "A twelve chr"}, {12, "A twelve chr"}, {-1, "A twelve chr"}};
-  for (auto& n : names) EXPECT_EQ(p.ShortenedName(n.max), n.name) << n.max;
+  } names[] = {{6, "Four"},          {2, "Four"},          {8, "EightChr"},     {11, "EightChr"},
+               {20, "A twelve chr"}, {12, "A twelve chr"}, {-1, "A twelve chr"}};
+  for (auto& n : names)
+    EXPECT_EQ(p.ShortenedName(n.max), n.name) << n.max;
   p.ClearShortenedNames();
   EXPECT_EQ(p.ShortenedName(2), "A twelve chr");
 }
@@ -277,7 +288,8 @@ TEST(AaxParameter, AssertionsAndTaperSwap)
   AAX_CLinearTaperDelegate<int32_t, 1> taper(0, 10);
   AAX_CNumberDisplayDelegate<int32_t, 0, 0> display;
   IntParam p("an identifier that is much too long for the field", AAX_CString("n"), 5, taper, display, false);
-  EXPECT_EQ(std::string(p.Identifier()), std::string("an identifier that is much too long for the field").substr(0, 31));
+  EXPECT_EQ(std::string(p.Identifier()),
+            std::string("an identifier that is much too long for the field").substr(0, 31));
   p.SetStepCount(0);
   EXPECT_EQ(p.GetStepCount(), 128u);
   ASSERT_EQ(services.host.assertions.size(), 2u);
@@ -348,8 +360,10 @@ TEST(AaxConversions, NormalizedToInt32Saturates)
   {
     double n;
     int32_t v;
-  } cases[] = {{0.0, INT32_MIN}, {1.0, INT32_MAX}, {kNaN, INT32_MIN}, {-kInf, INT32_MIN}, {kInf, INT32_MAX}, {2.0, INT32_MAX}, {-3.0, INT32_MIN}};
-  for (auto& c : cases) EXPECT_EQ(AAX_NormalizedToInt32(c.n), c.v) << c.n;
+  } cases[] = {{0.0, INT32_MIN},  {1.0, INT32_MAX}, {kNaN, INT32_MIN}, {-kInf, INT32_MIN},
+               {kInf, INT32_MAX}, {2.0, INT32_MAX}, {-3.0, INT32_MIN}};
+  for (auto& c : cases)
+    EXPECT_EQ(AAX_NormalizedToInt32(c.n), c.v) << c.n;
   EXPECT_NEAR(AAX_Int32ToNormalized(AAX_NormalizedToInt32(0.25)), 0.25, 1e-9);
   EXPECT_EQ(AAX_BoolToNormalized(true), 1.0);
   EXPECT_EQ(AAX_SaturatingCast<int16_t>(1e9), INT16_MAX);

@@ -132,7 +132,8 @@ TEST(AaxString, NumbersHexAndConversions)
     const char* text;
     bool ok;
     double value;
-  } doubles[] = {{"12.5abc", true, 12.5}, {"abc", false, 0.0}, {"  7", true, 7.0}, {"", false, 0.0}, {"-3e2", true, -300.0}};
+  } doubles[] = {
+      {"12.5abc", true, 12.5}, {"abc", false, 0.0}, {"  7", true, 7.0}, {"", false, 0.0}, {"-3e2", true, -300.0}};
   for (const auto& d : doubles)
   {
     double v = 99.0;

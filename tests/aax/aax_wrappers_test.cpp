@@ -18,17 +18,15 @@ namespace ids = aaxhost::ids;
 
 namespace {
 
-void* P(uintptr_t v)
-{
-  return reinterpret_cast<void*>(v);
-}
+void* P(uintptr_t v) { return reinterpret_cast<void*>(v); }
 
 // The arguments of the last call to one host slot, as integers.
 std::vector<int64_t> LastArgs(const FakeHost& host, const std::string& iface, int slot)
 {
   auto calls = host.CallsTo(iface, slot);
   std::vector<int64_t> out;
-  if (calls.empty()) return out;
+  if (calls.empty())
+    return out;
   for (const auto& a : calls.back().args)
     out.push_back(a.kind == aaxhost::Arg::kInt ? a.i : static_cast<int64_t>(reinterpret_cast<uintptr_t>(a.p)));
   return out;
@@ -66,12 +64,11 @@ TEST(AaxController, ReachesTheListedHostSlots)
   {
     AAX_Result (AAX_IController::*op)(void*, void*, void*);
     int hostSlot;
-  } first[] = {{&AAX_IController::Operation1, 3},   {&AAX_IController::Operation5, 7},
-               {&AAX_IController::Operation6, 8},   {&AAX_IController::Operation7, 9},
-               {&AAX_IController::Operation9, 11},  {&AAX_IController::Operation13, 13},
-               {&AAX_IController::Operation14, 14}, {&AAX_IController::Operation15, 15},
-               {&AAX_IController::Operation16, 18}, {&AAX_IController::Operation17, 16},
-               {&AAX_IController::Operation18, 17}, {&AAX_IController::Operation19, 19}};
+  } first[] = {
+      {&AAX_IController::Operation1, 3},   {&AAX_IController::Operation5, 7},   {&AAX_IController::Operation6, 8},
+      {&AAX_IController::Operation7, 9},   {&AAX_IController::Operation9, 11},  {&AAX_IController::Operation13, 13},
+      {&AAX_IController::Operation14, 14}, {&AAX_IController::Operation15, 15}, {&AAX_IController::Operation16, 18},
+      {&AAX_IController::Operation17, 16}, {&AAX_IController::Operation18, 17}, {&AAX_IController::Operation19, 19}};
   for (auto& f : first)
   {
     host.ClearCalls();
@@ -175,7 +172,8 @@ TEST(AaxPageTable, AbsentVersions)
     EXPECT_EQ(table.Operation(slot, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(host.CountCalls("PageTableV1", slot + 2), 1u);
   }
-  for (int slot = 10; slot <= 17; ++slot) EXPECT_EQ(table.Operation(slot, nullptr, nullptr, nullptr), -20009);
+  for (int slot = 10; slot <= 17; ++slot)
+    EXPECT_EQ(table.Operation(slot, nullptr, nullptr, nullptr), -20009);
 }
 
 TEST(AaxTransport, VersionsAndBothWaysThroughTheBoundaryTable)
@@ -207,7 +205,8 @@ TEST(AaxTransport, VersionsAndBothWaysThroughTheBoundaryTable)
   }
   for (int op = 11; op <= 14; ++op)
     EXPECT_EQ(aaxhost::CallSlot<int32_t>(t, aaxhost::TransportSlot(op), P(1), P(2), P(3)), -20009);
-  for (int slot = 3; slot <= 12; ++slot) EXPECT_EQ(host.CountCalls("TransportV1", slot), 1u) << slot;
+  for (int slot = 3; slot <= 12; ++slot)
+    EXPECT_EQ(host.CountCalls("TransportV1", slot), 1u) << slot;
   aaxhost::DeleteThroughTable(t);
   EXPECT_EQ(o.RefCount(), 0);
 
@@ -378,7 +377,8 @@ TEST(AaxPropertyMap, StemFormatsAndLocalPointers)
   FakeObject& bare = host.Make("bare");
   EXPECT_EQ(AAX_VPropertyMap::Create(Unknown(bare)), nullptr);
   EXPECT_EQ(AAX_VPropertyMap::Create(nullptr), nullptr);
-  std::unique_ptr<AAX_VPropertyMap> noInterfaces(AAX_VPropertyMap::Create(Unknown(bare.AnswerEmpty(ids::ComponentFactory, 0))));
+  std::unique_ptr<AAX_VPropertyMap> noInterfaces(
+      AAX_VPropertyMap::Create(Unknown(bare.AnswerEmpty(ids::ComponentFactory, 0))));
   ASSERT_NE(noInterfaces, nullptr);
   EXPECT_EQ(noInterfaces->GetHostInterface(), nullptr);
   EXPECT_EQ(noInterfaces->AddProperty(1, 1), -20004);
@@ -464,7 +464,8 @@ TEST(AaxDescriptionHost, FeatureInformation)
   std::unique_ptr<AAX_IFeatureInfo> fi(dh.AcquireFeatureInfo(feature));
   ASSERT_NE(fi, nullptr);
   EXPECT_EQ(std::memcmp(&fi->GetFeatureId(), &feature, sizeof(feature)), 0);
-  EXPECT_TRUE(aaxtest::SameBytes(feature, *static_cast<const aaxhost::Guid*>(host.CallsTo("DescriptionHost", 3).back().args[0].p)));
+  EXPECT_TRUE(aaxtest::SameBytes(
+      feature, *static_cast<const aaxhost::Guid*>(host.CallsTo("DescriptionHost", 3).back().args[0].p)));
   EXPECT_EQ(fi->Operation1(P(1), P(2), P(3)), 0);
   EXPECT_EQ(fi->AcquireProperties(), nullptr);
   FakeObject& props = host.Make("props", {"PropertyMapV1"});
@@ -510,7 +511,8 @@ TEST(AaxEffectDescriptor, WithoutFactoryAndWithHost)
   EXPECT_EQ(host.CallsTo("EffectDescriptorV1", 3).back().args[0].p, nullptr);
   AAX_IComponentDescriptor* comp = d.CreateComponentDescriptor();
   EXPECT_EQ(d.AddComponent(comp), 0);
-  EXPECT_EQ(host.CallsTo("EffectDescriptorV1", 3).back().args[0].p, host.LastMade("component")->Interface("ComponentDescriptorV1"));
+  EXPECT_EQ(host.CallsTo("EffectDescriptorV1", 3).back().args[0].p,
+            host.LastMade("component")->Interface("ComponentDescriptorV1"));
   EXPECT_EQ(d.AddName("Korvel"), 0);
   EXPECT_EQ(host.CallsTo("EffectDescriptorV1", 4).back().args[0].text, "Korvel");
   EXPECT_EQ(d.AddCategory(0), 0);
@@ -541,8 +543,10 @@ struct ComponentHost
   AAX_IPropertyMap* Map(std::initializer_list<int32_t> values, std::initializer_list<int32_t> pointers)
   {
     AAX_IPropertyMap* m = component->CreatePropertyMap();
-    for (int32_t v : values) m->AddProperty(v, 1);
-    for (int32_t p : pointers) m->AddPointerProperty(p, reinterpret_cast<const void*>(uintptr_t(0x1000 + p)));
+    for (int32_t v : values)
+      m->AddProperty(v, 1);
+    for (int32_t p : pointers)
+      m->AddPointerProperty(p, reinterpret_cast<const void*>(uintptr_t(0x1000 + p)));
     return m;
   }
 };
@@ -669,8 +673,9 @@ TEST(AaxComponentDescriptor, ManuallyAddProcessProcs)
     AAX_IPropertyMap* m = h.Map({13}, {});
     EXPECT_EQ(h.component->AddProcessProcs(m, nullptr, 0), 0);
     ASSERT_EQ(h.host.traces.size(), 1u);
-    EXPECT_EQ(h.host.traces[0].text,
-              "AAX_VComponentDescriptor: ManuallyAddProcessProcs() - no value found for AAX_eProperty_NativeProcessProc");
+    EXPECT_EQ(
+        h.host.traces[0].text,
+        "AAX_VComponentDescriptor: ManuallyAddProcessProcs() - no value found for AAX_eProperty_NativeProcessProc");
     EXPECT_EQ(h.host.CountCalls("ComponentDescriptorV1", 16), 1u);
   }
   {

@@ -83,7 +83,7 @@ TEST(CoreApi, ThreadTimerTickThreadStress)
   for (int round = 0; round < 5; ++round)
   {
     TestWrapper plug(InstanceInfo(), MakeTestConfig(1));
-    plug.StartIdleTimer();  // a thread timer, not the manual one
+    plug.StartIdleTimer(); // a thread timer, not the manual one
     for (int i = 0; i < 2000; ++i)
     {
       plug.QueueMidiMsgForUI(IMidiMsg(i, 0x90, 1, 1));

@@ -124,10 +124,10 @@ TEST(CoreApi, ParamChangesQueueUpToTheirLimitAndReachTheEditorInOrder)
 TEST(CoreApi, NormalisedChangesArriveAsConstrainedRealValues)
 {
   HookPlug plug(MakeTestConfig());
-  plug.QueueParamChangeForUI(0, 0.25, true);  // 0..100 -> 25
-  plug.QueueParamChangeForUI(1, 0.33, true);  // stepped 0..10 -> 3
-  plug.QueueParamChangeForUI(7, 0.5, true);   // no such parameter: dropped
-  plug.QueueParamChangeForUI(0, std::nan(""), false);  // not a number: dropped
+  plug.QueueParamChangeForUI(0, 0.25, true);          // 0..100 -> 25
+  plug.QueueParamChangeForUI(1, 0.33, true);          // stepped 0..10 -> 3
+  plug.QueueParamChangeForUI(7, 0.5, true);           // no such parameter: dropped
+  plug.QueueParamChangeForUI(0, std::nan(""), false); // not a number: dropped
   plug.IdleTick();
   ASSERT_EQ(plug.mUIValues.size(), 2u);
   EXPECT_DOUBLE_EQ(plug.mUIValues[0].value, 25.0);

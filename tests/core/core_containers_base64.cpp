@@ -11,9 +11,18 @@ using plugkit::EncodeBase64;
 TEST(CoreContainersBase64, KnownVectors)
 {
   // The test vectors of RFC 4648.
-  const struct { const char* plain; const char* coded; } vectors[] = {
-    {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+  const struct
+  {
+    const char* plain;
+    const char* coded;
+  } vectors[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& v : vectors)
   {
@@ -37,7 +46,8 @@ TEST(CoreContainersBase64, KnownVectors)
 TEST(CoreContainersBase64, RoundTripEveryLength)
 {
   std::vector<unsigned char> bytes(300);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 151 + 7);
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<unsigned char>(i * 151 + 7);
   for (int n = 0; n <= 300; n += (n < 10 ? 1 : 37))
   {
     std::vector<char> text(static_cast<size_t>(plugkit::Base64EncodedSize(n)));

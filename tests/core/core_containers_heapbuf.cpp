@@ -13,14 +13,16 @@ namespace {
 void Fill(HeapBuf& hb, unsigned char seed)
 {
   auto* p = static_cast<unsigned char*>(hb.Get());
-  for (int i = 0; i < hb.GetSize(); ++i) p[i] = static_cast<unsigned char>(seed + i);
+  for (int i = 0; i < hb.GetSize(); ++i)
+    p[i] = static_cast<unsigned char>(seed + i);
 }
 
 bool Holds(const HeapBuf& hb, int n, unsigned char seed)
 {
   const auto* p = static_cast<const unsigned char*>(hb.Get());
   for (int i = 0; i < n; ++i)
-    if (p[i] != static_cast<unsigned char>(seed + i)) return false;
+    if (p[i] != static_cast<unsigned char>(seed + i))
+      return false;
   return true;
 }
 
@@ -30,7 +32,11 @@ TEST(CoreContainersHeapBuf, GrowthRuleAllocations)
 {
   // Successive resizes of one buffer: the second fits, the third grows.
   HeapBuf page(4096);
-  const struct { int size; int alloc; } pageSteps[] = {{10, 4000}, {4000, 4000}, {4001, 8096}, {20000, 24480}};
+  const struct
+  {
+    int size;
+    int alloc;
+  } pageSteps[] = {{10, 4000}, {4000, 4000}, {4001, 8096}, {20000, 24480}};
   for (const auto& s : pageSteps)
   {
     page.Resize(s.size);
@@ -43,11 +49,17 @@ TEST(CoreContainersHeapBuf, GrowthRuleAllocations)
   EXPECT_EQ(small.GetAllocated(), 138);
 
   // The rule itself, including the 4 MiB cap on one growth step.
-  const struct { int64_t n; int gran; int64_t alloc; } rule[] = {
-    {0, 4096, 0},         {10, 4096, 4000},      {4001, 4096, 8096},         {100000, 4096, 147360},
-    {10000000, 4096, 14192544}, {10, 128, 138}, {1000, 128, 1500},          {100, 128, 228},
+  const struct
+  {
+    int64_t n;
+    int gran;
+    int64_t alloc;
+  } rule[] = {
+      {0, 4096, 0},   {10, 4096, 4000},  {4001, 4096, 8096}, {100000, 4096, 147360}, {10000000, 4096, 14192544},
+      {10, 128, 138}, {1000, 128, 1500}, {100, 128, 228},
   };
-  for (const auto& r : rule) EXPECT_EQ(HeapBuf::AllocationFor(r.n, r.gran), r.alloc) << r.n << "/" << r.gran;
+  for (const auto& r : rule)
+    EXPECT_EQ(HeapBuf::AllocationFor(r.n, r.gran), r.alloc) << r.n << "/" << r.gran;
 }
 
 TEST(CoreContainersHeapBuf, GrowthIsOverflowSafe)
@@ -130,7 +142,8 @@ TEST(CoreContainersHeapBuf, GrowthKeepsLeadingBytes)
   HeapBuf hb(128);
   hb.Resize(50);
   Fill(hb, 11);
-  for (int n = 51; n < 20000; n = n * 3 / 2) hb.Resize(n, false);
+  for (int n = 51; n < 20000; n = n * 3 / 2)
+    hb.Resize(n, false);
   EXPECT_TRUE(Holds(hb, 50, 11));
 }
 
@@ -168,7 +181,11 @@ TEST(CoreContainersHeapBuf, CopyAndMove)
 
 TEST(CoreContainersHeapBuf, TypedBufCountsElements)
 {
-  struct Rec { double a; char b[24]; };
+  struct Rec
+  {
+    double a;
+    char b[24];
+  };
   TypedBuf<Rec> recs(4096);
   EXPECT_EQ(recs.GetSize(), 0);
   recs.Resize(10);

@@ -37,6 +37,7 @@ TEST(CoreContainersMutex, ScopedLockSerialisesThreads)
       }
     });
   }
-  for (auto& th : threads) th.join();
+  for (auto& th : threads)
+    th.join();
   EXPECT_EQ(counter, 80000);
 }

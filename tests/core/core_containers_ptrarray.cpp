@@ -14,7 +14,8 @@ struct Item
   explicit Item(int id, std::vector<int>* log = nullptr) : mId(id), mLog(log) {}
   ~Item()
   {
-    if (mLog) mLog->push_back(mId);
+    if (mLog)
+      mLog->push_back(mId);
   }
   int mId;
   std::vector<int>* mLog;
@@ -23,7 +24,8 @@ struct Item
 std::string Ids(const PtrArray<Item>& list)
 {
   std::string s;
-  for (int i = 0; i < list.GetSize(); ++i) s += std::to_string(list.Get(i)->mId);
+  for (int i = 0; i < list.GetSize(); ++i)
+    s += std::to_string(list.Get(i)->mId);
   return s;
 }
 
@@ -55,7 +57,8 @@ TEST(CoreContainersPtrArray, DeleteAndEmpty)
 {
   std::vector<int> log;
   PtrArray<Item> list;
-  for (int i = 1; i <= 5; ++i) list.Add(new Item(i, &log));
+  for (int i = 1; i <= 5; ++i)
+    list.Add(new Item(i, &log));
 
   Item* kept = list.Get(0);
   list.Delete(0); // removed but not destroyed
@@ -73,7 +76,10 @@ TEST(CoreContainersPtrArray, DeleteAndEmpty)
   EXPECT_EQ(Ids(list), "245");
 
   int viaFunc = 0;
-  list.Delete(0, true, [&](Item* it) { viaFunc = it->mId; delete it; });
+  list.Delete(0, true, [&](Item* it) {
+    viaFunc = it->mId;
+    delete it;
+  });
   EXPECT_EQ(viaFunc, 2);
   EXPECT_EQ(Ids(list), "45");
 
@@ -96,7 +102,11 @@ TEST(CoreContainersPtrArray, EmptyWithDeleteFunction)
 {
   std::vector<int> order;
   PtrArray<Item> list;
-  for (int i = 1; i <= 3; ++i) list.Add(new Item(i));
-  list.Empty(true, [&](Item* it) { order.push_back(it->mId); delete it; });
+  for (int i = 1; i <= 3; ++i)
+    list.Add(new Item(i));
+  list.Empty(true, [&](Item* it) {
+    order.push_back(it->mId);
+    delete it;
+  });
   EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
 }

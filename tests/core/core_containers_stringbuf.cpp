@@ -56,7 +56,8 @@ TEST(CoreContainersStringBuf, SetAndAppendFromOwnText)
   // Granularity 1 makes the block move while growing: the source must follow.
   StringBuf g(nullptr, 0, 1);
   g.Set("abcd");
-  for (int i = 0; i < 6; ++i) g.Append(g.Get());
+  for (int i = 0; i < 6; ++i)
+    g.Append(g.Get());
   EXPECT_EQ(g.GetLength(), 4 * 64);
   EXPECT_EQ(std::string(g.Get()).substr(252), "abcd");
 
@@ -98,17 +99,17 @@ TEST(CoreContainersStringBuf, FormatFollowsPrintfRules)
 {
   // Expected texts are those of a conforming C-locale printf.
   char out[512];
-#define CHECK_FMT(expected, ...)                                          \
-  do                                                                      \
-  {                                                                       \
-    const int n = plugkit::FormatText(out, sizeof(out), __VA_ARGS__);     \
-    EXPECT_STREQ(out, expected) << #__VA_ARGS__;                          \
-    EXPECT_EQ(n, static_cast<int>(std::strlen(expected))) << #__VA_ARGS__; \
+#define CHECK_FMT(expected, ...)                                                                                       \
+  do                                                                                                                   \
+  {                                                                                                                    \
+    const int n = plugkit::FormatText(out, sizeof(out), __VA_ARGS__);                                                  \
+    EXPECT_STREQ(out, expected) << #__VA_ARGS__;                                                                       \
+    EXPECT_EQ(n, static_cast<int>(std::strlen(expected))) << #__VA_ARGS__;                                             \
   } while (0)
 
   CHECK_FMT("42|-42|    7|7    |-0007|+3| 3|005", "%d|%i|%5d|%-5d|%05d|%+d|% d|%.3d", 42, -42, 7, 7, -7, 3, 3, 5);
-  CHECK_FMT("4000000000|ff|FF|0xff|10|010|-9000000000|18000000000", "%u|%x|%X|%#x|%o|%#o|%lld|%llu", 4000000000u,
-            255u, 255u, 255u, 8u, 8u, -9000000000LL, 18000000000ULL);
+  CHECK_FMT("4000000000|ff|FF|0xff|10|010|-9000000000|18000000000", "%u|%x|%X|%#x|%o|%#o|%lld|%llu", 4000000000u, 255u,
+            255u, 255u, 8u, 8u, -9000000000LL, 18000000000ULL);
   CHECK_FMT("-5|77|-3|250", "%ld|%zu|%hd|%hhu", -5L, static_cast<size_t>(77), static_cast<short>(-3),
             static_cast<unsigned char>(250));
   CHECK_FMT("||Q|%|str|st|      ab|ab      |", "%.0d|%.0x|%c|%%|%s|%.2s|%8s|%-8s|", 0, 0u, 'Q', "str", "str", "ab",
@@ -179,11 +180,11 @@ TEST(CoreContainersStringBuf, ParseDoubleTable)
     double value;
     int consumed;
   } cases[] = {
-    {"1.5", true, 1.5, 3},      {"  -2e3x", true, -2000.0, 6}, {"+3", true, 3.0, 2},   {".5dB", true, 0.5, 2},
-    {"7.", true, 7.0, 2},       {"1,5", true, 1.0, 1},         {"0x10", true, 0.0, 1}, {"1e-999", true, 0.0, 6},
-    {"abc", false, 0.0, 0},     {"", false, 0.0, 0},           {"-", false, 0.0, 0},   {".", false, 0.0, 0},
-    {"inf", false, 0.0, 0},     {"-infinity", false, 0.0, 0},  {"nan", false, 0.0, 0}, {"NaN(1)", false, 0.0, 0},
-    {"1e999", false, 0.0, 0},   {"-1e400", false, 0.0, 0},
+      {"1.5", true, 1.5, 3},    {"  -2e3x", true, -2000.0, 6}, {"+3", true, 3.0, 2},   {".5dB", true, 0.5, 2},
+      {"7.", true, 7.0, 2},     {"1,5", true, 1.0, 1},         {"0x10", true, 0.0, 1}, {"1e-999", true, 0.0, 6},
+      {"abc", false, 0.0, 0},   {"", false, 0.0, 0},           {"-", false, 0.0, 0},   {".", false, 0.0, 0},
+      {"inf", false, 0.0, 0},   {"-infinity", false, 0.0, 0},  {"nan", false, 0.0, 0}, {"NaN(1)", false, 0.0, 0},
+      {"1e999", false, 0.0, 0}, {"-1e400", false, 0.0, 0},
   };
   for (const auto& c : cases)
   {

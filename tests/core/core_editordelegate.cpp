@@ -99,7 +99,8 @@ TEST(CoreEditorDelegate, PushAllParamValuesStaysInUnitRange)
   EXPECT_EQ(d.mSent[0], 0.0);
   EXPECT_EQ(d.mSent[1], 1.0);
   EXPECT_EQ(d.mSent[2], 0.5);
-  for (bool n : d.mSentNormalized) EXPECT_TRUE(n);
+  for (bool n : d.mSentNormalized)
+    EXPECT_TRUE(n);
   EXPECT_EQ(d.mLog, (Log{"ui 0 Editor Delegate", "ui 1 Editor Delegate", "ui 2 Editor Delegate"}));
 
   d.mLog.clear();
@@ -185,7 +186,8 @@ TEST(CoreEditorDelegate, MessageRecords)
 {
   // A SysEx copy keeps at most 512 bytes; null data gives zeros.
   std::vector<uint8_t> big(600);
-  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i);
+  for (size_t i = 0; i < big.size(); ++i)
+    big[i] = static_cast<uint8_t>(i);
   SysExRecord rec(ISysExMsg(12, big.data(), 600));
   EXPECT_EQ(rec.mOffset, 12);
   EXPECT_EQ(rec.mSize, 512);

@@ -17,20 +17,15 @@ using namespace plugkit::test;
 
 namespace {
 
-std::string DataPath(const char* name)
-{
-  return std::string(PLUGKIT_SOURCE_DIR) + "/tests/core/data/" + name;
-}
+std::string DataPath(const char* name) { return std::string(PLUGKIT_SOURCE_DIR) + "/tests/core/data/" + name; }
 
-std::string TempPath(const char* name)
-{
-  return std::string(PLUGKIT_BINARY_DIR) + "/core_fxp_" + name;
-}
+std::string TempPath(const char* name) { return std::string(PLUGKIT_BINARY_DIR) + "/core_fxp_" + name; }
 
 std::vector<uint8_t> ReadFile(const std::string& path)
 {
   IStateChunk c;
-  if (!ReadFileToChunk(path.c_str(), c)) return {};
+  if (!ReadFileToChunk(path.c_str(), c))
+    return {};
   return Bytes(c);
 }
 
@@ -62,10 +57,10 @@ struct FormInfo
 };
 
 const FormInfo kForms[] = {
-  {kProgramChunk, "zvcj_program_chunk.fxp"},
-  {kProgramValues, "zvcj_program_values.fxp"},
-  {kBankChunk, "zvcj_bank_chunk.fxb"},
-  {kBankValues, "zvcj_bank_values.fxb"},
+    {kProgramChunk, "zvcj_program_chunk.fxp"},
+    {kProgramValues, "zvcj_program_values.fxp"},
+    {kBankChunk, "zvcj_bank_chunk.fxb"},
+    {kBankValues, "zvcj_bank_values.fxb"},
 };
 
 bool IsChunkForm(EForm f) { return f == kProgramChunk || f == kBankChunk; }
@@ -125,7 +120,8 @@ TEST(CoreFxp, ProgramChunkHeaderBytes)
   EXPECT_EQ(BE32(b, 20), 10002u);
   EXPECT_EQ(BE32(b, 24), uint32_t(kNumTestParams));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 28)), "Crunch");
-  for (size_t i = 28 + 6; i < 56; ++i) EXPECT_EQ(b[i], 0) << i;
+  for (size_t i = 28 + 6; i < 56; ++i)
+    EXPECT_EQ(b[i], 0) << i;
   EXPECT_EQ(BE32(b, 56), 8 + stateSize);
   const uint8_t marker[] = {0x74, 0x66, 0x66, 0x70, 0x00, 0x00, 0x01, 0x00};
   EXPECT_EQ(0, std::memcmp(b.data() + 60, marker, 8));
@@ -297,7 +293,8 @@ TEST(CoreFxp, ForeignShortAndCorruptFilesChangeNothing)
     // Every truncation (a values-form program legitimately applies the values
     // it holds, so only its header is cut there).
     const size_t cutEnd = f.form == kProgramValues ? 56 : good.size();
-    for (size_t n = 0; n < cutEnd; ++n) expectUnchanged(good, n, "truncated");
+    for (size_t n = 0; n < cutEnd; ++n)
+      expectUnchanged(good, n, "truncated");
 
     // Broken header fields.
     auto bad = good;

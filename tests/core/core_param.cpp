@@ -63,7 +63,8 @@ TEST(CoreParam, FirstInitialiserFixesTheType)
   EXPECT_EQ(pct.Type(), plugkit::kTypeDouble);
 
   // bool, enum and int are stepped; bool is a two-value enum with texts.
-  for (const IParam* p : {&b, &e, &i}) EXPECT_TRUE(p->GetFlags() & plugkit::kFlagStepped);
+  for (const IParam* p : {&b, &e, &i})
+    EXPECT_TRUE(p->GetFlags() & plugkit::kFlagStepped);
   EXPECT_FALSE(d.GetFlags() & plugkit::kFlagStepped);
   EXPECT_EQ(b.Value(), 1.0);
   EXPECT_EQ(b.GetMax(), 1.0);
@@ -92,9 +93,8 @@ TEST(CoreParam, ConvenienceInitialisersSetLabelUnitStepAndShape)
     double step;
     int displayType;
   } cases[] = {
-    {&pct, "%", 0, 1.0, 0},          {&gain, "dB", 4, 0.5, 0},
-    {&freq, "Hz", 12, 0.1, 1},       {&sec, "Seconds", 1, 0.01, 0},
-    {&ms, "ms", 2, 1.0, 0},          {&deg, "degrees", 8, 1.0, 0},
+      {&pct, "%", 0, 1.0, 0},        {&gain, "dB", 4, 0.5, 0}, {&freq, "Hz", 12, 0.1, 1},
+      {&sec, "Seconds", 1, 0.01, 0}, {&ms, "ms", 2, 1.0, 0},   {&deg, "degrees", 8, 1.0, 0},
   };
   for (const auto& c : cases)
   {
@@ -125,8 +125,12 @@ TEST(CoreParam, RangeAlwaysHoldsOneStep)
 
 TEST(CoreParam, DisplayPrecisionFollowsTheStep)
 {
-  const struct { double step; int precision; } cases[] = {
-    {1.0, 0}, {0.5, 1}, {0.25, 2}, {0.01, 2}, {1e-7, 6}, {0.1, 1}, {0.001, 3}, {10.0, 0}, {0.125, 3},
+  const struct
+  {
+    double step;
+    int precision;
+  } cases[] = {
+      {1.0, 0}, {0.5, 1}, {0.25, 2}, {0.01, 2}, {1e-7, 6}, {0.1, 1}, {0.001, 3}, {10.0, 0}, {0.125, 3},
   };
   for (const auto& c : cases)
   {
@@ -140,11 +144,15 @@ TEST(CoreParam, ConstrainRoundsHalvesAwayFromZeroThenClamps)
 {
   IParam p;
   p.InitDouble("x", 0.0, -2.0, 2.0, 0.5, "", plugkit::kFlagStepped);
-  const struct { double in, out; } cases[] = {
-    {0.74, 0.5}, {0.75, 1.0}, {-0.74, -0.5}, {-0.75, -1.0}, {0.25, 0.5}, {-0.25, -0.5},
-    {1.25, 1.5}, {5.0, 2.0},  {-9.0, -2.0},  {kInf, 2.0},   {-kInf, -2.0},
+  const struct
+  {
+    double in, out;
+  } cases[] = {
+      {0.74, 0.5}, {0.75, 1.0}, {-0.74, -0.5}, {-0.75, -1.0}, {0.25, 0.5},   {-0.25, -0.5},
+      {1.25, 1.5}, {5.0, 2.0},  {-9.0, -2.0},  {kInf, 2.0},   {-kInf, -2.0},
   };
-  for (const auto& c : cases) EXPECT_EQ(p.Constrain(c.in), c.out) << c.in;
+  for (const auto& c : cases)
+    EXPECT_EQ(p.Constrain(c.in), c.out) << c.in;
   EXPECT_TRUE(std::isnan(p.Constrain(kNaN)));
 
   IParam free; // not stepped: only clamped
@@ -189,10 +197,15 @@ TEST(CoreParam, NormalisedMappingsClampAndSnap)
 
 TEST(CoreParam, PowCurveDisplayTypes)
 {
-  const struct { double exponent; int type; } cases[] = {
-    {3.0, 6}, {2.0, 4}, {1.0, 0}, {0.3, 5}, {0.5, 3}, {0.6666666666666666, 0}, {1.5, 0}, {2.5, 4},
+  const struct
+  {
+    double exponent;
+    int type;
+  } cases[] = {
+      {3.0, 6}, {2.0, 4}, {1.0, 0}, {0.3, 5}, {0.5, 3}, {0.6666666666666666, 0}, {1.5, 0}, {2.5, 4},
   };
-  for (const auto& c : cases) EXPECT_EQ(IParam::ShapePowCurve(c.exponent).GetDisplayType(), c.type) << c.exponent;
+  for (const auto& c : cases)
+    EXPECT_EQ(IParam::ShapePowCurve(c.exponent).GetDisplayType(), c.type) << c.exponent;
 }
 
 TEST(CoreParam, SettersIgnoreNaN)
@@ -211,7 +224,8 @@ TEST(CoreParam, SettersIgnoreNaN)
   // Text that reads as NaN or infinity is no number: 0, constrained.
   IParam q;
   q.InitDouble("q", 5.0, 1.0, 10.0, 0.1);
-  for (const char* t : {"nan", "NaN", "inf", "-inf", "infinity", "1e999"}) EXPECT_EQ(q.StringToValue(t), 1.0) << t;
+  for (const char* t : {"nan", "NaN", "inf", "-inf", "infinity", "1e999"})
+    EXPECT_EQ(q.StringToValue(t), 1.0) << t;
 
   IParam r;
   r.InitDouble("r", kNaN, 2.0, 4.0, 1.0);
@@ -227,13 +241,18 @@ TEST(CoreParam, DisplayOfNumbers)
   s2.InitDouble("s2", 0.0, -100.0, 100.0, 0.01, "", plugkit::kFlagSignDisplay);
   neg.InitDouble("neg", 0.0, -100.0, 100.0, 1.0, "", plugkit::kFlagNegateDisplay);
 
-  const struct { const IParam* p; double v; const char* text; } cases[] = {
-    {&p0, -0.0, "0"},     {&p0, 2.9, "2"},        {&p0, -2.9, "-2"},     {&p0, -0.4, "0"},
-    {&p2, -0.0, "0.00"},  {&p2, 1.005, "1.00"},   {&p2, -12.5, "-12.50"}, {&p2, -0.001, "0.00"},
-    {&s2, -0.0, "0.00"},  {&s2, 0.0, "0.00"},     {&s2, 1.5, "+1.50"},   {&s2, -1.5, "-1.50"},
-    {&neg, 3.0, "-3"},    {&neg, 0.0, "0"},       {&neg, -7.0, "7"},
+  const struct
+  {
+    const IParam* p;
+    double v;
+    const char* text;
+  } cases[] = {
+      {&p0, -0.0, "0"},     {&p0, 2.9, "2"},        {&p0, -2.9, "-2"},     {&p0, -0.4, "0"},    {&p2, -0.0, "0.00"},
+      {&p2, 1.005, "1.00"}, {&p2, -12.5, "-12.50"}, {&p2, -0.001, "0.00"}, {&s2, -0.0, "0.00"}, {&s2, 0.0, "0.00"},
+      {&s2, 1.5, "+1.50"},  {&s2, -1.5, "-1.50"},   {&neg, 3.0, "-3"},     {&neg, 0.0, "0"},    {&neg, -7.0, "7"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Display(*c.p, c.v), c.text) << c.v;
+  for (const auto& c : cases)
+    EXPECT_EQ(Display(*c.p, c.v), c.text) << c.v;
 
   // Huge values are bounded to the display field, never an int overflow.
   EXPECT_LE(Display(p0, 1e300).size(), 32u);
@@ -362,10 +381,15 @@ TEST(CoreParam, StringToValueReadsNumbers)
 {
   IParam p;
   p.InitDouble("x", 0.0, -10.0, 10.0, 0.01);
-  const struct { const char* text; double value; } cases[] = {
-    {"1.5", 1.5}, {"  -2.25 dB", -2.25}, {"abc", 0.0}, {"99", 10.0}, {"3,7", 3.0}, {"", 0.0},
+  const struct
+  {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1.5", 1.5}, {"  -2.25 dB", -2.25}, {"abc", 0.0}, {"99", 10.0}, {"3,7", 3.0}, {"", 0.0},
   };
-  for (const auto& c : cases) EXPECT_EQ(p.StringToValue(c.text), c.value) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(p.StringToValue(c.text), c.value) << c.text;
   EXPECT_EQ(p.StringToValue(nullptr), 0.0);
 
   IParam neg;
@@ -414,8 +438,9 @@ TEST(CoreParam, JsonDescription)
   p.InitGain("Gain", 0.0, -70.0, 24.0, 0.5);
   StringBuf s;
   p.GetJSON(s, 3);
-  EXPECT_STREQ(s.Get(), "{\"id\":3, \"name\":\"Gain\", \"type\":\"float\", \"min\":-70.000000, \"max\":24.000000, "
-                        "\"default\":0.000000, \"rate\":\"control\"}");
+  EXPECT_STREQ(s.Get(),
+               "{\"id\":3, \"name\":\"Gain\", \"type\":\"float\", \"min\":-70.000000, \"max\":24.000000, "
+               "\"default\":0.000000, \"rate\":\"control\"}");
 
   IParam q; // a quote or backslash in the name must not break the JSON text
   q.InitBool("Say \"hi\"\\", false);
@@ -426,7 +451,8 @@ TEST(CoreParam, JsonDescription)
 
 TEST(CoreParam, NumbersIgnoreACommaLocale)
 {
-  if (!plugkit_test::SetCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma on this system";
+  if (!plugkit_test::SetCommaLocale())
+    GTEST_SKIP() << "no locale with a decimal comma on this system";
   IParam p;
   p.InitDouble("x", 0.0, -10.0, 10.0, 0.01);
   const std::string shown = Display(p, 1.5);
@@ -447,14 +473,16 @@ TEST(CoreParam, ValueIsNeverTorn)
   const double b = -123456789.98765432;
   std::atomic<bool> stop{false};
   std::thread writer([&] {
-    for (int i = 0; i < 100000; ++i) p.Set((i & 1) ? a : b);
+    for (int i = 0; i < 100000; ++i)
+      p.Set((i & 1) ? a : b);
     stop = true;
   });
   bool allValid = true;
   while (!stop)
   {
     const double v = p.Value();
-    if (v != a && v != b && v != 0.0) allValid = false;
+    if (v != a && v != b && v != 0.0)
+      allValid = false;
   }
   writer.join();
   EXPECT_TRUE(allValid);

@@ -25,10 +25,11 @@ inline bool LocaleHasDecimalComma()
 
 inline bool SetCommaLocale()
 {
-  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "German", "fr_FR.UTF-8",
-                         "fr_FR", "French"};
+  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8",  "de_DE", "German_Germany.1252",
+                         "German",      "fr_FR.UTF-8", "fr_FR", "French"};
   for (const char* n : names)
-    if (std::setlocale(LC_ALL, n) && LocaleHasDecimalComma()) return true;
+    if (std::setlocale(LC_ALL, n) && LocaleHasDecimalComma())
+      return true;
 
 #if !defined(_WIN32) && defined(PLUGKIT_BINARY_DIR)
   // Not installed: compile one into the build tree when the locale sources
@@ -39,12 +40,14 @@ inline bool SetCommaLocale()
   if (stat(target.c_str(), &st) != 0)
   {
     const std::string cmd = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) (void)0;
+    if (std::system(cmd.c_str()) != 0)
+      (void)0;
   }
   if (stat(target.c_str(), &st) == 0)
   {
     setenv("LOCPATH", dir.c_str(), 1);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") && LocaleHasDecimalComma()) return true;
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") && LocaleHasDecimalComma())
+      return true;
   }
 #endif
   std::setlocale(LC_ALL, "C");

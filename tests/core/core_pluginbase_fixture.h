@@ -20,7 +20,7 @@ enum ETestParams
   kNumTestParams
 };
 
-constexpr int32_t kTestUniqueId = 0x5A56436A; // 'ZVCj'
+constexpr int32_t kTestUniqueId = 0x5A56436A;  // 'ZVCj'
 constexpr int32_t kOtherUniqueId = 0x5A56436B; // 'ZVCk'
 constexpr int32_t kTestVersion = 0x00010002;   // 1.0.2
 
@@ -28,7 +28,7 @@ class TestPlugin : public IPluginBase
 {
 public:
   explicit TestPlugin(int nPresets = 3, bool stateChunks = true, int32_t uniqueId = kTestUniqueId)
-  : IPluginBase(kNumTestParams, nPresets)
+      : IPluginBase(kNumTestParams, nPresets)
   {
     GetParam(kGain)->InitDouble("Gain", 0.5, 0.0, 1.0, 0.01, "", 0, "amp");
     GetParam(kMode)->InitInt("Mode", 1, 0, 4, "", 0, "amp");
@@ -63,7 +63,8 @@ public:
   std::vector<double> Values() const
   {
     std::vector<double> v;
-    for (int i = 0; i < NParams(); ++i) v.push_back(GetParam(i)->Value());
+    for (int i = 0; i < NParams(); ++i)
+      v.push_back(GetParam(i)->Value());
     return v;
   }
 

@@ -57,13 +57,13 @@ TEST(CoreStateChunk, GetStrRejectsBadLengths)
     const char* text;
   };
   const Case cases[] = {
-    {10, 4, -1, "keep"},          // runs past the end: corrupt, text untouched
-    {-1, 4, -1, "keep"},          // negative
-    {INT_MIN, 4, -1, "keep"},     // negative, far
-    {INT_MAX, 4, -1, "keep"},     // position arithmetic must not overflow
-    {INT_MAX - 3, 8, -1, "keep"}, // idem
-    {0, 4, 4, ""},                // empty text
-    {4, 4, 8, "wxyz"},            // exactly fits
+      {10, 4, -1, "keep"},          // runs past the end: corrupt, text untouched
+      {-1, 4, -1, "keep"},          // negative
+      {INT_MIN, 4, -1, "keep"},     // negative, far
+      {INT_MAX, 4, -1, "keep"},     // position arithmetic must not overflow
+      {INT_MAX - 3, 8, -1, "keep"}, // idem
+      {0, 4, 4, ""},                // empty text
+      {4, 4, 8, "wxyz"},            // exactly fits
   };
   for (const Case& k : cases)
   {
@@ -98,7 +98,8 @@ TEST(CorePluginBase, VersionApiAndBuildText)
   EXPECT_STREQ(plug.GetArchName(), "x86-64");
 
   const char* names[] = {"VST2", "VST3", "AU", "AUv3", "AAX", "APP", "WAM", "WEB"};
-  for (int api = 0; api < 8; ++api) EXPECT_STREQ(IPluginBase::ApiName(api), names[api]);
+  for (int api = 0; api < 8; ++api)
+    EXPECT_STREQ(IPluginBase::ApiName(api), names[api]);
   EXPECT_STREQ(IPluginBase::ApiName(8), "");
   EXPECT_STREQ(IPluginBase::ApiName(-1), "");
 
@@ -158,7 +159,8 @@ TEST(CorePluginBase, MakePresetConvertsEachValueByItsParameter)
   auto doubles = [&](int idx) {
     const IStateChunk& c = plug.GetPreset(idx)->mChunk;
     std::vector<double> v(static_cast<size_t>(c.Size() / 8));
-    for (size_t i = 0; i < v.size(); ++i) c.Get(&v[i], static_cast<int>(8 * i));
+    for (size_t i = 0; i < v.size(); ++i)
+      c.Get(&v[i], static_cast<int>(8 * i));
     return v;
   };
   EXPECT_EQ(doubles(0), (std::vector<double>{0.0, 2.0, 1.0, 3.0}));
@@ -216,7 +218,8 @@ TEST(CorePluginBase, BlobAndChunkPresets)
   EXPECT_TRUE(plug.MakePresetFromBlob("Longer", text.data(), state.Size() + 5));
   const IStateChunk& longer = plug.GetPreset(1)->mChunk;
   ASSERT_EQ(longer.Size(), state.Size() + 5);
-  for (int i = state.Size(); i < longer.Size(); ++i) EXPECT_EQ(longer.GetData()[i], 0);
+  for (int i = state.Size(); i < longer.Size(); ++i)
+    EXPECT_EQ(longer.GetData()[i], 0);
 
   EXPECT_TRUE(plug.MakePresetFromChunk("Chunk", state));
   EXPECT_TRUE(plug.LoadPresetByName("Chunk"));
@@ -265,7 +268,8 @@ TEST(CorePluginBase, ParamsRoundTripAndConstrain)
 
   // Values are constrained on the way in.
   IStateChunk d;
-  for (double v : {1.7, 2.6, 0.4, -3.0}) d.Put(v);
+  for (double v : {1.7, 2.6, 0.4, -3.0})
+    d.Put(v);
   EXPECT_EQ(b.UnserializeParams(d, 0), d.Size());
   EXPECT_EQ(b.Values(), (std::vector<double>{1.0, 3.0, 0.0, 0.0}));
 }
@@ -282,11 +286,14 @@ TEST(CorePluginBase, FailedParamRestoreChangesNothing)
   twoValues.Put(0.1);
   twoValues.Put(2.0);
   IStateChunk withNaN;
-  for (double v : {0.1, 2.0, std::nan(""), 1.0}) withNaN.Put(v);
+  for (double v : {0.1, 2.0, std::nan(""), 1.0})
+    withNaN.Put(v);
   IStateChunk withInf;
-  for (double v : {0.1, 2.0, 1.0, HUGE_VAL}) withInf.Put(v);
+  for (double v : {0.1, 2.0, 1.0, HUGE_VAL})
+    withInf.Put(v);
   IStateChunk full;
-  for (double v : {0.1, 2.0, 1.0, 3.0}) full.Put(v);
+  for (double v : {0.1, 2.0, 1.0, 3.0})
+    full.Put(v);
 
   EXPECT_EQ(plug.UnserializeParams(twoValues, 0), -1);
   EXPECT_EQ(plug.UnserializeParams(withNaN, 0), -1);
@@ -309,11 +316,19 @@ TEST(CorePluginBase, PresetBankLayout)
   // Slot 0: "A", flag 1, four doubles; slot 1: "empty", flag 0 and nothing else.
   ASSERT_EQ(bank.Size(), (4 + 1 + 1 + 32) + (4 + 5 + 1));
   const uint8_t* p = bank.GetData();
-  EXPECT_EQ(0, std::memcmp(p, "\x01\x00\x00\x00" "A\x01", 6));
+  EXPECT_EQ(0,
+            std::memcmp(p,
+                        "\x01\x00\x00\x00"
+                        "A\x01",
+                        6));
   double v;
   std::memcpy(&v, p + 6, 8);
   EXPECT_EQ(v, 0.1);
-  EXPECT_EQ(0, std::memcmp(p + 38, "\x05\x00\x00\x00" "empty\x00", 10));
+  EXPECT_EQ(0,
+            std::memcmp(p + 38,
+                        "\x05\x00\x00\x00"
+                        "empty\x00",
+                        10));
 }
 
 TEST(CorePluginBase, PresetBankRoundTrip)
@@ -327,7 +342,8 @@ TEST(CorePluginBase, PresetBankRoundTrip)
 
   TestPlugin b(3);
   // b's own presets are replaced; the slot the bank marks empty keeps no state.
-  for (const char* name : {"x", "y", "z"}) b.MakePreset(name, 0.7, 3, false, 7.0);
+  for (const char* name : {"x", "y", "z"})
+    b.MakePreset(name, 0.7, 3, false, 7.0);
   b.SetValues(0.9, 4, 1, 9);
   EXPECT_EQ(b.UnserializePresets(bank, 0), bank.Size());
   for (int i = 0; i < 3; ++i)
@@ -388,7 +404,8 @@ public:
     {
       double v = 0;
       pos = chunk.Get(&v, pos);
-      if (pos < 0) return -1;
+      if (pos < 0)
+        return -1;
       GetParam(i)->Set(v);
     }
     return pos;

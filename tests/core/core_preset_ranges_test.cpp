@@ -33,19 +33,18 @@ public:
 std::string ReadText(const std::string& path)
 {
   IStateChunk c;
-  if (!ReadFileToChunk(path.c_str(), c)) return "";
+  if (!ReadFileToChunk(path.c_str(), c))
+    return "";
   std::string s(reinterpret_cast<const char*>(c.GetData()), static_cast<size_t>(c.Size()));
   // Text mode on Windows writes CR LF.
   std::string out;
   for (char ch : s)
-    if (ch != '\r') out += ch;
+    if (ch != '\r')
+      out += ch;
   return out;
 }
 
-std::string TempPath(const char* name)
-{
-  return std::string(PLUGKIT_BINARY_DIR) + "/core_preset_" + name;
-}
+std::string TempPath(const char* name) { return std::string(PLUGKIT_BINARY_DIR) + "/core_preset_" + name; }
 
 } // namespace
 
@@ -110,16 +109,19 @@ TEST(CoreParamRanges, GroupCopyPairsInIndexOrder)
     FivePlugin() : IPluginBase(5, 0)
     {
       const char* groups[] = {"src", "dst", "src", "dst", "src"};
-      for (int i = 0; i < 5; ++i) GetParam(i)->InitDouble("P", 0.0, 0.0, 10.0, 0.5, "", 0, groups[i]);
+      for (int i = 0; i < 5; ++i)
+        GetParam(i)->InitDouble("P", 0.0, 0.0, 10.0, 0.5, "", 0, groups[i]);
     }
     void BeginParamEditFromUI(int) override {}
     void EndParamEditFromUI(int) override {}
   };
   FivePlugin plug;
-  for (int i = 0; i < 5; ++i) plug.GetParam(i)->Set(i + 0.5);
+  for (int i = 0; i < 5; ++i)
+    plug.GetParam(i)->Set(i + 0.5);
   plug.CopyParamValues("src", "dst");
   const double expect[] = {0.5, 0.5, 2.5, 2.5, 4.5};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(plug.GetParam(i)->Value(), expect[i]) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(plug.GetParam(i)->Value(), expect[i]) << i;
 }
 
 TEST(CoreParamRanges, RandomValuesAreFifteenBitAndRepeatable)
@@ -174,8 +176,9 @@ TEST(CorePresetSource, ValueTexts)
     const char* text;
   };
   const Case cases[] = {
-    {kOn, 0.5, "true"},      {kOn, 0.49, "false"},  {kMode, 3.9, "3"},        {kMode, -2.5, "-2"},
-    {kGain, 0.25, "0.250000"}, {kDrive, -1.0 / 3, "-0.333333"}, {kMode, 1e300, "2147483647"},
+      {kOn, 0.5, "true"},           {kOn, 0.49, "false"},      {kMode, 3.9, "3"},
+      {kMode, -2.5, "-2"},          {kGain, 0.25, "0.250000"}, {kDrive, -1.0 / 3, "-0.333333"},
+      {kMode, 1e300, "2147483647"},
   };
   for (const Case& k : cases)
   {
@@ -200,11 +203,12 @@ TEST(CorePresetSource, DumpsAppendLines)
 
   const char* ids[] = {"kGain", "kMode", "kOn", nullptr};
   plug.WritePresetFromNamedParamsSource(path.c_str(), ids);
-  EXPECT_EQ(ReadText(path), "  MakePresetFromNamedParams(\"Crunch\", 4,\n"
-                            "    kGain, 0.250000,\n"
-                            "    kMode, 3,\n"
-                            "    kOn, false,\n"
-                            "    3, 2.500000);\n");
+  EXPECT_EQ(ReadText(path),
+            "  MakePresetFromNamedParams(\"Crunch\", 4,\n"
+            "    kGain, 0.250000,\n"
+            "    kMode, 3,\n"
+            "    kOn, false,\n"
+            "    3, 2.500000);\n");
   std::remove(path.c_str());
 
   // A name that would break the source line is escaped.
@@ -223,7 +227,8 @@ TEST(CorePresetSource, BlobDumpHoldsStatesOfAnySize)
   // A state far beyond what a fixed 2048-character text could hold.
   TestPlugin plug(1);
   IStateChunk state;
-  for (int i = 0; i < 5000; ++i) state.Put(static_cast<uint8_t>(i * 7));
+  for (int i = 0; i < 5000; ++i)
+    state.Put(static_cast<uint8_t>(i * 7));
   ASSERT_TRUE(plug.MakePresetFromChunk("Big", state));
   const std::string path = TempPath("blob.txt");
   std::remove(path.c_str());
@@ -247,7 +252,8 @@ TEST(CorePresetSource, BlobDumpHoldsStatesOfAnySize)
 
 TEST(CorePresetSource, NumbersIgnoreTheProcessLocale)
 {
-  if (!plugkit_test::SetCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma on this system";
+  if (!plugkit_test::SetCommaLocale())
+    GTEST_SKIP() << "no locale with a decimal comma on this system";
   StringBuf t;
   TestPlugin plug;
   IPluginBase::ParamValueSourceText(*plug.GetParam(kGain), 0.25, t);

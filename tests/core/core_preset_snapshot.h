@@ -22,14 +22,15 @@ struct PresetSnapshot
   bool operator==(const PresetSnapshot& o) const
   {
     return values == o.values && names == o.names && initialised == o.initialised && states == o.states &&
-           current == o.current;
+        current == o.current;
   }
 };
 
 inline PresetSnapshot TakePresetSnapshot(const IPluginBase& plug)
 {
   PresetSnapshot s;
-  for (int i = 0; i < plug.NParams(); ++i) s.values.push_back(plug.GetParam(i)->Value());
+  for (int i = 0; i < plug.NParams(); ++i)
+    s.values.push_back(plug.GetParam(i)->Value());
   for (int i = 0; i < plug.NPresets(); ++i)
   {
     const PresetSlot* slot = plug.GetPreset(i);

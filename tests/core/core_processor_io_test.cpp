@@ -19,15 +19,15 @@ struct ParseCase
 TEST(CoreProcessorIO, ParsesChannelDescriptions)
 {
   const ParseCase cases[] = {
-    {"1-1 1-2 2-2", 3, 2, 2, 1, 1},
-    {"1-2", 1, 1, 2, 1, 1},
-    {"2.2-2", 1, 4, 2, 2, 1},
-    {"*-2", 1, 0, 2, 1, 1},      // the wildcard counts -64, so the input maximum stays 0
-    {"0-2", 1, 0, 2, 0, 1},      // a bus of no channels is not stored
-    {"  1-1   2-2  ", 2, 2, 2, 1, 1},
-    {"x-2", 1, 0, 2, 0, 1},      // unreadable counts read as 0
-    {"2-2-7", 1, 2, 2, 1, 1},    // anything after a second "-" is ignored
-    {"", 0, 0, 0, 0, 0},
+      {"1-1 1-2 2-2", 3, 2, 2, 1, 1},
+      {"1-2", 1, 1, 2, 1, 1},
+      {"2.2-2", 1, 4, 2, 2, 1},
+      {"*-2", 1, 0, 2, 1, 1}, // the wildcard counts -64, so the input maximum stays 0
+      {"0-2", 1, 0, 2, 0, 1}, // a bus of no channels is not stored
+      {"  1-1   2-2  ", 2, 2, 2, 1, 1},
+      {"x-2", 1, 0, 2, 0, 1},   // unreadable counts read as 0
+      {"2-2-7", 1, 2, 2, 1, 1}, // anything after a second "-" is ignored
+      {"", 0, 0, 0, 0, 0},
   };
   for (const ParseCase& c : cases)
   {
@@ -63,8 +63,8 @@ TEST(CoreProcessorIO, LegalIO)
     int in, out;
     bool legal;
   } cases[] = {
-    {1, 1, true}, {1, 2, true}, {2, 2, true}, {-1, 2, true}, {2, -1, true}, {-1, -1, true},
-    {2, 1, false}, {0, 2, false}, {3, 3, false}, {-1, 3, false},
+      {1, 1, true},   {1, 2, true},  {2, 2, true},  {-1, 2, true}, {2, -1, true},
+      {-1, -1, true}, {2, 1, false}, {0, 2, false}, {3, 3, false}, {-1, 3, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(plug.LegalIO(c.in, c.out), c.legal) << c.in << "-" << c.out;
@@ -90,7 +90,7 @@ TEST(CoreProcessorIO, BusCountsAndFindingConfigurations)
   TestWrapper plug(InstanceInfo(), MakeTestConfig(0, 0, "1-1 1-1.1 1-2.2"));
   int idx = -1;
   EXPECT_EQ(plug.GetMaxBusCount(kOutput, &idx), 2);
-  EXPECT_EQ(idx, 2);  // the last configuration with that many buses
+  EXPECT_EQ(idx, 2); // the last configuration with that many buses
   EXPECT_EQ(plug.GetMaxBusCount(kInput, &idx), 1);
   EXPECT_EQ(idx, 2);
   EXPECT_EQ(plug.GetMaxChannelsForBus(kOutput, 0), 2);
@@ -124,9 +124,8 @@ TEST(CoreProcessorIO, BusNames)
     int bus, nBuses;
     const char* name;
   } cases[] = {
-    {kInput, 0, 1, "Input"},    {kInput, 0, 2, "Main"},     {kInput, 1, 2, "Aux"},
-    {kInput, 2, 3, "Input 2"},  {kOutput, 0, 1, "Output"},  {kOutput, 0, 2, "Output 0"},
-    {kOutput, 3, 4, "Output 3"},
+      {kInput, 0, 1, "Input"},   {kInput, 0, 2, "Main"},      {kInput, 1, 2, "Aux"},       {kInput, 2, 3, "Input 2"},
+      {kOutput, 0, 1, "Output"}, {kOutput, 0, 2, "Output 0"}, {kOutput, 3, 4, "Output 3"},
   };
   for (const auto& c : cases)
   {
@@ -145,7 +144,10 @@ TEST(CoreProcessorIO, PluginTypesAndLabels)
     bool midiIn;
     const char* code;
   } cases[] = {
-    {kEffect, false, "aufx"}, {kEffect, true, "aumf"}, {kInstrument, true, "aumu"}, {kMIDIEffect, false, "aumi"},
+      {kEffect, false, "aufx"},
+      {kEffect, true, "aumf"},
+      {kInstrument, true, "aumu"},
+      {kMIDIEffect, false, "aumi"},
   };
   for (const auto& c : cases)
   {
@@ -161,7 +163,7 @@ TEST(CoreProcessorIO, PluginTypesAndLabels)
   TestWrapper plug(InstanceInfo(), MakeTestConfig());
   plug.SetChannelLabel(kInput, 0, "In %d");
   plug.SetChannelLabel(kInput, 1, "In %d", true);
-  plug.SetChannelLabel(kOutput, 5, "Out %d");  // no such channel
+  plug.SetChannelLabel(kOutput, 5, "Out %d"); // no such channel
   plug.SetChannelLabel(kOutput, 0, "A very long channel label that goes on %d");
   EXPECT_STREQ(plug.GetChannelLabel(kInput, 0), "In 1");
   EXPECT_STREQ(plug.GetChannelLabel(kInput, 1), "In 1");

@@ -24,7 +24,7 @@ TEST(CoreTimer, ManualTimerFiresOncePerWholeInterval)
   EXPECT_EQ(timer.Advance(1), 1);   // 20 ms have passed
   EXPECT_EQ(timer.Advance(100), 5); // five more intervals
   EXPECT_EQ(timer.Advance(15), 0);
-  EXPECT_EQ(timer.Advance(30), 2);  // 45 ms since the last tick: two ticks, 5 ms left over
+  EXPECT_EQ(timer.Advance(30), 2); // 45 ms since the last tick: two ticks, 5 ms left over
   EXPECT_EQ(fired, 8);
   timer.Stop();
   EXPECT_EQ(timer.Advance(1000), 0);
@@ -36,11 +36,11 @@ TEST(CoreTimer, ManualTimerStopsFromItsOwnCallback)
 {
   int fired = 0;
   ManualTimer timer(
-    [&](Timer& t) {
-      if (++fired == 2)
-        t.Stop();
-    },
-    10);
+      [&](Timer& t) {
+        if (++fired == 2)
+          t.Stop();
+      },
+      10);
   EXPECT_EQ(timer.Advance(100), 2);
   EXPECT_FALSE(timer.IsRunning());
   EXPECT_EQ(fired, 2);
@@ -103,11 +103,11 @@ TEST(CoreTimer, ThreadTimerStopsFromItsOwnCallback)
 {
   Counter counter;
   std::unique_ptr<Timer> timer(ThreadTimer::Make(
-    [&](Timer& t) {
-      t.Stop();
-      counter.Increment();
-    },
-    5));
+      [&](Timer& t) {
+        t.Stop();
+        counter.Increment();
+      },
+      5));
   ASSERT_TRUE(counter.WaitFor(1));
   std::this_thread::sleep_for(milliseconds(40));
   EXPECT_EQ(counter.Get(), 1);
@@ -118,11 +118,11 @@ TEST(CoreTimer, ThreadTimerCanBeDeletedFromItsOwnCallback)
   Counter counter;
   std::atomic<Timer*> self{nullptr};
   self = ThreadTimer::Make(
-    [&](Timer&) {
-      delete self.exchange(nullptr);
-      counter.Increment();
-    },
-    5);
+      [&](Timer&) {
+        delete self.exchange(nullptr);
+        counter.Increment();
+      },
+      5);
   ASSERT_TRUE(counter.WaitFor(1));
   std::this_thread::sleep_for(milliseconds(40));
   EXPECT_EQ(counter.Get(), 1);
@@ -140,26 +140,26 @@ TEST(CoreTimer, TimersThreadStress)
     std::atomic<bool> victimStopped{false};
     std::atomic<int> afterStop{0};
     std::unique_ptr<Timer> victim(ThreadTimer::Make(
-      [&](Timer&) {
-        if (victimStopped)
-          ++afterStop;
-        victimTicks.Increment();
-      },
-      1));
+        [&](Timer&) {
+          if (victimStopped)
+            ++afterStop;
+          victimTicks.Increment();
+        },
+        1));
 
     Counter killerTicks;
     std::unique_ptr<Timer> killer(ThreadTimer::Make(
-      [&](Timer& self) {
-        if (victimTicks.Get() > 0 && !victimStopped)
-        {
-          // Stopping another timer from inside a callback must not wait for it.
-          victim->Stop();
-          victimStopped = true;
-        }
-        self.Stop();
-        killerTicks.Increment();
-      },
-      2));
+        [&](Timer& self) {
+          if (victimTicks.Get() > 0 && !victimStopped)
+          {
+            // Stopping another timer from inside a callback must not wait for it.
+            victim->Stop();
+            victimStopped = true;
+          }
+          self.Stop();
+          killerTicks.Increment();
+        },
+        2));
 
     ASSERT_TRUE(killerTicks.WaitFor(1));
     killer.reset();

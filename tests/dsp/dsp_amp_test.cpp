@@ -74,12 +74,21 @@ TEST(DspAmpFirstOrder, DesignsUseSinglePrecisionRatio)
 
 TEST(DspAmpSoftClip, CurveValuesAndStepAtOne)
 {
-  struct Case { double x, y; };
+  struct Case
+  {
+    double x, y;
+  };
   // Reference values computed independently from the curve's formula.
   const Case cases[] = {
-    {1.0, 0.76169473191080894}, {0.5, 0.46214146342689566}, {0.1, 0.098922418525276445},
-    {-0.3, -0.29185923857590623}, {0.0, 0.0}, {1.0000001, 1.0}, {5.0, 1.0}, {-1.0, -0.76169473191080894},
-    {-1.5, -1.0},
+      {1.0, 0.76169473191080894},
+      {0.5, 0.46214146342689566},
+      {0.1, 0.098922418525276445},
+      {-0.3, -0.29185923857590623},
+      {0.0, 0.0},
+      {1.0000001, 1.0},
+      {5.0, 1.0},
+      {-1.0, -0.76169473191080894},
+      {-1.5, -1.0},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(SoftClip(c.x), c.y, 1e-15) << c.x;
@@ -180,16 +189,33 @@ TEST(DspAmpModel, StageGainsBandLimitsAndRepeatedUpdates)
 TEST(DspAmpToneStack, CoefficientsAt44100MatchBilinearOfAnalogNetwork)
 {
   // References: scipy.signal.bilinear of the network's analog third-order transfer function.
-  struct Case { double bass, middle, treble; double b[4]; double a[3]; };
+  struct Case
+  {
+    double bass, middle, treble;
+    double b[4];
+    double a[3];
+  };
   const Case cases[] = {
-    {0.5, 0.5, 0.5, {0.38753331340037955, -1.1514099318263449, 1.1424530874630487, -0.37857646903708336},
-     {-2.5237798662335202, 2.0523947417873667, -0.52861032063710223}},
-    {0, 0, 0, {0.0034771323872346757, -0.0024645998948185101, -0.0033465891034007308, 0.0023340566109845656},
-     {-2.4563229613933366, 1.9488325037418015, -0.49245005219113597}},
-    {1, 1, 1, {0.79533883773405223, -2.3353161681864907, 2.2867190933470978, -0.7467417628946591},
-     {-2.5393558345917566, 2.0820590216352231, -0.54270100593532011}},
-    {0.2, 0.8, 0.3, {0.25251312430403616, -0.73729352186773134, 0.71933529392208539, -0.23455489635839014},
-     {-2.5190813170744346, 2.0463398157368471, -0.52724819408195112}},
+      {0.5,
+       0.5,
+       0.5,
+       {0.38753331340037955, -1.1514099318263449, 1.1424530874630487, -0.37857646903708336},
+       {-2.5237798662335202, 2.0523947417873667, -0.52861032063710223}},
+      {0,
+       0,
+       0,
+       {0.0034771323872346757, -0.0024645998948185101, -0.0033465891034007308, 0.0023340566109845656},
+       {-2.4563229613933366, 1.9488325037418015, -0.49245005219113597}},
+      {1,
+       1,
+       1,
+       {0.79533883773405223, -2.3353161681864907, 2.2867190933470978, -0.7467417628946591},
+       {-2.5393558345917566, 2.0820590216352231, -0.54270100593532011}},
+      {0.2,
+       0.8,
+       0.3,
+       {0.25251312430403616, -0.73729352186773134, 0.71933529392208539, -0.23455489635839014},
+       {-2.5190813170744346, 2.0463398157368471, -0.52724819408195112}},
   };
   ToneStack ts;
   ts.SetSampleRate(44100.0);
@@ -290,9 +316,8 @@ struct PlainAmp
   bool dist, shelfOn;
   double bass, middle, treble, volume;
 
-  PlainAmp(const AmpModel& amp, double fs, double distortion, double highTreble, double b, double m, double t,
-           double v)
-    : dist(distortion > 0.0), shelfOn(highTreble >= 0.0), bass(b), middle(m), treble(t), volume(v)
+  PlainAmp(const AmpModel& amp, double fs, double distortion, double highTreble, double b, double m, double t, double v)
+      : dist(distortion > 0.0), shelfOn(highTreble >= 0.0), bass(b), middle(m), treble(t), volume(v)
   {
     for (int i = 0; i < 4; ++i)
       stages[i] = amp.GetStage(i);
@@ -352,7 +377,7 @@ TEST(DspAmpModel, BlocksOfAnyLengthGiveThePlainChainsSamplesOnEveryVectorWidth)
   const AmpCase cases[] = {{48000, 0.6, 0.4}, {44100, 0.0, -1.0}, {96000, 1.0, 0.0}, {96000, 0.0, 0.9}};
   const int blocks[] = {2048, 1, 2, 3, 8, 15, 16, 17, 37, 100, 256};
   std::vector<double> input = Noise(6144, 21, 2.0); // blocks of 2048 and 256 end on a whole piece
-  input[1000] = NAN; // the guard must zero these in every position of a block
+  input[1000] = NAN;                                // the guard must zero these in every position of a block
   input[1001] = INFINITY;
   input[2049] = -INFINITY;
   for (int s = 3000; s < 3400; ++s)
@@ -433,19 +458,34 @@ TEST(DspAmpModel, ToneStackFollowsEveryControlAndRateChange)
   // like one set to them from the start. Both first run silence, so their filter states stay
   // the same and only the coefficients can differ; each step sets one control or the rate
   // and runs a block, on every vector width.
-  enum Control { kBass, kMiddle, kTreble, kRate };
-  struct Step { Control control; double value; };
-  struct ChangeCase { const char* name; std::vector<Step> steps; };
+  enum Control
+  {
+    kBass,
+    kMiddle,
+    kTreble,
+    kRate
+  };
+  struct Step
+  {
+    Control control;
+    double value;
+  };
+  struct ChangeCase
+  {
+    const char* name;
+    std::vector<Step> steps;
+  };
   const ChangeCase cases[] = {
-    {"bass", {{kBass, 0.9}}},
-    {"middle", {{kMiddle, 0.1}}},
-    {"treble", {{kTreble, 1.0}}},
-    {"rate", {{kRate, 44100}}},
-    {"bass there and back", {{kBass, 0.9}, {kBass, 0.3}}},
-    {"middle, then rate", {{kMiddle, 0.2}, {kRate, 96000}}},
-    {"rate, then treble", {{kRate, 96000}, {kTreble, 0.05}}},
-    {"rate there and back", {{kRate, 44100}, {kRate, 48000}}},
-    {"every control, twice", {{kBass, 0.0}, {kMiddle, 1.0}, {kTreble, 0.2}, {kBass, 0.8}, {kMiddle, 0.4}, {kTreble, 0.7}}},
+      {"bass", {{kBass, 0.9}}},
+      {"middle", {{kMiddle, 0.1}}},
+      {"treble", {{kTreble, 1.0}}},
+      {"rate", {{kRate, 44100}}},
+      {"bass there and back", {{kBass, 0.9}, {kBass, 0.3}}},
+      {"middle, then rate", {{kMiddle, 0.2}, {kRate, 96000}}},
+      {"rate, then treble", {{kRate, 96000}, {kTreble, 0.05}}},
+      {"rate there and back", {{kRate, 44100}, {kRate, 48000}}},
+      {"every control, twice",
+       {{kBass, 0.0}, {kMiddle, 1.0}, {kTreble, 0.2}, {kBass, 0.8}, {kMiddle, 0.4}, {kTreble, 0.7}}},
   };
   auto set = [](AmpModel& m, Control c, double v) {
     switch (c)

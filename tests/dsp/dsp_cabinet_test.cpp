@@ -19,8 +19,8 @@ double CabinetDb(const CabinetEQ& cab, double hz, double rate)
 {
   const double f = hz / rate;
   const std::complex<double> h = dsptest::Response(cab.mLowCut, f) * dsptest::Response(cab.mLowMidBoost, f) *
-                                 dsptest::Response(cab.mUpperMidCut, f) * dsptest::Response(cab.mTrebleShelf, f) *
-                                 dsptest::Response(cab.mHighCut, f);
+      dsptest::Response(cab.mUpperMidCut, f) * dsptest::Response(cab.mTrebleShelf, f) *
+      dsptest::Response(cab.mHighCut, f);
   return 20.0 * std::log10(std::abs(h));
 }
 

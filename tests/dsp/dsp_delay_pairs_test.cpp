@@ -51,22 +51,18 @@ struct Lines
 struct Case
 {
   const char* what;
-  double baseA, baseB;      // samples
-  double wobble;            // modulation, samples
-  double coverMs;           // what the rings are sized for first
-  double oddDelay;          // put into step 5 of every block (0: none)
-  double oddInput;          // put into sample 9 of block 2 (0: none)
+  double baseA, baseB; // samples
+  double wobble;       // modulation, samples
+  double coverMs;      // what the rings are sized for first
+  double oddDelay;     // put into step 5 of every block (0: none)
+  double oddInput;     // put into sample 9 of block 2 (0: none)
 };
 
 const Case kCases[] = {
-  {"modulated", 300.5, 6.25, 3.0, 20.0, 0.0, 0.0},
-  {"integral", 300.0, 6.0, 0.0, 20.0, 0.0, 0.0},
-  {"growing ring", 300.5, 6.25, 3.0, 0.5, 0.0, 0.0},
-  {"NaN delay", 300.5, 6.25, 3.0, 20.0, kNaN, 0.0},
-  {"delay past the end", 300.5, 6.25, 3.0, 20.0, 1e9, 0.0},
-  {"delay below one", 300.5, 6.25, 3.0, 20.0, -4.0, 0.0},
-  {"infinite input", 300.5, 6.25, 3.0, 20.0, 0.0, kInf},
-  {"NaN input", 300.5, 6.25, 3.0, 20.0, 0.0, kNaN},
+    {"modulated", 300.5, 6.25, 3.0, 20.0, 0.0, 0.0},          {"integral", 300.0, 6.0, 0.0, 20.0, 0.0, 0.0},
+    {"growing ring", 300.5, 6.25, 3.0, 0.5, 0.0, 0.0},        {"NaN delay", 300.5, 6.25, 3.0, 20.0, kNaN, 0.0},
+    {"delay past the end", 300.5, 6.25, 3.0, 20.0, 1e9, 0.0}, {"delay below one", 300.5, 6.25, 3.0, 20.0, -4.0, 0.0},
+    {"infinite input", 300.5, 6.25, 3.0, 20.0, 0.0, kInf},    {"NaN input", 300.5, 6.25, 3.0, 20.0, 0.0, kNaN},
 };
 
 std::vector<double> Delays(double base, double wobble, double odd, int block, int n)

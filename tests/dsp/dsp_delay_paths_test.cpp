@@ -53,41 +53,41 @@ TEST(DspDelayPaths, BlocksMatchSampleBySampleInEveryMode)
   // kernels, the base kernels.
   for (int path = 0; path < 3; ++path)
     for (double coverMs : {2000.0, 0.0})
-  {
-    HoldWideVectors(path >= 1);
-    ForceBaseVectors(path == 2);
-    for (bool analog : {false, true})
-      for (bool noise : {false, true})
-        for (double ms : delaysMs)
-        {
-          auto ref = std::make_unique<FractionalDelayLine>();
-          Configure(*ref, analog, noise, ms, coverMs);
-          std::vector<double> want(x.size());
-          for (size_t i = 0; i < x.size(); ++i)
-            want[i] = ref->ProcessSample(x[i]);
-          for (int block : blocks)
+    {
+      HoldWideVectors(path >= 1);
+      ForceBaseVectors(path == 2);
+      for (bool analog : {false, true})
+        for (bool noise : {false, true})
+          for (double ms : delaysMs)
           {
-            auto d = std::make_unique<FractionalDelayLine>();
-            Configure(*d, analog, noise, ms, coverMs);
-            std::vector<double> got = x;
-            for (int at = 0; at < total; at += block)
-              d->ProcessBlock(got.data() + at, std::min(block, total - at));
-            double worst = 0.0;
-            int where = 0;
-            for (int i = 0; i < total; ++i)
+            auto ref = std::make_unique<FractionalDelayLine>();
+            Configure(*ref, analog, noise, ms, coverMs);
+            std::vector<double> want(x.size());
+            for (size_t i = 0; i < x.size(); ++i)
+              want[i] = ref->ProcessSample(x[i]);
+            for (int block : blocks)
             {
-              const double diff = std::fabs(got[static_cast<size_t>(i)] - want[static_cast<size_t>(i)]);
-              if (!(diff <= worst))
+              auto d = std::make_unique<FractionalDelayLine>();
+              Configure(*d, analog, noise, ms, coverMs);
+              std::vector<double> got = x;
+              for (int at = 0; at < total; at += block)
+                d->ProcessBlock(got.data() + at, std::min(block, total - at));
+              double worst = 0.0;
+              int where = 0;
+              for (int i = 0; i < total; ++i)
               {
-                worst = diff;
-                where = i;
+                const double diff = std::fabs(got[static_cast<size_t>(i)] - want[static_cast<size_t>(i)]);
+                if (!(diff <= worst))
+                {
+                  worst = diff;
+                  where = i;
+                }
               }
+              EXPECT_LE(worst, 1e-12) << "analog " << analog << ", noise " << noise << ", " << ms << " ms, block "
+                                      << block << ", path " << path << ", cover " << coverMs << ", at " << where;
             }
-            EXPECT_LE(worst, 1e-12) << "analog " << analog << ", noise " << noise << ", " << ms << " ms, block "
-                                    << block << ", path " << path << ", cover " << coverMs << ", at " << where;
           }
-        }
-  }
+    }
   ForceBaseVectors(false);
   HoldWideVectors(false);
 }

@@ -44,7 +44,8 @@ TEST(DspDelaySimple, PeriodPReturnsInputPPlusOneLater)
     d.ProcessBlock(buf.data(), static_cast<int>(buf.size()));
     for (size_t i = 0; i < buf.size(); ++i)
     {
-      const double want = i == static_cast<size_t>(period) + 1 ? 1.0 : (i == static_cast<size_t>(period) + 4 ? 0.5 : 0.0);
+      const double want =
+          i == static_cast<size_t>(period) + 1 ? 1.0 : (i == static_cast<size_t>(period) + 4 ? 0.5 : 0.0);
       ASSERT_EQ(buf[i], want) << "period " << period << " i " << i;
     }
   }
@@ -247,7 +248,10 @@ public:
 
 TEST(DspDelayProcessor, MixBlendsWetAndDry)
 {
-  struct Case { double mix, gain; };
+  struct Case
+  {
+    double mix, gain;
+  };
   for (const Case c : {Case{1.0, 3.0}, Case{0.0, 1.0}, Case{0.25, 0.25 * 3.0 + 0.75}})
   {
     TimesThree p;

@@ -43,9 +43,7 @@ class EffectChain
 public:
   static constexpr int kMaxBlock = 2048;
 
-  EffectChain(int rate, int maxBlock, const ChainSettings& s, uint32_t seed)
-    : mSettings(s)
-    , mSeed(seed)
+  EffectChain(int rate, int maxBlock, const ChainSettings& s, uint32_t seed) : mSettings(s), mSeed(seed)
   {
     Configure(rate, maxBlock);
   }

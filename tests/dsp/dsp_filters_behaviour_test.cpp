@@ -118,9 +118,8 @@ TEST(FilterDesign, OutOfRangeFrequenciesGiveStableLimits)
   // At or above half the sample rate every single-biquad design passes the signal unchanged.
   for (double f : {0.5, 0.6, 0.653, 1.0, 3.0})
   {
-    for (const BiquadCoeffs& c :
-         {DesignRbjLowPass(f, 0.7), DesignRbjAllPass(f, 0.5), DesignRbjPeaking(f, 9.0, 1.3),
-          DesignRbjHighShelf(f, 10.0, 0.7)})
+    for (const BiquadCoeffs& c : {DesignRbjLowPass(f, 0.7), DesignRbjAllPass(f, 0.5), DesignRbjPeaking(f, 9.0, 1.3),
+                                  DesignRbjHighShelf(f, 10.0, 0.7)})
     {
       EXPECT_EQ(c.b0, 1.0);
       EXPECT_EQ(c.b1, 0.0);
@@ -265,7 +264,6 @@ TEST(FilterDesign, EveryDesignOfTheEffectIsStableAtEverySupportedRate)
     EXPECT_LT(dsptest::MaxPoleRadius(c), 1.0) << os;
   }
 }
-
 
 TEST(FilterDenormals, ScopedFlushZeroesTinyResultsAndRestores)
 {

@@ -36,7 +36,8 @@ struct Model
   filters::BiquadState shelf;
   Random rng{0};
 
-  explicit Model(const OverdriveStage& od, uint32_t seed) : fa(od.mFilterA), fb(od.mFilterB), fc(od.mFilterC), fd(od.mFilterD)
+  explicit Model(const OverdriveStage& od, uint32_t seed)
+      : fa(od.mFilterA), fb(od.mFilterB), fc(od.mFilterC), fd(od.mFilterD)
   {
     rng.Seed(seed);
   }
@@ -96,9 +97,9 @@ bool Select(Path path)
   HoldWideVectors(path == Path::kWide);
   switch (path)
   {
-  case Path::kBase: return true;
-  case Path::kWide: return UseWideVectors();
-  case Path::kWidest: return UseWidestVectors();
+    case Path::kBase: return true;
+    case Path::kWide: return UseWideVectors();
+    case Path::kWidest: return UseWidestVectors();
   }
   return false;
 }
@@ -176,9 +177,9 @@ TEST(DspOverdriveModel, EverySwitchSettingAndBlockSizeMatchesThePlainModel)
         std::vector<double> got = x;
         for (int at = 0; at < total; at += block)
           od->ProcessBlock(got.data() + at, std::min(block, total - at));
-        const auto where = ::testing::Message() << Name(path) << " kernels, soft " << soft << ", noise "
-                                                << noise << ", shelf " << shelf << ", plain low-passes "
-                                                << plainLowPasses << ", block " << block;
+        const auto where = ::testing::Message()
+            << Name(path) << " kernels, soft " << soft << ", noise " << noise << ", shelf " << shelf
+            << ", plain low-passes " << plainLowPasses << ", block " << block;
         if (base)
         {
           double worst = 0.0;
@@ -235,12 +236,21 @@ TEST(DspOverdriveModel, WideKernelsFollowTheBaseOnesThroughSettingChanges)
       const int block = std::min(blocks[k % 8], total - at);
       switch (k)
       {
-      case 2: od->SetDrive(0.9); break;
-      case 4: od->SetDrive(0.2); od->SetTone(0.8); break;
-      case 6: od->SetLevel(0.25); od->mLevelTaper = false; break;
-      case 7: od->mSoftSaturation = true; break;
-      case 8: od->mSoftSaturation = false; od->SetDrive(0.6); break;
-      default: break;
+        case 2: od->SetDrive(0.9); break;
+        case 4:
+          od->SetDrive(0.2);
+          od->SetTone(0.8);
+          break;
+        case 6:
+          od->SetLevel(0.25);
+          od->mLevelTaper = false;
+          break;
+        case 7: od->mSoftSaturation = true; break;
+        case 8:
+          od->mSoftSaturation = false;
+          od->SetDrive(0.6);
+          break;
+        default: break;
       }
       od->ProcessBlock(got.data() + at, block);
       at += block;

@@ -68,7 +68,7 @@ struct DelayEvent
   double time, left, right;
 };
 constexpr DelayEvent kDelayEvents[] = {
-  {0.0, 120.0, 180.0}, {0.1, 90.0, 135.0}, {0.2, 60.0, 240.0}, {0.3, 150.0, 75.0}, {0.4, 33.3, 101.7},
+    {0.0, 120.0, 180.0}, {0.1, 90.0, 135.0}, {0.2, 60.0, 240.0}, {0.3, 150.0, 75.0}, {0.4, 33.3, 101.7},
 };
 
 // Interleaved stereo output of the whole render.

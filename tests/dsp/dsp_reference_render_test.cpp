@@ -62,8 +62,8 @@ TEST(ReferenceRender, EveryRateRoomSizeAndBlockSizeMatchesTheCommittedRender)
         ASSERT_EQ(out.size(), ref.size());
         size_t at = 0;
         const double maxDiff = MaxDifference(out, ref, &at);
-        EXPECT_LE(maxDiff, 1e-7) << "rate " << rate << ", room " << room << ", block " << block << ": frame "
-                                 << at / 2 << (at % 2 ? " right" : " left");
+        EXPECT_LE(maxDiff, 1e-7) << "rate " << rate << ", room " << room << ", block " << block << ": frame " << at / 2
+                                 << (at % 2 ? " right" : " left");
       }
     }
 }

@@ -133,8 +133,7 @@ struct RoomModel
       {
         set(d * kGroup + i - 1, 1.0 / (171.0 * i / dims[d]), 1008.0, 1000.0);
         const double a = d == 0 ? Y : X, b = d == 2 ? Y : Z;
-        set((3 + d) * kGroup + i - 1, 1.0 / (171.0 * std::sqrt((i / a) * (i / a) + (i / b) * (i / b))), 1000.0,
-            1008.0);
+        set((3 + d) * kGroup + i - 1, 1.0 / (171.0 * std::sqrt((i / a) * (i / a) + (i / b) * (i / b))), 1000.0, 1008.0);
       }
       set(6 * kGroup + i - 1, 1.0 / (171.0 * std::sqrt((i / Z) * (i / Z) + (i / Y) * (i / Y) + (i / X) * (i / X))),
           1001.0, 1003.0);

@@ -49,13 +49,15 @@ struct Periods
   int axial[3][2];      // first mode of X, Y, Z: left, right
   int tangential[3][2]; // YZ, XZ, XY
   int oblique[2];
-  int axialX10Left;     // tenth mode of X
+  int axialX10Left; // tenth mode of X
   int oblique10Right;
 };
 
 // Independently computed (room 3 x 4.8 x 6.99 m, 171 m/s half speed of sound).
-const Periods k441 = {{{780, 774}, {1248, 1238}, {1817, 1803}}, {{1020, 1029}, {711, 717}, {656, 661}}, {617, 618}, 78, 62};
-const Periods k960 = {{{1698, 1684}, {2716, 2695}, {3956, 3924}}, {{2221, 2239}, {1548, 1560}, {1428, 1440}}, {1343, 1346}, 170, 135};
+const Periods k441 = {
+    {{780, 774}, {1248, 1238}, {1817, 1803}}, {{1020, 1029}, {711, 717}, {656, 661}}, {617, 618}, 78, 62};
+const Periods k960 = {
+    {{1698, 1684}, {2716, 2695}, {3956, 3924}}, {{2221, 2239}, {1548, 1560}, {1428, 1440}}, {1343, 1346}, 170, 135};
 
 void ExpectPeriods(DWNReverb& r, const Periods& p)
 {
@@ -218,8 +220,8 @@ TEST(DspRoomReverb, VectorPathsGiveTheSameSamples)
       EXPECT_GT(Peak(wide), 1e-3);
       if (widest)
       {
-        ASSERT_EQ(RenderPath(*c, Width::kWidest, 3000, block), wide) << lines << " lines per group, blocks of "
-                                                                      << block;
+        ASSERT_EQ(RenderPath(*c, Width::kWidest, 3000, block), wide)
+            << lines << " lines per group, blocks of " << block;
       }
     }
   DWNReverb bareA, bareB, bareC;
@@ -289,7 +291,7 @@ TEST(DspRoomReverb, NonFiniteInputReadsAsSilenceOnEveryEntry)
         ForceBaseVectors(false);
         HoldWideVectors(false);
         const std::string where =
-          "blocks of " + std::to_string(block) + ", kernels " + std::to_string(static_cast<int>(width));
+            "blocks of " + std::to_string(block) + ", kernels " + std::to_string(static_cast<int>(width));
         ASSERT_EQ(b, a) << "ProcessSamples, " << where;
         for (size_t i = 0; i < a.size(); ++i)
           ASSERT_EQ(c[i], a[i] * mix + clean[i] * (1.0 - mix)) << "ProcessBlock, mix " << mix << ", " << where;
@@ -306,13 +308,16 @@ TEST(DspRoomReverb, SettingsChangesFindTheLinesAsTheLanesLeftThem)
 {
   using Change = void (*)(DWNReverb&);
   const std::vector<std::pair<const char*, Change>> changes = {
-    {"damping", [](DWNReverb& r) { r.SetDamping(0.2); }},
-    {"low cut", [](DWNReverb& r) { r.SetLowCut(0.9); }},
-    {"room size", [](DWNReverb& r) { SetRoomSize(r, 2.5); }},
-    {"lines per group", [](DWNReverb& r) { r.mLinesPerGroup = 4; }},
-    {"lines per group back", [](DWNReverb& r) { r.mLinesPerGroup = 10; }},
-    {"largest room", [](DWNReverb& r) { r.SetLargestRoom(RoomDimensions{7.0, 11.0, 16.0}); }},
-    {"rate", [](DWNReverb& r) { r.SetSampleRate(kSmallRate * 2); }},
+      {"damping", [](DWNReverb& r) { r.SetDamping(0.2); }},
+      {"low cut", [](DWNReverb& r) { r.SetLowCut(0.9); }},
+      {"room size", [](DWNReverb& r) { SetRoomSize(r, 2.5); }},
+      {"lines per group", [](DWNReverb& r) { r.mLinesPerGroup = 4; }},
+      {"lines per group back", [](DWNReverb& r) { r.mLinesPerGroup = 10; }},
+      {"largest room",
+       [](DWNReverb& r) {
+         r.SetLargestRoom(RoomDimensions{7.0, 11.0, 16.0});
+       }},
+      {"rate", [](DWNReverb& r) { r.SetSampleRate(kSmallRate * 2); }},
   };
   auto alone = MakeReverb(kSmallRate), read = MakeReverb(kSmallRate);
   SetRoomSize(*alone, 6.0);
@@ -333,7 +338,7 @@ TEST(DspRoomReverb, SettingsChangesFindTheLinesAsTheLanesLeftThem)
       (void)read->GetAxial(0);
       ASSERT_EQ(std::vector<double>(a.begin() + 2 * kBlock * block, a.begin() + 2 * kBlock * (block + 1)),
                 std::vector<double>(b.begin() + 2 * kBlock * block, b.begin() + 2 * kBlock * (block + 1)))
-        << "after " << change.first << ", block " << k;
+          << "after " << change.first << ", block " << k;
     }
   for (int i = 0; i < 60; ++i)
     ASSERT_EQ(alone->GetAxial(i).GetPosition(), read->GetAxial(i).GetPosition()) << "line " << i;

@@ -78,8 +78,8 @@ std::vector<Block> MakeBlocks(int rate)
     d->mNoise = true;
     d->mFeedback = feedback;
     d->SetDelay(375.0);
-    blocks.push_back({"delay-fb" + std::to_string(feedback), 4.5, false,
-                      [d](double* l, double*, int n) { d->ProcessBlock(l, n); }});
+    blocks.push_back(
+        {"delay-fb" + std::to_string(feedback), 4.5, false, [d](double* l, double*, int n) { d->ProcessBlock(l, n); }});
   }
 
   auto cabinet = std::make_shared<CabinetEQ>();
@@ -139,8 +139,7 @@ std::vector<Block> MakeBlocks(int rate)
 }
 
 class DspSoak : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 } // namespace
 
@@ -170,7 +169,7 @@ TEST_P(DspSoak, NoiseWithGapsThenNonFiniteInput)
       for (int i = 0; i < blockSize; ++i)
       {
         ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]))
-          << b.name << " at " << rate << " block " << k;
+            << b.name << " at " << rate << " block " << k;
         peak = std::fmax(peak, std::fabs(l[static_cast<size_t>(i)]));
         if (b.stereo)
           peak = std::fmax(peak, std::fabs(r[static_cast<size_t>(i)]));
@@ -199,7 +198,7 @@ TEST_P(DspSoak, NoiseWithGapsThenNonFiniteInput)
         continue; // what the bad block itself returns does not matter
       for (int i = 0; i < blockSize; ++i)
         ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]))
-          << b.name << " at " << rate << " after non-finite input, block " << k;
+            << b.name << " at " << rate << " after non-finite input, block " << k;
       for (int i = 0; k >= 20 && i < blockSize; ++i)
         recovered = std::fmax(recovered, std::fabs(l[static_cast<size_t>(i)]));
     }

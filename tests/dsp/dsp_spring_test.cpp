@@ -65,12 +65,16 @@ TEST(DspSpring, FiltersSitAtTheirFrequencies)
 
 TEST(DspSpring, DelayLengthsAndChains)
 {
-  struct Case { int rate; double a, b, c, d; };
+  struct Case
+  {
+    int rate;
+    double a, b, c, d;
+  };
   // A: time / 5 ms, B: round(rate / (2 x cutoff)) samples, C: time ms, D: time / 2.3 ms.
   const Case cases[] = {
-    {44100, 458.64, 5.0, 2293.2, 997.0434782608696},
-    {22050, 229.32, 3.0, 1146.6, 498.5217391304348},
-    {192000, 1996.8, 23.0, 9984.0, 4340.869565217392},
+      {44100, 458.64, 5.0, 2293.2, 997.0434782608696},
+      {22050, 229.32, 3.0, 1146.6, 498.5217391304348},
+      {192000, 1996.8, 23.0, 9984.0, 4340.869565217392},
   };
   for (const Case& c : cases)
   {

@@ -51,9 +51,9 @@ TEST(StaggeredSections, EveryChainLengthAndBlockSizeMatchesThePlainChain)
 {
   // Eight different sections, resonant ones among them.
   const BiquadCoeffs designs[kMaxStaggeredSections] = {
-    DesignRbjPeaking(0.01, 8.0, 2.0), DesignRbjLowPass(0.2, 0.9),    DesignRbjHighShelf(0.08, 10.0, 0.7),
-    DesignRbjPeaking(0.03, -9.0, 1.5), DesignRbjAllPass(0.05, 0.6),  DesignRbjLowPass(0.15, 4.0),
-    DesignRbjPeaking(0.3, 6.0, 8.0),   DesignRbjHighShelf(0.25, -6.0, 1.0)};
+      DesignRbjPeaking(0.01, 8.0, 2.0),  DesignRbjLowPass(0.2, 0.9),         DesignRbjHighShelf(0.08, 10.0, 0.7),
+      DesignRbjPeaking(0.03, -9.0, 1.5), DesignRbjAllPass(0.05, 0.6),        DesignRbjLowPass(0.15, 4.0),
+      DesignRbjPeaking(0.3, 6.0, 8.0),   DesignRbjHighShelf(0.25, -6.0, 1.0)};
   const int total = 1200;
   const std::vector<double> x = Signal(total);
   const int blocks[] = {1, 2, 6, 7, 8, 9, 13, 22, 64, 256, 1200};
@@ -77,7 +77,8 @@ TEST(StaggeredSections, EveryChainLengthAndBlockSizeMatchesThePlainChain)
         got = x;
         for (int at = 0; at < total; at += block)
           ProcessSectionsStaggered(designs, st, count, got.data() + at, std::min(block, total - at));
-        EXPECT_LE(Worst(got, want), 1e-12) << "count " << count << ", block " << block << ", " << dsptest::WidthName(kWidths[wi]);
+        EXPECT_LE(Worst(got, want), 1e-12)
+            << "count " << count << ", block " << block << ", " << dsptest::WidthName(kWidths[wi]);
         // The histories handed back are the plain chain's.
         for (int q = 0; q < count; ++q)
           EXPECT_NEAR(st[q].y1, ref[q].y1, 1e-12) << "section " << q << ", count " << count << ", block " << block;
@@ -122,7 +123,8 @@ TEST(StaggeredSections, CabinetTakesNonFiniteInputAsSilence)
   std::vector<double> zeroed = x;
   for (int i : {0, 17, 250, 251, 500, 999})
   {
-    x[static_cast<size_t>(i)] = i % 2 ? std::numeric_limits<double>::quiet_NaN() : -std::numeric_limits<double>::infinity();
+    x[static_cast<size_t>(i)] =
+        i % 2 ? std::numeric_limits<double>::quiet_NaN() : -std::numeric_limits<double>::infinity();
     zeroed[static_cast<size_t>(i)] = 0.0;
   }
   for (const Width w : kWidths)

@@ -28,35 +28,35 @@ struct KnownCurve
 
 // Header, first, middle (index 1000) and last samples of each curve.
 const KnownCurve kKnown[kTubeCurveCount] = {
-  {-5, 5, 200, 16264.863f, 338.49683f, 133.59596f, 106.65429f},
-  {-5, 5, 200, 4424.043f, 338.49683f, 142.27621f, 118.529236f},
-  {-5, 5, 200, 31628.566f, 238.03917f, 77.83633f, 64.79106f},
-  {-5, 5, 200, 8602.97f, 238.03917f, 82.112236f, 70.500336f},
-  {-5, 5, 200, 16367.2295f, 255.07993f, 58.900887f, 40.12113f},
-  {-5, 5, 200, 4451.8867f, 255.07993f, 65.109474f, 48.246998f},
-  {-5, 5, 200, 23405.139f, 339.75684f, 159.91309f, 135.59102f},
-  {-5, 5, 200, 6366.1978f, 339.75684f, 167.73479f, 146.32927f},
-  {-5, 5, 200, 19343.09f, 244.10661f, 54.633514f, 32.724876f},
-  {-5, 5, 200, 5261.3203f, 244.10661f, 61.630917f, 42.2801f},
-  {-5, 5, 200, 20352.295f, 339.87717f, 160.45805f, 135.28421f},
-  {-5, 5, 200, 5535.824f, 339.87717f, 168.55156f, 146.4004f},
-  {-42, 42, 23.8095f, 19834.863f, 380.27667f, 150.06305f, 146.00679f},
-  {-42, 42, 23.8095f, 5395.083f, 380.27667f, 150.81935f, 147.05452f},
-  {-42, 42, 23.8095f, 13223.242f, 413.5527f, 118.62719f, 113.13724f},
-  {-42, 42, 23.8095f, 3596.722f, 413.5527f, 119.6573f, 114.54937f},
-  {-42, 42, 23.8095f, 27535.457f, 467.58273f, 165.77333f, 156.54877f},
-  {-42, 42, 23.8095f, 7489.6445f, 467.58273f, 167.49536f, 158.92926f},
-  {-42, 42, 23.8095f, 20897.445f, 352.51288f, 110.8334f, 107.016495f},
-  {-42, 42, 23.8095f, 5684.105f, 352.51288f, 111.547874f, 107.99992f},
-  {-42, 42, 23.8095f, 15297.477f, 332.65372f, 104.18257f, 99.895905f},
-  {-42, 42, 23.8095f, 4160.9136f, 332.65372f, 104.98198f, 101.00292f},
-  {-42, 42, 23.8095f, 13528.981f, 345.98688f, 61.455917f, 55.59755f},
-  {-42, 42, 23.8095f, 3679.883f, 345.98688f, 62.55189f, 57.10619f},
+    {-5, 5, 200, 16264.863f, 338.49683f, 133.59596f, 106.65429f},
+    {-5, 5, 200, 4424.043f, 338.49683f, 142.27621f, 118.529236f},
+    {-5, 5, 200, 31628.566f, 238.03917f, 77.83633f, 64.79106f},
+    {-5, 5, 200, 8602.97f, 238.03917f, 82.112236f, 70.500336f},
+    {-5, 5, 200, 16367.2295f, 255.07993f, 58.900887f, 40.12113f},
+    {-5, 5, 200, 4451.8867f, 255.07993f, 65.109474f, 48.246998f},
+    {-5, 5, 200, 23405.139f, 339.75684f, 159.91309f, 135.59102f},
+    {-5, 5, 200, 6366.1978f, 339.75684f, 167.73479f, 146.32927f},
+    {-5, 5, 200, 19343.09f, 244.10661f, 54.633514f, 32.724876f},
+    {-5, 5, 200, 5261.3203f, 244.10661f, 61.630917f, 42.2801f},
+    {-5, 5, 200, 20352.295f, 339.87717f, 160.45805f, 135.28421f},
+    {-5, 5, 200, 5535.824f, 339.87717f, 168.55156f, 146.4004f},
+    {-42, 42, 23.8095f, 19834.863f, 380.27667f, 150.06305f, 146.00679f},
+    {-42, 42, 23.8095f, 5395.083f, 380.27667f, 150.81935f, 147.05452f},
+    {-42, 42, 23.8095f, 13223.242f, 413.5527f, 118.62719f, 113.13724f},
+    {-42, 42, 23.8095f, 3596.722f, 413.5527f, 119.6573f, 114.54937f},
+    {-42, 42, 23.8095f, 27535.457f, 467.58273f, 165.77333f, 156.54877f},
+    {-42, 42, 23.8095f, 7489.6445f, 467.58273f, 167.49536f, 158.92926f},
+    {-42, 42, 23.8095f, 20897.445f, 352.51288f, 110.8334f, 107.016495f},
+    {-42, 42, 23.8095f, 5684.105f, 352.51288f, 111.547874f, 107.99992f},
+    {-42, 42, 23.8095f, 15297.477f, 332.65372f, 104.18257f, 99.895905f},
+    {-42, 42, 23.8095f, 4160.9136f, 332.65372f, 104.98198f, 101.00292f},
+    {-42, 42, 23.8095f, 13528.981f, 345.98688f, 61.455917f, 55.59755f},
+    {-42, 42, 23.8095f, 3679.883f, 345.98688f, 62.55189f, 57.10619f},
 };
 
 // Curve 1 at every 125th sample.
-const float kCurve1Every125[17] = {338.49683f, 334.30923f, 323.36194f, 303.4476f, 275.3536f,  240.84631f,
-                                   201.52745f, 161.91933f, 142.27621f, 134.5185f,  130.0461f,  126.94606f,
+const float kCurve1Every125[17] = {338.49683f, 334.30923f, 323.36194f, 303.4476f,   275.3536f,  240.84631f,
+                                   201.52745f, 161.91933f, 142.27621f, 134.5185f,   130.0461f,  126.94606f,
                                    124.58502f, 122.68268f, 121.09174f, 119.725624f, 118.529236f};
 
 } // namespace
@@ -213,7 +213,7 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
   std::vector<double> input(3000);
   for (size_t i = 0; i < input.size(); ++i)
     input[i] = 3.0 * std::sin(0.003 * static_cast<double>(i)) + ((i / 500) % 2 ? 2.0 : -1.0);
-  input[700] = 1e6;  // far past both ends of the curve
+  input[700] = 1e6; // far past both ends of the curve
   input[701] = -1e6;
   input[1500] = NAN; // clears the input low-pass, in the middle of a piece
   input[1999] = INFINITY;
@@ -256,7 +256,8 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
                 ASSERT_EQ(result[i], want[i]) << "width " << width << " curve " << curve << " sample " << i;
             else
               ASSERT_TRUE(dsptest::AgreeAtRoundingLevel(result, want)) << "width " << width << " curve " << curve;
-            for (auto [a, b] : {std::pair{&t.mInputLowPass, &ref.mInputLowPass}, std::pair{&t.mDCBlocker, &ref.mDCBlocker}})
+            for (auto [a, b] :
+                 {std::pair{&t.mInputLowPass, &ref.mInputLowPass}, std::pair{&t.mDCBlocker, &ref.mDCBlocker}})
             {
               const double bound = exact ? 0.0 : 1e-11 * (1.0 + std::fabs(b->y1) + std::fabs(b->x1));
               EXPECT_NEAR(a->x1, b->x1, bound);
@@ -267,7 +268,8 @@ TEST(TriodeStage, RunsOfAnyLengthGiveTheSampleBySampleResult)
             continue;
           }
           for (size_t i = 0; i < result.size(); ++i)
-            ASSERT_EQ(result[i], first[i]) << "run " << run << " width " << width << " curve " << curve << " sample " << i;
+            ASSERT_EQ(result[i], first[i])
+                << "run " << run << " width " << width << " curve " << curve << " sample " << i;
           for (auto [a, b] : {std::pair{&t.mInputLowPass, &firstStage.mInputLowPass},
                               std::pair{&t.mDCBlocker, &firstStage.mDCBlocker}})
           {
@@ -395,13 +397,20 @@ TEST(TriodeStage, RunsClearTheFilterANonFiniteValueReaches)
   };
   constexpr double kInf = INFINITY;
   const Case cases[] = {
-    {"NaN at the first sample of pieces", {{0, NAN}, {16, NAN}, {32, NAN}, {64, NAN}, {512, NAN}}, 348.0, 0.0, 0.0},
-    {"infinities at the last sample of pieces", {{15, kInf}, {31, -kInf}, {63, kInf}, {479, kInf}, {495, -kInf}},
-     348.0, 0.0, 0.0},
-    {"two in one piece, and after the last piece", {{40, NAN}, {47, kInf}, {505, NAN}, {999, -kInf}}, 348.0, 0.0, 0.0},
-    {"an infinite offset for the first run", {}, kInf, 0.0, 0.0},
-    {"an infinite low-pass history", {}, 348.0, kInf, 0.0},
-    {"a NaN DC-blocker history", {}, 348.0, 0.0, NAN},
+      {"NaN at the first sample of pieces", {{0, NAN}, {16, NAN}, {32, NAN}, {64, NAN}, {512, NAN}}, 348.0, 0.0, 0.0},
+      {"infinities at the last sample of pieces",
+       {{15, kInf}, {31, -kInf}, {63, kInf}, {479, kInf}, {495, -kInf}},
+       348.0,
+       0.0,
+       0.0},
+      {"two in one piece, and after the last piece",
+       {{40, NAN}, {47, kInf}, {505, NAN}, {999, -kInf}},
+       348.0,
+       0.0,
+       0.0},
+      {"an infinite offset for the first run", {}, kInf, 0.0, 0.0},
+      {"an infinite low-pass history", {}, 348.0, kInf, 0.0},
+      {"a NaN DC-blocker history", {}, 348.0, 0.0, NAN},
   };
   const int runs[] = {512, 488};
   ScopedFlushDenormals ftz;

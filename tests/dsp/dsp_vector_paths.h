@@ -14,7 +14,12 @@
 namespace dsptest {
 
 // The kernel widths a test can hold the effect's blocks to.
-enum class Width { kBase, kWide, kWidest };
+enum class Width
+{
+  kBase,
+  kWide,
+  kWidest
+};
 inline constexpr Width kWidths[] = {Width::kBase, Width::kWide, Width::kWidest};
 inline const char* WidthName(Width w) { return w == Width::kBase ? "base" : w == Width::kWide ? "wide" : "widest"; }
 
@@ -48,8 +53,8 @@ inline ::testing::AssertionResult AgreeAtRoundingLevel(const std::vector<double>
   const double bound = tolerance * std::max(peak, 1e-300);
   for (size_t i = 0; i < a.size(); ++i)
     if (!(std::fabs(a[i] - b[i]) <= bound) && !(a[i] == b[i]))
-      return ::testing::AssertionFailure() << "sample " << i << ": " << a[i] << " and " << b[i]
-                                           << " differ by more than " << bound;
+      return ::testing::AssertionFailure()
+          << "sample " << i << ": " << a[i] << " and " << b[i] << " differ by more than " << bound;
   return ::testing::AssertionSuccess();
 }
 

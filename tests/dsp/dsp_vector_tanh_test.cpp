@@ -20,8 +20,7 @@ struct WidthGuard
 };
 
 class VectorTanhTest : public ::testing::TestWithParam<bool>
-{
-};
+{};
 
 TEST_P(VectorTanhTest, AgreesWithTheLibraryToRoundingLevel)
 {

@@ -44,16 +44,18 @@ std::vector<double> Signal(int n)
 }
 
 class WaveChainTest : public ::testing::TestWithParam<Width>
-{
-};
+{};
 
 TEST_P(WaveChainTest, MatchesTheSectionsRunOneAfterTheOther)
 {
   WidthGuard width(GetParam());
-  struct Case { int count, blank, block; };
+  struct Case
+  {
+    int count, blank, block;
+  };
   const Case cases[] = {
-    {1, -1, 256}, {3, -1, 5}, {4, -1, 1}, {10, -1, 37}, {10, 4, 256}, {20, -1, 3},
-    {21, 0, 64}, {50, -1, 256}, {50, 49, 37}, {100, -1, 256}, {100, 30, 7}, {106, 104, 37}, {130, -1, 256},
+      {1, -1, 256},  {3, -1, 5},   {4, -1, 1},     {10, -1, 37}, {10, 4, 256},   {20, -1, 3},    {21, 0, 64},
+      {50, -1, 256}, {50, 49, 37}, {100, -1, 256}, {100, 30, 7}, {106, 104, 37}, {130, -1, 256},
   };
   const int total = 1500;
   const std::vector<double> in = Signal(total);
@@ -108,7 +110,8 @@ TEST_P(WaveChainTest, LooseSectionsMatchTheirOwnSteps)
     for (int i = done; i < done + n; ++i)
       for (int j = 0; j < count; ++j)
       {
-        want[static_cast<size_t>(i)] = plain[static_cast<size_t>(j)].Step(k[static_cast<size_t>(j)], want[static_cast<size_t>(i)]);
+        want[static_cast<size_t>(i)] =
+            plain[static_cast<size_t>(j)].Step(k[static_cast<size_t>(j)], want[static_cast<size_t>(i)]);
         if (j == count - 3)
           wantTap[static_cast<size_t>(i)] = want[static_cast<size_t>(i)];
       }

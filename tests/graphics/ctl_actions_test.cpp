@@ -17,7 +17,10 @@ using namespace plugkit::gui::test;
 namespace {
 struct Clock
 {
-  Clock() { SetGuiClockForTesting([this] { return now; }); }
+  Clock()
+  {
+    SetGuiClockForTesting([this] { return now; });
+  }
   ~Clock() { SetGuiClockForTesting(nullptr); }
   double now = 100.0;
 };

@@ -22,9 +22,8 @@ namespace {
 struct Strip
 {
   Strip(int w, int h, int n, bool horizontal, const char* name = "strip.png")
-    : api(new TestAPIBitmap(w, h, 1.f)), bitmap(api.get(), n, horizontal, name)
-  {
-  }
+      : api(new TestAPIBitmap(w, h, 1.f)), bitmap(api.get(), n, horizontal, name)
+  {}
   int FrameOf(const BitmapRec& rec) const
   {
     return bitmap.GetFramesAreHorizontal() ? rec.srcX / bitmap.FW() + 1 : rec.srcY / bitmap.FH() + 1;
@@ -122,7 +121,7 @@ TEST_F(BitmapControls, ButtonTakesItsFrameSizeAndOnlyThatAreaHits)
   gui.ResetLog();
   b->Draw(gui);
   ASSERT_EQ(gui.bitmaps.size(), 1u);
-  EXPECT_EQ(strip.FrameOf(gui.bitmaps[0]), 2);  // pressed shows the last frame
+  EXPECT_EQ(strip.FrameOf(gui.bitmaps[0]), 2); // pressed shows the last frame
 }
 
 TEST_F(BitmapControls, KnobDrawsTheFrameOfItsValueAndTurnsWithDrags)
@@ -157,7 +156,7 @@ TEST_F(BitmapControls, SliderWithoutTrackMovesTheHandleOverItsWholeLength)
   EXPECT_EQ(h->HandleRect(), IRECT(100.f, 215.f, 120.f, 225.f));
   gui.ResetLog();
   v->Draw(gui);
-  EXPECT_EQ(gui.bitmaps.size(), 1u);  // no track drawn
+  EXPECT_EQ(gui.bitmaps.size(), 1u); // no track drawn
 
   // With a track bitmap, the track is drawn first, centred, and bounds the travel.
   Strip track(10, 80, 1, false);
@@ -198,11 +197,13 @@ std::vector<uint8_t> SolidStrip(int w, int h, const std::vector<Pixel>& colours)
 
 const std::vector<Pixel> kFrameColours = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
 
-bool Near(const Pixel& p, const Pixel& q) { return std::abs(p.r - q.r) < 8 && std::abs(p.g - q.g) < 8 && std::abs(p.b - q.b) < 8; }
+bool Near(const Pixel& p, const Pixel& q)
+{
+  return std::abs(p.r - q.r) < 8 && std::abs(p.g - q.g) < 8 && std::abs(p.b - q.b) < 8;
+}
 
 struct BitmapPixels : HeadlessGuiTest
-{
-};
+{};
 
 TEST_F(BitmapPixels, SwitchFromFileShowsTheFrameOfEachClick)
 {
@@ -217,8 +218,9 @@ TEST_F(BitmapPixels, SwitchFromFileShowsTheFrameOfEachClick)
   {
     gui->DrawFrame([&] { sw->Draw(*gui); });
     const Pixel p = PixelAt(gui->ReadWindow(), gui->WindowWidth(), 20, 20);
-    const int frame = click == 3 ? 0 : click;  // values 0, 0.5, 1, then 0 again
-    EXPECT_TRUE(Near(p, kFrameColours[static_cast<size_t>(frame)])) << "click " << click << ": " << p.r << "," << p.g << "," << p.b;
+    const int frame = click == 3 ? 0 : click; // values 0, 0.5, 1, then 0 again
+    EXPECT_TRUE(Near(p, kFrameColours[static_cast<size_t>(frame)]))
+        << "click " << click << ": " << p.r << "," << p.g << "," << p.b;
     // Outside the centred 10 x 10 frame nothing is drawn.
     EXPECT_EQ(PixelAt(gui->ReadWindow(), gui->WindowWidth(), 5, 5).a, 0);
     gui->OnMouseDown({IMouseInfo{20.f, 20.f, IMouseMod(true)}});
@@ -234,7 +236,8 @@ TEST_F(BitmapPixels, StripFromMemoryDrawsTheFrameOfItsValue)
   if (FILE* f = std::fopen(path.c_str(), "rb"))
   {
     int ch;
-    while ((ch = std::fgetc(f)) != EOF) bytes.push_back(static_cast<char>(ch));
+    while ((ch = std::fgetc(f)) != EOF)
+      bytes.push_back(static_cast<char>(ch));
     std::fclose(f);
   }
   auto gui = Open(20, 20);

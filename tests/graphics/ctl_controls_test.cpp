@@ -70,7 +70,7 @@ void Up(IGui& g, float x, float y) { g.OnMouseUp({IMouseInfo{x, y, IMouseMod(tru
 struct LayoutProbe : IControl, IVectorBase
 {
   LayoutProbe(const IRECT& r, const IVStyle& s, const char* label, const char* value, bool hasHandle)
-    : IControl(r), IVectorBase(s), mHasHandle(hasHandle)
+      : IControl(r), IVectorBase(s), mHasHandle(hasHandle)
   {
     mOwnerControl = this;
     mLabelString.Set(label);
@@ -89,10 +89,11 @@ TEST(CtlStyle, ColorSpecAndRoundness)
   const IVColorSpec three{COLOR_RED, COLOR_GREEN, COLOR_BLUE};
   EXPECT_EQ(three.GetColor(0), COLOR_RED);
   EXPECT_EQ(three.GetColor(2), COLOR_BLUE);
-  for (int i = 3; i < kNumVColors; ++i) EXPECT_EQ(three.GetColor(i), DEFAULT_COLOR_SPEC.GetColor(i)) << i;
+  for (int i = 3; i < kNumVColors; ++i)
+    EXPECT_EQ(three.GetColor(i), DEFAULT_COLOR_SPEC.GetColor(i)) << i;
   EXPECT_TRUE(IVColorSpec({}) == DEFAULT_COLOR_SPEC);
   // Longer than nine: the rest is ignored.
-  const IVColorSpec eleven{COLOR_RED, COLOR_RED, COLOR_RED, COLOR_RED, COLOR_RED, COLOR_RED,
+  const IVColorSpec eleven{COLOR_RED, COLOR_RED, COLOR_RED,   COLOR_RED,  COLOR_RED, COLOR_RED,
                            COLOR_RED, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_BLUE};
   EXPECT_EQ(eleven.GetColor(8), COLOR_GREEN);
   EXPECT_EQ(DEFAULT_COLOR_SPEC.GetColor(kShadow), COLOR_SHADOW);
@@ -112,7 +113,7 @@ TEST(CtlStyle, ColorSpecAndRoundness)
 TEST(CtlStyle, LayoutRules)
 {
   RecordingDelegate dlg;
-  RecordingGui g(dlg);  // 7 units per character, text height = size
+  RecordingGui g(dlg); // 7 units per character, text height = size
   const IRECT P(0, 0, 100, 100);
   IVStyle noShadow = DEFAULT_STYLE.WithDrawShadows(false);
   IVStyle middle = DEFAULT_STYLE;
@@ -130,15 +131,15 @@ TEST(CtlStyle, LayoutRules)
     bool handle;
     IRECT label_, widget, returned;
   } cases[] = {
-    {"empty label: no label strip", DEFAULT_STYLE, "", "", false, IRECT(), P, P},
-    {"centred label strip and bottom value", DEFAULT_STYLE, "ab", "xy", false, IRECT(43, 0, 57, 19),
-     IRECT(0, 19, 100, 86), IRECT(0, 19, 100, 100)},
-    {"near label", nearLabel, "ab", "", false, IRECT(0, 0, 14, 19), IRECT(0, 19, 100, 100),
-     IRECT(0, 19, 100, 100)},
-    {"middle value keeps the widget area", middle, "", "xy", false, IRECT(), P, P},
-    {"no value shown", hidden, "", "xy", false, IRECT(), P, P},
-    {"handle: frame inset and shadow room", DEFAULT_STYLE, "", "xy", true, IRECT(), IRECT(3.5f, 0.5f, 96.5f, 96.5f), P},
-    {"handle without shadows", noShadow, "", "xy", true, IRECT(), IRECT(0.5f, 0.5f, 99.5f, 99.5f), P},
+      {"empty label: no label strip", DEFAULT_STYLE, "", "", false, IRECT(), P, P},
+      {"centred label strip and bottom value", DEFAULT_STYLE, "ab", "xy", false, IRECT(43, 0, 57, 19),
+       IRECT(0, 19, 100, 86), IRECT(0, 19, 100, 100)},
+      {"near label", nearLabel, "ab", "", false, IRECT(0, 0, 14, 19), IRECT(0, 19, 100, 100), IRECT(0, 19, 100, 100)},
+      {"middle value keeps the widget area", middle, "", "xy", false, IRECT(), P, P},
+      {"no value shown", hidden, "", "xy", false, IRECT(), P, P},
+      {"handle: frame inset and shadow room", DEFAULT_STYLE, "", "xy", true, IRECT(), IRECT(3.5f, 0.5f, 96.5f, 96.5f),
+       P},
+      {"handle without shadows", noShadow, "", "xy", true, IRECT(), IRECT(0.5f, 0.5f, 99.5f, 99.5f), P},
   };
   for (const Case& c : cases)
   {
@@ -237,9 +238,10 @@ TEST(CtlSwitch, StatesToggleAndSlide)
   EXPECT_EQ(g.texts.back().str, "OFF");
 
   // Three-state slide switch at 1: third cell, next click slides to the first.
-  auto* slide = new IVSlideSwitchControl(IRECT(0, 0, 90, 30), nullptr, "", DEFAULT_STYLE.WithDrawShadows(false)
-                                           .WithDrawFrame(false).WithShowLabel(false).WithShowValue(false),
-                                         false, kHorizontal, 3, 1);
+  auto* slide = new IVSlideSwitchControl(
+      IRECT(0, 0, 90, 30), nullptr, "",
+      DEFAULT_STYLE.WithDrawShadows(false).WithDrawFrame(false).WithShowLabel(false).WithShowValue(false), false,
+      kHorizontal, 3, 1);
   g.AttachControl(slide);
   EXPECT_EQ(slide->GetHandleRect(), IRECT(60, 0, 90, 30));
   EXPECT_EQ(slide->GetEndHandleRect(), IRECT(0, 0, 30, 30));
@@ -295,7 +297,8 @@ TEST(CtlText, CaptionTrianglePlaceHolderAndLinkUnderline)
     EAlign h;
     EVAlign v;
     float x1, x2, y;
-  } links[] = {{kAlignNear, kVAlignTop, 0, 14, 14}, {kAlignFar, kVAlignBottom, 86, 100, 40},
+  } links[] = {{kAlignNear, kVAlignTop, 0, 14, 14},
+               {kAlignFar, kVAlignBottom, 86, 100, 40},
                {kAlignCenter, kVAlignMiddle, 50, 64, 34}};
   for (const auto& l : links)
   {
@@ -364,13 +367,15 @@ TEST(CtlResizer, DragsThroughDispatchInBothModes)
   EXPECT_EQ(g.Width(), 800);
   ASSERT_FALSE(dlg.resizes.empty());
   EXPECT_EQ(dlg.resizes.back(), std::make_pair(static_cast<int>(800 * (400.f / 380.f)), 421));
-  for (char c : counter->hooks) scaleChanges += c == 'S';
+  for (char c : counter->hooks)
+    scaleChanges += c == 'S';
   EXPECT_EQ(scaleChanges, 0);
   Up(g, 770, 400);
   EXPECT_FALSE(g.GetResizingInProcess());
   scaleChanges = 0;
-  for (char c : counter->hooks) scaleChanges += c == 'S';
-  EXPECT_EQ(scaleChanges, 1);  // OnScaleChanged to all at the end of a scale drag
+  for (char c : counter->hooks)
+    scaleChanges += c == 'S';
+  EXPECT_EQ(scaleChanges, 1); // OnScaleChanged to all at the end of a scale drag
 
   // A scale drag whose mouse-down lay at 0 changes nothing.
   const float before = g.GetDrawScale();
@@ -448,7 +453,7 @@ TEST(CtlBubble, FadeCycleOnTheTestClockAndPlacement)
   EXPECT_STREQ(bubble->GetBubbleText(), expect.Get());
   EXPECT_EQ(bubble->GetArrowSide(), IBubbleControl::kArrowBottom);
   const IRECT b = bubble->GetBubbleBounds();
-  EXPECT_EQ(b.W(), 80.f);  // minimum content 50 x 30
+  EXPECT_EQ(b.W(), 80.f); // minimum content 50 x 30
   EXPECT_EQ(b.H(), 50.f);
   EXPECT_EQ(b.B, 100.f);
   EXPECT_EQ(b.MW(), 330.f);
@@ -459,14 +464,14 @@ TEST(CtlBubble, FadeCycleOnTheTestClockAndPlacement)
   };
   step(100);
   EXPECT_NEAR(bubble->GetOpacity(), 0.475f, 1e-4);
-  step(101);  // fade-in over
+  step(101); // fade-in over
   EXPECT_EQ(bubble->GetState(), IBubbleControl::kShown);
-  step(1001);  // hold over, still held: another 200 ms
+  step(1001); // hold over, still held: another 200 ms
   EXPECT_EQ(bubble->GetState(), IBubbleControl::kShown);
   step(201);
   EXPECT_EQ(bubble->GetState(), IBubbleControl::kShown);
   Up(g, 330, 120);
-  step(201);  // released: fade-out starts
+  step(201); // released: fade-out starts
   EXPECT_EQ(bubble->GetState(), IBubbleControl::kFadingOut);
   step(100);
   EXPECT_NEAR(bubble->GetOpacity(), 0.475f, 1e-3);
@@ -534,7 +539,8 @@ TEST(CtlFPS, SixtyFramesReadSixtyAndClicksCycle)
   fps->FormatReadouts(main, secondary);
   EXPECT_STREQ(main.Get(), "60.00 FPS");
   EXPECT_STREQ(secondary.Get(), "16.67 ms");
-  for (int i = 0; i < 3; ++i) fps->OnMouseDown(20, 20, IMouseMod(true));
+  for (int i = 0; i < 3; ++i)
+    fps->OnMouseDown(20, 20, IMouseMod(true));
   EXPECT_EQ(fps->GetMode(), 0);
   fps->OnMouseDown(20, 20, IMouseMod(true));
   fps->OnMouseDown(20, 20, IMouseMod(true));

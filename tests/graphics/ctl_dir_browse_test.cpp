@@ -28,7 +28,8 @@ struct Browser : IDirBrowseControlBase
 std::vector<std::string> Texts(const plugkit::gui::IPopupMenu& m)
 {
   std::vector<std::string> t;
-  for (int i = 0; i < m.NItems(); ++i) t.emplace_back(m.GetItemText(i));
+  for (int i = 0; i < m.NItems(); ++i)
+    t.emplace_back(m.GetItemText(i));
   return t;
 }
 
@@ -36,11 +37,13 @@ struct DirBrowse : ::testing::Test
 {
   DirBrowse()
   {
-    root = fs::temp_directory_path() / ("plugkit_dir_browse_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() /
+        ("plugkit_dir_browse_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root);
-    for (const char* name : {"a.fxp", ".fxp", "b.fxp.bak", "c.fxpx", "B.fxp", "c.fxp", "fxp-notes.fxp", "c.FXP", "abfxp"})
+    for (const char* name :
+         {"a.fxp", ".fxp", "b.fxp.bak", "c.fxpx", "B.fxp", "c.fxp", "fxp-notes.fxp", "c.FXP", "abfxp"})
       Touch(root / name);
     fs::create_directories(root / "sub" / "deeper");
     Touch(root / "sub" / "x.fxp");
@@ -89,7 +92,8 @@ TEST_F(DirBrowse, LabelsWithoutExtensionsAndEmptySubmenusKept)
   Browser b(IRECT(), "fxp", false, true);
   b.AddScanFolder((root.string() + "/").c_str(), "Root");
   b.BuildMenu();
-  EXPECT_EQ(Texts(b.GetMainMenu()), (std::vector<std::string>{"a", "a", "B", "c", "hidden-only", "nested-empty", "sub"}));
+  EXPECT_EQ(Texts(b.GetMainMenu()),
+            (std::vector<std::string>{"a", "a", "B", "c", "hidden-only", "nested-empty", "sub"}));
 }
 
 TEST_F(DirBrowse, TwoFoldersGiveTwoLabelledSubmenusInOrder)
@@ -104,7 +108,7 @@ TEST_F(DirBrowse, TwoFoldersGiveTwoLabelledSubmenusInOrder)
   // Rebuilding starts again from nothing.
   b.BuildMenu();
   EXPECT_EQ(m.NItems(), 2);
-  EXPECT_EQ(b.NFiles(), 2 + 6);  // with ".fxp", fxp-notes.fxp matches and abfxp does not
+  EXPECT_EQ(b.NFiles(), 2 + 6); // with ".fxp", fxp-notes.fxp matches and abfxp does not
 }
 
 TEST_F(DirBrowse, MissingOrEmptyFolderAddsNothing)
@@ -127,14 +131,15 @@ TEST_F(DirBrowse, LinkBackToAnAncestorIsNotFollowed)
 {
   std::error_code ec;
   fs::create_directory_symlink(root, root / "sub" / "up", ec);
-  if (ec) GTEST_SKIP() << "no folder links here: " << ec.message();
+  if (ec)
+    GTEST_SKIP() << "no folder links here: " << ec.message();
   fs::create_directory_symlink(root / "sub" / "deeper", root / "side", ec);
   Browser b(IRECT(), "fxp");
   b.AddScanFolder(root.string().c_str(), "");
   b.BuildMenu();
   const std::vector<std::string> top = Texts(b.GetMainMenu());
   EXPECT_EQ(Texts(*b.GetMainMenu().GetItem(static_cast<int>(top.size()) - 2)->GetSubmenu()),
-            (std::vector<std::string>{"y.fxp"}));  // "side": a link elsewhere is entered
+            (std::vector<std::string>{"y.fxp"})); // "side": a link elsewhere is entered
   IPopupMenu* sub = b.GetMainMenu().GetItem(static_cast<int>(top.size()) - 1)->GetSubmenu();
   EXPECT_EQ(Texts(*sub), (std::vector<std::string>{"deeper", "x.fxp"}));
   EXPECT_EQ(b.NFiles(), 7);
@@ -145,7 +150,8 @@ TEST_F(DirBrowse, LinkBackToAnAncestorIsNotFollowed)
   int kindOfUp = -1;
   do
   {
-    if (std::string(scanner.GetCurrentName()) == "up") kindOfUp = scanner.IsDirectory();
+    if (std::string(scanner.GetCurrentName()) == "up")
+      kindOfUp = scanner.IsDirectory();
   } while (scanner.Next());
   EXPECT_EQ(kindOfUp, DirScanner::kLinkToScannedOrAncestor);
 #endif
@@ -156,7 +162,8 @@ TEST_F(DirBrowse, LinkBackToAnAncestorIsNotFollowed)
 TEST(DirBrowseHostTree, LinkBackToTheRootIsNotFollowed)
 {
   const fs::path tree = fs::path(PLUGKIT_BINARY_DIR) / "dir_browse_links";
-  if (!fs::exists(tree / "sub" / "x.fxp")) GTEST_SKIP() << "no host-made tree at " << tree.string();
+  if (!fs::exists(tree / "sub" / "x.fxp"))
+    GTEST_SKIP() << "no host-made tree at " << tree.string();
   Browser b(IRECT(), "fxp");
   b.AddScanFolder(tree.string().c_str(), "");
   b.BuildMenu();

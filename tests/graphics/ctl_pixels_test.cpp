@@ -26,8 +26,8 @@ namespace {
 {
   if (std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << p.r << ", " << p.g << ", " << p.b << ") expected (" << r
-                                       << ", " << g << ", " << b << ")";
+  return ::testing::AssertionFailure() << "pixel (" << p.r << ", " << p.g << ", " << p.b << ") expected (" << r << ", "
+                                       << g << ", " << b << ")";
 }
 
 class ControlPixels : public HeadlessGuiTest
@@ -73,11 +73,11 @@ TEST_F(ControlPixels, KnobButtonCaptionBubbleAndResizer)
     struct
     {
       double value;
-      int arcR, arcG, arcB;  // colour at nine o'clock on the ring
+      int arcR, arcG, arcB; // colour at nine o'clock on the ring
     } knobs[] = {
-      {0.0, 0, 0, 255},  // track arc only; needle at -135 (bottom left)
-      {0.5, 0, 0, 0},    // value arc past nine o'clock; needle up
-      {1.0, 0, 0, 0},    // value arc all round; needle at +135 (bottom right)
+        {0.0, 0, 0, 255}, // track arc only; needle at -135 (bottom left)
+        {0.5, 0, 0, 0},   // value arc past nine o'clock; needle up
+        {1.0, 0, 0, 0},   // value arc all round; needle at +135 (bottom right)
     };
     for (const auto& k : knobs)
     {
@@ -99,7 +99,8 @@ TEST_F(ControlPixels, KnobButtonCaptionBubbleAndResizer)
     int ink = 0;
     for (int y = s(20); y < s(60); ++y)
       for (int x = s(270); x < s(390); ++x)
-        if (PixelAt(px, w, x, y).r < 100) ++ink;
+        if (PixelAt(px, w, x, y).r < 100)
+          ++ink;
     EXPECT_GT(ink, 20 * scale * scale) << scale;
     // Resizer: the bottom-right half of its square, in its colour.
     EXPECT_TRUE(Near(PixelAt(px, w, s(398), s(198)), 70, 70, 70, 20)) << scale;
@@ -114,7 +115,7 @@ TEST_F(ControlPixels, KnobButtonCaptionBubbleAndResizer)
     mNow += 10.0;
     gui->Tick();
     const IRECT b = bubble->GetBubbleBounds();
-    EXPECT_EQ(bubble->GetArrowSide(), IBubbleControl::kArrowTop);  // no room above: below the knob
+    EXPECT_EQ(bubble->GetArrowSide(), IBubbleControl::kArrowTop); // no room above: below the knob
     const auto pb = gui->ReadWindow();
     EXPECT_TRUE(Near(PixelAt(pb, w, s(b.L + 13.f), s(b.MH())), 255, 255, 255, 20)) << scale;
     EXPECT_TRUE(Near(PixelAt(pb, w, s(b.L + 10.f), s(b.MH() - 10.f)), 0, 0, 0, 90)) << "outline " << scale;

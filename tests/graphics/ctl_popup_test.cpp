@@ -23,7 +23,10 @@ namespace {
 
 struct TestClock
 {
-  TestClock() { SetGuiClockForTesting([this] { return now; }); }
+  TestClock()
+  {
+    SetGuiClockForTesting([this] { return now; });
+  }
   ~TestClock() { SetGuiClockForTesting(nullptr); }
   double now = 1000.0;
 };
@@ -169,8 +172,8 @@ TEST_F(PopupControl, OutsideDisabledTitleAndSeparatorChooseNothing)
     IPopupMenuControl* p = Popup(gui);
     Advance(gui, clock, 110.0);
     ASSERT_EQ(p->GetState(), IPopupMenuControl::kExpanded);
-    const IRECT cell = target < 0 ? IRECT(700.f, 300.f, 710.f, 310.f)
-                                  : p->GetPanel(0)->mCellBounds[static_cast<size_t>(target)];
+    const IRECT cell =
+        target < 0 ? IRECT(700.f, 300.f, 710.f, 310.f) : p->GetPanel(0)->mCellBounds[static_cast<size_t>(target)];
     Over(cell.MW(), cell.MH());
     Click(cell.MW(), cell.MH());
     Advance(gui, clock, 400.0);
@@ -225,7 +228,8 @@ TEST_F(PopupControl, TallMenuScrollsOneItemPerMovementWithinItsEnds)
   auto* a = new MenuAsker(IRECT(10.f, 10.f, 20.f, 20.f));
   small.AttachControl(a);
   IPopupMenu m;
-  for (int i = 0; i < 30; ++i) m.AddItem(("item " + std::to_string(i)).c_str());
+  for (int i = 0; i < 30; ++i)
+    m.AddItem(("item " + std::to_string(i)).c_str());
   small.CreatePopupMenu(*a, m, IRECT(10.f, 10.f, 20.f, 20.f), 0);
   IPopupMenuControl* p = Popup(small);
   Advance(small, clock, 110.0);
@@ -289,8 +293,7 @@ TEST_F(PopupControl, WheelDoesNothingAndASecondAttachIsIgnored)
 // --- Pixels ------------------------------------------------------------------------------------
 
 struct PopupPixels : HeadlessGuiTest
-{
-};
+{};
 
 TEST_F(PopupPixels, PanelIsWhiteAndTheSeparatorAQuarterGrey)
 {
@@ -312,7 +315,8 @@ TEST_F(PopupPixels, PanelIsWhiteAndTheSeparatorAQuarterGrey)
   const auto px = gui->ReadWindow();
   const int w = gui->WindowWidth();
   // Panel margin, right of the cells: white at 0.95 over nothing.
-  const Pixel inPanel = PixelAt(px, w, static_cast<int>(panel.mPanelBounds.R - 2), static_cast<int>(panel.mPanelBounds.MH()));
+  const Pixel inPanel =
+      PixelAt(px, w, static_cast<int>(panel.mPanelBounds.R - 2), static_cast<int>(panel.mPanelBounds.MH()));
   EXPECT_GT(inPanel.r, 230);
   EXPECT_GT(inPanel.a, 230);
   // The separator cell: light grey at a quarter over the white panel.
@@ -321,7 +325,8 @@ TEST_F(PopupPixels, PanelIsWhiteAndTheSeparatorAQuarterGrey)
   EXPECT_LT(s.r, inPanel.r);
   EXPECT_GT(s.r, 200);
   // The shadow darkens the area below the panel, outside it.
-  const Pixel shadow = PixelAt(px, w, static_cast<int>(panel.mPanelBounds.MW()), static_cast<int>(panel.mPanelBounds.B + 3));
+  const Pixel shadow =
+      PixelAt(px, w, static_cast<int>(panel.mPanelBounds.MW()), static_cast<int>(panel.mPanelBounds.B + 3));
   EXPECT_GT(shadow.a, 0);
   EXPECT_LT(shadow.r, 200);
   WritePNG(OutputPath("ctl_popup_panel.png"), px, w, gui->WindowHeight());

@@ -43,7 +43,12 @@ struct PromptFixture : ::testing::Test
     EXPECT_EQ(b, e);
   }
 
-  enum { kBool = 0, kMs = 1, kEnum = 2 };
+  enum
+  {
+    kBool = 0,
+    kMs = 1,
+    kEnum = 2
+  };
   RecordingDelegate dlg{4};
   ScriptedGui g{dlg, 800, 400};
 };
@@ -59,7 +64,8 @@ struct EntryControl : ITextControl
   }
   void FillContextMenu(IPopupMenu& menu) override
   {
-    for (const char* item : items) menu.AddItem(item);
+    for (const char* item : items)
+      menu.AddItem(item);
   }
   void OnContextMenuChoice(int idx) override { contextChoice = idx; }
   std::string done;
@@ -74,8 +80,8 @@ TEST_F(PromptFixture, BooleanCaptionOpensTwoItemMenuWithCurrentChecked)
 {
   auto* caption = new ICaptionControl(IRECT(10, 10, 110, 40), kBool);
   g.AttachControl(caption);
-  caption->SetValue(1.0);  // as the editor delegate hands it on opening
-  g.menuChoice = 0;  // the user picks "off"
+  caption->SetValue(1.0); // as the editor delegate hands it on opening
+  g.menuChoice = 0;       // the user picks "off"
   Click(20, 20);
   EXPECT_EQ(g.menusShown, 1);
   EXPECT_EQ(g.lastMenuTitle, "Enabled");
@@ -138,7 +144,7 @@ TEST_F(PromptFixture, NumberPromptOpensTextEntryWithLabelAndCommitSetsParam)
   g.CancelEditBox();
   EXPECT_EQ(g.GetInTextEntry(), nullptr);
   EXPECT_DOUBLE_EQ(dlg.GetParam(kMs)->Value(), 400.0);
-  g.SetControlValueAfterTextEdit("10");  // nothing is open: ignored
+  g.SetControlValueAfterTextEdit("10"); // nothing is open: ignored
   EXPECT_DOUBLE_EQ(dlg.GetParam(kMs)->Value(), 400.0);
 }
 

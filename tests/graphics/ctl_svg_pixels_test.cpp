@@ -22,17 +22,21 @@ namespace {
 {
   if (std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << p.r << ", " << p.g << ", " << p.b << ") expected (" << r
-                                       << ", " << g << ", " << b << ")";
+  return ::testing::AssertionFailure() << "pixel (" << p.r << ", " << p.g << ", " << p.b << ") expected (" << r << ", "
+                                       << g << ", " << b << ")";
 }
 
 // A knob face: a grey disc with a red mark pointing up.
 const char* kKnobSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
 <circle cx="50" cy="50" r="48" fill="#c8c8c8"/><rect x="45" y="4" width="10" height="30" fill="#ff0000"/></svg>)";
-const char* kGreenSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#00ff00"/></svg>)";
-const char* kBlueSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#0000ff"/></svg>)";
-const char* kRedSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#ff0000"/></svg>)";
-const char* kBackSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200"><rect width="400" height="200" fill="#404040"/></svg>)";
+const char* kGreenSVG =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#00ff00"/></svg>)";
+const char* kBlueSVG =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#0000ff"/></svg>)";
+const char* kRedSVG =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#ff0000"/></svg>)";
+const char* kBackSVG =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200"><rect width="400" height="200" fill="#404040"/></svg>)";
 
 class SVGControlPixels : public HeadlessGuiTest
 {
@@ -57,8 +61,9 @@ TEST_F(SVGControlPixels, KnobButtonSwitchAndLayeredBackground)
     auto* knob = new ISVGKnobControl(IRECT(20, 20, 120, 120), Load(*gui, "knob.svg", kKnobSVG));
     auto* button = new ISVGButtonControl(IRECT(150, 20, 190, 60), nullptr, Load(*gui, "green.svg", kGreenSVG),
                                          Load(*gui, "blue.svg", kBlueSVG));
-    auto* sw = new ISVGSwitchControl(IRECT(220, 20, 260, 60), {Load(*gui, "red.svg", kRedSVG),
-                                     Load(*gui, "green.svg", kGreenSVG), Load(*gui, "blue.svg", kBlueSVG)});
+    auto* sw = new ISVGSwitchControl(
+        IRECT(220, 20, 260, 60),
+        {Load(*gui, "red.svg", kRedSVG), Load(*gui, "green.svg", kGreenSVG), Load(*gui, "blue.svg", kBlueSVG)});
     gui->AttachControl(knob);
     gui->AttachControl(button);
     gui->AttachControl(sw);
@@ -103,9 +108,8 @@ TEST_F(SVGControlPixels, KnobButtonSwitchAndLayeredBackground)
     px = gui->ReadWindow();
     EXPECT_EQ(background->NLayerBuilds(), 1);
     const Pixel dim = PixelAt(px, w, s(300), s(150));
-    EXPECT_TRUE(Near(dim, 207, 207, 207, 6)) << scale;  // a quarter of 64 over white
+    EXPECT_TRUE(Near(dim, 207, 207, 207, 6)) << scale; // a quarter of 64 over white
     background->SetDisabled(false);
-
 
     // A new draw scale makes the layer stale: rebuilt once.
     gui->Resize(400, 200, scale == 1.f ? 1.5f : 1.f, true);

@@ -41,7 +41,8 @@ TEST_F(TabSwitch, ThreeTabsInThreeHundredPixelsAndTheirValues)
   auto* tabs = new IVTabSwitchControl(IRECT(0.f, 0.f, 300.f, 40.f), -1, {"a", "b", "c"}, "", kBare);
   gui.AttachControl(tabs);
   ASSERT_EQ(tabs->NTabs(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(tabs->GetTabRect(i).W(), 100.f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FLOAT_EQ(tabs->GetTabRect(i).W(), 100.f);
   Click(250.f, 20.f);
   EXPECT_DOUBLE_EQ(tabs->GetValue(0), 1.0);
   EXPECT_STREQ(tabs->SelectedTabLabel(), "c");
@@ -64,7 +65,7 @@ TEST_F(TabSwitch, LabelAreaAndSpaceOutsideTheTabsGoToTheControlBelow)
                                       DEFAULT_STYLE.WithShowValue(false), kRectangle, kVertical);
   gui.AttachControl(tabs);
   const IRECT first = tabs->GetTabRect(0);
-  ASSERT_GT(first.T, 0.f);  // the label strip is above the tabs
+  ASSERT_GT(first.T, 0.f); // the label strip is above the tabs
   EXPECT_FALSE(tabs->HitTest(150.f, first.T / 2.f));
   Click(150.f, first.T / 2.f);
   EXPECT_EQ(below->log.size(), 2u);
@@ -114,8 +115,8 @@ TEST_F(TabSwitch, EnumParameterWithoutLabelsShowsItsTextsAndName)
 
 TEST_F(TabSwitch, RadioButtonsOnlyButtonAreaWhenAsked)
 {
-  auto* radio = new IVRadioButtonControl(IRECT(0.f, 0.f, 200.f, 90.f), -1, {"x", "y", "z"}, "", kBare, kEllipse,
-                                         kVertical, 10.f);
+  auto* radio =
+      new IVRadioButtonControl(IRECT(0.f, 0.f, 200.f, 90.f), -1, {"x", "y", "z"}, "", kBare, kEllipse, kVertical, 10.f);
   gui.AttachControl(radio);
   const IRECT second = radio->GetTabRect(1);
   EXPECT_EQ(radio->TabIndexAt(150.f, second.MH()), 1);
@@ -164,7 +165,10 @@ TEST_F(TabSwitch, SwatchGridOfFourColours)
 TEST_F(TabSwitch, ColourChooserAcceptedOrCancelled)
 {
   std::vector<std::pair<int, IColor>> chosen;
-  auto* swatch = new IVColorSwatchControl(IRECT(0.f, 0.f, 300.f, 100.f), "", [&](int i, IColor c) { chosen.push_back({i, c}); },
+  auto* swatch = new IVColorSwatchControl(IRECT(0.f, 0.f, 300.f, 100.f), "",
+                                          [&](int i, IColor c) {
+                                            chosen.push_back({i, c});
+                                          },
                                           kBare, IVColorSwatchControl::kSwatchRow, {kExtra1, 12, kFrame});
   gui.AttachControl(swatch);
   const IColor before = swatch->GetColor(kFrame);
@@ -188,7 +192,7 @@ TEST_F(TabSwitch, ColourChooserAcceptedOrCancelled)
   EXPECT_EQ(gui.colorPrompts, 2);
   gui.ResetLog();
   swatch->DrawWidget(gui);
-  EXPECT_EQ(gui.paints.size(), 4u);  // two cells: a fill and a frame each
+  EXPECT_EQ(gui.paints.size(), 4u); // two cells: a fill and a frame each
 }
 
 } // namespace

@@ -27,7 +27,10 @@ using ScriptedGui = Scripted<RecordingGui>;
 
 struct TestClock
 {
-  TestClock() { SetGuiClockForTesting([this] { return now; }); }
+  TestClock()
+  {
+    SetGuiClockForTesting([this] { return now; });
+  }
   ~TestClock() { SetGuiClockForTesting(nullptr); }
   double now = 1000.0;
 };
@@ -60,7 +63,8 @@ struct TextEntry : ::testing::Test
     entry = dynamic_cast<ITextEntryControl*>(gui.GetTextEntryControl());
     for (int p = 0; p < 4; ++p)
     {
-      askers.push_back(new Asker(IRECT(10.f, 10.f + 30.f * static_cast<float>(p), 110.f, 30.f + 30.f * static_cast<float>(p)), p));
+      askers.push_back(
+          new Asker(IRECT(10.f, 10.f + 30.f * static_cast<float>(p), 110.f, 30.f + 30.f * static_cast<float>(p)), p));
       gui.AttachControl(askers.back());
     }
     unbound = new Asker(IRECT(200.f, 10.f, 300.f, 30.f), -1);
@@ -98,7 +102,7 @@ TEST_F(TextEntry, OpeningSelectsAllTypingReplacesAndUndoBringsItBack)
   Key("z", 'Z', false, true);
   Key("z", 'Z', false, true);
   EXPECT_EQ(Text(), "12.5");
-  Key("z", 'Z', true, true);  // redo
+  Key("z", 'Z', true, true); // redo
   EXPECT_NE(Text(), "12.5");
 }
 
@@ -113,13 +117,12 @@ TEST_F(TextEntry, NumericParametersFilterTheKeys)
     bool forInt;
   };
   const Case cases[] = {
-    {"a", 'A', false, false, false},   // letters out
-    {"1", '1', false, true, true},     // main-row digits in
-    {"!", '1', true, false, false},    // Shift with a main-row digit out
-    {"3", 0x63, false, true, true},    // keypad digits in
-    {"+", 0xBB, true, true, true},     // plus and minus in
-    {"-", 0xBD, false, true, true},
-    {".", 0xBE, false, true, false},   // the point only for doubles
+      {"a", 'A', false, false, false},                                  // letters out
+      {"1", '1', false, true, true},                                    // main-row digits in
+      {"!", '1', true, false, false},                                   // Shift with a main-row digit out
+      {"3", 0x63, false, true, true},                                   // keypad digits in
+      {"+", 0xBB, true, true, true},                                    // plus and minus in
+      {"-", 0xBD, false, true, true},  {".", 0xBE, false, true, false}, // the point only for doubles
   };
   for (const Case& k : cases)
   {
@@ -165,7 +168,8 @@ TEST_F(TextEntry, TabIsNotHandledReturnCommitsEscapeCancels)
 
   // Without a parameter the text goes to the control; typing past the length is allowed.
   OpenFor(unbound, "");
-  for (const char* ch : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) Key(ch, ch[0] - 'a' + 'A');
+  for (const char* ch : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"})
+    Key(ch, ch[0] - 'a' + 'A');
   Key("\r", 13);
   EXPECT_EQ(unbound->done, std::vector<std::string>{"abcdefghij"});
 }
@@ -208,22 +212,33 @@ TEST_F(TextEntry, BrokenTextAndCharactersAboveTheBasicPlaneBecomeReplacements)
 {
   // A pasted pair stays whole; deleting one half leaves U+FFFD, not an empty or broken text.
   OpenFor(unbound, "");
-  gui.clipboard = "a\xF0\x9F\x98\x80" "b";
+  gui.clipboard = "a\xF0\x9F\x98\x80"
+                  "b";
   gui.clipboardHasText = true;
   Key("v", 'V', false, true);
   EXPECT_EQ(entry->GetEditUnits().size(), 4u);
-  EXPECT_EQ(Text(), "a\xF0\x9F\x98\x80" "b");
-  Key("", 0x25);  // left: between the pair's low half and "b"
-  Key("", 8);     // backspace removes the low half
-  EXPECT_EQ(Text(), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Text(),
+            "a\xF0\x9F\x98\x80"
+            "b");
+  Key("", 0x25); // left: between the pair's low half and "b"
+  Key("", 8);    // backspace removes the low half
+  EXPECT_EQ(Text(),
+            "a\xEF\xBF\xBD"
+            "b");
   // A typed character above U+FFFF is one replacement unit, not a truncated one.
   Key("\xF0\x9F\x98\x80", 0);
   EXPECT_EQ(entry->GetEditUnits()[2], kReplacementChar);
   // Malformed UTF-8 handed to the edit.
-  OpenFor(unbound, "ab\xFF" "cd\xE2\x82");
-  EXPECT_EQ(Text(), "ab\xEF\xBF\xBD" "cd\xEF\xBF\xBD");
+  OpenFor(unbound,
+          "ab\xFF"
+          "cd\xE2\x82");
+  EXPECT_EQ(Text(),
+            "ab\xEF\xBF\xBD"
+            "cd\xEF\xBF\xBD");
   Key("\r", 13);
-  EXPECT_EQ(unbound->done.back(), "ab\xEF\xBF\xBD" "cd\xEF\xBF\xBD");
+  EXPECT_EQ(unbound->done.back(),
+            "ab\xEF\xBF\xBD"
+            "cd\xEF\xBF\xBD");
 
   struct
   {
@@ -233,16 +248,17 @@ TEST_F(TextEntry, BrokenTextAndCharactersAboveTheBasicPlaneBecomeReplacements)
               {"\xC3\xA9", 0xE9},
               {"\xE2\x82\xAC", 0x20AC},
               {"\xF0\x9F\x98\x80", kReplacementChar},
-              {"\xED\xA0\x80", kReplacementChar},  // a surrogate half written as UTF-8
+              {"\xED\xA0\x80", kReplacementChar}, // a surrogate half written as UTF-8
               {"\xF8\x88\x80\x80", u'_'},
               {"\xC3", 0xC3},
               {"\xC0\x80", 0xC0}};
-  for (const auto& k : keys) EXPECT_EQ(KeyTextToUnit(k.utf8), k.unit) << k.utf8;
+  for (const auto& k : keys)
+    EXPECT_EQ(KeyTextToUnit(k.utf8), k.unit) << k.utf8;
 }
 
 TEST_F(TextEntry, MouseClickDragDoubleClickAndContextMenu)
 {
-  OpenFor(unbound, "abcdef");  // 42 wide, centred in 200..300: from 229 to 271
+  OpenFor(unbound, "abcdef"); // 42 wide, centred in 200..300: from 229 to 271
   entry->OnMouseDown(230.f, 20.f, IMouseMod(true));
   EXPECT_EQ(entry->GetCursor(), 0);
   entry->OnMouseDrag(250.f, 20.f, 20.f, 0.f, IMouseMod(true));
@@ -265,7 +281,7 @@ TEST_F(TextEntry, MouseClickDragDoubleClickAndContextMenu)
 TEST_F(TextEntry, CaretBlinksWhileEditingAndStopsAfter)
 {
   OpenFor(unbound, "abc");
-  Key("", 0x23);  // End clears the selection
+  Key("", 0x23); // End clears the selection
   EXPECT_TRUE(entry->IsCaretVisible());
   IRECTList rects;
   clock.now += 400.0;
@@ -276,7 +292,7 @@ TEST_F(TextEntry, CaretBlinksWhileEditingAndStopsAfter)
   EXPECT_FALSE(entry->IsCaretVisible());
   clock.now += 500.0;
   gui.IsDirty(rects);
-  EXPECT_TRUE(entry->IsCaretVisible());  // the cycle restarted
+  EXPECT_TRUE(entry->IsCaretVisible()); // the cycle restarted
 
   // With the text centred, the caret after the last character stands at the centre plus
   // half the text width (250 + 21/2), one pixel wide.
@@ -301,8 +317,7 @@ TEST_F(TextEntry, CaretBlinksWhileEditingAndStopsAfter)
 }
 
 struct TextEntryPixels : HeadlessGuiTest
-{
-};
+{};
 
 TEST_F(TextEntryPixels, CaretIsOnePixelWideAtTheEndOfCentredText)
 {

@@ -46,12 +46,12 @@ TEST_F(Tracks, FourStepsGiveFiveCellsAndAValueLightsItsCellOnly)
     const IRECT w = t->GetWidgetRect();
     if (dir == kVertical)
     {
-      EXPECT_FLOAT_EQ(t->GetStepRect(0).B, w.B);  // cell 0 at the bottom
+      EXPECT_FLOAT_EQ(t->GetStepRect(0).B, w.B); // cell 0 at the bottom
       EXPECT_FLOAT_EQ(t->GetStepRect(4).T, w.T);
     }
     else
     {
-      EXPECT_FLOAT_EQ(t->GetStepRect(0).R, w.R);  // cell 0 at the right
+      EXPECT_FLOAT_EQ(t->GetStepRect(0).R, w.R); // cell 0 at the right
       EXPECT_FLOAT_EQ(t->GetStepRect(4).L, w.L);
     }
     t->SetValue(0.5, 0);
@@ -95,8 +95,8 @@ TEST_F(Tracks, HorizontalRangeHandlesPointAwayFromTheTrack)
   r->SetValue(0.3, 0);
   r->SetValue(0.6, 1);
   const IRECT track = r->GetTrackRect(0);
-  EXPECT_GE(r->HandleRect(0).T, track.B);  // the first below the track
-  EXPECT_LE(r->HandleRect(1).B, track.MH());  // the second above it, down to the track's middle
+  EXPECT_GE(r->HandleRect(0).T, track.B);    // the first below the track
+  EXPECT_LE(r->HandleRect(1).B, track.MH()); // the second above it, down to the track's middle
   EXPECT_LT(r->HandleRect(1).MH(), track.T);
   EXPECT_LT(r->HandleRect(0).MW(), r->HandleRect(1).MW());
 }
@@ -135,13 +135,15 @@ TEST_F(Tracks, SinePlotSpansThePlotArea)
   // The curve: the red stroke's points reach the area's top and bottom and its ends.
   const PaintRec* curve = nullptr;
   for (const PaintRec& p : gui.paints)
-    if (p.stroke && p.pattern.GetStop(0).mColor == COLOR_RED) curve = &p;
+    if (p.stroke && p.pattern.GetStop(0).mColor == COLOR_RED)
+      curve = &p;
   ASSERT_NE(curve, nullptr);
   double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
   for (size_t i = 0; i < curve->path.size(); ++i)
   {
     const PathOp& op = curve->path[i];
-    if (op.kind != PathOp::kMoveTo && op.kind != PathOp::kLineTo) continue;
+    if (op.kind != PathOp::kMoveTo && op.kind != PathOp::kLineTo)
+      continue;
     double x, y;
     op.Mapped(0, x, y);
     minY = std::min(minY, y);
@@ -157,14 +159,15 @@ TEST_F(Tracks, SinePlotSpansThePlotArea)
 
 TEST_F(Tracks, PlotsWithoutFunctionOrPointsAreRefused)
 {
-  IVPlotControl plot(IRECT(0.f, 0.f, 100.f, 100.f), {{COLOR_RED, nullptr}, {COLOR_BLUE, [](double x) { return x; }}}, 10);
+  IVPlotControl plot(IRECT(0.f, 0.f, 100.f, 100.f), {{COLOR_RED, nullptr}, {COLOR_BLUE, [](double x) { return x; }}},
+                     10);
   EXPECT_EQ(plot.NPlots(), 1);
   EXPECT_FALSE(plot.AddPlot(COLOR_GREEN, nullptr));
   EXPECT_TRUE(plot.AddPlot(COLOR_GREEN, [](double) { return 0.0; }));
   IVPlotControl onePoint(IRECT(0.f, 0.f, 100.f, 100.f), {{COLOR_BLUE, [](double x) { return x; }}}, 1);
   EXPECT_EQ(onePoint.NPlots(), 0);
   EXPECT_FALSE(onePoint.AddPlot(COLOR_GREEN, [](double x) { return x; }));
-  onePoint.Draw(gui);  // draws the grid only
+  onePoint.Draw(gui); // draws the grid only
 }
 
 } // namespace

@@ -68,9 +68,11 @@ TEST_F(Bases, SteppedKnobAccumulatesUntilTheStepChanges)
 {
   Knob* k = Attach<Knob>(IRECT(0, 0, 100, 100), 1);
   k->OnMouseDown(50, 50, kMouse);
-  for (int i = 0; i < 3; ++i) k->OnMouseDrag(50, 50, 0, -1, kMouse);
+  for (int i = 0; i < 3; ++i)
+    k->OnMouseDrag(50, 50, 0, -1, kMouse);
   EXPECT_EQ(k->GetValue(), 0.0) << "0.0075 of the range: still step 0";
-  for (int i = 0; i < 20; ++i) k->OnMouseDrag(50, 50, 0, -1, kMouse);
+  for (int i = 0; i < 20; ++i)
+    k->OnMouseDrag(50, 50, 0, -1, kMouse);
   EXPECT_NEAR(k->GetValue(), 0.1, 1e-12);
 }
 
@@ -136,7 +138,8 @@ TEST_F(Bases, SwitchStates)
   EXPECT_TRUE(five->IsStateDisabled(4));
   EXPECT_FALSE(five->IsStateDisabled(5));
   five->DisableAllStates(true);
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(five->IsStateDisabled(i)) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_TRUE(five->IsStateDisabled(i)) << i;
 }
 
 TEST_F(Bases, ButtonReturnsToZeroWhenItsAnimationEnds)

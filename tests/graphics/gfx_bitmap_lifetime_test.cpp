@@ -43,20 +43,20 @@ std::vector<unsigned char> ReadBytes(const std::string& path)
   {
     unsigned char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+      bytes.insert(bytes.end(), buf, buf + n);
     std::fclose(f);
   }
   return bytes;
 }
 
 class BitmapLifetime : public HeadlessGuiTest
-{
-};
+{};
 
 TEST_F(BitmapLifetime, A1xImageRescaledTo2xDrawsAtItsSize)
 {
   const std::vector<unsigned char> bytes = ReadBytes(WriteHalves("lifetime_halves.png", 8, 4));
-  auto gui = Open(20, 10, 2.f);  // draw scale 2: the target scale stays the screen's
+  auto gui = Open(20, 10, 2.f); // draw scale 2: the target scale stays the screen's
   // The bytes are the 1x image; a target of 2 renders it again through a layer on the GPU.
   const IBitmap b = gui->LoadBitmap("halves.png", bytes.data(), static_cast<int>(bytes.size()), 1, false, 2);
   ASSERT_TRUE(b.IsValid());
@@ -75,7 +75,7 @@ TEST_F(BitmapLifetime, A1xImageRescaledTo2xDrawsAtItsSize)
   EXPECT_LT(left.b, 50);
   EXPECT_GT(right.b, 200);
   EXPECT_LT(right.r, 50);
-  EXPECT_EQ(PixelAt(px, w, 18, 4).a, 0);  // nothing beyond it
+  EXPECT_EQ(PixelAt(px, w, 18, 4).a, 0); // nothing beyond it
 }
 
 TEST_F(BitmapLifetime, AVariantFoundAtAnotherScaleIsLoadedOnce)
@@ -85,7 +85,8 @@ TEST_F(BitmapLifetime, AVariantFoundAtAnotherScaleIsLoadedOnce)
   // Only the 1x file exists; asked for at 2 again and again (as a redraw would).
   const IBitmap first = gui->LoadBitmap(path.c_str(), 1, false, 2);
   ASSERT_TRUE(first.IsValid());
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(gui->LoadBitmap(path.c_str(), 1, false, 2).GetAPIBitmap(), first.GetAPIBitmap());
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(gui->LoadBitmap(path.c_str(), 1, false, 2).GetAPIBitmap(), first.GetAPIBitmap());
   EXPECT_EQ(gui->NCachedBitmaps(), 1);
 }
 
@@ -101,7 +102,7 @@ TEST_F(BitmapLifetime, EveryBitmapHandleSurvivesTheContextGoing)
   {
     fromMemory = gui->LoadBitmap("mem.png", bytes.data(), static_cast<int>(bytes.size()), 1, false, 1);
     ASSERT_TRUE(fromMemory.IsValid());
-    EXPECT_EQ(gui->NCachedBitmaps(), 1);  // the editor's store owns it
+    EXPECT_EQ(gui->NCachedBitmaps(), 1); // the editor's store owns it
     callerOwned.reset(gui->LoadAPIBitmap("raw.png", bytes.data(), static_cast<int>(bytes.size()), 1));
     ASSERT_GT(callerOwned->GetBitmap(), 0);
     gui->StartLayer(nullptr, IRECT(0, 0, 10, 10), true);
@@ -109,7 +110,7 @@ TEST_F(BitmapLifetime, EveryBitmapHandleSurvivesTheContextGoing)
     ASSERT_TRUE(kept);
     EXPECT_EQ(gui->NLiveBitmaps(), 3);
   }
-  gui->Close();  // the GL context goes first
+  gui->Close(); // the GL context goes first
   EXPECT_EQ(gui->NLiveBitmaps(), 0);
   EXPECT_EQ(gui->NCachedBitmaps(), 0);
   // What is still held is detached: no image, nothing to free in the gone context.
@@ -130,7 +131,8 @@ TEST_F(BitmapLifetime, FontsAreLoadedByNameAndMissingOnesRefused)
 {
   auto gui = Open(20, 20);
   const std::string roboto = RobotoPath();
-  if (roboto.empty()) GTEST_SKIP() << "Roboto-Regular.ttf not installed";
+  if (roboto.empty())
+    GTEST_SKIP() << "Roboto-Regular.ttf not installed";
   EXPECT_TRUE(gui->LoadFont("Roboto-Regular", roboto.c_str()));
   EXPECT_FALSE(gui->LoadFont("Missing", "no-such-font.ttf"));
   // From a module resource of the name, as the product asks for it.
@@ -139,7 +141,7 @@ TEST_F(BitmapLifetime, FontsAreLoadedByNameAndMissingOnesRefused)
   EXPECT_TRUE(gui->LoadFont("Roboto-Embedded", "roboto-regular.TTF"));
   // A damaged copy is refused before it reaches the rasteriser.
   std::vector<unsigned char> damaged = bytes;
-  damaged[4] = 0x7F;  // more table records than there are bytes for
+  damaged[4] = 0x7F; // more table records than there are bytes for
   plugkit::test::AddTestResource("Damaged.ttf", "ttf", damaged);
   EXPECT_FALSE(gui->LoadFont("Damaged", "Damaged.ttf"));
   plugkit::test::ClearTestResources();

@@ -32,15 +32,20 @@ uint64_t SameHashForAll(const char*, double) { return 42; }
 
 TEST(GfxCache, FNV1aValuesAreFixedOnEveryPlatform)
 {
-  struct Case { const char* text; uint64_t hash; };
-  const Case cases[] = {
-    {"", 0xcbf29ce484222325ULL},
-    {"a", 0xaf63dc4c8601ec8cULL},
-    {"knob.png-2.0x", 0xe0552d2e9da448ffULL},
-    {"Roboto-Regular-1.0x", 0xaf2c870c47845953ULL},
-    {"\xff", 0xaf64724c8602eb6eULL},  // bytes are taken as unsigned
+  struct Case
+  {
+    const char* text;
+    uint64_t hash;
   };
-  for (const Case& c : cases) EXPECT_EQ(FNV1aHash(c.text), c.hash) << c.text;
+  const Case cases[] = {
+      {"", 0xcbf29ce484222325ULL},
+      {"a", 0xaf63dc4c8601ec8cULL},
+      {"knob.png-2.0x", 0xe0552d2e9da448ffULL},
+      {"Roboto-Regular-1.0x", 0xaf2c870c47845953ULL},
+      {"\xff", 0xaf64724c8602eb6eULL}, // bytes are taken as unsigned
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FNV1aHash(c.text), c.hash) << c.text;
   EXPECT_EQ(FNV1aHash(static_cast<const char*>(nullptr)), 0xcbf29ce484222325ULL);
 
   StringBuf key;
@@ -64,15 +69,15 @@ TEST(GfxCache, FindMatchesNameAndExactScale)
     cache.Add(two, "knob.png", 2.0);
     EXPECT_EQ(cache.Find("knob.png", 1.0), nullptr);
     EXPECT_EQ(cache.Find("knob.png", 2.0), two);
-    EXPECT_EQ(cache.Find("knob.png", 2.01), nullptr);  // "2.0x" too, but not the exact scale
+    EXPECT_EQ(cache.Find("knob.png", 2.01), nullptr); // "2.0x" too, but not the exact scale
     EXPECT_EQ(cache.Find("knob", 2.0), nullptr);
     EXPECT_EQ(cache.Find(nullptr, 2.0), nullptr);
-    cache.Add(new Item(0), nullptr, 1.0);  // null name counts as ""
+    cache.Add(new Item(0), nullptr, 1.0); // null name counts as ""
     EXPECT_NE(cache.Find("", 1.0), nullptr);
-    cache.Add(nullptr, "nothing", 1.0);    // adds nothing
+    cache.Add(nullptr, "nothing", 1.0); // adds nothing
     EXPECT_EQ(cache.Size(), 2);
   }
-  EXPECT_EQ(gLiveItems, 0);  // the cache owned and freed its items
+  EXPECT_EQ(gLiveItems, 0); // the cache owned and freed its items
 }
 
 TEST(GfxCache, CollidingHashesStillCompareNames)
@@ -108,31 +113,31 @@ TEST(GfxCache, DuplicateKeysKeepBothAndRemoveTakesTheGivenOne)
   EXPECT_EQ(cache.Find("bg.svg", 1.0), first);
 
   Item stranger;
-  cache.Remove(&stranger);  // not held: nothing happens
+  cache.Remove(&stranger); // not held: nothing happens
   cache.Remove(nullptr);
   EXPECT_EQ(cache.Size(), 1);
 
   cache.Add(new Item(3), "other", 1.0);
   cache.Remove(first);
   EXPECT_EQ(cache.Find("bg.svg", 1.0), nullptr);
-  EXPECT_NE(cache.Find("other", 1.0), nullptr);  // the gap closed
+  EXPECT_NE(cache.Find("other", 1.0), nullptr); // the gap closed
   cache.Clear();
   EXPECT_EQ(cache.Size(), 0);
-  EXPECT_EQ(gLiveItems, 1);  // only the stack item
+  EXPECT_EQ(gLiveItems, 1); // only the stack item
 }
 
 TEST(GfxCache, LastReleaseEmptiesTheCache)
 {
   gLiveItems = 0;
   StaticCache<Item> cache;
-  cache.Retain();  // first editor
+  cache.Retain(); // first editor
   cache.Add(new Item, "a", 1.0);
-  cache.Retain();  // second editor
+  cache.Retain(); // second editor
   cache.Add(new Item, "b", 1.0);
-  cache.Release();  // one closes: items survive
+  cache.Release(); // one closes: items survive
   EXPECT_EQ(cache.Size(), 2);
   EXPECT_EQ(cache.GetRefCount(), 1);
-  cache.Release();  // the last closes
+  cache.Release(); // the last closes
   EXPECT_EQ(cache.Size(), 0);
   EXPECT_EQ(gLiveItems, 0);
   EXPECT_EQ(cache.GetRefCount(), 0);
@@ -174,7 +179,7 @@ TEST(GfxCache, ConcurrentEditorsShareOneCache)
   constexpr int kThreads = 8;
   constexpr int kRounds = 200;
   std::atomic<int> wrongValues{0};
-  cache.Retain();  // keeps the cache alive while the workers come and go
+  cache.Retain(); // keeps the cache alive while the workers come and go
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
   {
@@ -187,15 +192,18 @@ TEST(GfxCache, ConcurrentEditorsShareOneCache)
         // lock, look up and add when missing.
         {
           ScopedLock lock(cache.GetMutex());
-          if (!cache.Find(mine.c_str(), 1.0)) cache.Add(new Item(t), mine.c_str(), 1.0);
+          if (!cache.Find(mine.c_str(), 1.0))
+            cache.Add(new Item(t), mine.c_str(), 1.0);
         }
         Item* found = cache.Find(mine.c_str(), 1.0);
-        if (!found || found->value != t) ++wrongValues;
+        if (!found || found->value != t)
+          ++wrongValues;
         Item* shared = cache.Find("shared", 2.0);
         if (!shared)
         {
           ScopedLock lock(cache.GetMutex());
-          if (!cache.Find("shared", 2.0)) cache.Add(new Item(-1), "shared", 2.0);
+          if (!cache.Find("shared", 2.0))
+            cache.Add(new Item(-1), "shared", 2.0);
         }
         if (r % 50 == 49)
         {
@@ -206,7 +214,8 @@ TEST(GfxCache, ConcurrentEditorsShareOneCache)
       }
     });
   }
-  for (std::thread& th : threads) th.join();
+  for (std::thread& th : threads)
+    th.join();
   EXPECT_EQ(wrongValues, 0);
   EXPECT_EQ(cache.Find("shared", 2.0) != nullptr, true);
   EXPECT_LE(cache.Size(), kThreads + 1);

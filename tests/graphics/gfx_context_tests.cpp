@@ -115,7 +115,7 @@ TEST(GfxContext, AppearanceAndMouseOverFlags)
 {
   RecordingDelegate dlg;
   RecordingGui g(dlg);
-  g.NotifyAppearance(true);  // no function yet: nothing happens
+  g.NotifyAppearance(true); // no function yet: nothing happens
   std::vector<int> seen;
   g.SetAppearanceChangedFunc([&](int dark) { seen.push_back(dark); });
   g.NotifyAppearance(true);
@@ -170,7 +170,7 @@ TEST(GfxContext, EditorsShareTheCaches)
   EXPECT_EQ(bitmaps.Find("x.png", 2.0), other);
   g.ReleaseBitmap(IBitmap(other, 1, false, "x.png"));
   EXPECT_EQ(bitmaps.Find("x.png", 2.0), nullptr);
-  g.RetainBitmap(IBitmap(), "nothing");  // an invalid bitmap adds nothing
+  g.RetainBitmap(IBitmap(), "nothing"); // an invalid bitmap adds nothing
   EXPECT_EQ(bitmaps.Find("nothing", 0.0), nullptr);
 }
 
@@ -230,7 +230,8 @@ TEST(GfxContext, ControlsAttachByTagAndIterateInOrder)
 
   // Removing everything deletes ordinary, special and bubble controls.
   int deleted = 0;
-  for (TestControl* t : {a, b, c, perf, resizer, bubble1, bubble2}) t->deleted = &deleted;
+  for (TestControl* t : {a, b, c, perf, resizer, bubble1, bubble2})
+    t->deleted = &deleted;
   g.RemoveAllControls();
   EXPECT_EQ(deleted, 7);
   EXPECT_EQ(g.NControls(), 0);
@@ -252,7 +253,7 @@ TEST(GfxContext, UserValuesReachTheDelegateAndThePeers)
   int actions = 0;
   a->SetActionFunction([&](IControl*) { ++actions; });
 
-  a->SetValue(1.5);  // clamped by the next SetDirty
+  a->SetValue(1.5); // clamped by the next SetDirty
   a->SetDirty(true);
   EXPECT_EQ(a->GetValue(), 1.0);
   ASSERT_EQ(dlg.sent.size(), 1u);
@@ -305,7 +306,7 @@ TEST(GfxContext, NoFrameTimeWithoutADrawingContext)
 {
   RecordingDelegate dlg;
   RecordingGui g(dlg);
-  g.SetSpecialControlsForTest(new TestControl, nullptr, nullptr, nullptr);  // a frame-rate display
+  g.SetSpecialControlsForTest(new TestControl, nullptr, nullptr, nullptr); // a frame-rate display
   g.PrevTimestampForTest() = -1.0;
   g.drawContext = nullptr;
   EXPECT_FALSE(g.HasDrawContext());
@@ -328,7 +329,7 @@ TEST(GfxContext, HostHighlightDrawsADot)
   c.DrawParamHighlight(g);
   ASSERT_EQ(g.paints.size(), 1u);
   EXPECT_EQ(g.paints[0].pattern.GetStop(0).mColor, COLOR_BLUE);
-  EXPECT_EQ(g.paints[0].path[0].args[0], 45.f);  // circle top at (R - 5, T + 5 - 2)
+  EXPECT_EQ(g.paints[0].path[0].args[0], 45.f); // circle top at (R - 5, T + 5 - 2)
   EXPECT_EQ(g.paints[0].path[0].args[1], 23.f);
   // An unknown colour code keeps the previous colour.
   c.SetParamHighlight(true, 7);
@@ -360,7 +361,7 @@ TEST(GfxContext, ScaledResourcesAreSearchedInTheScaleOrder)
   {
     const char* name;
     int target;
-    int found;  // 0: none
+    int found; // 0: none
   } cases[] = {{"two.png", 1, 2},      {"two.png", 3, 2},      {"two.png", 4, 2},      {"two.png", 2, 2},
                {"onethree.png", 1, 1}, {"onethree.png", 2, 3}, {"onethree.png", 5, 3}, {"onefour.png", 5, 1},
                {"onefour.png", 4, 4},  {"plain", 1, 2},        {"missing.png", 2, 0}};
@@ -369,7 +370,7 @@ TEST(GfxContext, ScaledResourcesAreSearchedInTheScaleOrder)
     plugkit::StringBuf location;
     int sourceScale = -7;
     const EResourceSource result =
-      g.SearchScaledResource((dir + c.name).c_str(), "png", location, c.target, sourceScale);
+        g.SearchScaledResource((dir + c.name).c_str(), "png", location, c.target, sourceScale);
     EXPECT_EQ(sourceScale, c.found) << c.name << " at " << c.target;
     EXPECT_EQ(result, c.found ? plugkit::kFilePath : plugkit::kNotFound) << c.name << " at " << c.target;
     if (c.found > 1)

@@ -71,38 +71,74 @@ TEST_F(DrawingTest, PrimitivesBuildTheirShapeAndPaintIt)
     std::vector<Cmd> path;
   };
   const std::vector<Case> cases = {
-    {"DrawLine", [&](IGui& gg) { gg.DrawLine(kRed, 1, 2, 3, 4, &blend, 2.f); }, true, {{M, {1, 2}}, {L, {3, 4}}}},
-    {"DrawTriangle", [&](IGui& gg) { gg.DrawTriangle(kRed, 1, 2, 3, 4, 5, 6, &blend, 2.f); }, true,
-     {{M, {1, 2}}, {L, {3, 4}}, {L, {5, 6}}, {Z, {}}}},
-    {"DrawRect", [&](IGui& gg) { gg.DrawRect(kRed, r, &blend, 2.f); }, true,
-     {{M, {10, 20}}, {L, {30, 20}}, {L, {30, 40}}, {L, {10, 40}}, {Z, {}}}},
-    {"DrawRoundRect one radius", [&](IGui& gg) { gg.DrawRoundRect(kRed, r, 2.f, &blend, 2.f); }, true,
-     {{M, {10, 22}}, {A, {12, 22, 2, 270, 360, 0}}, {A, {28, 22, 2, 0, 90, 0}}, {A, {28, 38, 2, 90, 180, 0}},
-      {A, {12, 38, 2, 180, 270, 0}}, {Z, {}}}},
-    {"DrawRoundRect four radii 0", [&](IGui& gg) { gg.DrawRoundRect(kRed, r, 0, 0, 0, 0, &blend, 2.f); }, true,
-     {{M, {10, 20}}, {L, {30, 20}}, {L, {30, 40}}, {L, {10, 40}}, {Z, {}}}},
-    {"DrawArc 0 to 90", [&](IGui& gg) { gg.DrawArc(kRed, 50, 50, 10, 0, 90, &blend, 2.f); }, true,
-     {{A, {50, 50, 10, 0, 90, 0}}}},
-    {"DrawCircle", [&](IGui& gg) { gg.DrawCircle(kRed, 50, 50, 10, &blend, 2.f); }, true,
-     {{M, {50, 40}}, {A, {50, 50, 10, 0, 360, 0}}, {Z, {}}}},
-    {"DrawConvexPolygon", [&](IGui& gg) { gg.DrawConvexPolygon(kRed, xs, ys, 3, &blend, 2.f); }, true,
-     {{M, {0, 0}}, {L, {4, 0}}, {L, {2, 3}}, {Z, {}}}},
-    {"FillTriangle", [&](IGui& gg) { gg.FillTriangle(kRed, 1, 2, 3, 4, 5, 6, &blend); }, false,
-     {{M, {1, 2}}, {L, {3, 4}}, {L, {5, 6}}, {Z, {}}}},
-    {"FillRect", [&](IGui& gg) { gg.FillRect(kRed, r, &blend); }, false,
-     {{M, {10, 20}}, {L, {30, 20}}, {L, {30, 40}}, {L, {10, 40}}, {Z, {}}}},
-    {"DrawPoint", [&](IGui& gg) { gg.DrawPoint(kRed, 7, 8, &blend); }, false,
-     {{M, {7, 8}}, {L, {8, 8}}, {L, {8, 9}}, {L, {7, 9}}, {Z, {}}}},
-    {"FillRoundRect four radii", [&](IGui& gg) { gg.FillRoundRect(kRed, r, 1, 2, 3, 4, &blend); }, false,
-     {{M, {10, 21}}, {A, {11, 21, 1, 270, 360, 0}}, {A, {28, 22, 2, 0, 90, 0}}, {A, {26, 36, 4, 90, 180, 0}},
-      {A, {13, 37, 3, 180, 270, 0}}, {Z, {}}}},
-    {"FillCircle", [&](IGui& gg) { gg.FillCircle(kRed, 5, 6, 2, &blend); }, false,
-     {{M, {5, 4}}, {A, {5, 6, 2, 0, 360, 0}}, {Z, {}}}},
-    // The pie slice includes the centre.
-    {"FillArc 0 to 90", [&](IGui& gg) { gg.FillArc(kRed, 50, 50, 10, 0, 90, &blend); }, false,
-     {{M, {50, 50}}, {A, {50, 50, 10, 0, 90, 0}}, {Z, {}}}},
-    {"FillConvexPolygon", [&](IGui& gg) { gg.FillConvexPolygon(kRed, xs, ys, 3, &blend); }, false,
-     {{M, {0, 0}}, {L, {4, 0}}, {L, {2, 3}}, {Z, {}}}},
+      {"DrawLine", [&](IGui& gg) { gg.DrawLine(kRed, 1, 2, 3, 4, &blend, 2.f); }, true, {{M, {1, 2}}, {L, {3, 4}}}},
+      {"DrawTriangle",
+       [&](IGui& gg) { gg.DrawTriangle(kRed, 1, 2, 3, 4, 5, 6, &blend, 2.f); },
+       true,
+       {{M, {1, 2}}, {L, {3, 4}}, {L, {5, 6}}, {Z, {}}}},
+      {"DrawRect",
+       [&](IGui& gg) { gg.DrawRect(kRed, r, &blend, 2.f); },
+       true,
+       {{M, {10, 20}}, {L, {30, 20}}, {L, {30, 40}}, {L, {10, 40}}, {Z, {}}}},
+      {"DrawRoundRect one radius",
+       [&](IGui& gg) { gg.DrawRoundRect(kRed, r, 2.f, &blend, 2.f); },
+       true,
+       {{M, {10, 22}},
+        {A, {12, 22, 2, 270, 360, 0}},
+        {A, {28, 22, 2, 0, 90, 0}},
+        {A, {28, 38, 2, 90, 180, 0}},
+        {A, {12, 38, 2, 180, 270, 0}},
+        {Z, {}}}},
+      {"DrawRoundRect four radii 0",
+       [&](IGui& gg) { gg.DrawRoundRect(kRed, r, 0, 0, 0, 0, &blend, 2.f); },
+       true,
+       {{M, {10, 20}}, {L, {30, 20}}, {L, {30, 40}}, {L, {10, 40}}, {Z, {}}}},
+      {"DrawArc 0 to 90",
+       [&](IGui& gg) { gg.DrawArc(kRed, 50, 50, 10, 0, 90, &blend, 2.f); },
+       true,
+       {{A, {50, 50, 10, 0, 90, 0}}}},
+      {"DrawCircle",
+       [&](IGui& gg) { gg.DrawCircle(kRed, 50, 50, 10, &blend, 2.f); },
+       true,
+       {{M, {50, 40}}, {A, {50, 50, 10, 0, 360, 0}}, {Z, {}}}},
+      {"DrawConvexPolygon",
+       [&](IGui& gg) { gg.DrawConvexPolygon(kRed, xs, ys, 3, &blend, 2.f); },
+       true,
+       {{M, {0, 0}}, {L, {4, 0}}, {L, {2, 3}}, {Z, {}}}},
+      {"FillTriangle",
+       [&](IGui& gg) { gg.FillTriangle(kRed, 1, 2, 3, 4, 5, 6, &blend); },
+       false,
+       {{M, {1, 2}}, {L, {3, 4}}, {L, {5, 6}}, {Z, {}}}},
+      {"FillRect",
+       [&](IGui& gg) { gg.FillRect(kRed, r, &blend); },
+       false,
+       {{M, {10, 20}}, {L, {30, 20}}, {L, {30, 40}}, {L, {10, 40}}, {Z, {}}}},
+      {"DrawPoint",
+       [&](IGui& gg) { gg.DrawPoint(kRed, 7, 8, &blend); },
+       false,
+       {{M, {7, 8}}, {L, {8, 8}}, {L, {8, 9}}, {L, {7, 9}}, {Z, {}}}},
+      {"FillRoundRect four radii",
+       [&](IGui& gg) { gg.FillRoundRect(kRed, r, 1, 2, 3, 4, &blend); },
+       false,
+       {{M, {10, 21}},
+        {A, {11, 21, 1, 270, 360, 0}},
+        {A, {28, 22, 2, 0, 90, 0}},
+        {A, {26, 36, 4, 90, 180, 0}},
+        {A, {13, 37, 3, 180, 270, 0}},
+        {Z, {}}}},
+      {"FillCircle",
+       [&](IGui& gg) { gg.FillCircle(kRed, 5, 6, 2, &blend); },
+       false,
+       {{M, {5, 4}}, {A, {5, 6, 2, 0, 360, 0}}, {Z, {}}}},
+      // The pie slice includes the centre.
+      {"FillArc 0 to 90",
+       [&](IGui& gg) { gg.FillArc(kRed, 50, 50, 10, 0, 90, &blend); },
+       false,
+       {{M, {50, 50}}, {A, {50, 50, 10, 0, 90, 0}}, {Z, {}}}},
+      {"FillConvexPolygon",
+       [&](IGui& gg) { gg.FillConvexPolygon(kRed, xs, ys, 3, &blend); },
+       false,
+       {{M, {0, 0}}, {L, {4, 0}}, {L, {2, 3}}, {Z, {}}}},
   };
   for (const Case& c : cases)
   {
@@ -170,16 +206,16 @@ TEST_F(DrawingTest, HorizontalAndVerticalLinesAtNormalisedPositions)
     float x1, y1, x2, y2;
   };
   const std::vector<Case> cases = {
-    {"y 0.5", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, 0.5f); }, 0, 25, 101, 25},
-    {"y 1.5 is the top edge", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, 1.5f); }, 0, 0, 101, 0},
-    {"y -1 is the bottom edge", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, -1.f); }, 0, 50, 101, 50},
-    {"y NaN is the bottom edge", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, std::nanf("")); }, 0, 50, 101, 50},
-    {"horizontal y 0.3 is not snapped", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, 0.3f); }, 0, 35, 101, 35},
-    {"x 0.5 snaps to 50", [&](IGui& gg) { gg.DrawVerticalLine(kRed, r, 0.5f); }, 50, 0, 50, 50},
-    {"x 2 is the right edge", [&](IGui& gg) { gg.DrawVerticalLine(kRed, r, 2.f); }, 101, 0, 101, 50},
-    {"x -3 is the left edge", [&](IGui& gg) { gg.DrawVerticalLine(kRed, r, -3.f); }, 0, 0, 0, 50},
-    {"absolute horizontal", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, 7.f, 1.f, 9.f); }, 1, 7, 9, 7},
-    {"absolute vertical", [&](IGui& gg) { gg.DrawVerticalLine(kRed, 7.f, 1.f, 9.f); }, 7, 1, 7, 9},
+      {"y 0.5", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, 0.5f); }, 0, 25, 101, 25},
+      {"y 1.5 is the top edge", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, 1.5f); }, 0, 0, 101, 0},
+      {"y -1 is the bottom edge", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, -1.f); }, 0, 50, 101, 50},
+      {"y NaN is the bottom edge", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, std::nanf("")); }, 0, 50, 101, 50},
+      {"horizontal y 0.3 is not snapped", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, r, 0.3f); }, 0, 35, 101, 35},
+      {"x 0.5 snaps to 50", [&](IGui& gg) { gg.DrawVerticalLine(kRed, r, 0.5f); }, 50, 0, 50, 50},
+      {"x 2 is the right edge", [&](IGui& gg) { gg.DrawVerticalLine(kRed, r, 2.f); }, 101, 0, 101, 50},
+      {"x -3 is the left edge", [&](IGui& gg) { gg.DrawVerticalLine(kRed, r, -3.f); }, 0, 0, 0, 50},
+      {"absolute horizontal", [&](IGui& gg) { gg.DrawHorizontalLine(kRed, 7.f, 1.f, 9.f); }, 1, 7, 9, 7},
+      {"absolute vertical", [&](IGui& gg) { gg.DrawVerticalLine(kRed, 7.f, 1.f, 9.f); }, 7, 1, 7, 9},
   };
   for (const Case& c : cases)
   {
@@ -200,11 +236,11 @@ TEST_F(DrawingTest, GridDrawsOnlyInnerLinesAtUsableSteps)
     std::vector<Cmd> path;
   };
   const std::vector<Case> cases = {
-    {"x 10 over 0..30", IRECT(0, 0, 30, 5), 10.f, 0.f, {{M, {10, 0}}, {L, {10, 5}}, {M, {20, 0}}, {L, {20, 5}}}},
-    {"x step 1 draws nothing", IRECT(0, 0, 30, 5), 1.f, 0.f, {}},
-    {"y 4 over 0..10", IRECT(0, 0, 30, 10), 0.f, 4.f, {{M, {0, 4}}, {L, {30, 4}}, {M, {0, 8}}, {L, {30, 8}}}},
-    {"a step reaching the edge draws nothing", IRECT(0, 0, 30, 10), 30.f, 10.f, {}},
-    {"NaN steps draw nothing", IRECT(0, 0, 30, 10), std::nanf(""), std::nanf(""), {}},
+      {"x 10 over 0..30", IRECT(0, 0, 30, 5), 10.f, 0.f, {{M, {10, 0}}, {L, {10, 5}}, {M, {20, 0}}, {L, {20, 5}}}},
+      {"x step 1 draws nothing", IRECT(0, 0, 30, 5), 1.f, 0.f, {}},
+      {"y 4 over 0..10", IRECT(0, 0, 30, 10), 0.f, 4.f, {{M, {0, 4}}, {L, {30, 4}}, {M, {0, 8}}, {L, {30, 8}}}},
+      {"a step reaching the edge draws nothing", IRECT(0, 0, 30, 10), 30.f, 10.f, {}},
+      {"NaN steps draw nothing", IRECT(0, 0, 30, 10), std::nanf(""), std::nanf(""), {}},
   };
   for (const Case& c : cases)
   {
@@ -241,7 +277,7 @@ TEST_F(DrawingTest, DataPlotPoints)
 {
   const IRECT r(10.f, 0.f, 110.f, 50.f);
   const float ys[3] = {0.f, 1.f, 0.5f};
-  const float xs[3] = {0.7f, 0.25f, 1.f};  // xs[0] is never read
+  const float xs[3] = {0.7f, 0.25f, 1.f}; // xs[0] is never read
 
   g.DrawDataPlot(kRed, r, ys, 3, nullptr, nullptr, 2.f, false);
   ASSERT_EQ(g.paints.size(), 1u);
@@ -339,11 +375,10 @@ namespace {
 struct Strip
 {
   Strip(int n, bool horizontal, float scale = 1.f, float drawScale = 1.f)
-    : api(horizontal ? static_cast<int>(10 * n * scale) : static_cast<int>(10 * scale),
-          horizontal ? static_cast<int>(20 * scale) : static_cast<int>(20 * n * scale), scale, drawScale),
-      bitmap(&api, n, horizontal, "strip")
-  {
-  }
+      : api(horizontal ? static_cast<int>(10 * n * scale) : static_cast<int>(10 * scale),
+            horizontal ? static_cast<int>(20 * scale) : static_cast<int>(20 * n * scale), scale, drawScale),
+        bitmap(&api, n, horizontal, "strip")
+  {}
   TestAPIBitmap api;
   IBitmap bitmap;
 };
@@ -351,8 +386,8 @@ struct Strip
 
 TEST_F(DrawingTest, BitmapFramesAreClampedToTheStrip)
 {
-  Strip h(4, true);   // 40 by 20
-  Strip v(4, false);  // 10 by 80
+  Strip h(4, true);  // 40 by 20
+  Strip v(4, false); // 10 by 80
   Strip one(1, true);
   const IRECT dest(5.f, 5.f, 15.f, 25.f);
   struct Case
@@ -363,12 +398,9 @@ TEST_F(DrawingTest, BitmapFramesAreClampedToTheStrip)
     int srcX, srcY;
   };
   const Case cases[] = {
-    {"frame 0 draws frame 1", &h.bitmap, 0, 0, 0},
-    {"frame 1", &h.bitmap, 1, 0, 0},
-    {"frame 3 horizontal", &h.bitmap, 3, 20, 0},
-    {"beyond the count draws the last", &h.bitmap, 9, 30, 0},
-    {"frame 2 vertical", &v.bitmap, 2, 0, 20},
-    {"one-frame bitmap", &one.bitmap, 5, 0, 0},
+      {"frame 0 draws frame 1", &h.bitmap, 0, 0, 0}, {"frame 1", &h.bitmap, 1, 0, 0},
+      {"frame 3 horizontal", &h.bitmap, 3, 20, 0},   {"beyond the count draws the last", &h.bitmap, 9, 30, 0},
+      {"frame 2 vertical", &v.bitmap, 2, 0, 20},     {"one-frame bitmap", &one.bitmap, 5, 0, 0},
   };
   for (const Case& c : cases)
   {
@@ -383,7 +415,7 @@ TEST_F(DrawingTest, BitmapFramesAreClampedToTheStrip)
 
 TEST_F(DrawingTest, FittedAndRotatedBitmapsUseATemporaryTransform)
 {
-  Strip s(1, true);  // 10 by 20
+  Strip s(1, true); // 10 by 20
   g.DrawFittedBitmap(s.bitmap, IRECT(100.f, 50.f, 120.f, 110.f));
   ASSERT_EQ(g.bitmaps.size(), 1u);
   EXPECT_EQ(g.bitmaps[0].dest, IRECT(0.f, 0.f, 10.f, 20.f));
@@ -392,7 +424,7 @@ TEST_F(DrawingTest, FittedAndRotatedBitmapsUseATemporaryTransform)
   EXPECT_EQ(g.NTransformStates(), 0);
 
   // A layer bitmap made at draw scale 2 covers half as many units.
-  Strip layerLike(1, true, 2.f, 2.f);  // pixels 20 by 40, logical 10 by 20
+  Strip layerLike(1, true, 2.f, 2.f); // pixels 20 by 40, logical 10 by 20
   g.ResetLog();
   g.DrawRotatedBitmap(layerLike.bitmap, 50.f, 60.f, 90.0);
   ASSERT_EQ(g.bitmaps.size(), 1u);
@@ -536,9 +568,9 @@ TEST_F(DrawingTest, RotatedTextPlacement)
     double tx, ty;
   };
   const Case cases[] = {
-    {kAlignNear, kVAlignTop, 10.0, 0.0},
-    {kAlignCenter, kVAlignMiddle, 55.0, 30.0},
-    {kAlignFar, kVAlignBottom, 100.0, 60.0},
+      {kAlignNear, kVAlignTop, 10.0, 0.0},
+      {kAlignCenter, kVAlignMiddle, 55.0, 30.0},
+      {kAlignFar, kVAlignBottom, 100.0, 60.0},
   };
   for (const Case& c : cases)
   {

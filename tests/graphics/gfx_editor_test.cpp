@@ -36,7 +36,8 @@ public:
     };
     mLayoutFunc = [this](IGui* g) {
       order.push_back("layout");
-      if (g->NControls() > 0) return;  // a second layout finds its controls
+      if (g->NControls() > 0)
+        return; // a second layout finds its controls
       knob = static_cast<TestKnob*>(g->AttachControl(new TestKnob(IRECT(10, 10, 60, 60), 0), 1));
     };
   }
@@ -93,8 +94,9 @@ TEST_F(Editor, KnobDragReachesTheHostAsOneGesture)
   for (const HostEvent& e : plug->mHostEvents)
     if (e.kind == HostEvent::kBeginEdit || e.kind == HostEvent::kParamChange || e.kind == HostEvent::kEndEdit)
       kinds.push_back(e.kind);
-  EXPECT_EQ(kinds, (std::vector<HostEvent::EKind>{HostEvent::kBeginEdit, HostEvent::kParamChange,
-                                                   HostEvent::kParamChange, HostEvent::kEndEdit}));
+  EXPECT_EQ(kinds,
+            (std::vector<HostEvent::EKind>{HostEvent::kBeginEdit, HostEvent::kParamChange, HostEvent::kParamChange,
+                                           HostEvent::kEndEdit}));
   const auto changes = plug->ParamChangesSent();
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_NEAR(changes[1].value, 0.2, 1e-12);
@@ -108,7 +110,7 @@ TEST_F(Editor, KnobDragReachesTheHostAsOneGesture)
 TEST_F(Editor, ComputerKeyboardNotesReachTheProcessor)
 {
   plug->Gui()->SetQwertyMidiKeyHandlerFunc();
-  plug->Gui()->MoveMouseCursor(500, 300);  // over no control
+  plug->Gui()->MoveMouseCursor(500, 300); // over no control
   EXPECT_TRUE(plug->OnKeyDown(IKeyPress("d", 'D')));
   EXPECT_TRUE(plug->OnKeyUp(IKeyPress("d", 'D')));
   double in[8] = {}, out[8] = {};
@@ -188,7 +190,7 @@ TEST(EditorDelegate, ClosedEditorStillHearsParameterChanges)
   EditorPlug plug;
   plug.ClearRecordings();
   plug.SendParameterValueToUI(0, 0.5, true);
-  plug.SendControlValueToUI(99, 0.5);  // no editor, no control: nothing
+  plug.SendControlValueToUI(99, 0.5); // no editor, no control: nothing
   EXPECT_EQ(plug.mUIValues.size(), 1u);
 }
 

@@ -29,10 +29,12 @@ std::vector<unsigned char> ReadFile(const std::string& path)
 {
   std::vector<unsigned char> bytes;
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
+  if (!f)
+    return bytes;
   unsigned char buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    bytes.insert(bytes.end(), buf, buf + n);
   std::fclose(f);
   return bytes;
 }
@@ -44,7 +46,8 @@ uint32_t Get32(const std::vector<unsigned char>& b, size_t at)
 
 void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v)
 {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
 void Put16(std::vector<unsigned char>& b, size_t at, int32_t v)
@@ -63,7 +66,8 @@ size_t Record(const std::vector<unsigned char>& b, const char* tag)
 {
   const size_t n = (static_cast<size_t>(b[4]) << 8) | b[5];
   for (size_t i = 0; i < n; ++i)
-    if (std::memcmp(&b[12 + 16 * i], tag, 4) == 0) return 12 + 16 * i;
+    if (std::memcmp(&b[12 + 16 * i], tag, 4) == 0)
+      return 12 + 16 * i;
   return 0;
 }
 
@@ -73,10 +77,7 @@ const char* Check(const std::vector<unsigned char>& b)
 }
 
 // Offset of a table in the file (its directory record must exist).
-size_t TableAt(const std::vector<unsigned char>& b, const char* tag)
-{
-  return Get32(b, Record(b, tag) + 8);
-}
+size_t TableAt(const std::vector<unsigned char>& b, const char* tag) { return Get32(b, Record(b, tag) + 8); }
 
 class GfxFontCheck : public ::testing::Test
 {
@@ -84,7 +85,8 @@ protected:
   void SetUp() override
   {
     mRoboto = ReadFile(PLUGKIT_SOURCE_DIR "/.deps/fonts/Roboto-Regular.ttf");
-    if (mRoboto.empty()) GTEST_SKIP() << "Roboto-Regular.ttf not installed (scripts/setup.sh copies it)";
+    if (mRoboto.empty())
+      GTEST_SKIP() << "Roboto-Regular.ttf not installed (scripts/setup.sh copies it)";
   }
   std::vector<unsigned char> mRoboto;
 };
@@ -94,7 +96,8 @@ TEST_F(GfxFontCheck, TheProductFontsPass)
   for (const char* name : {"Roboto-Regular.ttf", "TitilliumWeb-Regular.ttf", "Oxanium-Medium.ttf"})
   {
     const std::vector<unsigned char> bytes = ReadFile(std::string(PLUGKIT_SOURCE_DIR "/.deps/fonts/") + name);
-    if (bytes.empty()) continue;
+    if (bytes.empty())
+      continue;
     SCOPED_TRACE(name);
     EXPECT_EQ(Check(bytes), nullptr);
     FontData data;
@@ -113,14 +116,14 @@ TEST_F(GfxFontCheck, EveryTableRecordMustLieInsideTheBytes)
     std::vector<unsigned char> b = mRoboto;
     const size_t rec = Record(b, tag);
     ASSERT_NE(rec, 0u);
-    Put32(b, rec + 12, static_cast<uint32_t>(b.size()));  // length past the end
+    Put32(b, rec + 12, static_cast<uint32_t>(b.size())); // length past the end
     EXPECT_NE(Check(b), nullptr);
     b = mRoboto;
-    Put32(b, rec + 8, 0xFFFFFFF0u);  // offset past the end
+    Put32(b, rec + 8, 0xFFFFFFF0u); // offset past the end
     EXPECT_NE(Check(b), nullptr);
   }
   std::vector<unsigned char> b = mRoboto;
-  b[4] = 0x7F;  // more table records than the bytes hold
+  b[4] = 0x7F; // more table records than the bytes hold
   EXPECT_NE(Check(b), nullptr);
 }
 
@@ -132,7 +135,7 @@ TEST_F(GfxFontCheck, TheTablesTheRasteriserReadsAreRequired)
     std::vector<unsigned char> b = mRoboto;
     const size_t rec = Record(b, tag);
     ASSERT_NE(rec, 0u);
-    b[rec] = 'x';  // renamed: absent
+    b[rec] = 'x'; // renamed: absent
     EXPECT_NE(Check(b), nullptr);
     FontData data;
     ASSERT_TRUE(data.SetBytes(b.data(), static_cast<int>(b.size())));
@@ -205,19 +208,19 @@ TEST_F(GfxFontCheck, GlyphsTextReachesMustFitTheGlyphCacheAtTheLargestSize)
   const int32_t widest = static_cast<int32_t>(32767.0 * height / (kLargestCachedTextSize * 10.0));
   const bool longLoca = mRoboto[head + 51] == 1;
   const size_t notdefBox = glyf + (longLoca ? Get32(mRoboto, loca) : 2u * ((mRoboto[loca] << 8) | mRoboto[loca + 1]));
-  const uint32_t glyphs = static_cast<uint32_t>((mRoboto[TableAt(mRoboto, "maxp") + 4] << 8) |
-                                                mRoboto[TableAt(mRoboto, "maxp") + 5]);
-  ASSERT_EQ(((mRoboto[hhea + 34] << 8) | mRoboto[hhea + 35]), static_cast<int>(glyphs));  // one advance each
+  const uint32_t glyphs =
+      static_cast<uint32_t>((mRoboto[TableAt(mRoboto, "maxp") + 4] << 8) | mRoboto[TableAt(mRoboto, "maxp") + 5]);
+  ASSERT_EQ(((mRoboto[hhea + 34] << 8) | mRoboto[hhea + 35]), static_cast<int>(glyphs)); // one advance each
 
   struct Write
   {
-    size_t at;      // in the file
-    int32_t value;  // 16 bits written there
+    size_t at;     // in the file
+    int32_t value; // 16 bits written there
   };
   struct Case
   {
     const char* what;
-    Write first, second;  // the second at 0 writes nothing
+    Write first, second; // the second at 0 writes nothing
     bool refused;
   };
   // Glyph 0 stands in for every character the map lacks, so text always reaches it. Its
@@ -237,7 +240,8 @@ TEST_F(GfxFontCheck, GlyphsTextReachesMustFitTheGlyphCacheAtTheLargestSize)
     SCOPED_TRACE(c.what);
     std::vector<unsigned char> b = mRoboto;
     Put16(b, c.first.at, c.first.value);
-    if (c.second.at) Put16(b, c.second.at, c.second.value);
+    if (c.second.at)
+      Put16(b, c.second.at, c.second.value);
     if (c.refused)
       EXPECT_STREQ(Check(b), kTooLargeForCache);
     else
@@ -248,8 +252,7 @@ TEST_F(GfxFontCheck, GlyphsTextReachesMustFitTheGlyphCacheAtTheLargestSize)
 // Text in a font the check refuses falls back as for a font that is not there: nothing is
 // registered or cached, and the text covers nothing.
 class GfxFontCheckFallback : public plugkit::gui::test::HeadlessGuiTest
-{
-};
+{};
 
 TEST_F(GfxFontCheckFallback, TextInARefusedFontCoversNothing)
 {

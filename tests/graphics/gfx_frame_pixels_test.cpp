@@ -87,12 +87,12 @@ TEST_F(FramePixels, ShadowedLayerWithItsDrop)
   });
   ASSERT_TRUE(gui->Tick());
   EXPECT_EQ(At(20, 20).r, 255) << "the content";
-  const Pixel drop = At(33, 33);  // right of and below the content, inside the shadow
+  const Pixel drop = At(33, 33); // right of and below the content, inside the shadow
   EXPECT_LT(drop.r, 40);
   EXPECT_LT(drop.g, 40);
   const Pixel beyond = At(40, 40);
   EXPECT_EQ(beyond.g, 255) << "past the drop the background shows";
-  const Pixel before = At(18, 12);  // above the content: no shadow there
+  const Pixel before = At(18, 12); // above the content: no shadow there
   EXPECT_EQ(before.g, 255);
 }
 
@@ -148,7 +148,8 @@ TEST_F(FramePixels, TextTooSmallOrTooLargeToRasteriseIsSkipped)
     });
     const std::vector<uint8_t> px = gui->ReadWindow();
     int coloured = 0;
-    for (size_t i = 0; i < px.size(); i += 4) coloured += px[i + 1] != 255 ? 1 : 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+      coloured += px[i + 1] != 255 ? 1 : 0;
     EXPECT_EQ(coloured, 0) << size;
   }
 }

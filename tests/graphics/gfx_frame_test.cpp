@@ -19,10 +19,12 @@ namespace {
 std::vector<IRECT> Optimized(std::vector<IRECT> in)
 {
   IRECTList list;
-  for (const IRECT& r : in) list.Add(r);
+  for (const IRECT& r : in)
+    list.Add(r);
   list.Optimize();
   std::vector<IRECT> out;
-  for (int i = 0; i < list.Size(); ++i) out.push_back(list.Get(i));
+  for (int i = 0; i < list.Size(); ++i)
+    out.push_back(list.Get(i));
   return out;
 }
 
@@ -36,9 +38,11 @@ void ExpectExactCover(const std::vector<IRECT>& in, const std::vector<IRECT>& ou
     {
       const float cx = x + 0.5f, cy = y + 0.5f;
       bool inside = false;
-      for (const IRECT& r : in) inside = inside || r.Contains(cx, cy);
+      for (const IRECT& r : in)
+        inside = inside || r.Contains(cx, cy);
       int covered = 0;
-      for (const IRECT& r : out) covered += r.Contains(cx, cy) ? 1 : 0;
+      for (const IRECT& r : out)
+        covered += r.Contains(cx, cy) ? 1 : 0;
       ASSERT_EQ(covered, inside ? 1 : 0) << "cell " << x << "," << y;
     }
   }
@@ -51,13 +55,13 @@ TEST(DirtyRects, OptimizeExamples)
     std::vector<IRECT> in;
     std::vector<IRECT> out;
   } cases[] = {
-    // Side by side overlap: shrink, then merge.
-    {{IRECT(0, 0, 10, 10), IRECT(5, 0, 15, 10)}, {IRECT(0, 0, 15, 10)}},
-    // Contained, either order.
-    {{IRECT(0, 0, 10, 10), IRECT(2, 2, 4, 4)}, {IRECT(0, 0, 10, 10)}},
-    {{IRECT(2, 2, 4, 4), IRECT(0, 0, 10, 10)}, {IRECT(0, 0, 10, 10)}},
-    // Diagonal overlap of equal areas: the second is split in two.
-    {{IRECT(0, 0, 10, 10), IRECT(5, 5, 15, 15)}, {IRECT(0, 0, 10, 10), IRECT(5, 10, 15, 15), IRECT(10, 5, 15, 10)}},
+      // Side by side overlap: shrink, then merge.
+      {{IRECT(0, 0, 10, 10), IRECT(5, 0, 15, 10)}, {IRECT(0, 0, 15, 10)}},
+      // Contained, either order.
+      {{IRECT(0, 0, 10, 10), IRECT(2, 2, 4, 4)}, {IRECT(0, 0, 10, 10)}},
+      {{IRECT(2, 2, 4, 4), IRECT(0, 0, 10, 10)}, {IRECT(0, 0, 10, 10)}},
+      // Diagonal overlap of equal areas: the second is split in two.
+      {{IRECT(0, 0, 10, 10), IRECT(5, 5, 15, 15)}, {IRECT(0, 0, 10, 10), IRECT(5, 10, 15, 15), IRECT(10, 5, 15, 10)}},
   };
   for (const Case& c : cases)
   {
@@ -88,14 +92,18 @@ TEST(DirtyRects, RandomListsAreCoveredExactly)
     for (int i = 0; i < n; ++i)
     {
       int l = coord(rng), t = coord(rng), r = coord(rng), b = coord(rng);
-      if (l > r) std::swap(l, r);
-      if (t > b) std::swap(t, b);
-      if (l == r || t == b) continue;
+      if (l > r)
+        std::swap(l, r);
+      if (t > b)
+        std::swap(t, b);
+      if (l == r || t == b)
+        continue;
       in.push_back(IRECT(float(l), float(t), float(r), float(b)));
     }
     SCOPED_TRACE(round);
     ExpectExactCover(in, Optimized(in), 25);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+      return;
   }
 }
 

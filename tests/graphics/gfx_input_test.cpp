@@ -24,10 +24,7 @@ const IMouseMod kRight(false, true);
 class SizedDelegate : public RecordingDelegate
 {
 public:
-  SizedDelegate()
-  {
-    SetSizeConstraints(400, 1600, 200, 800);
-  }
+  SizedDelegate() { SetSizeConstraints(400, 1600, 200, 800); }
   bool ResizeEditorFromUI(int w, int h, bool needsPlatformResize) override
   {
     resizes.push_back({w, h});
@@ -71,8 +68,8 @@ TEST_F(Dispatch, KnobDragBracketsItsValuesWithOneBeginAndOneEnd)
 {
   Down(20, 20);
   Drag(20, 15, -5);
-  Drag(400, 300, -10);  // far outside: the capture holds
-  Drag(400, 300, 0);    // no movement: not delivered
+  Drag(400, 300, -10); // far outside: the capture holds
+  Drag(400, 300, 0);   // no movement: not delivered
   Up(400, 300);
   EXPECT_EQ(dlg.begun, std::vector<int>{1});
   EXPECT_EQ(dlg.ended, std::vector<int>{1});
@@ -123,7 +120,7 @@ TEST_F(Dispatch, MouseOverSkipsTheBackgroundAndFollowsTheRelease)
   EXPECT_TRUE(g.OnMouseOver(20, 20, IMouseMod()));
   EXPECT_EQ(g.GetMouseOverIdx(), 1);
   Down(20, 20);
-  Up(120, 20);  // released over the other control
+  Up(120, 20); // released over the other control
   EXPECT_EQ(knob->log, (Log{"over", "down", "up", "out"}));
   EXPECT_EQ(other->log, Log{"over"});
   EXPECT_EQ(g.GetMouseOverControl(), other);
@@ -160,7 +157,7 @@ TEST_F(Dispatch, AControlRemovedInItsOwnHandlerIsNotTouchedAgain)
 {
   knob->onUp = [this](IControl* self) { g.RemoveControl(self); };
   Down(20, 20);
-  Up(20, 20);  // ASan catches any later access
+  Up(20, 20); // ASan catches any later access
   EXPECT_EQ(g.NControls(), 2);
   EXPECT_EQ(dlg.ended, std::vector<int>{1}) << "the host still hears the end of the edit";
 
@@ -211,7 +208,9 @@ TEST(QwertyKeyboard, NotesFollowTheTable)
   RecordingGui g(dlg, 800, 400);
   int echoed = 0;
   g.SetQwertyMidiKeyHandlerFunc([&](const IMidiMsg&) { ++echoed; });
-  auto key = [&](int vk, bool up) { return up ? g.OnKeyUp(0, 0, IKeyPress("", vk)) : g.OnKeyDown(0, 0, IKeyPress("", vk)); };
+  auto key = [&](int vk, bool up) {
+    return up ? g.OnKeyUp(0, 0, IKeyPress("", vk)) : g.OnKeyDown(0, 0, IKeyPress("", vk));
+  };
   auto last = [&] { return dlg.midi.back(); };
 
   EXPECT_TRUE(key('A', false));
@@ -220,13 +219,13 @@ TEST(QwertyKeyboard, NotesFollowTheTable)
   EXPECT_EQ(last().mData2, 127);
   key('A', false);
   EXPECT_EQ(dlg.midi.size(), 1u) << "held: nothing";
-  key('X', false);  // base 60; note-off for the held 48
+  key('X', false); // base 60; note-off for the held 48
   ASSERT_EQ(dlg.midi.size(), 2u);
   EXPECT_EQ(last().mStatus, 0x80);
   EXPECT_EQ(last().mData1, 48);
-  key('A', true);  // 60 was never held
+  key('A', true); // 60 was never held
   EXPECT_EQ(dlg.midi.size(), 2u);
-  key('Z', false);  // back to 48, the note-off for 48 once more
+  key('Z', false); // back to 48, the note-off for 48 once more
   EXPECT_EQ(dlg.midi.size(), 3u);
   key('A', false);
   EXPECT_EQ(dlg.midi.size(), 3u) << "48 still counts as held";
@@ -235,12 +234,15 @@ TEST(QwertyKeyboard, NotesFollowTheTable)
   EXPECT_EQ(dlg.midi.size(), 4u);
   EXPECT_TRUE(key('Q', false)) << "unmapped keys are swallowed too";
   EXPECT_EQ(echoed, 4);
-  for (int i = 0; i < 6; ++i) key('X', false);
+  for (int i = 0; i < 6; ++i)
+    key('X', false);
   key('L', false);
   EXPECT_EQ(last().mData1, 96 + 14);
   key('L', true);
-  for (int i = 0; i < 8; ++i) key('Z', false);  // leave the shared state as found
-  for (int i = 0; i < 2; ++i) key('X', false);
+  for (int i = 0; i < 8; ++i)
+    key('Z', false); // leave the shared state as found
+  for (int i = 0; i < 2; ++i)
+    key('X', false);
 }
 
 TEST(ControlBase, ValueRules)
@@ -379,9 +381,8 @@ TEST_F(Dispatch, GesturesGoToHandlersThenToRegions)
   std::vector<std::string> seen;
   knob->AttachGestureHandler(7, [&](IControl*, const IGestureInfo&) { seen.push_back("knob"); });
   knob->AttachGestureHandler(7, [&](IControl*, const IGestureInfo&) { seen.push_back("second"); });
-  g.AddGestureRegion(IRECT(200, 200, 300, 300), 8, [&](IControl* c, const IGestureInfo&) {
-    seen.push_back(c ? "control" : "region");
-  });
+  g.AddGestureRegion(IRECT(200, 200, 300, 300), 8,
+                     [&](IControl* c, const IGestureInfo&) { seen.push_back(c ? "control" : "region"); });
   EXPECT_EQ(g.GetRegisteredGestures(), (std::vector<int>{7, 8}));
   IGestureInfo info;
   info.type = 7;
@@ -410,7 +411,7 @@ TEST_F(Dispatch, SingleControlsMoveAndResize)
   EXPECT_EQ(knob->GetRECT(), IRECT(300, 100, 320, 130));
   g.SetControlSize(1, -5, 40);
   EXPECT_EQ(knob->GetRECT(), IRECT(300, 100, 300, 140));
-  g.SetControlBounds(42, IRECT());  // no such index: nothing
+  g.SetControlBounds(42, IRECT()); // no such index: nothing
 }
 
 TEST_F(Dispatch, GroupsAndParameterHelpers)

@@ -93,7 +93,8 @@ std::vector<int> ReferenceBlur(const std::vector<int>& alpha, int w, int h, floa
   for (int i = 0; i < k; ++i)
     weight[static_cast<size_t>(i)] = static_cast<int>(std::lround(std::exp(-float(i * i) * 4.5f / (s * s)) * 255.f));
   int norm = weight[0];
-  for (int i = 1; i < k; ++i) norm += 2 * weight[static_cast<size_t>(i)];
+  for (int i = 1; i < k; ++i)
+    norm += 2 * weight[static_cast<size_t>(i)];
   auto blur = [&](const std::vector<int>& in, bool horizontal) {
     std::vector<int> out(in.size());
     for (int y = 0; y < h; ++y)
@@ -103,7 +104,8 @@ std::vector<int> ReferenceBlur(const std::vector<int>& alpha, int w, int h, floa
         for (int t = -(k - 1); t <= k - 1; ++t)
         {
           const int xx = horizontal ? x + t : x, yy = horizontal ? y : y + t;
-          if (xx < 0 || xx >= w || yy < 0 || yy >= h) continue;
+          if (xx < 0 || xx >= w || yy < 0 || yy >= h)
+            continue;
           sum += long(in[size_t(yy * w + xx)]) * weight[size_t(std::abs(t))];
         }
         out[size_t(y * w + x)] = std::min(255, int(sum / norm));
@@ -135,7 +137,8 @@ TEST(ShadowBlur, MatchesTheReferenceWithRowsEitherWay)
         const bool blocky = alphaIndex == 0;
         for (int y = 0; y < c.h; ++y)
           for (int x = 0; x < c.w; ++x)
-            alpha[size_t(y * c.w + x)] = !blocky ? byte(rng) : ((x / 7 + y / 5) % 2 ? 255 : (x % 7 == 0 ? byte(rng) : 0));
+            alpha[size_t(y * c.w + x)] =
+                !blocky ? byte(rng) : ((x / 7 + y / 5) % 2 ? 255 : (x % 7 == 0 ? byte(rng) : 0));
         // Store top-down or bottom-up; colour bytes get a marker.
         std::vector<uint8_t> rgba(size_t(c.w * c.h * 4), 0x5A);
         for (int y = 0; y < c.h; ++y)
@@ -152,10 +155,11 @@ TEST(ShadowBlur, MatchesTheReferenceWithRowsEitherWay)
             // The result is top row first whatever the backend's order.
             const size_t at = size_t((y * c.w + x) * 4);
             ASSERT_EQ(rgba[at + size_t(alphaIndex)], want[size_t(y * c.w + x)])
-              << c.w << "x" << c.h << " r" << c.radius << " flipped " << flipped << " at " << x << "," << y;
+                << c.w << "x" << c.h << " r" << c.radius << " flipped " << flipped << " at " << x << "," << y;
             for (int ch = 0; ch < 4; ++ch)
             {
-              if (ch == alphaIndex) continue;
+              if (ch == alphaIndex)
+                continue;
               ASSERT_EQ(rgba[at + size_t(ch)], 0x5A);
             }
           }

@@ -59,8 +59,10 @@ TEST(GfxMenu, PrefixNumbersEveryItemIncludingSeparators)
   IPopupMenu m("Numbers");
   for (int i = 0; i < 12; ++i)
   {
-    if (i == 6) m.AddSeparator();
-    else m.AddItem(("item" + std::to_string(i)).c_str());
+    if (i == 6)
+      m.AddSeparator();
+    else
+      m.AddItem(("item" + std::to_string(i)).c_str());
   }
   StringBuf text;
   m.SetPrefix(IPopupMenu::kPrefixTwoDigits);
@@ -77,9 +79,13 @@ TEST(GfxMenu, PrefixNumbersEveryItemIncludingSeparators)
   EXPECT_STREQ(text.Get(), "12: item11");
   EXPECT_TRUE(m.GetItem(6)->GetIsSeparator());
   m.GetDisplayText(6, text);
-  EXPECT_STREQ(text.Get(), "07: ");  // the separator holds number 7
+  EXPECT_STREQ(text.Get(), "07: "); // the separator holds number 7
 
-  struct Case { int prefix; const char* expected; };
+  struct Case
+  {
+    int prefix;
+    const char* expected;
+  };
   const Case cases[] = {{0, "item11"}, {1, "12: item11"}, {2, "12: item11"}, {3, "012: item11"}, {7, "item11"}};
   for (const Case& c : cases)
   {
@@ -116,7 +122,7 @@ TEST(GfxMenu, ClearDeletesSubmenusAndKeepsTitle)
   EXPECT_STREQ(m.GetTitle(), "Title");
   EXPECT_EQ(m.GetColumns(), 4);
   EXPECT_EQ(m.GetChosenItemIdx(), 1);
-  EXPECT_EQ(m.GetChosenItem(), nullptr);  // index past the now empty list
+  EXPECT_EQ(m.GetChosenItem(), nullptr); // index past the now empty list
   m.ExecFunction();
   EXPECT_TRUE(called);
 }
@@ -144,7 +150,7 @@ TEST(GfxMenu, DeletingADeepMenuFreesEveryLevel)
   EXPECT_EQ(gLiveMenus, 1);
   m.RemoveItem(0);
   EXPECT_EQ(gLiveMenus, 0);
-  m.RemoveItem(5);  // out of range: nothing
+  m.RemoveItem(5); // out of range: nothing
 }
 
 TEST(GfxMenu, ChoicesAndCompletion)
@@ -158,10 +164,14 @@ TEST(GfxMenu, ChoicesAndCompletion)
   EXPECT_EQ(m.GetChosenItem(), nullptr);
   int calls = 0;
   IPopupMenu* seen = nullptr;
-  m.SetFunction([&](IPopupMenu* menu) { ++calls; seen = menu; });
+  m.SetFunction([&](IPopupMenu* menu) {
+    ++calls;
+    seen = menu;
+  });
 
   // Items that cannot be chosen leave the menu untouched.
-  for (int idx : {2, 3, 4, 5, 6, -1}) EXPECT_FALSE(m.ChooseItem(idx)) << idx;
+  for (int idx : {2, 3, 4, 5, 6, -1})
+    EXPECT_FALSE(m.ChooseItem(idx)) << idx;
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(m.GetChosenItemIdx(), -1);
 
@@ -178,7 +188,7 @@ TEST(GfxMenu, ChoicesAndCompletion)
   // The function copy is independent of the menu.
   IPopupFunction copy = m.GetFunction();
   m.SetFunction(nullptr);
-  m.ExecFunction();  // empty: nothing happens
+  m.ExecFunction(); // empty: nothing happens
   copy(&m);
   EXPECT_EQ(calls, 2);
 }
@@ -187,20 +197,21 @@ TEST(GfxMenu, ItemFlagsAndInsertion)
 {
   IPopupMenu m(nullptr, {"a", "c"});
   m.AddItem(new IPopupMenu::Item("b"), 1);
-  m.AddItem(new IPopupMenu::Item("first"), -5);  // negative index appends
+  m.AddItem(new IPopupMenu::Item("first"), -5); // negative index appends
   EXPECT_STREQ(m.GetItemText(1), "b");
   EXPECT_STREQ(m.GetItemText(3), "first");
   EXPECT_EQ(m.AddItem(static_cast<IPopupMenu::Item*>(nullptr)), nullptr);
   EXPECT_EQ(m.NItems(), 4);
 
   m.CheckItemAlone(2);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(m.IsItemChecked(i), i == 2);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(m.IsItemChecked(i), i == 2);
   m.CheckItem(0, true);
   EXPECT_TRUE(m.IsItemChecked(0));
   m.SetItemEnabled(1, false);
   EXPECT_FALSE(m.GetItem(1)->GetEnabled());
   EXPECT_EQ(m.GetItem(1)->GetFlags(), IPopupMenu::Item::kDisabled);
-  m.CheckItem(42, true);  // ignored
+  m.CheckItem(42, true); // ignored
   EXPECT_FALSE(m.IsItemChecked(42));
   EXPECT_EQ(m.GetIndexOfItem(m.GetItem(3)), 3);
   EXPECT_EQ(m.GetIndexOfItem(nullptr), -1);

@@ -29,9 +29,9 @@ protected:
   ILayerPtr MakeLayer(const IRECT& r)
   {
     const float s = mGui->GetTotalScale();
-    APIBitmap* bitmap = mGui->CreateAPIBitmap(static_cast<int>(std::ceil(r.W() * s)),
-                                              static_cast<int>(std::ceil(r.H() * s)), mGui->GetScreenScale(),
-                                              mGui->GetDrawScale());
+    APIBitmap* bitmap =
+        mGui->CreateAPIBitmap(static_cast<int>(std::ceil(r.W() * s)), static_cast<int>(std::ceil(r.H() * s)),
+                              mGui->GetScreenScale(), mGui->GetDrawScale());
     return std::make_unique<ILayer>(bitmap, r, nullptr, IRECT());
   }
 
@@ -95,7 +95,7 @@ TEST_F(NanoVGLayers, LayerPixelsAreReadBottomRowFirst)
   mGui->DrawFrame([&] {
     layer = MakeLayer(IRECT(0, 0, 8, 4));
     mGui->PushLayerForTest(layer.get());
-    mGui->FillRect(IColor(255, 255, 0, 0), IRECT(0, 0, 8, 2));  // the top half
+    mGui->FillRect(IColor(255, 255, 0, 0), IRECT(0, 0, 8, 2)); // the top half
     mGui->PopLayerForTest();
     mGui->GetLayerBitmapData(layer, data);
   });
@@ -116,7 +116,8 @@ RawBitmapData TopDownMask(HeadlessGui& gui, const ILayerPtr& layer)
   RawBitmapData mask(4096);
   mask.Resize(w * h * 4);
   for (int y = 0; y < h; ++y)
-    for (int i = 0; i < w * 4; ++i) mask.Get()[y * w * 4 + i] = data.Get()[(h - 1 - y) * w * 4 + i];
+    for (int i = 0; i < w * 4; ++i)
+      mask.Get()[y * w * 4 + i] = data.Get()[(h - 1 - y) * w * 4 + i];
   return mask;
 }
 
@@ -176,7 +177,7 @@ TEST_F(NanoVGLayers, LayerWorkBetweenFramesKeepsTheEditorsPixels)
   mGui->PopLayerForTest();
   RawBitmapData data(4096);
   mGui->GetLayerBitmapData(layer, data);
-  ILayerPtr fresh = MakeLayer(IRECT(0, 0, 4, 4));  // a new framebuffer stays bound
+  ILayerPtr fresh = MakeLayer(IRECT(0, 0, 4, 4)); // a new framebuffer stays bound
   // A window's back buffer holds nothing of the last frame after a swap: only the main
   // framebuffer keeps the editor's pixels. (Whatever the layer work left bound stays bound.)
   GLint bound = 0;
@@ -193,7 +194,7 @@ TEST_F(NanoVGLayers, LayerWorkBetweenFramesKeepsTheEditorsPixels)
   EXPECT_EQ(At(px, 10, 10).a, 255);
   EXPECT_EQ(At(px, 35, 35).b, 255);
   ASSERT_EQ(data.GetSize(), 8 * 8 * 4);
-  EXPECT_EQ(data.Get()[1], 255);  // the layer holds its green
+  EXPECT_EQ(data.Get()[1], 255); // the layer holds its green
 }
 
 } // namespace

@@ -20,8 +20,7 @@ namespace test {
 namespace {
 
 class NanoVGBackend : public HeadlessGuiTest
-{
-};
+{};
 
 TEST_F(NanoVGBackend, AnswersItsFixedQueries)
 {
@@ -40,8 +39,15 @@ TEST_F(NanoVGBackend, BitmapExtensionsAreFoundInAnyCaseAnywhereInTheText)
   {
     const char* ext;
     bool supported;
-  } cases[] = {{"png", true},   {"PNG", true},   {"JpEg", true},     {"jpg", true},  {"x.png.bak", true},
-               {"gif", false},  {"svg", false},  {"", false},        {nullptr, false},
+  } cases[] = {{"png", true},
+               {"PNG", true},
+               {"JpEg", true},
+               {"jpg", true},
+               {"x.png.bak", true},
+               {"gif", false},
+               {"svg", false},
+               {"", false},
+               {nullptr, false},
                // Only the first 31 characters are looked at.
                {"0123456789012345678901234567890png", false}};
   for (const Case& c : cases)
@@ -72,7 +78,7 @@ TEST_F(NanoVGBackend, FramebufferSizesFollowDrawAndScreenScale)
 
 TEST_F(NanoVGBackend, NoFrameBeginsWithoutAContext)
 {
-  HeadlessGui gui(mDelegate, 20, 20);  // never opened
+  HeadlessGui gui(mDelegate, 20, 20); // never opened
   EXPECT_EQ(gui.GetDrawContext(), nullptr);
   gui.BeginFrame();
   EXPECT_FALSE(gui.IsInDraw());
@@ -166,7 +172,7 @@ public:
     HeadlessGui::PathLineTo(x, y);
   }
   int moves = 0;
-  std::vector<std::pair<float, float>> ends;  // where each dash ends
+  std::vector<std::pair<float, float>> ends; // where each dash ends
 };
 
 TEST_F(NanoVGBackend, DashCountsStayBoundedWhateverTheDashLength)
@@ -174,7 +180,7 @@ TEST_F(NanoVGBackend, DashCountsStayBoundedWhateverTheDashLength)
   const IColor white(255, 255, 255, 255);
   {
     SegmentCountingGui gui(mDelegate, 40, 40);
-    gui.DrawDottedLine(white, 0, 6, 40, 6, nullptr, 1.f, 1e-6f);  // 40 million dash lengths
+    gui.DrawDottedLine(white, 0, 6, 40, 6, nullptr, 1.f, 1e-6f); // 40 million dash lengths
     EXPECT_GT(gui.ends.size(), 1000u);
     EXPECT_LE(gui.ends.size(), 32768u);
   }
@@ -185,7 +191,8 @@ TEST_F(NanoVGBackend, DashCountsStayBoundedWhateverTheDashLength)
     // Each edge is still dashed up to its far corner.
     auto reaches = [&](float x, float y) {
       for (const auto& e : gui.ends)
-        if (std::fabs(e.first - x) < 0.1f && std::fabs(e.second - y) < 0.1f) return true;
+        if (std::fabs(e.first - x) < 0.1f && std::fabs(e.second - y) < 0.1f)
+          return true;
       return false;
     };
     EXPECT_TRUE(reaches(11, 1));
@@ -198,10 +205,14 @@ TEST_F(NanoVGBackend, DashCountsStayBoundedWhateverTheDashLength)
   for (int i = 0; i < 4; ++i)
   {
     SegmentCountingGui gui(mDelegate, 40, 40);
-    if (i == 0) gui.DrawDottedLine(white, 0, 6, nan, 6, nullptr, 1.f, 3.f);
-    if (i == 1) gui.DrawDottedLine(white, 0, 6, inf, 6, nullptr, 1.f, 3.f);
-    if (i == 2) gui.DrawDottedRect(white, IRECT(1, 1, nan, 11), nullptr, 1.f, 3.f);
-    if (i == 3) gui.DrawDottedRect(white, IRECT(-3e38f, 1, 3e38f, 11), nullptr, 1.f, 3.f);
+    if (i == 0)
+      gui.DrawDottedLine(white, 0, 6, nan, 6, nullptr, 1.f, 3.f);
+    if (i == 1)
+      gui.DrawDottedLine(white, 0, 6, inf, 6, nullptr, 1.f, 3.f);
+    if (i == 2)
+      gui.DrawDottedRect(white, IRECT(1, 1, nan, 11), nullptr, 1.f, 3.f);
+    if (i == 3)
+      gui.DrawDottedRect(white, IRECT(-3e38f, 1, 3e38f, 11), nullptr, 1.f, 3.f);
     EXPECT_EQ(gui.moves, 0) << i;
     EXPECT_TRUE(gui.ends.empty()) << i;
   }

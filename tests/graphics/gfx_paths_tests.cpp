@@ -60,44 +60,53 @@ TEST_F(PathsTest, ShapeBuildersAddTheirCommands)
   };
   const IRECT r(10.f, 20.f, 110.f, 70.f);
   const std::vector<Case> cases = {
-    {"rect", [&](IGui& gg) { gg.PathRect(r); },
-     {{M, {10, 20}}, {L, {110, 20}}, {L, {110, 70}}, {L, {10, 70}}, {Z, {}}}},
-    {"round rect, all radii 0", [&](IGui& gg) { gg.PathRoundRect(r, 0.f, 0.f, 0.f, 0.f); },
-     {{M, {10, 20}}, {L, {110, 20}}, {L, {110, 70}}, {L, {10, 70}}, {Z, {}}}},
-    {"round rect, all radii negative", [&](IGui& gg) { gg.PathRoundRect(r, -1.f); },
-     {{M, {10, 20}}, {L, {110, 20}}, {L, {110, 70}}, {L, {10, 70}}, {Z, {}}}},
-    {"round rect, top-left 5 only", [&](IGui& gg) { gg.PathRoundRect(r, 5.f, 0.f, 0.f, 0.f); },
-     {{M, {10, 25}},
-      {A, {15, 25, 5, 270, 360, 0}},
-      {A, {110, 20, 0, 0, 90, 0}},
-      {A, {110, 70, 0, 90, 180, 0}},
-      {A, {10, 70, 0, 180, 270, 0}},
-      {Z, {}}}},
-    // Argument order is top-left, top-right, bottom-left, bottom-right.
-    {"round rect, four radii", [&](IGui& gg) { gg.PathRoundRect(r, 4.f, 6.f, 8.f, 10.f); },
-     {{M, {10, 24}},
-      {A, {14, 24, 4, 270, 360, 0}},
-      {A, {104, 26, 6, 0, 90, 0}},
-      {A, {100, 60, 10, 90, 180, 0}},
-      {A, {18, 62, 8, 180, 270, 0}},
-      {Z, {}}}},
-    {"round rect, one radius", [&](IGui& gg) { gg.PathRoundRect(r, 3.f); },
-     {{M, {10, 23}},
-      {A, {13, 23, 3, 270, 360, 0}},
-      {A, {107, 23, 3, 0, 90, 0}},
-      {A, {107, 67, 3, 90, 180, 0}},
-      {A, {13, 67, 3, 180, 270, 0}},
-      {Z, {}}}},
-    {"circle", [](IGui& gg) { gg.PathCircle(50.f, 60.f, 10.f); },
-     {{M, {50, 50}}, {A, {50, 60, 10, 0, 360, 0}}, {Z, {}}}},
-    {"triangle", [](IGui& gg) { gg.PathTriangle(1.f, 2.f, 3.f, 4.f, 5.f, 6.f); },
-     {{M, {1, 2}}, {L, {3, 4}}, {L, {5, 6}}, {Z, {}}}},
-    {"convex polygon", [&](IGui& gg) { gg.PathConvexPolygon(xs, ys, 3); },
-     {{M, {1, 2}}, {L, {5, 2}}, {L, {3, 7}}, {Z, {}}}},
-    {"convex polygon without points", [&](IGui& gg) { gg.PathConvexPolygon(xs, ys, 0); }, {}},
-    {"ellipse with r1 = 0", [](IGui& gg) { gg.PathEllipse(5.f, 5.f, 0.f, 3.f); }, {}},
-    {"ellipse with r2 negative", [](IGui& gg) { gg.PathEllipse(5.f, 5.f, 3.f, -1.f); }, {}},
-    {"ellipse with r1 NaN", [](IGui& gg) { gg.PathEllipse(5.f, 5.f, std::nanf(""), 3.f); }, {}},
+      {"rect",
+       [&](IGui& gg) { gg.PathRect(r); },
+       {{M, {10, 20}}, {L, {110, 20}}, {L, {110, 70}}, {L, {10, 70}}, {Z, {}}}},
+      {"round rect, all radii 0",
+       [&](IGui& gg) { gg.PathRoundRect(r, 0.f, 0.f, 0.f, 0.f); },
+       {{M, {10, 20}}, {L, {110, 20}}, {L, {110, 70}}, {L, {10, 70}}, {Z, {}}}},
+      {"round rect, all radii negative",
+       [&](IGui& gg) { gg.PathRoundRect(r, -1.f); },
+       {{M, {10, 20}}, {L, {110, 20}}, {L, {110, 70}}, {L, {10, 70}}, {Z, {}}}},
+      {"round rect, top-left 5 only",
+       [&](IGui& gg) { gg.PathRoundRect(r, 5.f, 0.f, 0.f, 0.f); },
+       {{M, {10, 25}},
+        {A, {15, 25, 5, 270, 360, 0}},
+        {A, {110, 20, 0, 0, 90, 0}},
+        {A, {110, 70, 0, 90, 180, 0}},
+        {A, {10, 70, 0, 180, 270, 0}},
+        {Z, {}}}},
+      // Argument order is top-left, top-right, bottom-left, bottom-right.
+      {"round rect, four radii",
+       [&](IGui& gg) { gg.PathRoundRect(r, 4.f, 6.f, 8.f, 10.f); },
+       {{M, {10, 24}},
+        {A, {14, 24, 4, 270, 360, 0}},
+        {A, {104, 26, 6, 0, 90, 0}},
+        {A, {100, 60, 10, 90, 180, 0}},
+        {A, {18, 62, 8, 180, 270, 0}},
+        {Z, {}}}},
+      {"round rect, one radius",
+       [&](IGui& gg) { gg.PathRoundRect(r, 3.f); },
+       {{M, {10, 23}},
+        {A, {13, 23, 3, 270, 360, 0}},
+        {A, {107, 23, 3, 0, 90, 0}},
+        {A, {107, 67, 3, 90, 180, 0}},
+        {A, {13, 67, 3, 180, 270, 0}},
+        {Z, {}}}},
+      {"circle",
+       [](IGui& gg) { gg.PathCircle(50.f, 60.f, 10.f); },
+       {{M, {50, 50}}, {A, {50, 60, 10, 0, 360, 0}}, {Z, {}}}},
+      {"triangle",
+       [](IGui& gg) { gg.PathTriangle(1.f, 2.f, 3.f, 4.f, 5.f, 6.f); },
+       {{M, {1, 2}}, {L, {3, 4}}, {L, {5, 6}}, {Z, {}}}},
+      {"convex polygon",
+       [&](IGui& gg) { gg.PathConvexPolygon(xs, ys, 3); },
+       {{M, {1, 2}}, {L, {5, 2}}, {L, {3, 7}}, {Z, {}}}},
+      {"convex polygon without points", [&](IGui& gg) { gg.PathConvexPolygon(xs, ys, 0); }, {}},
+      {"ellipse with r1 = 0", [](IGui& gg) { gg.PathEllipse(5.f, 5.f, 0.f, 3.f); }, {}},
+      {"ellipse with r2 negative", [](IGui& gg) { gg.PathEllipse(5.f, 5.f, 3.f, -1.f); }, {}},
+      {"ellipse with r1 NaN", [](IGui& gg) { gg.PathEllipse(5.f, 5.f, std::nanf(""), 3.f); }, {}},
   };
   for (const Case& c : cases)
   {
@@ -117,10 +126,10 @@ TEST_F(PathsTest, RadialLinePointsAlongTheClockAngle)
   };
   // 0 at twelve o'clock, clockwise; centre (100, 100), radii 10 and 20.
   const Case cases[] = {
-    {0.f, 100.f, 90.f, 100.f, 80.f},
-    {90.f, 110.f, 100.f, 120.f, 100.f},
-    {180.f, 100.f, 110.f, 100.f, 120.f},
-    {270.f, 90.f, 100.f, 80.f, 100.f},
+      {0.f, 100.f, 90.f, 100.f, 80.f},
+      {90.f, 110.f, 100.f, 120.f, 100.f},
+      {180.f, 100.f, 110.f, 100.f, 120.f},
+      {270.f, 90.f, 100.f, 80.f, 100.f},
   };
   for (const Case& c : cases)
   {
@@ -185,19 +194,35 @@ TEST_F(PathsTest, TransformsComposeOnTheRight)
     double ex, ey;
   };
   const std::vector<Case> cases = {
-    {"translate then rotate 90", [](IGui& gg) { gg.PathTransformTranslate(10.f, 0.f); gg.PathTransformRotate(90.f); },
-     1.f, 0.f, 10.0, 1.0},
-    {"rotate 90 then translate", [](IGui& gg) { gg.PathTransformRotate(90.f); gg.PathTransformTranslate(10.f, 0.f); },
-     0.f, 0.f, 0.0, 10.0},
-    {"skew 45, 0 moves (0, 1)", [](IGui& gg) { gg.PathTransformSkew(45.f, 0.f); }, 0.f, 1.f, 1.0, 1.0},
-    {"skew 45, 0 keeps (1, 0)", [](IGui& gg) { gg.PathTransformSkew(45.f, 0.f); }, 1.f, 0.f, 1.0, 0.0},
-    {"skew 0, 45 moves (1, 0)", [](IGui& gg) { gg.PathTransformSkew(0.f, 45.f); }, 1.f, 0.f, 1.0, 1.0},
-    {"scale 2, 3", [](IGui& gg) { gg.PathTransformScale(2.f, 3.f); }, 1.f, 1.f, 2.0, 3.0},
-    {"translate then uniform scale", [](IGui& gg) { gg.PathTransformTranslate(5.f, 6.f); gg.PathTransformScale(2.f); },
-     1.f, 1.f, 7.0, 8.0},
-    {"scale then matrix", [](IGui& gg) { gg.PathTransformScale(2.f); gg.PathTransformMatrix(IMatrix(1, 0, 0, 1, 3, 4)); },
-     1.f, 1.f, 8.0, 10.0},
-    {"rotate 180", [](IGui& gg) { gg.PathTransformRotate(180.f); }, 2.f, 1.f, -2.0, -1.0},
+      {"translate then rotate 90",
+       [](IGui& gg) {
+         gg.PathTransformTranslate(10.f, 0.f);
+         gg.PathTransformRotate(90.f);
+       },
+       1.f, 0.f, 10.0, 1.0},
+      {"rotate 90 then translate",
+       [](IGui& gg) {
+         gg.PathTransformRotate(90.f);
+         gg.PathTransformTranslate(10.f, 0.f);
+       },
+       0.f, 0.f, 0.0, 10.0},
+      {"skew 45, 0 moves (0, 1)", [](IGui& gg) { gg.PathTransformSkew(45.f, 0.f); }, 0.f, 1.f, 1.0, 1.0},
+      {"skew 45, 0 keeps (1, 0)", [](IGui& gg) { gg.PathTransformSkew(45.f, 0.f); }, 1.f, 0.f, 1.0, 0.0},
+      {"skew 0, 45 moves (1, 0)", [](IGui& gg) { gg.PathTransformSkew(0.f, 45.f); }, 1.f, 0.f, 1.0, 1.0},
+      {"scale 2, 3", [](IGui& gg) { gg.PathTransformScale(2.f, 3.f); }, 1.f, 1.f, 2.0, 3.0},
+      {"translate then uniform scale",
+       [](IGui& gg) {
+         gg.PathTransformTranslate(5.f, 6.f);
+         gg.PathTransformScale(2.f);
+       },
+       1.f, 1.f, 7.0, 8.0},
+      {"scale then matrix",
+       [](IGui& gg) {
+         gg.PathTransformScale(2.f);
+         gg.PathTransformMatrix(IMatrix(1, 0, 0, 1, 3, 4));
+       },
+       1.f, 1.f, 8.0, 10.0},
+      {"rotate 180", [](IGui& gg) { gg.PathTransformRotate(180.f); }, 2.f, 1.f, -2.0, -1.0},
   };
   for (const Case& c : cases)
   {
@@ -271,17 +296,18 @@ TEST_F(PathsTest, ClipRegionWithinTheDrawingArea)
     IRECT want;
   };
   const Case cases[] = {
-    {"empty: the control's clip", false, IRECT(), IRECT(0.f, 0.f, 100.f, 100.f)},
-    {"overlapping", false, IRECT(50.f, 50.f, 150.f, 150.f), IRECT(50.f, 50.f, 100.f, 100.f)},
-    {"outside: empty clip", false, IRECT(200.f, 200.f, 300.f, 300.f), IRECT()},
-    {"empty: the layer's rectangle", true, IRECT(), IRECT(10.f, 10.f, 40.f, 40.f)},
-    {"within the layer", true, IRECT(0.f, 0.f, 20.f, 20.f), IRECT(10.f, 10.f, 20.f, 20.f)},
+      {"empty: the control's clip", false, IRECT(), IRECT(0.f, 0.f, 100.f, 100.f)},
+      {"overlapping", false, IRECT(50.f, 50.f, 150.f, 150.f), IRECT(50.f, 50.f, 100.f, 100.f)},
+      {"outside: empty clip", false, IRECT(200.f, 200.f, 300.f, 300.f), IRECT()},
+      {"empty: the layer's rectangle", true, IRECT(), IRECT(10.f, 10.f, 40.f, 40.f)},
+      {"within the layer", true, IRECT(0.f, 0.f, 20.f, 20.f), IRECT(10.f, 10.f, 20.f, 20.f)},
   };
   g.SetClipRECT(IRECT(0.f, 0.f, 100.f, 100.f));
   g.PathTransformTranslate(5.f, 5.f);
   for (const Case& c : cases)
   {
-    if (c.withLayer) g.PushLayerForTest(&layer);
+    if (c.withLayer)
+      g.PushLayerForTest(&layer);
     g.ResetLog();
     g.PathClipRegion(c.r);
     ASSERT_EQ(g.clips.size(), 1u) << c.name;
@@ -290,7 +316,8 @@ TEST_F(PathsTest, ClipRegionWithinTheDrawingArea)
     ASSERT_EQ(g.matrices.size(), 2u) << c.name;
     EXPECT_TRUE(g.matrices[0].IsIdentity()) << c.name;
     EXPECT_EQ(g.matrices[1], IMatrix(1, 0, 0, 1, 5, 5)) << c.name;
-    if (c.withLayer) g.PopLayerForTest();
+    if (c.withLayer)
+      g.PopLayerForTest();
   }
 }
 

@@ -36,13 +36,13 @@ IRECT Ink(const std::vector<uint8_t>& rgba, int width, int height)
         r = std::max(r, x + 1);
         b = std::max(b, y + 1);
       }
-  if (r < 0) return IRECT();
+  if (r < 0)
+    return IRECT();
   return IRECT(float(l), float(t), float(r), float(b));
 }
 
 class MetricsPixels : public HeadlessGuiTest
-{
-};
+{};
 
 TEST_F(MetricsPixels, TextSitsWhereTheFontMetricsPutIt)
 {
@@ -60,8 +60,8 @@ TEST_F(MetricsPixels, TextSitsWhereTheFontMetricsPutIt)
   stbtt_GetGlyphBox(&info, glyph, &x0, &y0, &x1, &y1);
 
   const float size = 30.f;
-  const float unit = size / float(ascent - descent);  // pixels per font unit
-  const float width = 2.f * advance * unit;           // "HH"
+  const float unit = size / float(ascent - descent); // pixels per font unit
+  const float width = 2.f * advance * unit;          // "HH"
   const IRECT box(10, 10, 190, 70);
   for (EAlign align : {kAlignNear, kAlignCenter, kAlignFar})
   {
@@ -73,10 +73,12 @@ TEST_F(MetricsPixels, TextSitsWhereTheFontMetricsPutIt)
       gui->DrawFrame([&] { gui->DrawText(text, "HH", box); });
       const IRECT ink = Ink(gui->ReadWindow(), gui->WindowWidth(), gui->WindowHeight());
 
-      const float originX = align == kAlignNear ? box.L : align == kAlignCenter ? box.MW() - width / 2.f : box.R - width;
-      const float baseline = valign == kVAlignTop      ? box.T + ascent * unit
-                             : valign == kVAlignMiddle ? box.MH() + (ascent + descent) / 2.f * unit
-                                                       : box.B + descent * unit;
+      const float originX = align == kAlignNear ? box.L
+          : align == kAlignCenter               ? box.MW() - width / 2.f
+                                                : box.R - width;
+      const float baseline = valign == kVAlignTop ? box.T + ascent * unit
+          : valign == kVAlignMiddle               ? box.MH() + (ascent + descent) / 2.f * unit
+                                                  : box.B + descent * unit;
       const IRECT expected(originX + x0 * unit, baseline - y1 * unit, originX + advance * unit + x1 * unit,
                            baseline - y0 * unit);
       SCOPED_TRACE(testing::Message() << "align " << align << " valign " << valign);
@@ -121,14 +123,14 @@ TEST_F(MetricsPixels, RadialGradientInnerRadiusIsTheFirstStopsOffset)
   auto gui = Open(100, 100);
   gui->DrawFrame([&] {
     const IPattern radial = IPattern::CreateRadialGradient(
-      50, 50, 40, {IColorStop(IColor(255, 255, 0, 0), 0.5f), IColorStop(IColor(255, 0, 0, 255), 1.f)});
+        50, 50, 40, {IColorStop(IColor(255, 255, 0, 0), 0.5f), IColorStop(IColor(255, 0, 0, 255), 1.f)});
     gui->PathRect(gui->GetBounds());
     gui->PathFill(radial);
   });
   const std::vector<uint8_t> px = gui->ReadWindow();
-  const Pixel inside = PixelAt(px, 100, 60, 50);   // radius 10: inside the inner radius 20
-  const Pixel between = PixelAt(px, 100, 80, 50);  // radius 30: halfway from 20 to 40
-  const Pixel outside = PixelAt(px, 100, 95, 50);  // radius 45
+  const Pixel inside = PixelAt(px, 100, 60, 50);  // radius 10: inside the inner radius 20
+  const Pixel between = PixelAt(px, 100, 80, 50); // radius 30: halfway from 20 to 40
+  const Pixel outside = PixelAt(px, 100, 95, 50); // radius 45
   EXPECT_GE(inside.r, 250);
   EXPECT_LE(inside.b, 5);
   EXPECT_NEAR(between.r, 128, 20);
@@ -150,7 +152,8 @@ TEST_F(MetricsPixels, TextBlendWeightScalesItsInk)
   });
   const std::vector<uint8_t> px = gui->ReadWindow();
   int brightest = 0;
-  for (size_t i = 0; i < px.size(); i += 4) brightest = std::max<int>(brightest, px[i]);
+  for (size_t i = 0; i < px.size(); i += 4)
+    brightest = std::max<int>(brightest, px[i]);
   EXPECT_NEAR(brightest, 128, 6) << "white at weight 0.5 over black";
 }
 

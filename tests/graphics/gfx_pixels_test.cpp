@@ -38,13 +38,13 @@ IRECT InkBounds(const std::vector<uint8_t>& rgba, int width, int height, int thr
         r = std::max(r, x + 1);
         b = std::max(b, y + 1);
       }
-  if (r < 0) return IRECT();
+  if (r < 0)
+    return IRECT();
   return IRECT(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r), static_cast<float>(b));
 }
 
 class NanoVGPixels : public HeadlessGuiTest
-{
-};
+{};
 
 TEST_F(NanoVGPixels, FillRectCoversWholeDevicePixelsAtEachDrawScale)
 {
@@ -69,8 +69,8 @@ TEST_F(NanoVGPixels, FillRectCoversWholeDevicePixelsAtEachDrawScale)
 // Porter-Duff on premultiplied colours: result = Fs x source + Fd x destination.
 TEST_F(NanoVGPixels, BlendTypesFollowPorterDuffOnPremultipliedValues)
 {
-  const IColor dst(204, 0, 0, 255);  // 80 % blue
-  const IColor src(128, 255, 0, 0);  // 50 % red
+  const IColor dst(204, 0, 0, 255); // 80 % blue
+  const IColor src(128, 255, 0, 0); // 50 % red
   auto premul = [](const IColor& c) {
     const double a = c.A / 255.0;
     return std::vector<double>{c.R / 255.0 * a, c.G / 255.0 * a, c.B / 255.0 * a, a};
@@ -82,9 +82,9 @@ TEST_F(NanoVGPixels, BlendTypesFollowPorterDuffOnPremultipliedValues)
   {
     EBlend type;
     double fs, fd;
-  } cases[] = {{kBlendDefault, 1, 1 - Sa}, {kBlendSourceIn, Da, 0},      {kBlendSourceOut, 1 - Da, 0},
-               {kBlendSourceAtop, Da, 1 - Sa}, {kBlendDestOver, 1 - Da, 1}, {kBlendDestIn, 0, Sa},
-               {kBlendDestOut, 0, 1 - Sa},    {kBlendDestAtop, 1 - Da, Sa}, {kBlendAdd, Sa, Da},
+  } cases[] = {{kBlendDefault, 1, 1 - Sa},     {kBlendSourceIn, Da, 0},      {kBlendSourceOut, 1 - Da, 0},
+               {kBlendSourceAtop, Da, 1 - Sa}, {kBlendDestOver, 1 - Da, 1},  {kBlendDestIn, 0, Sa},
+               {kBlendDestOut, 0, 1 - Sa},     {kBlendDestAtop, 1 - Da, Sa}, {kBlendAdd, Sa, Da},
                {kBlendXOR, 1 - Da, 1 - Sa}};
 
   for (const Case& c : cases)
@@ -125,9 +125,10 @@ TEST_F(NanoVGPixels, AddAtHalfWeightThenSourceOverAgain)
 TEST_F(NanoVGPixels, LinearGradientRunsFromTheFirstToTheLastStop)
 {
   auto gui = Open(100, 10);
-  const IPattern pattern = IPattern::CreateLinearGradient(
-    0, 0, 100, 0, {IColorStop(IColor(255, 255, 0, 0), 0.f), IColorStop(IColor(255, 0, 255, 0), 0.5f),
-                   IColorStop(IColor(255, 0, 0, 255), 1.f)});
+  const IPattern pattern =
+      IPattern::CreateLinearGradient(0, 0, 100, 0,
+                                     {IColorStop(IColor(255, 255, 0, 0), 0.f), IColorStop(IColor(255, 0, 255, 0), 0.5f),
+                                      IColorStop(IColor(255, 0, 0, 255), 1.f)});
   ASSERT_TRUE(pattern.IsDrawable());
   gui->DrawFrame([&] {
     gui->PathRect(IRECT(0, 0, 100, 10));
@@ -152,13 +153,13 @@ TEST_F(NanoVGPixels, FillArcFromTwelveToThreeFillsTheTopRightQuarter)
   auto gui = Open(40, 40);
   gui->DrawFrame([&] { gui->FillArc(IColor(255, 255, 255, 255), 20, 20, 15, 0, 90); });
   const std::vector<uint8_t> px = gui->ReadWindow();
-  EXPECT_TRUE(Near(PixelAt(px, 40, 27, 12), 255, 255, 255, 255));  // top right
-  EXPECT_TRUE(Near(PixelAt(px, 40, 21, 8), 255, 255, 255, 255));   // just right of twelve o'clock
-  EXPECT_TRUE(Near(PixelAt(px, 40, 31, 19), 255, 255, 255, 255));  // just above three o'clock
-  EXPECT_TRUE(Near(PixelAt(px, 40, 12, 12), 0, 0, 0, 0));          // top left
-  EXPECT_TRUE(Near(PixelAt(px, 40, 27, 27), 0, 0, 0, 0));          // bottom right
-  EXPECT_TRUE(Near(PixelAt(px, 40, 12, 27), 0, 0, 0, 0));          // bottom left
-  EXPECT_TRUE(Near(PixelAt(px, 40, 34, 6), 0, 0, 0, 0));           // outside the radius
+  EXPECT_TRUE(Near(PixelAt(px, 40, 27, 12), 255, 255, 255, 255)); // top right
+  EXPECT_TRUE(Near(PixelAt(px, 40, 21, 8), 255, 255, 255, 255));  // just right of twelve o'clock
+  EXPECT_TRUE(Near(PixelAt(px, 40, 31, 19), 255, 255, 255, 255)); // just above three o'clock
+  EXPECT_TRUE(Near(PixelAt(px, 40, 12, 12), 0, 0, 0, 0));         // top left
+  EXPECT_TRUE(Near(PixelAt(px, 40, 27, 27), 0, 0, 0, 0));         // bottom right
+  EXPECT_TRUE(Near(PixelAt(px, 40, 12, 27), 0, 0, 0, 0));         // bottom left
+  EXPECT_TRUE(Near(PixelAt(px, 40, 34, 6), 0, 0, 0, 0));          // outside the radius
 }
 
 TEST_F(NanoVGPixels, TextIsDrawnWhereMeasureTextSaysAtEachAlignment)
@@ -170,7 +171,9 @@ TEST_F(NanoVGPixels, TextIsDrawnWhereMeasureTextSaysAtEachAlignment)
     EAlign align;
     EVAlign valign;
     float drawScale;
-  } cases[] = {{kAlignNear, kVAlignTop, 1.f}, {kAlignCenter, kVAlignMiddle, 1.f}, {kAlignFar, kVAlignBottom, 1.f},
+  } cases[] = {{kAlignNear, kVAlignTop, 1.f},
+               {kAlignCenter, kVAlignMiddle, 1.f},
+               {kAlignFar, kVAlignBottom, 1.f},
                {kAlignCenter, kVAlignMiddle, 2.f}};
   for (const Case& c : cases)
   {
@@ -255,10 +258,10 @@ TEST_F(NanoVGPixels, DottedRectDashesEachEdgeFromItsCornerOnward)
   {
     int x, y;
     bool lit;
-  } cases[] = {{2, 0, true},  {5, 0, false},  {8, 0, true},   // top, left to right
-               {11, 2, true}, {11, 5, false}, {11, 8, true},  // right, downwards
-               {9, 11, true}, {6, 11, false}, {3, 11, true},  // bottom, right to left
-               {0, 9, true},  {0, 6, false},  {0, 3, true}};  // left, upwards
+  } cases[] = {{2, 0, true},  {5, 0, false},  {8, 0, true},  // top, left to right
+               {11, 2, true}, {11, 5, false}, {11, 8, true}, // right, downwards
+               {9, 11, true}, {6, 11, false}, {3, 11, true}, // bottom, right to left
+               {0, 9, true},  {0, 6, false},  {0, 3, true}}; // left, upwards
   for (const Case& c : cases)
     EXPECT_EQ(PixelAt(px, 12, c.x, c.y).a > 200, c.lit) << c.x << ", " << c.y;
 }
@@ -269,7 +272,7 @@ TEST_F(NanoVGPixels, DashesComeOnlyFromTheDottedOperations)
   struct Case
   {
     float dashLen;
-    float inkRight;  // where the drawn part ends, 0 for nothing
+    float inkRight; // where the drawn part ends, 0 for nothing
   } cases[] = {{20.f, 20.f}, {32.f, 0.f}, {0.f, 0.f}, {-4.f, 0.f}};
   for (const Case& c : cases)
   {
@@ -287,7 +290,8 @@ TEST_F(NanoVGPixels, DashesComeOnlyFromTheDottedOperations)
   dashed.SetDash(dashes, 0.f, 2);
   gui->DrawFrame([&] { gui->DrawLine(IColor(255, 255, 255, 255), 0, 6, 40, 6, nullptr, 4.f, dashed); });
   const std::vector<uint8_t> px = gui->ReadWindow();
-  for (int x = 0; x < 40; ++x) EXPECT_TRUE(Near(PixelAt(px, 40, x, 6), 255, 255, 255, 255)) << x;
+  for (int x = 0; x < 40; ++x)
+    EXPECT_TRUE(Near(PixelAt(px, 40, x, 6), 255, 255, 255, 255)) << x;
 }
 
 TEST_F(NanoVGPixels, ACounterClockwiseArcFromTwelveToThreeGoesTheLongWay)
@@ -298,9 +302,9 @@ TEST_F(NanoVGPixels, ACounterClockwiseArcFromTwelveToThreeGoesTheLongWay)
     gui->PathStroke(IPattern(IColor(255, 255, 255, 255)), 3.f);
   });
   const std::vector<uint8_t> px = gui->ReadWindow();
-  EXPECT_TRUE(Near(PixelAt(px, 40, 5, 20), 255, 255, 255, 255));   // nine o'clock
-  EXPECT_TRUE(Near(PixelAt(px, 40, 20, 35), 255, 255, 255, 255));  // six o'clock
-  EXPECT_TRUE(Near(PixelAt(px, 40, 30, 9), 0, 0, 0, 0));           // half past one: not on the way
+  EXPECT_TRUE(Near(PixelAt(px, 40, 5, 20), 255, 255, 255, 255));  // nine o'clock
+  EXPECT_TRUE(Near(PixelAt(px, 40, 20, 35), 255, 255, 255, 255)); // six o'clock
+  EXPECT_TRUE(Near(PixelAt(px, 40, 30, 9), 0, 0, 0, 0));          // half past one: not on the way
 }
 
 TEST_F(NanoVGPixels, TextTurnedNinetyDegreesIsCentredInItsBounds)
@@ -345,7 +349,7 @@ TEST_F(NanoVGPixels, SceneWithEveryPrimitiveIsWrittenAsPNG)
   ASSERT_TRUE(bitmap.IsValid());
 
   const IColor white(255, 255, 255, 255), red(255, 220, 40, 40), green(255, 40, 200, 80), blue(255, 50, 90, 230),
-    yellow(255, 240, 220, 40), cyan(255, 40, 210, 220), magenta(255, 210, 60, 200), grey(255, 60, 60, 70);
+      yellow(255, 240, 220, 40), cyan(255, 40, 210, 220), magenta(255, 210, 60, 200), grey(255, 60, 60, 70);
   const IBlend half(kBlendDefault, 0.5f);
   const IBlend add(kBlendAdd, 1.f);
 
@@ -372,7 +376,8 @@ TEST_F(NanoVGPixels, SceneWithEveryPrimitiveIsWrittenAsPNG)
       py[i] = 90.f - 20.f * std::cos(i * 2.f * 3.1415927f / 5.f);
     }
     gui->FillConvexPolygon(magenta, px, py, 5);
-    for (float& x : px) x += 50.f;
+    for (float& x : px)
+      x += 50.f;
     gui->DrawConvexPolygon(cyan, px, py, 5, nullptr, 2.f);
     IStrokeOptions round;
     round.mCapOption = kCapRound;
@@ -383,16 +388,16 @@ TEST_F(NanoVGPixels, SceneWithEveryPrimitiveIsWrittenAsPNG)
     gui->DrawDottedRect(yellow, IRECT(10, 140, 90, 180), nullptr, 1.f, 4.f);
     gui->DrawGrid(cyan, IRECT(100, 130, 170, 180), 10.f, 10.f, nullptr, 1.f);
     float plot[32];
-    for (int i = 0; i < 32; ++i) plot[i] = 0.5f + 0.4f * std::sin(i / 31.f * 2.f * 3.1415927f);
+    for (int i = 0; i < 32; ++i)
+      plot[i] = 0.5f + 0.4f * std::sin(i / 31.f * 2.f * 3.1415927f);
     gui->DrawDataPlot(green, IRECT(180, 130, 250, 180), plot, 32, nullptr, nullptr, 2.f);
     gui->DrawBoxShadow(IRECT(262, 132, 292, 172), IRECT(255, 125, 310, 190), 5.f, 4.f, 8.f);
     gui->FillRect(white, IRECT(262, 132, 292, 172));
     gui->PathRect(IRECT(320, 130, 390, 180));
-    gui->PathFill(IPattern::CreateLinearGradient(320, 130, 390, 180,
-                                                 {IColorStop(red, 0.f), IColorStop(blue, 1.f)}));
+    gui->PathFill(IPattern::CreateLinearGradient(320, 130, 390, 180, {IColorStop(red, 0.f), IColorStop(blue, 1.f)}));
     gui->PathCircle(40, 230, 30);
-    gui->PathFill(IPattern::CreateRadialGradient(40, 230, 30,
-                                                 {IColorStop(yellow, 0.2f), IColorStop(IColor(0, 0, 0, 0), 1.f)}));
+    gui->PathFill(
+        IPattern::CreateRadialGradient(40, 230, 30, {IColorStop(yellow, 0.2f), IColorStop(IColor(0, 0, 0, 0), 1.f)}));
     // Row 4: bitmaps, text and blends.
     gui->DrawBitmap(bitmap, IRECT(90, 200, 106, 216), 0, 0);
     gui->DrawFittedBitmap(bitmap, IRECT(115, 200, 155, 240));
@@ -411,11 +416,11 @@ TEST_F(NanoVGPixels, SceneWithEveryPrimitiveIsWrittenAsPNG)
   const std::vector<uint8_t> px = gui->ReadWindow();
   const std::string path = OutputPath("gfx_pixels_scene.png");
   ASSERT_TRUE(WritePNG(path, px, gui->WindowWidth(), gui->WindowHeight()));
-  EXPECT_TRUE(Near(PixelAt(px, 400, 30, 30), 220, 40, 40, 255));    // filled rectangle
-  EXPECT_TRUE(Near(PixelAt(px, 400, 180, 30), 50, 90, 230, 255));   // filled circle
+  EXPECT_TRUE(Near(PixelAt(px, 400, 30, 30), 220, 40, 40, 255));     // filled rectangle
+  EXPECT_TRUE(Near(PixelAt(px, 400, 180, 30), 50, 90, 230, 255));    // filled circle
   EXPECT_TRUE(Near(PixelAt(px, 400, 277, 152), 255, 255, 255, 255)); // shadowed box
-  EXPECT_TRUE(Near(PixelAt(px, 400, 92, 202), 255, 140, 0, 255));   // bitmap's first square
-  EXPECT_TRUE(Near(PixelAt(px, 400, 97, 202), 60, 60, 70, 255));    // its transparent square
+  EXPECT_TRUE(Near(PixelAt(px, 400, 92, 202), 255, 140, 0, 255));    // bitmap's first square
+  EXPECT_TRUE(Near(PixelAt(px, 400, 97, 202), 60, 60, 70, 255));     // its transparent square
 }
 
 } // namespace

@@ -25,16 +25,19 @@ void ExpectRect(const IRECT& r, float l, float t, float rr, float b)
 TEST(GfxRect, ContainsTakesLeftTopEdgesOnlyAndNothingForEmpty)
 {
   const IRECT r(10, 20, 30, 40);
-  struct Case { float x, y; bool inside; };
-  const Case cases[] = {
-    {10, 20, true},     // top-left corner
-    {29.99f, 39.99f, true},
-    {30, 25, false},    // right edge
-    {15, 40, false},    // bottom edge
-    {9.99f, 25, false},
-    {15, 19.99f, false},
+  struct Case
+  {
+    float x, y;
+    bool inside;
   };
-  for (const Case& c : cases) EXPECT_EQ(r.Contains(c.x, c.y), c.inside) << c.x << "," << c.y;
+  const Case cases[] = {
+      {10, 20, true},                          // top-left corner
+      {29.99f, 39.99f, true}, {30, 25, false}, // right edge
+      {15, 40, false},                         // bottom edge
+      {9.99f, 25, false},     {15, 19.99f, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(r.Contains(c.x, c.y), c.inside) << c.x << "," << c.y;
 
   const IRECT empty;
   EXPECT_TRUE(empty.Empty());
@@ -85,13 +88,18 @@ TEST(GfxRect, PaddingAndMidpoints)
 
 TEST(GfxRect, PixelAlignedGrowsOutwardsToWholeDevicePixels)
 {
-  struct Case { IRECT in; float scale; IRECT out; };
+  struct Case
+  {
+    IRECT in;
+    float scale;
+    IRECT out;
+  };
   const Case cases[] = {
-    {IRECT(0.3f, 0.3f, 10.2f, 10.2f), 2.f, IRECT(0, 0, 10.5f, 10.5f)},
-    {IRECT(0.3f, 0.3f, 10.2f, 10.2f), 1.f, IRECT(0, 0, 11, 11)},
-    {IRECT(9.45f, 9.45f, 20.95f, 20.95f), 2.f, IRECT(9, 9, 21, 21)},
-    {IRECT(-0.3f, -1.2f, 3, 4), 1.f, IRECT(-1, -2, 3, 4)},
-    {IRECT(1, 1, 2, 2), 1.5f, IRECT(2.f / 3.f, 2.f / 3.f, 2, 2)},
+      {IRECT(0.3f, 0.3f, 10.2f, 10.2f), 2.f, IRECT(0, 0, 10.5f, 10.5f)},
+      {IRECT(0.3f, 0.3f, 10.2f, 10.2f), 1.f, IRECT(0, 0, 11, 11)},
+      {IRECT(9.45f, 9.45f, 20.95f, 20.95f), 2.f, IRECT(9, 9, 21, 21)},
+      {IRECT(-0.3f, -1.2f, 3, 4), 1.f, IRECT(-1, -2, 3, 4)},
+      {IRECT(1, 1, 2, 2), 1.5f, IRECT(2.f / 3.f, 2.f / 3.f, 2, 2)},
   };
   for (const Case& c : cases)
   {
@@ -129,7 +137,8 @@ namespace {
 IRECTList MakeList(std::initializer_list<IRECT> rects)
 {
   IRECTList l;
-  for (const IRECT& r : rects) l.Add(r);
+  for (const IRECT& r : rects)
+    l.Add(r);
   return l;
 }
 
@@ -141,7 +150,8 @@ bool NoOverlap(const IRECTList& l)
     {
       const IRECT& a = l.Get(i);
       const IRECT& b = l.Get(j);
-      if (a.L < b.R && b.L < a.R && a.T < b.B && b.T < a.B) return false;
+      if (a.L < b.R && b.L < a.R && a.T < b.B && b.T < a.B)
+        return false;
     }
   return true;
 }
@@ -149,7 +159,8 @@ bool NoOverlap(const IRECTList& l)
 float TotalArea(const IRECTList& l)
 {
   float s = 0;
-  for (int i = 0; i < l.Size(); ++i) s += l.Get(i).Area();
+  for (int i = 0; i < l.Size(); ++i)
+    s += l.Get(i).Area();
   return s;
 }
 
@@ -172,7 +183,7 @@ TEST(GfxRectList, OptimizeSplitsDiagonalOverlapIntoThreePieces)
   ExpectRect(l.Get(1), 5, 10, 15, 15);
   ExpectRect(l.Get(2), 10, 5, 15, 10);
   EXPECT_TRUE(NoOverlap(l));
-  EXPECT_FLOAT_EQ(TotalArea(l), 175.f);  // 100 + 100 - 25
+  EXPECT_FLOAT_EQ(TotalArea(l), 175.f); // 100 + 100 - 25
 }
 
 TEST(GfxRectList, OptimizeDropsContainedRectanglesWhicheverComesFirst)
@@ -189,13 +200,14 @@ TEST(GfxRectList, OptimizeDropsContainedRectanglesWhicheverComesFirst)
 
 TEST(GfxRectList, OptimizeRemovesEmptyRectanglesAndKeepsCoverage)
 {
-  IRECTList l = MakeList({IRECT(), IRECT(0, 0, 4, 4), IRECT(), IRECT(2, 1, 7, 3), IRECT(3, 3, 9, 9),
-                          IRECT(1, 6, 5, 8), IRECT(0, 0, 4, 4)});
+  IRECTList l = MakeList({IRECT(), IRECT(0, 0, 4, 4), IRECT(), IRECT(2, 1, 7, 3), IRECT(3, 3, 9, 9), IRECT(1, 6, 5, 8),
+                          IRECT(0, 0, 4, 4)});
   // Points covered before must stay covered, and nothing new appear.
   const IRECTList before = MakeList({IRECT(0, 0, 4, 4), IRECT(2, 1, 7, 3), IRECT(3, 3, 9, 9), IRECT(1, 6, 5, 8)});
   l.Optimize();
   EXPECT_TRUE(NoOverlap(l));
-  for (int i = 0; i < l.Size(); ++i) EXPECT_FALSE(l.Get(i).Empty());
+  for (int i = 0; i < l.Size(); ++i)
+    EXPECT_FALSE(l.Get(i).Empty());
   for (float y = 0.25f; y < 10; y += 0.5f)
     for (float x = 0.25f; x < 10; x += 0.5f)
       EXPECT_EQ(before.Find(x, y) >= 0, l.Find(x, y) >= 0) << x << "," << y;
@@ -206,8 +218,8 @@ TEST(GfxRectList, BoundsFindAndPixelAlign)
   IRECTList l = MakeList({IRECT(), IRECT(5, 5, 10, 10), IRECT(20, 0, 30, 8)});
   ExpectRect(l.Bounds(), 5, 0, 30, 10);
   EXPECT_EQ(l.Find(5, 5), 1);
-  EXPECT_EQ(l.Find(10, 7), -1);  // right edge is outside
-  EXPECT_EQ(l.Find(0, 0), -1);   // the empty rectangle contains nothing
+  EXPECT_EQ(l.Find(10, 7), -1); // right edge is outside
+  EXPECT_EQ(l.Find(0, 0), -1);  // the empty rectangle contains nothing
   EXPECT_EQ(MakeList({IRECT(), IRECT()}).Find(0, 0), -1);
   EXPECT_EQ(IRECTList().Find(0, 0), -1);
 
@@ -221,8 +233,8 @@ TEST(GfxRectList, BoundsFindAndPixelAlign)
 TEST(GfxRectList, OptimizeEndsOnImproperRectangles)
 {
   // Reversed and non-finite rectangles must not make the passes run forever.
-  IRECTList l = MakeList({IRECT(10, 10, 0, 0), IRECT(5, 5, -5, 15), IRECT(NAN, 0, 3, 3),
-                          IRECT(0, 0, INFINITY, 2), IRECT(1, 1, 2, 2)});
+  IRECTList l = MakeList(
+      {IRECT(10, 10, 0, 0), IRECT(5, 5, -5, 15), IRECT(NAN, 0, 3, 3), IRECT(0, 0, INFINITY, 2), IRECT(1, 1, 2, 2)});
   l.Optimize();
   EXPECT_LE(l.Size(), 5 * 64 + 1024);
 }

@@ -16,16 +16,22 @@ using namespace plugkit::gui;
 
 TEST(GfxColor, WithContrastAddsTruncatedStepAndClamps)
 {
-  struct Case { IColor in; float c; IColor out; };
-  const Case cases[] = {
-    {IColor(255, 200, 200, 200), -0.25f, IColor(255, 137, 137, 137)},  // -63.75 -> -63
-    {IColor(255, 20, 20, 20), -0.25f, IColor(255, 0, 0, 0)},
-    {IColor(100, 250, 10, 128), 0.1f, IColor(100, 255, 35, 153)},       // 25.5 -> 25
-    {IColor(7, 1, 2, 3), 0.f, IColor(7, 1, 2, 3)},
-    {IColor(0, 0, 128, 255), 1.f, IColor(0, 255, 255, 255)},
-    {IColor(0, 0, 128, 255), -1.f, IColor(0, 0, 0, 0)},
+  struct Case
+  {
+    IColor in;
+    float c;
+    IColor out;
   };
-  for (const Case& c : cases) EXPECT_EQ(c.in.WithContrast(c.c), c.out) << c.c;
+  const Case cases[] = {
+      {IColor(255, 200, 200, 200), -0.25f, IColor(255, 137, 137, 137)}, // -63.75 -> -63
+      {IColor(255, 20, 20, 20), -0.25f, IColor(255, 0, 0, 0)},
+      {IColor(100, 250, 10, 128), 0.1f, IColor(100, 255, 35, 153)}, // 25.5 -> 25
+      {IColor(7, 1, 2, 3), 0.f, IColor(7, 1, 2, 3)},
+      {IColor(0, 0, 128, 255), 1.f, IColor(0, 255, 255, 255)},
+      {IColor(0, 0, 128, 255), -1.f, IColor(0, 0, 0, 0)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.in.WithContrast(c.c), c.out) << c.c;
 
   // Out-of-range inputs: no overflow, no undefined conversion.
   const IColor grey(255, 100, 100, 100);
@@ -155,11 +161,9 @@ TEST(GfxMatrix, InverseUndoesTheTransform)
 TEST(GfxMatrix, SingularOrNonFiniteHasNoInverse)
 {
   const IMatrix cases[] = {
-    IMatrix(0, 0, 0, 0, 0, 0),
-    IMatrix(1, 2, 2, 4, 0, 0),                 // rows dependent
-    IMatrix(1, 0, 0, 1, NAN, 0),
-    IMatrix(INFINITY, 0, 0, 1, 0, 0),
-    IMatrix(1e-300, 0, 0, 1e-300, 0, 0),       // 1 / det overflows
+      IMatrix(0, 0, 0, 0, 0, 0),           IMatrix(1, 2, 2, 4, 0, 0), // rows dependent
+      IMatrix(1, 0, 0, 1, NAN, 0),         IMatrix(INFINITY, 0, 0, 1, 0, 0),
+      IMatrix(1e-300, 0, 0, 1e-300, 0, 0), // 1 / det overflows
   };
   for (const IMatrix& m : cases)
   {
@@ -190,8 +194,8 @@ TEST(GfxPattern, ColourPatternHasOneStopAtZero)
 
 TEST(GfxPattern, GradientTransformsMapEndpointsToPatternSpace)
 {
-  const IPattern lin = IPattern::CreateLinearGradient(10, 20, 10, 60, {{IColor(255, 255, 0, 0), 0.f},
-                                                                        {IColor(255, 0, 0, 255), 1.f}});
+  const IPattern lin =
+      IPattern::CreateLinearGradient(10, 20, 10, 60, {{IColor(255, 255, 0, 0), 0.f}, {IColor(255, 0, 0, 255), 1.f}});
   EXPECT_TRUE(lin.IsDrawable());
   ExpectMaps(lin.mTransform, 10, 20, 0, 0);
   ExpectMaps(lin.mTransform, 10, 60, 0, 1);
@@ -203,7 +207,7 @@ TEST(GfxPattern, GradientTransformsMapEndpointsToPatternSpace)
 
   const IPattern rad = IPattern::CreateRadialGradient(50, 40, 20, {{IColor(255, 255, 255, 255), 0.25f}});
   ASSERT_TRUE(rad.mTransform.Invert(inv));
-  EXPECT_DOUBLE_EQ(inv.mXX, 20.0);  // outer radius
+  EXPECT_DOUBLE_EQ(inv.mXX, 20.0); // outer radius
   ExpectMaps(inv, 0, 0, 50, 40);
 }
 
@@ -236,7 +240,8 @@ TEST(GfxPattern, PatternsThatCannotBePaintedAreMarked)
 TEST(GfxPattern, AtMostSixteenStopsWithOffsetsInRange)
 {
   IPattern p(kLinearPattern);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(p.AddStop(IColor(255, i, 0, 0), i / 19.f), i < 16);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(p.AddStop(IColor(255, i, 0, 0), i / 19.f), i < 16);
   EXPECT_EQ(p.NStops(), 16);
   EXPECT_EQ(p.GetStop(15).mColor.R, 15);
 
@@ -266,7 +271,7 @@ TEST(GfxOptions, DefaultsAndBounds)
   EXPECT_EQ(dashed.mDashOffset, 0.5f);
   dashed.SetDash(nullptr, 1.f, 3);
   EXPECT_EQ(dashed.DashCount(), 0);
-  dashed.mDashCount = 99;  // written directly: readers still get at most 8
+  dashed.mDashCount = 99; // written directly: readers still get at most 8
   EXPECT_EQ(dashed.DashCount(), 8);
 
   const IFillOptions fo;

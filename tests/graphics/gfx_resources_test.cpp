@@ -25,8 +25,14 @@ namespace {
 // Image bytes of this test: "IMG" then width and height as two bytes each.
 std::vector<unsigned char> Image(int width, int height)
 {
-  return {'I', 'M', 'G', 0, static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width),
-          static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height)};
+  return {'I',
+          'M',
+          'G',
+          0,
+          static_cast<unsigned char>(width >> 8),
+          static_cast<unsigned char>(width),
+          static_cast<unsigned char>(height >> 8),
+          static_cast<unsigned char>(height)};
 }
 
 // A backend whose images are the bytes above; counts what it decodes.
@@ -63,7 +69,8 @@ public:
 private:
   static APIBitmap* Decode(const unsigned char* p, int size, int scale)
   {
-    if (!p || size < 8 || std::memcmp(p, "IMG", 3) != 0) return new TestAPIBitmap(0, 0, static_cast<float>(scale));
+    if (!p || size < 8 || std::memcmp(p, "IMG", 3) != 0)
+      return new TestAPIBitmap(0, 0, static_cast<float>(scale));
     return new TestAPIBitmap((p[4] << 8) | p[5], (p[6] << 8) | p[7], static_cast<float>(scale));
   }
 };
@@ -90,7 +97,7 @@ TEST_F(GfxResources, ModuleResourcesAreFoundByQuotedNameCaseInsensitivelyAndWinO
   StringBuf location;
   EXPECT_EQ(LocateResource("TINY.svg", "svg", location, "", nullptr, ""), kEmbedded);
   EXPECT_STREQ(location.Get(), "\"Tiny.SVG\"");
-  EXPECT_EQ(LocateResource("tiny.svg", "ttf", location, "", nullptr, ""), kNotFound);  // another type
+  EXPECT_EQ(LocateResource("tiny.svg", "ttf", location, "", nullptr, ""), kNotFound); // another type
 
   RawBitmapData fromResource = g.LoadResource(path.c_str(), "svg");
   ASSERT_EQ(fromResource.GetSize(), 8);
@@ -112,15 +119,15 @@ TEST_F(GfxResources, ScaleSearchOrder)
   struct Case
   {
     int target;
-    std::vector<int> present;  // scales whose variant exists
-    int found;                 // 0: none
+    std::vector<int> present; // scales whose variant exists
+    int found;                // 0: none
   };
   const Case cases[] = {
-      {1, {1, 2, 3}, 1}, {1, {2, 3}, 3}, {1, {2}, 2},                         // 1 3 2
-      {2, {1, 3}, 3},    {2, {1}, 1},    {2, {4}, 0},                         // 2 3 1
-      {3, {1, 2}, 2},                                                         // 3 2 1
-      {4, {1, 2, 3}, 3}, {4, {1, 2}, 2},                                      // 4 3 2 1
-      {5, {4, 2}, 2},    {5, {4}, 0},                                         // 5 3 2 1: 4 skipped
+      {1, {1, 2, 3}, 1}, {1, {2, 3}, 3}, {1, {2}, 2}, // 1 3 2
+      {2, {1, 3}, 3},    {2, {1}, 1},    {2, {4}, 0}, // 2 3 1
+      {3, {1, 2}, 2},                                 // 3 2 1
+      {4, {1, 2, 3}, 3}, {4, {1, 2}, 2},              // 4 3 2 1
+      {5, {4, 2}, 2},    {5, {4}, 0},                 // 5 3 2 1: 4 skipped
   };
   for (const Case& c : cases)
   {
@@ -160,11 +167,11 @@ TEST_F(GfxResources, LoadBitmapByNameFindsTheVariantForTheScreenScale)
   AddTestResource("knob.png", "png", Image(30, 20));
   AddTestResource("knob@2x.png", "png", Image(60, 40));
   ResourceGui g(mDelegate);
-  g.SetScreenScaleForTest(1.5f);  // target scale 0: rounded up to 2
+  g.SetScreenScaleForTest(1.5f); // target scale 0: rounded up to 2
   const IBitmap b = g.LoadBitmap("knob.png", 1, false, 0);
   ASSERT_TRUE(b.IsValid());
   EXPECT_EQ(b.GetScale(), 2.f);
-  EXPECT_EQ(b.W(), 30);  // half the pixel size of the 2x image
+  EXPECT_EQ(b.W(), 30); // half the pixel size of the 2x image
   EXPECT_EQ(b.H(), 20);
   EXPECT_STREQ(b.GetResourceName(), "knob.png");
   ASSERT_EQ(g.decoded.size(), 1u);
@@ -181,9 +188,9 @@ TEST_F(GfxResources, LoadBitmapFailuresGiveTheInvalidBitmap)
   AddTestResource("knob.jpg", "jpg", Image(4, 4));
   AddTestResource("broken.png", "png", std::vector<unsigned char>{'n', 'o', 't', 'a', 'n', 'i', 'm', 'g'});
   ResourceGui g(mDelegate);
-  EXPECT_FALSE(g.LoadBitmap("missing.png", 1, false, 1).IsValid());   // nothing found, nothing cached
-  EXPECT_FALSE(g.LoadBitmap("knob.jpg", 1, false, 1).IsValid());      // extension not supported
-  EXPECT_FALSE(g.LoadBitmap("broken.png", 1, false, 1).IsValid());    // not decodable: not kept
+  EXPECT_FALSE(g.LoadBitmap("missing.png", 1, false, 1).IsValid()); // nothing found, nothing cached
+  EXPECT_FALSE(g.LoadBitmap("knob.jpg", 1, false, 1).IsValid());    // extension not supported
+  EXPECT_FALSE(g.LoadBitmap("broken.png", 1, false, 1).IsValid());  // not decodable: not kept
   EXPECT_FALSE(g.LoadBitmap(nullptr, 1, false, 1).IsValid());
   EXPECT_EQ(GetStaticBitmapCache().Size(), 0);
 }
@@ -213,7 +220,7 @@ TEST_F(GfxResources, GetScaledBitmapLoadsTheSameNameForTheScreenScale)
   ResourceGui g(mDelegate);
   IBitmap one = g.LoadBitmap("knob.png", 4, true, 1);
   ASSERT_TRUE(one.IsValid());
-  g.SetScreenScaleForTest(2.2f);  // rounded up: 3
+  g.SetScreenScaleForTest(2.2f); // rounded up: 3
   const IBitmap three = g.GetScaledBitmap(one);
   ASSERT_TRUE(three.IsValid());
   EXPECT_EQ(three.GetScale(), 3.f);
@@ -230,7 +237,7 @@ TEST_F(GfxResources, OnlyThe1xImagePresentIsRescaledThroughALayer)
   const IBitmap b = g.LoadBitmap("knob.png", 2, true, 2);
   ASSERT_TRUE(b.IsValid());
   EXPECT_EQ(b.GetScale(), 2.f);
-  EXPECT_EQ(b.GetAPIBitmap()->GetWidth(), 60);  // rendered at twice the pixels
+  EXPECT_EQ(b.GetAPIBitmap()->GetWidth(), 60); // rendered at twice the pixels
   EXPECT_EQ(b.W(), 30);
   EXPECT_EQ(b.N(), 2);
   // The 1x image was decoded once, drawn into the layer at its full size, and not kept.
@@ -261,7 +268,7 @@ TEST_F(GfxResources, LoadSVGParsesOncePerNameAndRetriesAMiss)
 {
   ResourceGui g(mDelegate);
   EXPECT_FALSE(g.LoadSVG("later.svg").IsValid());
-  EXPECT_EQ(GetStaticSVGCache().Size(), 0);  // a miss caches nothing
+  EXPECT_EQ(GetStaticSVGCache().Size(), 0); // a miss caches nothing
 
   const std::string svg = "<svg width='30' height='10'><rect width='5' height='5'/></svg>";
   AddTestResource("later.svg", "svg", std::vector<unsigned char>(svg.begin(), svg.end()));
@@ -271,7 +278,7 @@ TEST_F(GfxResources, LoadSVGParsesOncePerNameAndRetriesAMiss)
   ClearTestResources();
   // Cached under the name as written: found again without the resource.
   EXPECT_EQ(g.LoadSVG("later.svg").mImage, first.mImage);
-  EXPECT_FALSE(g.LoadSVG("LATER.svg").IsValid());  // another spelling is another name
+  EXPECT_FALSE(g.LoadSVG("LATER.svg").IsValid()); // another spelling is another name
   EXPECT_EQ(GetStaticSVGCache().Size(), 1);
 
   // From memory: the data is not looked at once the name is cached.
@@ -307,10 +314,10 @@ TEST_F(GfxResources, LoadFontThroughThePlatformAndTheBackend)
   EXPECT_TRUE(g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf"));
   ASSERT_EQ(g.fontsRegistered.size(), 1u);
   EXPECT_EQ(g.fontsRegistered[0], "Roboto-Regular=Roboto-Regular.ttf");
-  g.makeFonts = false;  // the platform cannot make it (a missing file)
+  g.makeFonts = false; // the platform cannot make it (a missing file)
   EXPECT_FALSE(g.LoadFont("Missing", "missing.ttf"));
   g.makeFonts = true;
-  g.acceptFonts = false;  // the backend refuses it (a font that fails the check)
+  g.acceptFonts = false; // the backend refuses it (a font that fails the check)
   EXPECT_FALSE(g.LoadFont("Bad", "bad.ttf"));
   EXPECT_EQ(g.fontsRegistered.size(), 1u);
   EXPECT_EQ(g.fontsCached.size(), 1u);

@@ -22,7 +22,12 @@ TEST(GfxStyle, DefaultTextIsRobotoFourteenBlackOnWhiteCentred)
   EXPECT_EQ(t.mAlign, kAlignCenter);
   EXPECT_EQ(t.mVAlign, kVAlignMiddle);
 
-  struct Case { const IText& text; float size; EVAlign valign; };
+  struct Case
+  {
+    const IText& text;
+    float size;
+    EVAlign valign;
+  };
   const Case cases[] = {{DEFAULT_LABEL_TEXT, 19.f, kVAlignTop}, {DEFAULT_VALUE_TEXT, 14.f, kVAlignBottom}};
   for (const Case& c : cases)
   {
@@ -47,31 +52,54 @@ TEST(GfxStyle, FontNamesAreBoundedAndNeverEmpty)
 
 TEST(GfxStyle, PaletteBlendAndDefaultColourValues)
 {
-  struct Case { IColor c; int a, r, g, b; };
-  const Case palette[] = {
-    {COLOR_TRANSPARENT, 0, 0, 0, 0},          {COLOR_TRANSLUCENT, 10, 0, 0, 0},
-    {COLOR_BLACK, 255, 0, 0, 0},              {COLOR_HALF_BLACK, 128, 0, 0, 0},
-    {COLOR_MID_GRAY, 255, 127, 127, 127},     {COLOR_PALE_GRAY, 255, 240, 240, 240},
-    {COLOR_LIGHT_GRAY, 255, 200, 200, 200},   {COLOR_DARK_GRAY, 255, 70, 70, 70},
-    {COLOR_WHITE, 255, 255, 255, 255},        {COLOR_RED, 255, 255, 0, 0},
-    {COLOR_GREEN, 255, 0, 255, 0},            {COLOR_BLUE, 255, 0, 0, 255},
-    {COLOR_YELLOW, 255, 255, 255, 0},         {COLOR_ORANGE, 255, 255, 127, 0},
-    {COLOR_INDIGO, 255, 75, 0, 130},          {COLOR_VIOLET, 255, 148, 0, 211},
-    {COLOR_SHADOW, 60, 0, 0, 0},
-    {DEFAULT_BACKGROUND_COLOR, 0, 0, 0, 0},   {DEFAULT_FOREGROUND_COLOR, 255, 200, 200, 200},
-    {DEFAULT_PRESSED_COLOR, 255, 240, 240, 240}, {DEFAULT_FRAME_COLOR, 255, 70, 70, 70},
-    {DEFAULT_HIGHLIGHT_COLOR, 10, 0, 0, 0},   {DEFAULT_EXTRA1_COLOR, 255, 0, 0, 0},
-    {DEFAULT_EXTRA2_COLOR, 255, 0, 255, 0},   {DEFAULT_EXTRA3_COLOR, 255, 0, 0, 255},
-    {DEFAULT_TEXT_COLOR, 255, 0, 0, 0},       {DEFAULT_TEXT_ENTRY_BG_COLOR, 255, 255, 255, 255},
-    {DEFAULT_TEXT_ENTRY_FG_COLOR, 255, 0, 0, 0},
+  struct Case
+  {
+    IColor c;
+    int a, r, g, b;
   };
-  for (const Case& c : palette) EXPECT_EQ(c.c, IColor(c.a, c.r, c.g, c.b));
+  const Case palette[] = {
+      {COLOR_TRANSPARENT, 0, 0, 0, 0},
+      {COLOR_TRANSLUCENT, 10, 0, 0, 0},
+      {COLOR_BLACK, 255, 0, 0, 0},
+      {COLOR_HALF_BLACK, 128, 0, 0, 0},
+      {COLOR_MID_GRAY, 255, 127, 127, 127},
+      {COLOR_PALE_GRAY, 255, 240, 240, 240},
+      {COLOR_LIGHT_GRAY, 255, 200, 200, 200},
+      {COLOR_DARK_GRAY, 255, 70, 70, 70},
+      {COLOR_WHITE, 255, 255, 255, 255},
+      {COLOR_RED, 255, 255, 0, 0},
+      {COLOR_GREEN, 255, 0, 255, 0},
+      {COLOR_BLUE, 255, 0, 0, 255},
+      {COLOR_YELLOW, 255, 255, 255, 0},
+      {COLOR_ORANGE, 255, 255, 127, 0},
+      {COLOR_INDIGO, 255, 75, 0, 130},
+      {COLOR_VIOLET, 255, 148, 0, 211},
+      {COLOR_SHADOW, 60, 0, 0, 0},
+      {DEFAULT_BACKGROUND_COLOR, 0, 0, 0, 0},
+      {DEFAULT_FOREGROUND_COLOR, 255, 200, 200, 200},
+      {DEFAULT_PRESSED_COLOR, 255, 240, 240, 240},
+      {DEFAULT_FRAME_COLOR, 255, 70, 70, 70},
+      {DEFAULT_HIGHLIGHT_COLOR, 10, 0, 0, 0},
+      {DEFAULT_EXTRA1_COLOR, 255, 0, 0, 0},
+      {DEFAULT_EXTRA2_COLOR, 255, 0, 255, 0},
+      {DEFAULT_EXTRA3_COLOR, 255, 0, 0, 255},
+      {DEFAULT_TEXT_COLOR, 255, 0, 0, 0},
+      {DEFAULT_TEXT_ENTRY_BG_COLOR, 255, 255, 255, 255},
+      {DEFAULT_TEXT_ENTRY_FG_COLOR, 255, 0, 0, 0},
+  };
+  for (const Case& c : palette)
+    EXPECT_EQ(c.c, IColor(c.a, c.r, c.g, c.b));
 
-  struct BlendCase { IBlend b; EBlend method; float weight; };
+  struct BlendCase
+  {
+    IBlend b;
+    EBlend method;
+    float weight;
+  };
   const BlendCase blends[] = {
-    {BLEND_75, kBlendDefault, 0.75f}, {BLEND_50, kBlendDefault, 0.5f},  {BLEND_25, kBlendDefault, 0.25f},
-    {BLEND_10, kBlendDefault, 0.1f},  {BLEND_05, kBlendDefault, 0.05f}, {BLEND_01, kBlendDefault, 0.01f},
-    {BLEND_DST_IN, kBlendDestIn, 1.f}, {BLEND_DST_OVER, kBlendDestOver, 1.f},
+      {BLEND_75, kBlendDefault, 0.75f},  {BLEND_50, kBlendDefault, 0.5f},       {BLEND_25, kBlendDefault, 0.25f},
+      {BLEND_10, kBlendDefault, 0.1f},   {BLEND_05, kBlendDefault, 0.05f},      {BLEND_01, kBlendDefault, 0.01f},
+      {BLEND_DST_IN, kBlendDestIn, 1.f}, {BLEND_DST_OVER, kBlendDestOver, 1.f},
   };
   for (const BlendCase& c : blends)
   {

@@ -20,17 +20,15 @@ struct ImageDeleter
 };
 using ImagePtr = std::unique_ptr<NSVGimage, ImageDeleter>;
 
-ImagePtr Parse(const std::string& text)
-{
-  return ImagePtr(nsvgParse(text.c_str(), "px", 72.f));
-}
+ImagePtr Parse(const std::string& text) { return ImagePtr(nsvgParse(text.c_str(), "px", 72.f)); }
 
 // The windings set on the recorded path, in order (1 clockwise: a hole).
 std::vector<float> Windings(const std::vector<PathOp>& path)
 {
   std::vector<float> w;
   for (const PathOp& op : path)
-    if (op.kind == PathOp::kWinding) w.push_back(op.args[0]);
+    if (op.kind == PathOp::kWinding)
+      w.push_back(op.args[0]);
   return w;
 }
 
@@ -53,18 +51,18 @@ TEST_F(GfxSvgDraw, DocumentIsFittedUniformlyAndCentred)
   path.front().Mapped(0, x, y);
   EXPECT_NEAR(x, 0, 1e-4);
   EXPECT_NEAR(y, 50, 1e-4);
-  const PathOp& second = path[1];  // the first edge, a cubic to (100, 0)
+  const PathOp& second = path[1]; // the first edge, a cubic to (100, 0)
   ASSERT_EQ(second.kind, PathOp::kCubic);
   second.Mapped(4, x, y);
   EXPECT_NEAR(x, 200, 1e-4);
   EXPECT_NEAR(y, 50, 1e-4);
-  EXPECT_EQ(mGui.NTransformStates(), 0);  // the transform is restored
+  EXPECT_EQ(mGui.NTransformStates(), 0); // the transform is restored
 
   // Rotated: the centre stays put.
   mGui.paints.clear();
   mGui.DrawRotatedSVG(ISVG(image.get()), 100, 100, 200, 200, 90);
   ASSERT_EQ(mGui.paints.size(), 1u);
-  mGui.paints[0].path.front().Mapped(0, x, y);  // (0, 0) of the document: was (0, 50), turned about the centre
+  mGui.paints[0].path.front().Mapped(0, x, y); // (0, 0) of the document: was (0, 50), turned about the centre
   EXPECT_NEAR(x, 150, 1e-3);
   EXPECT_NEAR(y, 0, 1e-3);
 }
@@ -75,7 +73,7 @@ TEST_F(GfxSvgDraw, InvisibleShapesAndInvalidImagesDrawNothing)
   mGui.DrawSVG(ISVG(image.get()), IRECT(0, 0, 10, 10));
   mGui.DrawSVG(ISVG(), IRECT(0, 0, 10, 10));
   EXPECT_TRUE(mGui.paints.empty());
-  EXPECT_EQ(mGui.clears, 0);  // not even cleared for it
+  EXPECT_EQ(mGui.clears, 0); // not even cleared for it
 }
 
 TEST_F(GfxSvgDraw, TheInnerPathOfARingIsAHole)
@@ -84,7 +82,7 @@ TEST_F(GfxSvgDraw, TheInnerPathOfARingIsAHole)
                          "M18 32 A14 14 0 1 0 46 32 A14 14 0 1 0 18 32 Z' fill='red'/></svg>");
   mGui.DrawSVG(ISVG(image.get()), IRECT(0, 0, 64, 64));
   ASSERT_EQ(mGui.paints.size(), 1u);
-  EXPECT_EQ(Windings(mGui.paints[0].path), (std::vector<float>{0.f, 1.f}));  // outer solid, inner a hole
+  EXPECT_EQ(Windings(mGui.paints[0].path), (std::vector<float>{0.f, 1.f})); // outer solid, inner a hole
   EXPECT_EQ(mGui.paints[0].fillOptions.mFillRule, kFillPreserveWinding);
 }
 
@@ -115,7 +113,7 @@ TEST_F(GfxSvgDraw, FillKeepsThePathForTheStroke)
   EXPECT_EQ(stroke.strokeOptions.mJoinOption, kJoinBevel);
   EXPECT_FLOAT_EQ(stroke.strokeOptions.mMiterLimit, 3.f);
   EXPECT_EQ(stroke.strokeOptions.mDashCount, 2);
-  EXPECT_FALSE(mGui.paints[2].fillOptions.mPreserve);  // fill only: it consumes the path
+  EXPECT_FALSE(mGui.paints[2].fillOptions.mPreserve); // fill only: it consumes the path
 }
 
 TEST_F(GfxSvgDraw, UnknownCapAndJoinFallBackToButtAndMiter)
@@ -133,19 +131,20 @@ TEST(GfxSvgPattern, FlatColourTakesTheShapesOpacityNotItsAlphaByte)
 {
   NSVGpaint paint{};
   paint.type = NSVG_PAINT_COLOR;
-  paint.color = 0x000000FFu;  // red, alpha byte 0
+  paint.color = 0x000000FFu; // red, alpha byte 0
   const IPattern p = IGui::GetSVGPattern(paint, 0.5f);
   EXPECT_EQ(p.mType, kSolidPattern);
   EXPECT_EQ(p.NStops(), 1);
   EXPECT_EQ(p.GetStop(0).mColor, IColor(128, 255, 0, 0));
-  paint.type = 9;  // anything else: black at the opacity
+  paint.type = 9; // anything else: black at the opacity
   EXPECT_EQ(IGui::GetSVGPattern(paint, 1.f).GetStop(0).mColor, IColor(255, 0, 0, 0));
 }
 
 TEST(GfxSvgPattern, GradientsKeepSixteenOpaqueStopsAndTheirTransform)
 {
   NSVGgradientStop stops[20];
-  for (int i = 0; i < 20; ++i) stops[i] = NSVGgradientStop{0x40000000u | static_cast<unsigned>(i), i / 19.f};
+  for (int i = 0; i < 20; ++i)
+    stops[i] = NSVGgradientStop{0x40000000u | static_cast<unsigned>(i), i / 19.f};
   NSVGgradient gradient{{2, 0, 0, 3, 4, 5}, NSVG_SPREAD_REPEAT, 20, stops};
   NSVGpaint paint{};
   paint.type = NSVG_PAINT_RADIAL_GRADIENT;
@@ -154,7 +153,7 @@ TEST(GfxSvgPattern, GradientsKeepSixteenOpaqueStopsAndTheirTransform)
   EXPECT_EQ(p.mType, kRadialPattern);
   EXPECT_EQ(p.mExtend, kExtendRepeat);
   EXPECT_EQ(p.NStops(), 16);
-  EXPECT_EQ(p.GetStop(15).mColor, IColor(255, 15, 0, 0));  // neither opacity nor the stop's alpha
+  EXPECT_EQ(p.GetStop(15).mColor, IColor(255, 15, 0, 0)); // neither opacity nor the stop's alpha
   EXPECT_TRUE(p.mTransform == IMatrix(2, 0, 0, 3, 4, 5));
   paint.type = NSVG_PAINT_LINEAR_GRADIENT;
   gradient.spread = 5;

@@ -39,8 +39,7 @@ std::vector<uint8_t> DrawOverWhite(HeadlessGui& gui, const ISVG& svg)
 }
 
 class SvgPixels : public HeadlessGuiTest
-{
-};
+{};
 
 TEST_F(SvgPixels, RingHasAHole)
 {
@@ -50,7 +49,7 @@ TEST_F(SvgPixels, RingHasAHole)
   const std::vector<uint8_t> px = DrawOverWhite(*gui, svg);
   const Pixel centre = PixelAt(px, 64, 32, 32);
   EXPECT_EQ(centre.r + centre.g + centre.b, 3 * 255) << "the hole is filled";
-  const Pixel ring = PixelAt(px, 64, 32, 10);  // between the radii 14 and 28
+  const Pixel ring = PixelAt(px, 64, 32, 10); // between the radii 14 and 28
   EXPECT_NEAR(ring.r, 0x22, 3);
   EXPECT_NEAR(ring.g, 0xaa, 3);
   EXPECT_NEAR(ring.b, 0x66, 3);
@@ -86,7 +85,8 @@ TEST_F(SvgPixels, CorpusMatchesRsvgConvert)
     const std::string refPath = std::string(PLUGKIT_BINARY_DIR) + "/svg_reference/" + name + ".png";
     int w = 0, h = 0, n = 0;
     unsigned char* ref = stbi_load(refPath.c_str(), &w, &h, &n, 4);
-    if (!ref) GTEST_SKIP() << "no reference rendering (rsvg-convert not installed at build time)";
+    if (!ref)
+      GTEST_SKIP() << "no reference rendering (rsvg-convert not installed at build time)";
     auto gui = Open(w, h);
     const ISVG svg = gui->LoadSVG(CorpusPath(name).c_str());
     ASSERT_TRUE(svg.IsValid());
@@ -111,7 +111,8 @@ TEST_F(SvgPixels, CorpusMatchesRsvgConvert)
         worst = std::max(worst, d);
       }
       theirs[4 * static_cast<size_t>(i) + 3] = 255;
-      if (worst > 48) ++bad;  // more than edge antialiasing tells apart
+      if (worst > 48)
+        ++bad; // more than edge antialiasing tells apart
     }
     stbi_image_free(ref);
     WritePNG(OutputPath((std::string("svg_") + name + "_ours.png").c_str()), ours, w, h);

@@ -23,13 +23,16 @@ public:
   void OnMouseDown(float x, float y, const IMouseMod& mod) override
   {
     log.push_back(mod.R ? "rdown" : "down");
-    if (onDown) onDown(this);
-    else IControl::OnMouseDown(x, y, mod);
+    if (onDown)
+      onDown(this);
+    else
+      IControl::OnMouseDown(x, y, mod);
   }
   void OnMouseUp(float, float, const IMouseMod&) override
   {
     log.push_back("up");
-    if (onUp) onUp(this);
+    if (onUp)
+      onUp(this);
   }
   void OnMouseDrag(float, float, float, float dY, const IMouseMod&) override
   {
@@ -44,7 +47,8 @@ public:
   }
   void OnMouseOut() override
   {
-    if (GetMouseIsOver()) log.push_back("out");
+    if (GetMouseIsOver())
+      log.push_back("out");
     IControl::OnMouseOut();
   }
   bool OnKeyDown(float, float, const IKeyPress&) override

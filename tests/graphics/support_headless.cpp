@@ -23,11 +23,11 @@ void HeadlessGui::ResizeDrawTarget()
 std::string RobotoPath()
 {
   const std::string candidates[] = {
-    std::string(PLUGKIT_SOURCE_DIR) + "/.deps/fonts/Roboto-Regular.ttf",
+      std::string(PLUGKIT_SOURCE_DIR) + "/.deps/fonts/Roboto-Regular.ttf",
 #ifdef _WIN32
-    "Z:/usr/share/fonts/truetype/roboto-fontface/roboto/Roboto-Regular.ttf",
+      "Z:/usr/share/fonts/truetype/roboto-fontface/roboto/Roboto-Regular.ttf",
 #else
-    "/usr/share/fonts/truetype/roboto-fontface/roboto/Roboto-Regular.ttf",
+      "/usr/share/fonts/truetype/roboto-fontface/roboto/Roboto-Regular.ttf",
 #endif
   };
   for (const std::string& path : candidates)
@@ -41,21 +41,20 @@ std::string RobotoPath()
   return std::string();
 }
 
-std::string OutputPath(const char* fileName)
-{
-  return std::string(PLUGKIT_BINARY_DIR) + "/" + fileName;
-}
+std::string OutputPath(const char* fileName) { return std::string(PLUGKIT_BINARY_DIR) + "/" + fileName; }
 
 Pixel PixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y)
 {
   const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-  if (i + 3 >= rgba.size()) return {-1, -1, -1, -1};
+  if (i + 3 >= rgba.size())
+    return {-1, -1, -1, -1};
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
 bool WritePNG(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
 {
-  if (rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+  if (rgba.size() < static_cast<size_t>(width) * height * 4)
+    return false;
   return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 

@@ -31,7 +31,7 @@ class HeadlessGui : public IGuiHeadless
 {
 public:
   HeadlessGui(IGuiEditorDelegate& delegate, int width, int height, float drawScale = 1.f)
-    : IGuiHeadless(delegate, width, height, drawScale)
+      : IGuiHeadless(delegate, width, height, drawScale)
   {
     mFontDataCounter = &mFontDataRequests;
   }

@@ -20,7 +20,8 @@ void RecordingGui::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int srcX
   rec.srcY = srcY;
   rec.matrix = mBackendMatrix;
   rec.hasBlend = pBlend != nullptr;
-  if (pBlend) rec.blend = *pBlend;
+  if (pBlend)
+    rec.blend = *pBlend;
   bitmaps.push_back(rec);
 }
 
@@ -30,30 +31,18 @@ void RecordingGui::PathClear()
   path.clear();
 }
 
-void RecordingGui::PathClose()
-{
-  AddOp(PathOp::kClose, {});
-}
+void RecordingGui::PathClose() { AddOp(PathOp::kClose, {}); }
 
 void RecordingGui::PathArc(float cx, float cy, float r, float a1, float a2, EWinding winding)
 {
   AddOp(PathOp::kArc, {cx, cy, r, a1, a2, static_cast<float>(winding)});
 }
 
-void RecordingGui::PathMoveTo(float x, float y)
-{
-  AddOp(PathOp::kMoveTo, {x, y});
-}
+void RecordingGui::PathMoveTo(float x, float y) { AddOp(PathOp::kMoveTo, {x, y}); }
 
-void RecordingGui::PathLineTo(float x, float y)
-{
-  AddOp(PathOp::kLineTo, {x, y});
-}
+void RecordingGui::PathLineTo(float x, float y) { AddOp(PathOp::kLineTo, {x, y}); }
 
-void RecordingGui::PathSetWinding(bool clockwise)
-{
-  AddOp(PathOp::kWinding, {clockwise ? 1.f : 0.f});
-}
+void RecordingGui::PathSetWinding(bool clockwise) { AddOp(PathOp::kWinding, {clockwise ? 1.f : 0.f}); }
 
 void RecordingGui::PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2)
 {
@@ -75,10 +64,12 @@ void RecordingGui::RecordPaint(PaintRec rec, const IPattern& pattern, const IBle
 {
   rec.pattern = pattern;
   rec.hasBlend = pBlend != nullptr;
-  if (pBlend) rec.blend = *pBlend;
+  if (pBlend)
+    rec.blend = *pBlend;
   rec.path = path;
   paints.push_back(rec);
-  if (!preserve) path.clear();
+  if (!preserve)
+    path.clear();
 }
 
 void RecordingGui::DoPathStroke(const IPattern& pattern, float thickness, const IStrokeOptions& options,
@@ -125,7 +116,8 @@ void RecordingGui::CachePlatformFont(const char* fontID, const PlatformFont& fon
 
 bool RecordingGui::LoadAPIFont(const char* fontID, const PlatformFont& font)
 {
-  if (!acceptFonts) return false;
+  if (!acceptFonts)
+    return false;
   fontsRegistered.push_back(std::string(fontID) + "=" + static_cast<const TestPlatformFont&>(font).mTag);
   return true;
 }

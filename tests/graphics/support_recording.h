@@ -55,8 +55,8 @@ struct PathOp
     kQuad
   };
   Kind kind;
-  std::vector<float> args;  // as passed: MoveTo/LineTo x y; Arc cx cy r a1 a2 winding; ...
-  IMatrix matrix;           // the transform in force when it was added
+  std::vector<float> args; // as passed: MoveTo/LineTo x y; Arc cx cy r a1 a2 winding; ...
+  IMatrix matrix;          // the transform in force when it was added
 
   // The point arguments (x, y) at index i mapped by the transform in force.
   void Mapped(int i, double& x, double& y) const
@@ -103,9 +103,8 @@ class TestAPIBitmap : public APIBitmap
 {
 public:
   TestAPIBitmap(int width, int height, float scale, float drawScale = 1.f)
-    : APIBitmap(1, width, height, scale, drawScale)
-  {
-  }
+      : APIBitmap(1, width, height, scale, drawScale)
+  {}
 };
 
 // A platform font with a tag for telling them apart.
@@ -121,29 +120,28 @@ class RecordingGui : public IGui
 public:
   explicit RecordingGui(IGuiEditorDelegate& delegate, int width = 800, int height = 400, int fps = 60,
                         float scale = 1.f)
-    : IGui(delegate, width, height, fps, scale)
-  {
-  }
+      : IGui(delegate, width, height, fps, scale)
+  {}
 
   // --- Recorded ------------------------------------------------------------
-  std::vector<PathOp> path;          // the current path
-  std::vector<PaintRec> paints;      // every stroke and fill, in order
-  std::vector<IMatrix> matrices;     // every PathTransformSetMatrix
-  std::vector<IRECT> clips;          // every SetClipRegion
-  std::vector<BitmapRec> bitmaps;    // every DrawBitmap
-  std::vector<TextRec> texts;        // every DoDrawText
-  int clears = 0;                    // PathClear calls
-  mutable int measures = 0;          // DoMeasureText calls
-  std::vector<std::string> fontsRegistered;  // LoadAPIFont successes
-  std::vector<std::string> fontsCached;      // CachePlatformFont calls
+  std::vector<PathOp> path;                 // the current path
+  std::vector<PaintRec> paints;             // every stroke and fill, in order
+  std::vector<IMatrix> matrices;            // every PathTransformSetMatrix
+  std::vector<IRECT> clips;                 // every SetClipRegion
+  std::vector<BitmapRec> bitmaps;           // every DrawBitmap
+  std::vector<TextRec> texts;               // every DoDrawText
+  int clears = 0;                           // PathClear calls
+  mutable int measures = 0;                 // DoMeasureText calls
+  std::vector<std::string> fontsRegistered; // LoadAPIFont successes
+  std::vector<std::string> fontsCached;     // CachePlatformFont calls
   std::vector<std::string> platformFontRequests;
 
   // --- Knobs -----------------------------------------------------------------
-  void* drawContext = reinterpret_cast<void*>(0x1);  // null: no context
+  void* drawContext = reinterpret_cast<void*>(0x1); // null: no context
   void* window = nullptr;
-  bool acceptFonts = true;       // what LoadAPIFont answers
-  bool makeFonts = true;         // whether LoadPlatformFont makes one
-  float charWidth = 7.f;         // DoMeasureText: width per character
+  bool acceptFonts = true; // what LoadAPIFont answers
+  bool makeFonts = true;   // whether LoadPlatformFont makes one
+  float charWidth = 7.f;   // DoMeasureText: width per character
 
   void ResetLog()
   {
@@ -277,14 +275,12 @@ private:
 class TestControl : public IControl
 {
 public:
-  explicit TestControl(const IRECT& r = IRECT(0.f, 0.f, 10.f, 10.f), int paramIdx = -1)
-    : IControl(r, paramIdx)
-  {
-  }
+  explicit TestControl(const IRECT& r = IRECT(0.f, 0.f, 10.f, 10.f), int paramIdx = -1) : IControl(r, paramIdx) {}
   TestControl(const IRECT& r, std::initializer_list<int> params) : IControl(r, params) {}
   ~TestControl() override
   {
-    if (deleted) *deleted += 1;
+    if (deleted)
+      *deleted += 1;
   }
   void Draw(IGui&) override { ++draws; }
   void OnInit() override { hooks += "I"; }

@@ -54,10 +54,12 @@ public:
       pendingMenu = &menu;
       return nullptr;
     }
-    if (menuChoice < 0 || menuChoice >= menu.NItems()) return nullptr;
+    if (menuChoice < 0 || menuChoice >= menu.NItems())
+      return nullptr;
     // As a native menu does: the choice is stored and the menu's completion called.
     menu.SetChosenItemIdx(menuChoice);
-    if (menu.GetFunction()) menu.ExecFunction();
+    if (menu.GetFunction())
+      menu.ExecFunction();
     return &menu;
   }
 
@@ -69,7 +71,8 @@ public:
     if (menu && menuChoice >= 0 && menuChoice < menu->NItems())
     {
       menu->SetChosenItemIdx(menuChoice);
-      if (menu->GetFunction()) menu->ExecFunction();
+      if (menu->GetFunction())
+        menu->ExecFunction();
       this->SetControlValueAfterPopupMenu(menu);
     }
     else
@@ -134,7 +137,8 @@ public:
     fileDialogs.push_back({fileName.Get(), folder.Get(), action, ext ? ext : ""});
     // As the platform dialogs do: the chosen file's full path, or empty when cancelled.
     fileName.Set(fileChoice.c_str());
-    if (completion) completion(fileName, folder);
+    if (completion)
+      completion(fileName, folder);
   }
 
   // --- Message boxes ---------------------------------------------------------------------------
@@ -152,7 +156,8 @@ public:
                                IMsgBoxCompletionHandlerFunc completion) override
   {
     messageBoxes.push_back({str ? str : "", caption ? caption : "", type});
-    if (completion) completion(messageBoxAnswer);
+    if (completion)
+      completion(messageBoxAnswer);
     return messageBoxAnswer;
   }
 
@@ -188,9 +193,11 @@ public:
     ++colorPrompts;
     lastColorStart = color;
     lastColorTitle = str ? str : "";
-    if (!colorAccept) return false;
+    if (!colorAccept)
+      return false;
     color = colorChoice;
-    if (func) func(colorChoice);
+    if (func)
+      func(colorChoice);
     return true;
   }
 

@@ -73,8 +73,8 @@ TEST(GraphicsVST3, ControlCountsAndMenuChoice)
   EXPECT_EQ(target->addRef(), 3u);
   EXPECT_EQ(target->release(), 2u);
   EXPECT_EQ(target->release(), 1u);
-  EXPECT_EQ(deleted, 0);  // the host's pairs never end it
-  EXPECT_EQ(target->release(), 0u);  // the owner's reference: gone
+  EXPECT_EQ(deleted, 0);            // the host's pairs never end it
+  EXPECT_EQ(target->release(), 0u); // the owner's reference: gone
   EXPECT_EQ(deleted, 1);
 }
 
@@ -93,7 +93,7 @@ TEST(GraphicsVST3, RightClickOpensTheHostMenu)
     const double before = e.plug->GetParam(2)->Value();
     e.gui->OnMouseDown({right});
     EXPECT_EQ(e.plug->GetParam(2)->Value(), before);
-    EXPECT_EQ(e.handler.Count("begin"), 0);  // no edit begins
+    EXPECT_EQ(e.handler.Count("begin"), 0); // no edit begins
     if (!offer3)
     {
       EXPECT_EQ(e.handler.Count("menu"), 0);
@@ -105,7 +105,7 @@ TEST(GraphicsVST3, RightClickOpensTheHostMenu)
     ASSERT_EQ(e.handler.mMenu.mItems.size(), 2u);
     EXPECT_EQ(e.handler.mMenu.mItems[1].first.flags, Steinberg::Vst::IContextMenuItem::kIsDisabled);
     ASSERT_EQ(e.handler.mMenu.mPopups.size(), 1u);
-    EXPECT_EQ(e.handler.mMenu.mPopups[0].first, 300);  // 100 x 1.5 x 2
+    EXPECT_EQ(e.handler.mMenu.mPopups[0].first, 300); // 100 x 1.5 x 2
     EXPECT_EQ(e.handler.mMenu.mPopups[0].second, 150);
     e.handler.mMenu.mItems[0].second->executeMenuItem(0);
     EXPECT_EQ(control->chosen, std::vector<int>{0});

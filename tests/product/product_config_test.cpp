@@ -57,27 +57,27 @@ struct ParamRow
 };
 
 const ParamRow kRows[] = {
-  {"TS9 Enabled", kTypeBool, 1, 0, 1, 1, "", kUnitCustom, kFlagStepped},
-  {"TS9 Drive", kTypeDouble, 0, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"TS9 Tone", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"TS9 Level", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"Amp Distortion", kTypeDouble, 0, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"Amp Reverb", kTypeDouble, 0, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"Amp Bass", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"Amp Middle", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"Amp Treble", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"Amp High Treble", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"Amp Volume", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
-  {"Mixer gain", kTypeDouble, 0, -100, 100, 0.1, "", kUnitCustom, 0},
-  {"Delay Sync. Tempo", kTypeBool, 1, 0, 1, 1, "", kUnitCustom, kFlagStepped},
-  {"Delay sync Left", kTypeEnum, 8, 0, 16, 1, "", kUnitCustom, kFlagStepped},
-  {"Delay sync Right", kTypeEnum, 9, 0, 16, 1, "", kUnitCustom, kFlagStepped},
-  {"Dealy time Left", kTypeInt, 250, 20, 2000, 1, "", kUnitCustom, kFlagStepped},
-  {"Dealy time Right", kTypeInt, 250, 20, 2000, 1, "", kUnitCustom, kFlagStepped},
-  {"Delay feedback", kTypeDouble, 30, 0, 100, 1, "%", kUnitPercent, 0},
-  {"Delay amount", kTypeDouble, 0, 0, 100, 1, "%", kUnitPercent, 0},
-  {"Room size", kTypeDouble, 5, 1, 10, 0.1, "", kUnitCustom, 0},
-  {"Reverb amount", kTypeDouble, 0, 0, 100, 1, "%", kUnitPercent, 0},
+    {"TS9 Enabled", kTypeBool, 1, 0, 1, 1, "", kUnitCustom, kFlagStepped},
+    {"TS9 Drive", kTypeDouble, 0, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"TS9 Tone", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"TS9 Level", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"Amp Distortion", kTypeDouble, 0, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"Amp Reverb", kTypeDouble, 0, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"Amp Bass", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"Amp Middle", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"Amp Treble", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"Amp High Treble", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"Amp Volume", kTypeDouble, 5, 0, 10, 0.1, "", kUnitCustom, kFlagCarried},
+    {"Mixer gain", kTypeDouble, 0, -100, 100, 0.1, "", kUnitCustom, 0},
+    {"Delay Sync. Tempo", kTypeBool, 1, 0, 1, 1, "", kUnitCustom, kFlagStepped},
+    {"Delay sync Left", kTypeEnum, 8, 0, 16, 1, "", kUnitCustom, kFlagStepped},
+    {"Delay sync Right", kTypeEnum, 9, 0, 16, 1, "", kUnitCustom, kFlagStepped},
+    {"Dealy time Left", kTypeInt, 250, 20, 2000, 1, "", kUnitCustom, kFlagStepped},
+    {"Dealy time Right", kTypeInt, 250, 20, 2000, 1, "", kUnitCustom, kFlagStepped},
+    {"Delay feedback", kTypeDouble, 30, 0, 100, 1, "%", kUnitPercent, 0},
+    {"Delay amount", kTypeDouble, 0, 0, 100, 1, "%", kUnitPercent, 0},
+    {"Room size", kTypeDouble, 5, 1, 10, 0.1, "", kUnitCustom, 0},
+    {"Reverb amount", kTypeDouble, 0, 0, 100, 1, "%", kUnitPercent, 0},
 };
 
 } // namespace
@@ -111,7 +111,7 @@ TEST(ProductConfig, ParameterTable)
     EXPECT_STREQ(plug->GetParam(i)->GetDisplayText(0), "off");
     EXPECT_STREQ(plug->GetParam(i)->GetDisplayText(1), "on");
   }
-  const char* notes[] = {"2 bars", "1 bar", "1/2",  "1/2.",  "1/2t", "1/4",  "1/4.",  "1/4t", "1/8",
+  const char* notes[] = {"2 bars", "1 bar", "1/2",  "1/2.",  "1/2t",  "1/4",  "1/4.",  "1/4t", "1/8",
                          "1/8.",   "1/8t",  "1/16", "1/16.", "1/16t", "1/32", "1/32.", "1/32t"};
   for (int i : {kParamDelayNoteLeft, kParamDelayNoteRight})
   {

@@ -31,8 +31,7 @@ struct ProductSnapshot
 
 inline ProductSnapshot TakeSnapshot(const KorvelGravelstomp& plug)
 {
-  return {plugkit::test::TakePresetSnapshot(plug), plug.GetStateWidth(), plug.GetStateHeight(),
-          plug.GetStateScale()};
+  return {plugkit::test::TakePresetSnapshot(plug), plug.GetStateWidth(), plug.GetStateHeight(), plug.GetStateScale()};
 }
 
 inline std::vector<double> ParamValues(const KorvelGravelstomp& plug)

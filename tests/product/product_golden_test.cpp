@@ -91,12 +91,9 @@ void ExpectMatches(const std::vector<Window>& got, const std::vector<Window>& wa
   int reported = 0;
   for (size_t i = 0; i < got.size() && reported < 5; ++i)
   {
-    const auto level = [](double g, double w) {
-      return (g < -80.0 && w < -80.0) || std::fabs(g - w) <= 0.05;
-    };
+    const auto level = [](double g, double w) { return (g < -80.0 && w < -80.0) || std::fabs(g - w) <= 0.05; };
     const bool ok = level(got[i].rmsDbL, want[i].rmsDbL) && level(got[i].rmsDbR, want[i].rmsDbR) &&
-                    std::fabs(got[i].sampleL - want[i].sampleL) <= 2e-5 &&
-                    std::fabs(got[i].sampleR - want[i].sampleR) <= 2e-5;
+        std::fabs(got[i].sampleL - want[i].sampleL) <= 2e-5 && std::fabs(got[i].sampleR - want[i].sampleR) <= 2e-5;
     if (!ok)
     {
       ++reported;
@@ -114,8 +111,7 @@ struct Setting
 };
 
 class ProductGolden : public ::testing::TestWithParam<std::tuple<Setting, double>>
-{
-};
+{};
 
 } // namespace
 
@@ -182,5 +178,5 @@ INSTANTIATE_TEST_SUITE_P(Renders, ProductGolden,
                                             ::testing::Values(44100.0, 48000.0, 96000.0)),
                          [](const ::testing::TestParamInfo<std::tuple<Setting, double>>& p) {
                            return std::string(std::get<0>(p.param).name) + "_" +
-                                  std::to_string(static_cast<int>(std::get<1>(p.param)));
+                               std::to_string(static_cast<int>(std::get<1>(p.param)));
                          });

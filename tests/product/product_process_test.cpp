@@ -184,9 +184,23 @@ TEST(ProductProcess, NoteValuesFollowTheTempo)
 {
   auto plug = ReadyProduct(48000, 256);
   const double q = 500.0;
-  const double want[17] = {q * 8, q * 4, q + q, (q + q) * 1.5, (q + q) * 0.666, q, q * 1.5, q * 0.666, q * 0.5,
-                           q * 0.5 * 1.5, q * 0.5 * 0.666, q * 0.25, q * 0.25 * 1.5, q * 0.25 * 0.666, q * 0.125,
-                           q * 0.125 * 1.5, q * 0.125 * 0.666};
+  const double want[17] = {q * 8,
+                           q * 4,
+                           q + q,
+                           (q + q) * 1.5,
+                           (q + q) * 0.666,
+                           q,
+                           q * 1.5,
+                           q * 0.666,
+                           q * 0.5,
+                           q * 0.5 * 1.5,
+                           q * 0.5 * 0.666,
+                           q * 0.25,
+                           q * 0.25 * 1.5,
+                           q * 0.25 * 0.666,
+                           q * 0.125,
+                           q * 0.125 * 1.5,
+                           q * 0.125 * 0.666};
   for (int k = 0; k < 17; ++k)
     EXPECT_DOUBLE_EQ(plug->NoteValueToMs(k), want[k]) << k;
   EXPECT_EQ(plug->NoteValueToMs(17), 0.0);
@@ -233,13 +247,13 @@ TEST(ProductProcess, RoomSizeSetsTheRoomDimensions)
 TEST(ProductProcess, EchoLags)
 {
   const std::vector<EchoCase> cases = {
-    {"synced 1/8 and 1/8.", 120.0, {}, 2, {250}, {375}},
-    {"left to 1/8.", 120.0, {{kParamDelayNoteLeft, 9}}, 2, {375}, {375}},
-    {"sync off, left 500 ms", 120.0, {{kParamDelaySync, 0}, {kParamDelayTimeLeft, 500}}, 2, {500}, {250}},
-    {"sync off ignores the note", 120.0, {{kParamDelaySync, 0}, {kParamDelayNoteLeft, 2}}, 2, {250}, {250}},
-    // The tempo counts from the next change of a sync parameter.
-    {"133.7 BPM counts as 133", 133.7, {{kParamDelayNoteLeft, 8}, {kParamDelayNoteRight, 9}}, 2, {225}, {338}},
-    {"one output: both echoes", 120.0, {}, 1, {250, 375}, {}},
+      {"synced 1/8 and 1/8.", 120.0, {}, 2, {250}, {375}},
+      {"left to 1/8.", 120.0, {{kParamDelayNoteLeft, 9}}, 2, {375}, {375}},
+      {"sync off, left 500 ms", 120.0, {{kParamDelaySync, 0}, {kParamDelayTimeLeft, 500}}, 2, {500}, {250}},
+      {"sync off ignores the note", 120.0, {{kParamDelaySync, 0}, {kParamDelayNoteLeft, 2}}, 2, {250}, {250}},
+      // The tempo counts from the next change of a sync parameter.
+      {"133.7 BPM counts as 133", 133.7, {{kParamDelayNoteLeft, 8}, {kParamDelayNoteRight, 9}}, 2, {225}, {338}},
+      {"one output: both echoes", 120.0, {}, 1, {250, 375}, {}},
   };
   const std::vector<double> dryIn = Noise(static_cast<int>(kRate * 0.2), 0.05);
   std::vector<double> input(static_cast<size_t>(kRate * 0.8), 0.0);
@@ -347,7 +361,7 @@ TEST(ProductProcess, NoInputOnTheFloatPathGivesSilenceNotThePreviousBlock)
   float* ins[1] = {in.data()};
   float* outs[2] = {l.data(), r.data()};
   for (int blk = 0; blk < 4; ++blk)
-    plug->HostProcess(ins, 1, outs, 2, 64);  // leaves loud audio in the frame's buffers
+    plug->HostProcess(ins, 1, outs, 2, 64); // leaves loud audio in the frame's buffers
   plug->HostProcess(static_cast<float**>(nullptr), 0, outs, 2, 64);
   for (int i = 0; i < 64; ++i)
   {
@@ -383,7 +397,8 @@ TEST(ProductProcess, FloatPathEqualsDoublePath)
   for (int blk = 0; blk < 20; ++blk)
   {
     for (int i = 0; i < 256; ++i)
-      fin[static_cast<size_t>(i)] = static_cast<float>(din[static_cast<size_t>(i)] = noise[static_cast<size_t>(blk * 256 + i)]);
+      fin[static_cast<size_t>(i)] =
+          static_cast<float>(din[static_cast<size_t>(i)] = noise[static_cast<size_t>(blk * 256 + i)]);
     double* dins[1] = {din.data()};
     double* douts[2] = {dl.data(), dr.data()};
     float* fins[1] = {fin.data()};

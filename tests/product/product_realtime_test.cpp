@@ -87,10 +87,10 @@ struct Session
   std::vector<double> in, l, r;
 
   Session(double rate, int block)
-    : plug(MakeProduct())
-    , in(static_cast<size_t>(block))
-    , l(static_cast<size_t>(block))
-    , r(static_cast<size_t>(block))
+      : plug(MakeProduct()),
+        in(static_cast<size_t>(block)),
+        l(static_cast<size_t>(block)),
+        r(static_cast<size_t>(block))
   {
     plug->SeedRandomSources(1);
     SetTempo(120.0);

@@ -13,13 +13,11 @@ using namespace korvel::test;
 
 namespace {
 
-const double kPreset3[21] = {1, 10, 3.499783, 7.724175, 6.790249, 0, 7.687378, 7.569122, 3.907776, 0.090027, 8.841858,
-                             -83.315803, 1, 6, 9, 250, 250, 46.401811, 25.710225, 8.67902, 29.745209};
+const double kPreset3[21] = {1,        10,       3.499783, 7.724175,  6.790249,   0,       7.687378,
+                             7.569122, 3.907776, 0.090027, 8.841858,  -83.315803, 1,       6,
+                             9,        250,      250,      46.401811, 25.710225,  8.67902, 29.745209};
 
-std::string TempPath(const char* name)
-{
-  return std::string(PLUGKIT_BINARY_DIR) + "/" + name;
-}
+std::string TempPath(const char* name) { return std::string(PLUGKIT_BINARY_DIR) + "/" + name; }
 
 } // namespace
 
@@ -192,26 +190,26 @@ TEST(ProductState, NamedValuesApplyByName)
     double want; // NaN: the parameter keeps its value
   };
   const Case cases[] = {
-    {"partial", R"([{"name":"TS9 Drive","value":3.3}])", kParamPedalDrive, 3.3},
-    {"partial leaves others", R"([{"name":"TS9 Drive","value":3.3}])", kParamPedalTone, 5.0},
-    {"reversed order", R"([{"name":"Reverb amount","value":12.0},{"name":"TS9 Enabled","value":0.0}])",
-     kParamReverbAmount, 12.0},
-    {"reversed order, first", R"([{"name":"Reverb amount","value":12.0},{"name":"TS9 Enabled","value":0.0}])",
-     kParamPedalEnabled, 0.0},
-    {"misspelt key", R"([{"name":"Delay time Left","value":700.0}])", kParamDelayTimeLeft, 250.0},
-    {"stepped rounds", R"([{"name":"Delay sync Left","value":8.4}])", kParamDelayNoteLeft, 8.0},
-    {"above range clamps", R"([{"name":"Mixer gain","value":1000.0}])", kParamMixerGain, 100.0},
-    {"below range clamps", R"([{"name":"Room size","value":-3}])", kParamRoomSize, 1.0},
-    {"later wins", R"([{"name":"TS9 Level","value":1.0},{"name":"TS9 Level","value":2.0}])", kParamPedalLevel, 2.0},
-    {"case matters", R"([{"name":"ts9 level","value":1.0}])", kParamPedalLevel, 5.0},
-    {"null list", R"(null)", kParamPedalLevel, 5.0},
+      {"partial", R"([{"name":"TS9 Drive","value":3.3}])", kParamPedalDrive, 3.3},
+      {"partial leaves others", R"([{"name":"TS9 Drive","value":3.3}])", kParamPedalTone, 5.0},
+      {"reversed order", R"([{"name":"Reverb amount","value":12.0},{"name":"TS9 Enabled","value":0.0}])",
+       kParamReverbAmount, 12.0},
+      {"reversed order, first", R"([{"name":"Reverb amount","value":12.0},{"name":"TS9 Enabled","value":0.0}])",
+       kParamPedalEnabled, 0.0},
+      {"misspelt key", R"([{"name":"Delay time Left","value":700.0}])", kParamDelayTimeLeft, 250.0},
+      {"stepped rounds", R"([{"name":"Delay sync Left","value":8.4}])", kParamDelayNoteLeft, 8.0},
+      {"above range clamps", R"([{"name":"Mixer gain","value":1000.0}])", kParamMixerGain, 100.0},
+      {"below range clamps", R"([{"name":"Room size","value":-3}])", kParamRoomSize, 1.0},
+      {"later wins", R"([{"name":"TS9 Level","value":1.0},{"name":"TS9 Level","value":2.0}])", kParamPedalLevel, 2.0},
+      {"case matters", R"([{"name":"ts9 level","value":1.0}])", kParamPedalLevel, 5.0},
+      {"null list", R"(null)", kParamPedalLevel, 5.0},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
     auto plug = MakeProduct();
-    const std::string text = std::string(R"({"height":300,"params":)") + c.params +
-                             R"(,"scale":1.5,"version":"9.9.9","width":700})";
+    const std::string text =
+        std::string(R"({"height":300,"params":)") + c.params + R"(,"scale":1.5,"version":"9.9.9","width":700})";
     const IStateChunk chunk = ChunkOfText(text);
     ASSERT_EQ(plug->UnserializeState(chunk, 0), chunk.Size());
     EXPECT_EQ(plug->GetParam(c.index)->Value(), c.want);
@@ -234,8 +232,10 @@ TEST(ProductState, NamedValuesApplyByName)
 TEST(ProductState, UnusableSizeOrScaleKeepsTheStoredValue)
 {
   const char* members[] = {
-    R"("width":"800","height":400.5,"scale":"x")", R"("width":-1,"height":100000,"scale":0)",
-    R"("width":1e300,"height":null,"scale":-2.0)", R"("width":true,"height":[1],"scale":1e300)",
+      R"("width":"800","height":400.5,"scale":"x")",
+      R"("width":-1,"height":100000,"scale":0)",
+      R"("width":1e300,"height":null,"scale":-2.0)",
+      R"("width":true,"height":[1],"scale":1e300)",
   };
   for (const char* m : members)
   {
@@ -288,11 +288,21 @@ TEST(ProductState, BadInputLosesNothing)
 
   // Broken documents and wrong member types.
   const char* broken[] = {
-    "{", "[]", "42", R"("text")", "{\"params\":[}", R"({"params":{}})", R"({"params":"x"})",
-    R"({"params":[1]})", R"({"params":[{"name":5,"value":1.0}]})", R"({"params":[{"name":"TS9 Drive","value":"1"}]})",
-    R"({"params":[{"name":"TS9 Drive"}]})", R"({"params":[{"value":1.0}]})",
-    R"({"params":[{"name":"TS9 Drive","value":1.0},{"name":"TS9 Tone","value":true}]})",
-    R"({"params":[{"name":"TS9 Drive","value":1e999}]})", R"({"params":[]} trailing)",
+      "{",
+      "[]",
+      "42",
+      R"("text")",
+      "{\"params\":[}",
+      R"({"params":{}})",
+      R"({"params":"x"})",
+      R"({"params":[1]})",
+      R"({"params":[{"name":5,"value":1.0}]})",
+      R"({"params":[{"name":"TS9 Drive","value":"1"}]})",
+      R"({"params":[{"name":"TS9 Drive"}]})",
+      R"({"params":[{"value":1.0}]})",
+      R"({"params":[{"name":"TS9 Drive","value":1.0},{"name":"TS9 Tone","value":true}]})",
+      R"({"params":[{"name":"TS9 Drive","value":1e999}]})",
+      R"({"params":[]} trailing)",
   };
   for (const char* text : broken)
     check(ChunkOfText(text), 0, text);

@@ -25,7 +25,8 @@ IRECT BoundsOf(const PaintRec& p)
   IRECT r(1e9f, 1e9f, -1e9f, -1e9f);
   for (const PathOp& op : p.path)
   {
-    if (op.kind != PathOp::kMoveTo && op.kind != PathOp::kLineTo) continue;
+    if (op.kind != PathOp::kMoveTo && op.kind != PathOp::kLineTo)
+      continue;
     double x, y;
     op.Mapped(0, x, y);
     r.L = std::min(r.L, static_cast<float>(x));
@@ -94,7 +95,10 @@ TEST_F(MeterFixture, LevelsAreClampedAndNaNIsSilence)
   const struct
   {
     double in, stored;
-  } cases[] = {{3.0, 0.0}, {-40.0, -24.0}, {-6.0, -6.0}, {-std::numeric_limits<double>::infinity(), -24.0},
+  } cases[] = {{3.0, 0.0},
+               {-40.0, -24.0},
+               {-6.0, -6.0},
+               {-std::numeric_limits<double>::infinity(), -24.0},
                {std::numeric_limits<double>::quiet_NaN(), -24.0}};
   for (const auto& c : cases)
   {
@@ -103,7 +107,8 @@ TEST_F(MeterFixture, LevelsAreClampedAndNaNIsSilence)
   }
   // A NaN never reaches the smoothing or the peak.
   meter->SetLevel(std::numeric_limits<double>::quiet_NaN());
-  for (int i = 0; i < 3; ++i) Frame();
+  for (int i = 0; i < 3; ++i)
+    Frame();
   EXPECT_TRUE(std::isfinite(meter->GetDisplayLevel()));
   EXPECT_TRUE(std::isfinite(meter->GetPeakDB()));
 }
@@ -111,12 +116,14 @@ TEST_F(MeterFixture, LevelsAreClampedAndNaNIsSilence)
 TEST_F(MeterFixture, RiseTakesOneFrameFallKeeps37PercentAfter18)
 {
   meter->SetLevel(-24.0);
-  for (int i = 0; i < 400; ++i) Frame();
+  for (int i = 0; i < 400; ++i)
+    Frame();
   meter->SetLevel(-6.0);
   Frame();
   EXPECT_NEAR(meter->GetDisplayLevel(), -6.0, 1e-3);
   meter->SetLevel(-24.0);
-  for (int i = 0; i < 18; ++i) Frame();
+  for (int i = 0; i < 18; ++i)
+    Frame();
   const double remaining = (meter->GetDisplayLevel() - -24.0) / 18.0;
   EXPECT_NEAR(remaining, std::exp(-1.0), 0.01);
 }
@@ -133,7 +140,8 @@ TEST_F(MeterFixture, PeakHolds120FramesThenSitsAtTheBottom)
   };
   const float held = peakY();
   EXPECT_NEAR(held, static_cast<int>(37 + 51 * 3.0 / 24.0), 1.5);
-  for (int i = 1; i <= 120; ++i) peakY();
+  for (int i = 1; i <= 120; ++i)
+    peakY();
   EXPECT_NEAR(peakY(), 88.f, 1.5);
 }
 
@@ -153,7 +161,8 @@ TEST_F(MeterFixture, ScalesUnderOneDbDrawOnlyTheBackground)
     m.Draw(g);
     ASSERT_EQ(g.paints.size(), 1u) << c.minDB << ".." << c.maxDB;
     for (const PathOp& op : g.paints[0].path)
-      for (float a : op.args) EXPECT_TRUE(std::isfinite(a));
+      for (float a : op.args)
+        EXPECT_TRUE(std::isfinite(a));
   }
 }
 
@@ -165,7 +174,8 @@ TEST_F(MeterFixture, ScaleStepsAndMarks)
   g.ResetLog();
   m.Draw(g);
   std::vector<std::string> numbers;
-  for (const auto& t : g.texts) numbers.push_back(t.str);
+  for (const auto& t : g.texts)
+    numbers.push_back(t.str);
   EXPECT_EQ(numbers, (std::vector<std::string>{"-24", "-20", "-16", "-12", "-8", "-4", "0"}));
   m.AddMark(-6.f);
   m.AddMark(-6.f);
@@ -194,7 +204,8 @@ TEST(HVUMeter, ZeroDbBarIsTwoThirdsAndNonFiniteIsSilence)
   m->Draw(g);
   for (const PaintRec& p : g.paints)
     for (const PathOp& op : p.path)
-      for (float a : op.args) EXPECT_TRUE(std::isfinite(a));
+      for (float a : op.args)
+        EXPECT_TRUE(std::isfinite(a));
 }
 
 TEST(HRICornerResizerControl, AmberTriangleOnTheAttachedBoundsWhateverTheMouse)
@@ -207,7 +218,8 @@ TEST(HRICornerResizerControl, AmberTriangleOnTheAttachedBoundsWhateverTheMouse)
   const IRECT r = resizer->GetRECT();
   for (int hover = 0; hover < 2; ++hover)
   {
-    if (hover) resizer->OnMouseOver(r.MW(), r.MH(), IMouseMod());
+    if (hover)
+      resizer->OnMouseOver(r.MW(), r.MH(), IMouseMod());
     g.ResetLog();
     resizer->Draw(g);
     ASSERT_EQ(g.paints.size(), 1u);

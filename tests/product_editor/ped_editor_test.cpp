@@ -36,7 +36,8 @@ TEST_F(EditorFixture, FootswitchTurnsThePedalOffShowsOffThenStopsAnimating)
   EXPECT_EQ(Param(kParamPedalEnabled), 0.0);
   bool hostHeard = false;
   for (const auto& e : plug->ParamChangesSent())
-    if (e.index == kParamPedalEnabled && e.value == 0.0) hostHeard = true;
+    if (e.index == kParamPedalEnabled && e.value == 0.0)
+      hostHeard = true;
   EXPECT_TRUE(hostHeard);
   gui->OnMouseUp({IMouseInfo(96, 272, kLeftMod)});
   Frame(50);
@@ -79,7 +80,8 @@ TEST_F(EditorFixture, CaptionDragsByAQuarterPerHeightShiftByAFortiethAndStopsAtO
   EXPECT_NEAR(plug->GetParam(kParamMixerGain)->GetNormalized(), start + 0.25, 1e-3);
   Drag(695, 65, -22, kShiftMod);
   EXPECT_NEAR(plug->GetParam(kParamMixerGain)->GetNormalized(), start + 0.275, 1e-3);
-  for (int i = 0; i < 4; ++i) Drag(695, 65, -22);
+  for (int i = 0; i < 4; ++i)
+    Drag(695, 65, -22);
   EXPECT_EQ(plug->GetParam(kParamMixerGain)->GetNormalized(), 1.0);
   (void)cap;
 }
@@ -90,7 +92,8 @@ TEST_F(EditorFixture, EnumeratedCaptionListsNoteValuesOthersIgnoreClicks)
   Click(653, 167);
   ASSERT_EQ(gui->lastMenuItems.size(), 17u);
   EXPECT_EQ(gui->lastMenuItems[8], "1/8");
-  for (size_t i = 0; i < 17; ++i) EXPECT_EQ(gui->lastMenuChecked[i], i == 8) << i;
+  for (size_t i = 0; i < 17; ++i)
+    EXPECT_EQ(gui->lastMenuChecked[i], i == 8) << i;
   EXPECT_EQ(Param(kParamDelayNoteLeft), 4.0);
   const int shown = gui->menusShown;
   Click(755, 167); // feedback
@@ -135,7 +138,8 @@ TEST_F(EditorFixture, HoverCursorOnNumericCaptionsOnly)
   EXPECT_EQ(gui->cursors.back(), kCursorArrow);
   gui->cursors.clear();
   gui->OnMouseOver(653, 167, IMouseMod()); // enumerated
-  for (ECursor c : gui->cursors) EXPECT_NE(c, kCursorSizeNS);
+  for (ECursor c : gui->cursors)
+    EXPECT_NE(c, kCursorSizeNS);
 }
 
 TEST_F(EditorFixture, SyncSwitchSwapsTheDelayCaptions)
@@ -160,7 +164,8 @@ TEST_F(EditorFixture, LoadMenuRecallsSlotsAndFiles)
   ASSERT_EQ(gui->lastMenuItems.size(), 21u);
   EXPECT_EQ(gui->lastMenuItems[0], "Load custom preset");
   EXPECT_EQ(gui->lastMenuItems[2], "Empty");
-  for (bool checked : gui->lastMenuChecked) EXPECT_FALSE(checked);
+  for (bool checked : gui->lastMenuChecked)
+    EXPECT_FALSE(checked);
   EXPECT_EQ(plug->GetCurrentPresetIdx(), 12);
   EXPECT_EQ(Param(kParamDelaySync), 0.0);
   EXPECT_EQ(Param(kParamDelayTimeLeft), 20.0);

@@ -35,7 +35,8 @@ protected:
   }
   void TearDown() override
   {
-    if (plug) plug->CloseWindow();
+    if (plug)
+      plug->CloseWindow();
     plug.reset();
     SetGuiClockForTesting(nullptr);
   }
@@ -61,7 +62,8 @@ protected:
   {
     HCaptionControl* found = nullptr;
     gui->ForMatchingControls(paramIdx, [&](IControl* c) {
-      if (auto* cap = dynamic_cast<HCaptionControl*>(c)) found = cap;
+      if (auto* cap = dynamic_cast<HCaptionControl*>(c))
+        found = cap;
     });
     return found;
   }
@@ -69,7 +71,8 @@ protected:
   {
     IControl* found = nullptr;
     gui->ForAllControls([&](IControl* c) {
-      if (!c->IsHidden() && c->GetRECT().Contains(x, y)) found = c;
+      if (!c->IsHidden() && c->GetRECT().Contains(x, y))
+        found = c;
     });
     return found;
   }

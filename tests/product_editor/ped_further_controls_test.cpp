@@ -99,7 +99,8 @@ TEST_F(Fixture, CaptionIndicatorAmberDotThenBlueWins)
   EXPECT_EQ(dot.pattern.mStops[0].mColor, IColor(255, 255, 205, 67));
   bool arcAt = false;
   for (const PathOp& op : dot.path)
-    if (op.kind == PathOp::kArc) arcAt = op.args[0] == 712.f && op.args[1] == 69.f && op.args[2] == 5.f;
+    if (op.kind == PathOp::kArc)
+      arcAt = op.args[0] == 712.f && op.args[1] == 69.f && op.args[2] == 5.f;
   EXPECT_TRUE(arcAt);
   cap->mSendToAll = true;
   g.ResetLog();
@@ -128,7 +129,8 @@ TEST_F(Fixture, GroupControlPastItsNineNamesShowsTheDisplayTextAndStoresNothing)
   EXPECT_STREQ(group->GetString(), "K ");
   dlg.msgs.clear();
   group->OnTextEntryDone("renamed", -1);
-  for (int i = 0; i < HVGroupControl::kNumGroupNames; ++i) EXPECT_NE(group->GetGroupName(i), "renamed");
+  for (int i = 0; i < HVGroupControl::kNumGroupNames; ++i)
+    EXPECT_NE(group->GetGroupName(i), "renamed");
   ASSERT_EQ(dlg.msgs.size(), 1u);
   EXPECT_EQ(dlg.msgs[0].tag, 0);
   ASSERT_EQ(dlg.msgs[0].data.size(), 24u);
@@ -176,16 +178,16 @@ TEST_F(Fixture, GraphDisplayDegenerateShapesDrawOnlyTheBackground)
     bool logX;
     int rate;
   } cases[] = {
-    {1, 0, 10, -60, 0, false, 0},     // one point
-    {0, 0, 10, -60, 0, false, 0},     // none
-    {16, 0, 0.5f, -60, 0, false, 0},  // x range below 1
-    {16, 0, 10, 0, 0.5f, false, 0},   // y range below 1
-    {16, 10, 20000, -60, 0, true, 0}, // log axis before its sample rate
+      {1, 0, 10, -60, 0, false, 0},     // one point
+      {0, 0, 10, -60, 0, false, 0},     // none
+      {16, 0, 0.5f, -60, 0, false, 0},  // x range below 1
+      {16, 0, 10, 0, 0.5f, false, 0},   // y range below 1
+      {16, 10, 20000, -60, 0, true, 0}, // log axis before its sample rate
   };
   for (const auto& c : cases)
   {
-    HVGraphDisplay d(IRECT(0, 0, 200, 100), c.points, c.xMin, c.xMax, c.yMin, c.yMax, true, true, c.logX,
-                     DEFAULT_STYLE, true);
+    HVGraphDisplay d(IRECT(0, 0, 200, 100), c.points, c.xMin, c.xMax, c.yMin, c.yMax, true, true, c.logX, DEFAULT_STYLE,
+                     true);
     d.SetSampleRate(c.rate);
     g.ResetLog();
     d.Draw(g);
@@ -204,10 +206,12 @@ TEST_F(Fixture, GraphDisplayPlotsDbValuesWithSilenceAtTheBottom)
   EXPECT_NEAR(d.YValues()[0], (20 * std::log10(0.5) + 60) / 60, 1e-5);
   g.ResetLog();
   d.Draw(g);
-  for (float x : d.XPositions()) EXPECT_TRUE(std::isfinite(x));
+  for (float x : d.XPositions())
+    EXPECT_TRUE(std::isfinite(x));
   for (const PaintRec& p : g.paints)
     for (const PathOp& op : p.path)
-      for (float a : op.args) EXPECT_TRUE(std::isfinite(a));
+      for (float a : op.args)
+        EXPECT_TRUE(std::isfinite(a));
   EXPECT_GT(g.paints.size(), 10u);
 }
 

@@ -25,7 +25,8 @@ void* LookUpGL(const char* name)
 {
 #ifdef _WIN32
   PROC p = wglGetProcAddress(name);
-  if (p) return reinterpret_cast<void*>(p);
+  if (p)
+    return reinterpret_cast<void*>(p);
   HMODULE gl = GetModuleHandleA("opengl32.dll");
   return gl ? reinterpret_cast<void*>(GetProcAddress(gl, name)) : nullptr;
 #else
@@ -73,12 +74,14 @@ private:
 // Counts pixels whose channels differ by more than tolerance.
 int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance = 0)
 {
-  if (a.size() != b.size()) return -1;
+  if (a.size() != b.size())
+    return -1;
   int count = 0;
   for (size_t i = 0; i + 3 < a.size(); i += 4)
   {
     bool differs = false;
-    for (size_t c = 0; c < 4; ++c) differs = differs || std::abs(int(a[i + c]) - int(b[i + c])) > tolerance;
+    for (size_t c = 0; c < 4; ++c)
+      differs = differs || std::abs(int(a[i + c]) - int(b[i + c])) > tolerance;
     count += differs;
   }
   return count;
@@ -142,7 +145,8 @@ TEST_F(IdleFrame, ShadesOnlyTheDirtyAreas)
 
   double dirtyPixels = 0.0;
   const double s = gui->GetTotalScale();
-  for (int i = 0; i < drawn.Size(); ++i) dirtyPixels += drawn.Get(i).W() * drawn.Get(i).H() * s * s;
+  for (int i = 0; i < drawn.Size(); ++i)
+    dirtyPixels += drawn.Get(i).W() * drawn.Get(i).H() * s * s;
   const double windowPixels = double(gui->WindowWidth()) * gui->WindowHeight();
   ASSERT_GT(dirtyPixels, 0.0);
   EXPECT_LT(dirtyPixels, windowPixels / 50.0) << "only the LED and the meter are dirty";
@@ -194,7 +198,8 @@ TEST_F(IdleFrame, PartialFrameEqualsFullRedraw)
 // A context without a framebuffer copy presents the whole frame by drawing it.
 void* LookUpWithoutBlit(const char* name)
 {
-  if (std::strstr(name, "BlitFramebuffer")) return nullptr;
+  if (std::strstr(name, "BlitFramebuffer"))
+    return nullptr;
   return LookUpGL(name);
 }
 

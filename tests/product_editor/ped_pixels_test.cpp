@@ -73,7 +73,8 @@ TEST_F(EditorPixels, ProbesAtScaleOne)
   EXPECT_GT(low.g, low.r + 60) << "green zone at the bottom";
   EXPECT_GT(high.r, high.g + 60) << "red zone near the top";
   meter->SetLevel(-24.0);
-  for (int i = 0; i < 240; ++i) Frame();
+  for (int i = 0; i < 240; ++i)
+    Frame();
   const auto fallen = Grab();
   EXPECT_GT(Diff(high, fallen.At(752, 46)), 60) << "covered after the fall";
 
@@ -94,12 +95,14 @@ TEST_F(EditorPixels, ProbesAtScaleOne)
   const auto high1 = Grab();
   int changed = 0;
   for (int y = 36; y < 81; ++y)
-    for (int x = 21; x < 66; ++x) changed += Diff(low0.At(x, y), high1.At(x, y)) > 60;
+    for (int x = 21; x < 66; ++x)
+      changed += Diff(low0.At(x, y), high1.At(x, y)) > 60;
   EXPECT_GT(changed, 20);
   int outside = 0;
   for (int y = 30; y < 87; ++y)
     for (int x = 15; x < 72; ++x)
-      if (x < 21 || x >= 66 || y < 36 || y >= 81) outside += Diff(low0.At(x, y), high1.At(x, y)) > 8;
+      if (x < 21 || x >= 66 || y < 36 || y >= 81)
+        outside += Diff(low0.At(x, y), high1.At(x, y)) > 8;
   EXPECT_EQ(outside, 0) << "the knob draws only inside its rectangle";
 }
 
@@ -139,7 +142,8 @@ TEST_F(EditorPixels, CornerDragToScaleTwoAsksTheHostAndReopensAtTwice)
   gui->OnMouseUp({IMouseInfo(1590, 790, kLeftMod)});
   bool asked = false;
   for (const auto& e : plug->mHostEvents)
-    if (e.kind == plugkit::test::HostEvent::kResize && e.index == 1600 && e.value == 800) asked = true;
+    if (e.kind == plugkit::test::HostEvent::kResize && e.index == 1600 && e.value == 800)
+      asked = true;
   EXPECT_TRUE(asked);
   plug->CloseWindow();
   ASSERT_NE(plug->OpenWindow(nullptr), nullptr);
@@ -193,7 +197,7 @@ TEST_F(EditorPixels, MatchesTheCommittedReference)
   for (int i = 0; i < w * h; ++i)
   {
     const int d = std::abs(data[i * 4] - f.rgba[i * 4]) + std::abs(data[i * 4 + 1] - f.rgba[i * 4 + 1]) +
-                  std::abs(data[i * 4 + 2] - f.rgba[i * 4 + 2]);
+        std::abs(data[i * 4 + 2] - f.rgba[i * 4 + 2]);
     total += d;
     bad += d > 96;
   }

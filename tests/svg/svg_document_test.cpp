@@ -10,10 +10,10 @@ namespace {
 
 struct SizeCase
 {
-  const char* root;  // the svg start tag's attributes
+  const char* root; // the svg start tag's attributes
   const char* units;
   float dpi;
-  float width, height;  // 0: refused
+  float width, height; // 0: refused
 };
 
 TEST(SvgDocument, SizeFromAttributesViewBoxAndUnits)
@@ -36,7 +36,7 @@ TEST(SvgDocument, SizeFromAttributesViewBoxAndUnits)
       {"width='-5' height='5'", "px", 72, 0, 0},
       {"width='1e999' height='5'", "px", 72, 0, 0},
       {"width='nan' height='5'", "px", 72, 0, 0},
-      {"width='1e38' height='1' ", "mm", 1, 0, 0},  // fine in px, past the float range in mm
+      {"width='1e38' height='1' ", "mm", 1, 0, 0}, // fine in px, past the float range in mm
       {"viewBox='0 0 0 20'", "px", 72, 0, 0},
       {"", "px", 72, 0, 0},
   };
@@ -77,10 +77,9 @@ TEST(SvgDocument, NotAnSvgDocumentIsRefused)
 
 TEST(SvgDocument, PrologCommentsAndDoctypeArePassedOver)
 {
-  ImagePtr image = Parse(
-      "<?xml version='1.0' encoding='UTF-8'?>\n<!-- <svg width='1' height='1'/> -->\n"
-      "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'x.dtd' [ <!ENTITY e 'a>b'> ]>\n"
-      "<svg width='10' height='20'><![CDATA[ <rect/> ]]><rect width='1' height='1'/></svg>");
+  ImagePtr image = Parse("<?xml version='1.0' encoding='UTF-8'?>\n<!-- <svg width='1' height='1'/> -->\n"
+                         "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'x.dtd' [ <!ENTITY e 'a>b'> ]>\n"
+                         "<svg width='10' height='20'><![CDATA[ <rect/> ]]><rect width='1' height='1'/></svg>");
   ASSERT_NE(image, nullptr);
   EXPECT_FLOAT_EQ(image->width, 10);
   EXPECT_EQ(CountShapes(image.get()), 1);
@@ -91,10 +90,10 @@ TEST(SvgDocument, ViewBoxMapsIntoTheViewportByAspectRatio)
   struct Case
   {
     const char* aspect;
-    float x0, y0, x1, y1;  // bounds of the whole viewBox drawn as a rect
+    float x0, y0, x1, y1; // bounds of the whole viewBox drawn as a rect
   };
   const Case cases[] = {
-      {"", 50, 0, 150, 100},                  // xMidYMid meet
+      {"", 50, 0, 150, 100}, // xMidYMid meet
       {"xMinYMin meet", 0, 0, 100, 100},
       {"xMaxYMax", 100, 0, 200, 100},
       {"none", 0, 0, 200, 100},
@@ -138,7 +137,7 @@ TEST(SvgDocument, UnsupportedElementsAreSkippedWithTheirContentAndCounted)
                              "<sodipodi:namedview/><rect width='5' height='5'/>"
                              "<defs><rect id='a' width='5' height='5'/></defs>"));
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(CountShapes(image.get()), 1);  // only the rect outside defs and mask
+  EXPECT_EQ(CountShapes(image.get()), 1); // only the rect outside defs and mask
   // text, tspan, use, image, mask, its rect, clipPath, pattern, filter, style, namedview, the rect in defs
   EXPECT_EQ(image->skipped, 12);
 }

@@ -22,7 +22,7 @@ struct ShapeCase
 {
   const char* element;
   int paths;
-  int segments;  // of the first path
+  int segments; // of the first path
   bool closed;
   float x0, y0, x1, y1;
 };
@@ -32,15 +32,15 @@ TEST(SvgGeometry, BasicShapesAndTheirBounds)
   const ShapeCase cases[] = {
       {"<rect x='10' y='20' width='30' height='40'/>", 1, 4, true, 10, 20, 40, 60},
       {"<rect x='10' y='20' width='30' height='40' rx='5'/>", 1, 8, true, 10, 20, 40, 60},
-      {"<rect width='30' height='40' ry='100'/>", 1, 8, true, 0, 0, 30, 40},  // radii limited to half the sides
+      {"<rect width='30' height='40' ry='100'/>", 1, 8, true, 0, 0, 30, 40}, // radii limited to half the sides
       {"<circle cx='50' cy='50' r='10'/>", 1, 4, true, 40, 40, 60, 60},
       {"<ellipse cx='50' cy='50' rx='20' ry='10'/>", 1, 4, true, 30, 40, 70, 60},
       {"<line x1='1' y1='2' x2='11' y2='-3'/>", 1, 1, false, 1, -3, 11, 2},
       {"<polyline points='0,0 10,0 10,10'/>", 1, 2, false, 0, 0, 10, 10},
-      {"<polygon points='0 0 10 0 10 10 7'/>", 1, 3, true, 0, 0, 10, 10},  // the odd number is dropped
+      {"<polygon points='0 0 10 0 10 10 7'/>", 1, 3, true, 0, 0, 10, 10}, // the odd number is dropped
       {"<path d='M10 10 L20 10 L20 20 Z M30 30 h5 v5 z'/>", 2, 3, true, 10, 10, 35, 35},
-      {"<path d='M0 50 A50 50 0 0 1 100 50'/>", 1, 2, false, 0, 0, 100, 50},  // upper half circle
-      {"<path d='M0 0 C0 100 100 100 100 0'/>", 1, 1, false, 0, 0, 100, 75},  // extreme at t = 0.5
+      {"<path d='M0 50 A50 50 0 0 1 100 50'/>", 1, 2, false, 0, 0, 100, 50}, // upper half circle
+      {"<path d='M0 0 C0 100 100 100 100 0'/>", 1, 1, false, 0, 0, 100, 75}, // extreme at t = 0.5
       {"<path d='M0 0 Q50 100 100 0'/>", 1, 1, false, 0, 0, 100, 50},
   };
   for (const ShapeCase& c : cases)
@@ -78,10 +78,10 @@ TEST(SvgGeometry, RelativeAndAbsoluteCommandsAgree)
       {"M0 0 C10 0 20 10 20 20 S30 40 40 40", "M0 0 c10 0 20 10 20 20 s10 20 20 20"},
       {"M0 0 Q10 20 20 0 T40 0", "m0 0 q10 20 20 0 t20 0"},
       {"M10 10 A10 20 30 1 0 40 40", "M10 10 a10 20 30 1 0 30 30"},
-      {"M10 10 L20 20 30 10", "M10 10 l10 10 10-10"},          // implicit repeats
-      {"M10 10 20 20 30 10", "m10 10 10 10 10-10"},             // a move repeats as a line
+      {"M10 10 L20 20 30 10", "M10 10 l10 10 10-10"}, // implicit repeats
+      {"M10 10 20 20 30 10", "m10 10 10 10 10-10"},   // a move repeats as a line
       {"M0 0 A5 5 0 1 1 10 0", "M0,0a5,5,0,1,1,10,0"},
-      {"M0 0 A5 5 0 1 1 10 0", "M0 0A5 5 0 1110 0"},            // flags touching the numbers
+      {"M0 0 A5 5 0 1 1 10 0", "M0 0A5 5 0 1110 0"}, // flags touching the numbers
       {"M.5.5L1e1 1E1", "M0.5 0.5 L10 10"},
   };
   for (const auto& pair : pairs)
@@ -94,7 +94,8 @@ TEST(SvgGeometry, RelativeAndAbsoluteCommandsAgree)
     const NSVGpath* pa = a->shapes->paths;
     const NSVGpath* pb = b->shapes->paths;
     ASSERT_EQ(pa->npts, pb->npts);
-    for (int i = 0; i < 2 * pa->npts; ++i) EXPECT_NEAR(pa->pts[i], pb->pts[i], 1e-3) << i;
+    for (int i = 0; i < 2 * pa->npts; ++i)
+      EXPECT_NEAR(pa->pts[i], pb->pts[i], 1e-3) << i;
   }
 }
 
@@ -147,7 +148,7 @@ TEST(SvgGeometry, DrawingAfterCloseStartsAtTheSubPathStart)
 struct TransformCase
 {
   const char* transform;
-  float x, y;  // where the point (10, 0) lands
+  float x, y; // where the point (10, 0) lands
 };
 
 TEST(SvgGeometry, TransformsApplyToPoints)
@@ -162,16 +163,15 @@ TEST(SvgGeometry, TransformsApplyToPoints)
       {"skewY(45)", 10, 10},
       {"skewX(45)", 10, 0},
       {"matrix(1 2 3 4 5 6)", 15, 26},
-      {"translate(5) scale(2)", 25, 0},      // the first is outermost
+      {"translate(5) scale(2)", 25, 0}, // the first is outermost
       {"scale(2),translate(5)", 30, 0},
-      {"translate(5) bogus(1)", 10, 0},      // malformed: the whole list is ignored
+      {"translate(5) bogus(1)", 10, 0}, // malformed: the whole list is ignored
       {"translate(1e999)", 10, 0},
   };
   for (const TransformCase& c : cases)
   {
     SCOPED_TRACE(c.transform);
-    ImagePtr image = Parse(Doc(std::string("<g transform='") + c.transform +
-                               "'><path d='M10 0 L10 1'/></g>"));
+    ImagePtr image = Parse(Doc(std::string("<g transform='") + c.transform + "'><path d='M10 0 L10 1'/></g>"));
     ASSERT_EQ(CountShapes(image.get()), 1);
     EXPECT_NEAR(image->shapes->paths->pts[0], c.x, 1e-3);
     EXPECT_NEAR(image->shapes->paths->pts[1], c.y, 1e-3);

@@ -16,7 +16,8 @@ namespace {
 // Every path holds finite points, 3k + 1 of them, inside its bounds.
 void ExpectSound(const NSVGimage* image)
 {
-  if (!image) return;
+  if (!image)
+    return;
   EXPECT_TRUE(image->width > 0 && std::isfinite(image->width));
   EXPECT_TRUE(image->height > 0 && std::isfinite(image->height));
   for (const NSVGshape* s = image->shapes; s; s = s->next)
@@ -89,9 +90,11 @@ TEST(SvgHostile, DeepNestingIsSkippedBeyondTheLimit)
 {
   const int depth = 100000;
   std::string text = "<svg width='10' height='10'>";
-  for (int i = 0; i < depth; ++i) text += "<g>";
+  for (int i = 0; i < depth; ++i)
+    text += "<g>";
   text += "<rect width='1' height='1'/>";
-  for (int i = 0; i < depth; ++i) text += "</g>";
+  for (int i = 0; i < depth; ++i)
+    text += "</g>";
   text += "<rect width='2' height='2'/></svg>";
   ImagePtr image = Parse(text);
   ASSERT_NE(image, nullptr);
@@ -107,8 +110,10 @@ TEST(SvgHostile, LongHrefChainsAndManyReferencesStayBounded)
   const int chain = 5000;
   for (int i = 1; i < chain; ++i)
     text += "<linearGradient id='g" + std::to_string(i) + "' href='#g" + std::to_string(i - 1) + "'/>";
-  for (int i = 0; i < 2000; ++i) text += "<rect width='1' height='1' fill='url(#g" + std::to_string(chain - 1) + ")'/>";
-  for (int i = 0; i < 200; ++i) text += "<stop offset='1'/>";  // stray stops outside a gradient
+  for (int i = 0; i < 2000; ++i)
+    text += "<rect width='1' height='1' fill='url(#g" + std::to_string(chain - 1) + ")'/>";
+  for (int i = 0; i < 200; ++i)
+    text += "<stop offset='1'/>"; // stray stops outside a gradient
   text += "</svg>";
   ImagePtr image = Parse(text);
   ASSERT_NE(image, nullptr);
@@ -121,7 +126,8 @@ TEST(SvgHostile, LongHrefChainsAndManyReferencesStayBounded)
 TEST(SvgHostile, ManyStopsAreCapped)
 {
   std::string text = "<svg width='10' height='10'><linearGradient id='g'>";
-  for (int i = 0; i < 1000; ++i) text += "<stop offset='" + std::to_string(i / 1000.0) + "'/>";
+  for (int i = 0; i < 1000; ++i)
+    text += "<stop offset='" + std::to_string(i / 1000.0) + "'/>";
   text += "</linearGradient><rect width='1' height='1' fill='url(#g)'/></svg>";
   ImagePtr image = Parse(text);
   ASSERT_EQ(CountShapes(image.get()), 1);

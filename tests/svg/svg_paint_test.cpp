@@ -30,9 +30,9 @@ TEST(SvgPaint, ColourForms)
       {"cornflowerblue", NSVG_PAINT_COLOR, 0xFFED9564u},
       {"DarkSlateGrey", NSVG_PAINT_COLOR, 0xFF4F4F2Fu},
       {"none", NSVG_PAINT_NONE, 0},
-      {"currentColor", NSVG_PAINT_COLOR, 0xFF00FF00u},  // color='lime' on the group
+      {"currentColor", NSVG_PAINT_COLOR, 0xFF00FF00u}, // color='lime' on the group
       {"url(#missing)", NSVG_PAINT_NONE, 0},
-      {"#12", NSVG_PAINT_COLOR, 0xFF000000u},             // malformed: the inherited black stays
+      {"#12", NSVG_PAINT_COLOR, 0xFF000000u}, // malformed: the inherited black stays
       {"notacolour", NSVG_PAINT_COLOR, 0xFF000000u},
   };
   for (const ColorCase& c : cases)
@@ -45,14 +45,15 @@ TEST(SvgPaint, ColourForms)
     {
       EXPECT_EQ(image->shapes->fill.color, c.color);
     }
-    EXPECT_EQ(image->shapes->stroke.type, NSVG_PAINT_NONE);  // the default stroke
+    EXPECT_EQ(image->shapes->stroke.type, NSVG_PAINT_NONE); // the default stroke
   }
 }
 
 TEST(SvgPaint, OpacitiesGoIntoAlphaAndOpacityMultipliesDownGroups)
 {
-  ImagePtr image = Parse(Doc(std::string("<g opacity='0.5'><g style='opacity:50%'>") + kSquare +
-                             " opacity='0.8' fill='red' fill-opacity='0.5' stroke='blue' stroke-opacity='2'/></g></g>"));
+  ImagePtr image =
+      Parse(Doc(std::string("<g opacity='0.5'><g style='opacity:50%'>") + kSquare +
+                " opacity='0.8' fill='red' fill-opacity='0.5' stroke='blue' stroke-opacity='2'/></g></g>"));
   ASSERT_EQ(CountShapes(image.get()), 1);
   const NSVGshape* s = image->shapes;
   EXPECT_NEAR(s->opacity, 0.2f, 1e-6);
@@ -84,9 +85,10 @@ TEST(SvgPaint, StyleDeclarationsWinOverAttributesAndInherit)
 
 TEST(SvgPaint, StrokeWidthAndDashesScaleWithTheTransform)
 {
-  ImagePtr image = Parse(Doc("<g transform='scale(2)'><path d='M0 0 L10 0' stroke='red' stroke-width='1.5'"
-                             " stroke-dasharray='1, 2 3' stroke-dashoffset='1'/></g>"
-                             "<path d='M0 0 L10 0' stroke-dasharray='1 -2'/><path d='M0 0 L10 0' stroke-dasharray='0 0'/>"));
+  ImagePtr image =
+      Parse(Doc("<g transform='scale(2)'><path d='M0 0 L10 0' stroke='red' stroke-width='1.5'"
+                " stroke-dasharray='1, 2 3' stroke-dashoffset='1'/></g>"
+                "<path d='M0 0 L10 0' stroke-dasharray='1 -2'/><path d='M0 0 L10 0' stroke-dasharray='0 0'/>"));
   ASSERT_EQ(CountShapes(image.get()), 3);
   const NSVGshape* s = image->shapes;
   EXPECT_FLOAT_EQ(s->strokeWidth, 3);
@@ -94,20 +96,22 @@ TEST(SvgPaint, StrokeWidthAndDashesScaleWithTheTransform)
   // An odd list is repeated: 1 2 3 1 2 3, doubled by the scale.
   ASSERT_EQ(s->strokeDashCount, 6);
   const float expected[] = {2, 4, 6, 2, 4, 6};
-  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(s->strokeDashArray[i], expected[i]);
-  EXPECT_EQ(ShapeAt(image.get(), 1)->strokeDashCount, 0);  // negative: ignored
-  EXPECT_EQ(ShapeAt(image.get(), 2)->strokeDashCount, 0);  // nothing to draw: solid
+  for (int i = 0; i < 6; ++i)
+    EXPECT_FLOAT_EQ(s->strokeDashArray[i], expected[i]);
+  EXPECT_EQ(ShapeAt(image.get(), 1)->strokeDashCount, 0); // negative: ignored
+  EXPECT_EQ(ShapeAt(image.get(), 2)->strokeDashCount, 0); // nothing to draw: solid
 }
 
 TEST(SvgPaint, DisplayAndVisibilitySetTheVisibleFlag)
 {
-  ImagePtr image = Parse(Doc(std::string(kSquare) + "/>" + kSquare + " visibility='hidden'/>" +
-                             "<g visibility='hidden'>" + kSquare + " visibility='visible'/></g>" +
-                             "<g display='none'>" + kSquare + " display='inline'/></g>" + kSquare +
-                             " style='display:none'/>"));
+  ImagePtr image =
+      Parse(Doc(std::string(kSquare) + "/>" + kSquare + " visibility='hidden'/>" + "<g visibility='hidden'>" + kSquare +
+                " visibility='visible'/></g>" + "<g display='none'>" + kSquare + " display='inline'/></g>" + kSquare +
+                " style='display:none'/>"));
   ASSERT_EQ(CountShapes(image.get()), 5);
   const int expected[] = {1, 0, 1, 0, 0};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(ShapeAt(image.get(), i)->flags & NSVG_FLAGS_VISIBLE, expected[i]) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(ShapeAt(image.get(), i)->flags & NSVG_FLAGS_VISIBLE, expected[i]) << i;
 }
 
 // --- Gradients ---------------------------------------------------------------
@@ -141,7 +145,7 @@ TEST(SvgPaint, GradientInBoundingBoxUnitsFollowsTheShapeAndItsTransform)
   // Default x1..x2 = 0%..100% across the rectangle (20..60), then moved by the group.
   ImagePtr image = Parse(Doc("<g transform='translate(5 0)'><rect x='20' y='10' width='40' height='10'"
                              " fill='url(#g)'/></g><linearGradient id='g'><stop offset='0'/>"
-                             "<stop offset='1' stop-color='white'/></linearGradient>"));  // defined after its use
+                             "<stop offset='1' stop-color='white'/></linearGradient>")); // defined after its use
   ASSERT_EQ(CountShapes(image.get()), 1);
   const NSVGgradient* g = image->shapes->fill.gradient;
   ASSERT_NE(g, nullptr);
@@ -156,26 +160,26 @@ TEST(SvgPaint, GradientInBoundingBoxUnitsFollowsTheShapeAndItsTransform)
 
 TEST(SvgPaint, RadialGradientWithTransformAndHrefChain)
 {
-  ImagePtr image = Parse(Doc(
-      "<defs><radialGradient id='base' gradientUnits='userSpaceOnUse' cx='50' cy='50' r='20'"
-      " spreadMethod='repeat'><stop offset='0.2' stop-color='red'/><stop offset='0.1' stop-color='blue'/>"
-      "</radialGradient><radialGradient id='mid' xlink:href='#base' gradientTransform='translate(10 0)'/>"
-      "<radialGradient id='top' href='#mid' r='40'/></defs>"
-      "<circle cx='60' cy='50' r='40' fill='url(#top)' stroke='url(#base)'/>"));
+  ImagePtr image =
+      Parse(Doc("<defs><radialGradient id='base' gradientUnits='userSpaceOnUse' cx='50' cy='50' r='20'"
+                " spreadMethod='repeat'><stop offset='0.2' stop-color='red'/><stop offset='0.1' stop-color='blue'/>"
+                "</radialGradient><radialGradient id='mid' xlink:href='#base' gradientTransform='translate(10 0)'/>"
+                "<radialGradient id='top' href='#mid' r='40'/></defs>"
+                "<circle cx='60' cy='50' r='40' fill='url(#top)' stroke='url(#base)'/>"));
   ASSERT_EQ(CountShapes(image.get()), 1);
   const NSVGshape* s = image->shapes;
   ASSERT_EQ(s->fill.type, NSVG_PAINT_RADIAL_GRADIENT);
   const NSVGgradient* g = s->fill.gradient;
   EXPECT_EQ(g->spread, NSVG_SPREAD_REPEAT);
   ASSERT_EQ(g->nstops, 2);
-  EXPECT_FLOAT_EQ(g->stops[1].offset, 0.2f);  // offsets never go backwards
+  EXPECT_FLOAT_EQ(g->stops[1].offset, 0.2f); // offsets never go backwards
   float px, py;
-  ToPattern(g, 60, 50, px, py);  // the centre, moved by the transform
+  ToPattern(g, 60, 50, px, py); // the centre, moved by the transform
   EXPECT_NEAR(px, 0, 1e-5);
   EXPECT_NEAR(py, 0, 1e-5);
-  ToPattern(g, 100, 50, px, py);  // radius 40 from the top gradient
+  ToPattern(g, 100, 50, px, py); // radius 40 from the top gradient
   EXPECT_NEAR(px, 1, 1e-5);
-  ToPattern(s->stroke.gradient, 70, 50, px, py);  // radius 20 without the transform
+  ToPattern(s->stroke.gradient, 70, 50, px, py); // radius 20 without the transform
   EXPECT_NEAR(px, 1, 1e-5);
 }
 

@@ -29,21 +29,24 @@ inline std::string Doc(const std::string& body)
 inline int CountShapes(const NSVGimage* image)
 {
   int n = 0;
-  for (const NSVGshape* s = image ? image->shapes : nullptr; s; s = s->next) ++n;
+  for (const NSVGshape* s = image ? image->shapes : nullptr; s; s = s->next)
+    ++n;
   return n;
 }
 
 inline int CountPaths(const NSVGshape* shape)
 {
   int n = 0;
-  for (const NSVGpath* p = shape ? shape->paths : nullptr; p; p = p->next) ++n;
+  for (const NSVGpath* p = shape ? shape->paths : nullptr; p; p = p->next)
+    ++n;
   return n;
 }
 
 inline const NSVGshape* ShapeAt(const NSVGimage* image, int index)
 {
   const NSVGshape* s = image ? image->shapes : nullptr;
-  while (s && index-- > 0) s = s->next;
+  while (s && index-- > 0)
+    s = s->next;
   return s;
 }
 

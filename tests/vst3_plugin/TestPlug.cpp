@@ -99,7 +99,8 @@ Steinberg::tresult PLUGIN_API TestPlug::notify(Steinberg::Vst::IMessage* message
     Steinberg::Vst::IAttributeList* attributes = message->getAttributes();
     if (!attributes)
       return Steinberg::kResultFalse;
-    return attributes->setInt("handle", static_cast<Steinberg::int64>(reinterpret_cast<intptr_t>(GetPluginModuleHandle())));
+    return attributes->setInt("handle",
+                              static_cast<Steinberg::int64>(reinterpret_cast<intptr_t>(GetPluginModuleHandle())));
   }
   return IPluginVST3::notify(message);
 }
@@ -133,7 +134,7 @@ void TestPlug::SetScreenScale(float scale) { mScreenScale = scale; }
 bool TestPlug::OnKeyDown(const IKeyPress& key)
 {
   mKeys.push_back(key);
-  return key.VK == 13;  // the editor takes return, nothing else
+  return key.VK == 13; // the editor takes return, nothing else
 }
 
 const VST3ModuleDescription& TestPlugDescription()

@@ -16,12 +16,12 @@ namespace test {
 
 enum ETestPlugParams
 {
-  kTPGain = 0,   // double -12..12 dB, step 0.1
-  kTPEnabled,    // bool "off"/"on"
-  kTPMode,       // enum "Clean", "Crunch", "Lead"
-  kTPTime,       // int 20..2000 ms, group "Delay"
-  kTPMix,        // percentage, group "Delay"
-  kTPTone,       // double 0..1, group "Tone", not automatable
+  kTPGain = 0, // double -12..12 dB, step 0.1
+  kTPEnabled,  // bool "off"/"on"
+  kTPMode,     // enum "Clean", "Crunch", "Lead"
+  kTPTime,     // int 20..2000 ms, group "Delay"
+  kTPMix,      // percentage, group "Delay"
+  kTPTone,     // double 0..1, group "Tone", not automatable
   kTPNumParams
 };
 

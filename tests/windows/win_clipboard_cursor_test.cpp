@@ -12,13 +12,13 @@ namespace test {
 namespace {
 
 class WinClipboardCursor : public WinGuiTest
-{
-};
+{};
 
 TEST_F(WinClipboardCursor, ClipboardTextRoundTripsInUTF8AndEmptyTextClearsIt)
 {
   IGuiWin gui(mDelegate, 300, 200);
-  const char* text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93";  // "Grüße ✓"
+  const char* text = "Gr\xC3\xBC\xC3\x9F"
+                     "e \xE2\x9C\x93"; // "Grüße ✓"
   ASSERT_TRUE(gui.SetTextInClipboard(text));
   StringBuf read;
   ASSERT_TRUE(gui.GetTextFromClipboard(read));
@@ -34,8 +34,8 @@ TEST_F(WinClipboardCursor, ClipboardTextRoundTripsInUTF8AndEmptyTextClearsIt)
 TEST_F(WinClipboardCursor, EachShapeSelectsItsSystemCursorAndUnknownOnesTheArrow)
 {
   IGuiWin gui(mDelegate, 300, 200);
-  const LPCWSTR table[] = {IDC_ARROW,    IDC_IBEAM,  IDC_WAIT, IDC_CROSS, IDC_UPARROW,     IDC_SIZENWSE, IDC_SIZENESW,
-                           IDC_SIZEWE,   IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HAND, IDC_APPSTARTING, IDC_HELP};
+  const LPCWSTR table[] = {IDC_ARROW,  IDC_IBEAM,  IDC_WAIT,    IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE,    IDC_SIZENESW,
+                           IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO,    IDC_HAND,    IDC_APPSTARTING, IDC_HELP};
   ECursor previous = gui.GetMouseCursor();
   for (int k = 0; k < 14; ++k)
   {

@@ -69,20 +69,19 @@ class DialogDriver
 {
 public:
   explicit DialogDriver(std::function<void()> script)
-    : mThread([script] {
-        script();
-        for (int i = 0; i < 20; ++i)
-        {
-          Sleep(100);
-          HWND left = WaitForDialog({}, 0);
-          if (!left)
-            break;
-          PostMessageW(left, WM_CLOSE, 0, 0);
-          PressButton(left, IDCANCEL);
-        }
-      })
-  {
-  }
+      : mThread([script] {
+          script();
+          for (int i = 0; i < 20; ++i)
+          {
+            Sleep(100);
+            HWND left = WaitForDialog({}, 0);
+            if (!left)
+              break;
+            PostMessageW(left, WM_CLOSE, 0, 0);
+            PressButton(left, IDCANCEL);
+          }
+        })
+  {}
   ~DialogDriver() { mThread.join(); }
 
 private:

@@ -43,8 +43,11 @@ TEST_F(WinDialogs, EachMessageBoxTypeReturnsThePressedButtonToCallerAndCompletio
     EMsgBoxType type;
     int press;
   };
-  const Case cases[] = {{kMB_OK, IDOK}, {kMB_OKCANCEL, IDCANCEL}, {kMB_RETRYCANCEL, IDRETRY},
-                        {kMB_YESNO, IDYES}, {kMB_YESNOCANCEL, IDNO}};
+  const Case cases[] = {{kMB_OK, IDOK},
+                        {kMB_OKCANCEL, IDCANCEL},
+                        {kMB_RETRYCANCEL, IDRETRY},
+                        {kMB_YESNO, IDYES},
+                        {kMB_YESNOCANCEL, IDNO}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.press);
@@ -97,7 +100,7 @@ TEST(WinFileFilter, PatternsAreJoinedAndLongListsCutAtWholePatterns)
   MakeFileDialogFilter(many.c_str(), filter, defExt);
   const std::wstring patterns = filter.substr(0, filter.find(L'\0'));
   EXPECT_LE(patterns.size(), 126u);
-  EXPECT_EQ(patterns.size(), 5u + 6u * 20u);  // 20 more fit, the 21st would pass 126
+  EXPECT_EQ(patterns.size(), 5u + 6u * 20u); // 20 more fit, the 21st would pass 126
   EXPECT_EQ(patterns.substr(patterns.size() - 6), L";*.abc");
 
   MakeFileDialogFilter("averyveryverylongext fxp", filter, defExt);

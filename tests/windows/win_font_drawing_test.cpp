@@ -31,10 +31,10 @@ const char* const kSample = "Hamburgefonstiv 0123";
 
 enum class From
 {
-  kResource,  // a module resource, by its file name
-  kFile,      // a font file, by its path
-  kMemory,    // the bytes of a font file
-  kFamily,    // an installed family
+  kResource, // a module resource, by its file name
+  kFile,     // a font file, by its path
+  kMemory,   // the bytes of a font file
+  kFamily,   // an installed family
 };
 
 struct FontRow
@@ -56,12 +56,12 @@ std::string Backslashed(std::string path)
 const std::string kFontDir = Backslashed(PLUGKIT_FONT_DIR) + "\\";
 
 const FontRow kRows[] = {
-  {"Roboto-Regular", From::kResource, "Roboto-Regular.ttf", true},
-  {"Titillium", From::kResource, "TitilliumWeb-Regular.ttf", true},
-  {"DejaVu", From::kFamily, "DejaVu Sans", true},
-  {"Oxanium", From::kFile, "Oxanium-Medium.ttf", true},
-  {"RobotoBytes", From::kMemory, "Roboto-Regular.ttf", true},
-  {"MadeUp", From::kFamily, "Plugkit Made Up Family", false},
+    {"Roboto-Regular", From::kResource, "Roboto-Regular.ttf", true},
+    {"Titillium", From::kResource, "TitilliumWeb-Regular.ttf", true},
+    {"DejaVu", From::kFamily, "DejaVu Sans", true},
+    {"Oxanium", From::kFile, "Oxanium-Medium.ttf", true},
+    {"RobotoBytes", From::kMemory, "Roboto-Regular.ttf", true},
+    {"MadeUp", From::kFamily, "Plugkit Made Up Family", false},
 };
 constexpr int kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 
@@ -94,8 +94,8 @@ public:
       {
         const FontRow& row = kRows[i];
         loaded[i] = Load(*g, row);
-        g->AttachControl(new TextRow(IRECT(0.f, float(i * kRowHeight), float(kWidth), float((i + 1) * kRowHeight)),
-                                     row.id));
+        g->AttachControl(
+            new TextRow(IRECT(0.f, float(i * kRowHeight), float(kWidth), float((i + 1) * kRowHeight)), row.id));
       }
     };
   }
@@ -123,8 +123,7 @@ private:
 };
 
 class WinFontDrawing : public WinGuiTest
-{
-};
+{};
 
 TEST_F(WinFontDrawing, LoadedFontsLeaveInkAndAMissingFamilyDrawsNothing)
 {
@@ -176,7 +175,7 @@ TEST_F(WinFontDrawing, LoadedFontsLeaveInkAndAMissingFamilyDrawsNothing)
     SCOPED_TRACE(kRows[row].id);
     EXPECT_EQ(delegate.loaded[row], kRows[row].expectLoaded);
     if (kRows[row].expectLoaded)
-      EXPECT_GT(count(ink[row]), 500);  // a 32-pixel line of 20 characters
+      EXPECT_GT(count(ink[row]), 500); // a 32-pixel line of 20 characters
     else
       EXPECT_EQ(count(ink[row]), 0);
   }

@@ -99,11 +99,11 @@ TEST_F(WinFonts, ResourceFontsGiveTheirBytesWithTheFamilyOfTheirNameTable)
     const char* id;
     const char* resource;
     const char* file;
-    const char* family;  // null: the one the file's name table holds
+    const char* family; // null: the one the file's name table holds
   };
   const Case cases[] = {
-    {"Roboto-Regular", "Roboto-Regular.ttf", "Roboto-Regular.ttf", nullptr},
-    {"TitilliumWeb", "TitilliumWeb-Regular.ttf", "TitilliumWeb-Regular.ttf", "Titillium Web"},
+      {"Roboto-Regular", "Roboto-Regular.ttf", "Roboto-Regular.ttf", nullptr},
+      {"TitilliumWeb", "TitilliumWeb-Regular.ttf", "TitilliumWeb-Regular.ttf", "Titillium Web"},
   };
   for (const Case& c : cases)
   {
@@ -187,14 +187,14 @@ TEST_F(WinFonts, EditBoxFontsAreCachedOnceAndFreedWithTheLastEditor)
   EditBoxFont* cached = editFonts.Find("Roboto-Regular", 1.0);
   ASSERT_NE(cached, nullptr);
   HFONT handle = cached->Get();
-  EXPECT_NE(handle, font->GetDescriptor());  // a copy: the platform font goes after loading
+  EXPECT_NE(handle, font->GetDescriptor()); // a copy: the platform font goes after loading
   EXPECT_EQ(GetObjectType(handle), static_cast<DWORD>(OBJ_FONT));
   font.reset();
   EXPECT_EQ(GetObjectType(handle), static_cast<DWORD>(OBJ_FONT));
 
   mGui.reset();
   EXPECT_EQ(editFonts.Size(), 0);
-  EXPECT_EQ(GetObjectType(handle), 0u);  // the GDI font went with the cache
+  EXPECT_EQ(GetObjectType(handle), 0u); // the GDI font went with the cache
 }
 
 TEST(WinFontFaceChoice, StyleChoosesTheFaceOfACollection)

@@ -99,11 +99,11 @@ TEST_F(WinGLContextTest, FailedActivationLeavesNoContextCurrent)
   HDC hostDC = GetDC(mHost);
   WinGLContext host;
   ASSERT_TRUE(host.Create(mHost));
-  WinGLContext never;  // no context was ever made
+  WinGLContext never; // no context was ever made
   ASSERT_TRUE(wglMakeCurrent(hostDC, host.Get()));
   HWND child = Child();
   EXPECT_FALSE(never.Activate(child));
-  EXPECT_EQ(wglGetCurrentContext(), nullptr);  // not the host's
+  EXPECT_EQ(wglGetCurrentContext(), nullptr); // not the host's
   never.Deactivate(child, GetDC(child));
   EXPECT_EQ(wglGetCurrentContext(), host.Get());
   DestroyWindow(child);

@@ -21,7 +21,7 @@ LONG APIENTRY OpenOk(D3DKMTOpenAdapterFromHdcArgs* args)
 LONG APIENTRY WaitAtGate(const D3DKMTWaitForVerticalBlankEventArgs*)
 {
   WaitForSingleObject(gGate, INFINITE);
-  return 1;  // then fail, so the released thread only idles until it is stopped
+  return 1; // then fail, so the released thread only idles until it is stopped
 }
 LONG APIENTRY CloseOk(const D3DKMTCloseAdapterArgs*) { return 0; }
 
@@ -81,7 +81,7 @@ TEST_F(WinGuiBlanks, QueuedBlanksPaintOnce)
 {
   Drain();
   mPaints = 0;
-  PostBlanks(3);  // e.g. 7, 8, 9: only the last is the current count
+  PostBlanks(3); // e.g. 7, 8, 9: only the last is the current count
   Drain();
   EXPECT_EQ(mPaints, 1);
 }

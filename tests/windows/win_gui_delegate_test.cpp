@@ -22,8 +22,7 @@ public:
 };
 
 class WinGuiDelegate : public WinGuiTest
-{
-};
+{};
 
 TEST_F(WinGuiDelegate, OpensThroughTheGraphicsFunctionAndRemembersTheSizeOnClose)
 {

@@ -17,7 +17,7 @@ protected:
   static void SetUpTestSuite()
   {
     if (std::getenv("PLUGKIT_EXPECT_DPI"))
-      SetProcessDPIAware();  // before the host window exists, so the system reports its DPI
+      SetProcessDPIAware(); // before the host window exists, so the system reports its DPI
     WinGuiTest::SetUpTestSuite();
   }
 };

@@ -27,10 +27,7 @@ LRESULT CALLBACK HostProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 } // namespace
 
-std::vector<MSG>& WinGuiTestAccess::HostKeys()
-{
-  return WinGuiTest::sHostKeys;
-}
+std::vector<MSG>& WinGuiTestAccess::HostKeys() { return WinGuiTest::sHostKeys; }
 
 void WinGuiTest::SetUpTestSuite()
 {

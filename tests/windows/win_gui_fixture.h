@@ -30,9 +30,8 @@ class RecordingControl : public IControl
 {
 public:
   RecordingControl(const IRECT& bounds, const IColor& color, std::vector<Event>* log)
-    : IControl(bounds), mColor(color), mLog(log)
-  {
-  }
+      : IControl(bounds), mColor(color), mLog(log)
+  {}
   // Controls go while the editor's GL context is current: the destructor notes what was.
   ~RecordingControl() override
   {
@@ -53,7 +52,7 @@ public:
     if (hideCursorWhileDown)
       GetUI()->HideMouseCursor(false);
   }
-  bool hideCursorWhileDown = false;  // as knobs do
+  bool hideCursorWhileDown = false; // as knobs do
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override
   {
     Event e{"drag", x, y, dX, dY, 0.f, mod, ""};
@@ -97,9 +96,9 @@ public:
     mLayoutFunc = [this](IGui* g) {
       g->AttachControl(new RecordingControl(g->GetBounds(), IColor(255, 0, 0, 0), &mBackgroundLog));
       left = static_cast<RecordingControl*>(
-        g->AttachControl(new RecordingControl(IRECT(0.f, 0.f, 150.f, 400.f), IColor(255, 0, 0, 255), &log)));
+          g->AttachControl(new RecordingControl(IRECT(0.f, 0.f, 150.f, 400.f), IColor(255, 0, 0, 255), &log)));
       right = static_cast<RecordingControl*>(
-        g->AttachControl(new RecordingControl(IRECT(150.f, 0.f, 800.f, 400.f), IColor(255, 0, 255, 0), &log)));
+          g->AttachControl(new RecordingControl(IRECT(150.f, 0.f, 800.f, 400.f), IColor(255, 0, 255, 0), &log)));
       ++layouts;
     };
   }
@@ -141,7 +140,7 @@ protected:
 
   friend struct WinGuiTestAccess;
   static HWND sHost;
-  static std::vector<MSG> sHostKeys;  // key messages the host window received
+  static std::vector<MSG> sHostKeys; // key messages the host window received
   TestDelegate mDelegate;
 };
 

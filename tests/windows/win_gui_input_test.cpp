@@ -13,8 +13,7 @@ namespace test {
 namespace {
 
 class WinGuiInput : public WinGuiTest
-{
-};
+{};
 
 TEST_F(WinGuiInput, LeftDragAtTotalScaleTwo)
 {
@@ -25,7 +24,7 @@ TEST_F(WinGuiInput, LeftDragAtTotalScaleTwo)
   Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 100));
   EXPECT_EQ(GetCapture(), w);
   Send(*gui, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(410, 96));
-  Send(*gui, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(410, 96));  // no movement: ignored
+  Send(*gui, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(410, 96)); // no movement: ignored
   Send(*gui, WM_LBUTTONUP, 0, MAKELPARAM(410, 96));
   EXPECT_EQ(GetCapture(), nullptr);
 

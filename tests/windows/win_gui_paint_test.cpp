@@ -37,14 +37,10 @@ void ProbeAt(IGuiWin& gui, PixelProbe& probe, int x, int y)
   });
 }
 
-bool IsColor(const PixelProbe& p, int r, int g, int b)
-{
-  return p.rgba[0] == r && p.rgba[1] == g && p.rgba[2] == b;
-}
+bool IsColor(const PixelProbe& p, int r, int g, int b) { return p.rgba[0] == r && p.rgba[1] == g && p.rgba[2] == b; }
 
 class WinGuiPaint : public WinGuiTest
-{
-};
+{};
 
 TEST_F(WinGuiPaint, DirtiedControlsColourAppearsAfterAFewTicks)
 {
@@ -54,7 +50,7 @@ TEST_F(WinGuiPaint, DirtiedControlsColourAppearsAfterAFewTicks)
   PixelProbe probe;
   ProbeAt(*gui, probe, 400, 200);
   ASSERT_TRUE(PumpUntil([&] { return probe.reads > 0 && IsColor(probe, 0, 255, 0); }))
-    << int(probe.rgba[0]) << "," << int(probe.rgba[1]) << "," << int(probe.rgba[2]) << " after " << probe.reads;
+      << int(probe.rgba[0]) << "," << int(probe.rgba[1]) << "," << int(probe.rgba[2]) << " after " << probe.reads;
 
   mDelegate.right->mColor = IColor(255, 255, 0, 0);
   mDelegate.right->SetDirty(false);
@@ -269,7 +265,7 @@ TEST_F(WinGuiPaint, OpenAndCloseManyTimes)
     auto gui = OpenEditor(delegate);
     ASSERT_TRUE(gui->GetRedrawClock().ThreadRunning());
     Send(*gui, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 30));
-    gui.reset();  // the destructor closes
+    gui.reset(); // the destructor closes
     EXPECT_EQ(IGuiWin::OpenWindowCount(), before);
   }
 }

@@ -42,7 +42,11 @@ TEST(WinInput, MousePositionIsDividedByTheTotalScaleWithButtonsAndKeys)
 
 TEST(WinInput, WheelDeltaInWholeNotches)
 {
-  const struct { short delta; float notches; } cases[] = {{60, 0.f}, {240, 2.f}, {-120, -1.f}, {-60, 0.f}, {120, 1.f}};
+  const struct
+  {
+    short delta;
+    float notches;
+  } cases[] = {{60, 0.f}, {240, 2.f}, {-120, -1.f}, {-60, 0.f}, {120, 1.f}};
   for (const auto& c : cases)
     EXPECT_EQ(WheelNotches(MAKEWPARAM(0, static_cast<WORD>(c.delta))), c.notches) << c.delta;
 }
@@ -66,7 +70,9 @@ TEST(WinInput, DroppedPathArrivesAsUTF8AndTheHandleIsReleased)
   StringBuf path;
   POINT at = {};
   ASSERT_TRUE(ReadDroppedFile(drop, path, at));
-  EXPECT_STREQ(path.Get(), "C:\\Presets\\Kl\xC3\xA4nge \xC3\xBC" "ber \xE2\x82\xAC.fxp");
+  EXPECT_STREQ(path.Get(),
+               "C:\\Presets\\Kl\xC3\xA4nge \xC3\xBC"
+               "ber \xE2\x82\xAC.fxp");
   EXPECT_EQ(at.x, 200);
   EXPECT_EQ(at.y, 100);
   EXPECT_EQ(GlobalFlags(drop), GMEM_INVALID_HANDLE);

@@ -118,7 +118,7 @@ TEST(WinMenus, LabelsAreNumberedShowTheirAmpersandsAndCutAtWholeCharacters)
   nextId = 0;
   DestroyMenu(native);
   native = BuildNativeMenu(menu, nextId);
-  EXPECT_EQ(ReadItem(native, 0).label, std::string(49, 'x'));  // converted, not lost
+  EXPECT_EQ(ReadItem(native, 0).label, std::string(49, 'x')); // converted, not lost
   DestroyMenu(native);
 }
 
@@ -159,8 +159,7 @@ TEST(WinMenus, ColumnBreaksEveryCountBelow160ItemsAndItemStates)
 }
 
 class WinMenuTracking : public WinGuiTest
-{
-};
+{};
 
 // The tracked menu runs its own loop on this thread; a helper thread waits for the menu window
 // to show and posts the keys. Every wait is bounded: a menu that never shows is closed.

@@ -33,7 +33,11 @@ bool WaitFor(F done, DWORD timeoutMs = 10000)
 
 TEST(WinRedrawClock, TimerIntervalFollowsTheFrameRate)
 {
-  const struct { int fps; UINT ms; } cases[] = {{60, 15}, {50, 20}, {30, 33}, {25, 40}, {100, 15}, {0, 15}, {-5, 15}};
+  const struct
+  {
+    int fps;
+    UINT ms;
+  } cases[] = {{60, 15}, {50, 20}, {30, 33}, {25, 40}, {100, 15}, {0, 15}, {-5, 15}};
   for (const auto& c : cases)
     EXPECT_EQ(RedrawClock::TimerInterval(c.fps), c.ms) << c.fps;
 }
@@ -42,7 +46,7 @@ TEST(WinRedrawClock, OnlyTheNewestQueuedBlankIsPainted)
 {
   RedrawClock clock(true);
   for (int i = 0; i < 9; ++i)
-    RedrawClock::PostVBlank(clock.Shared());  // no target window: counted only
+    RedrawClock::PostVBlank(clock.Shared()); // no target window: counted only
   ASSERT_EQ(clock.Counter(), 9);
   EXPECT_FALSE(clock.AcceptTick(7));
   EXPECT_FALSE(clock.AcceptTick(8));
@@ -149,8 +153,8 @@ struct FakeState
   std::vector<DWORD> openTimes;
   int opens = 0, waits = 0, closes = 0;
   bool openFails = false;
-  int waitFailEvery = 0;  // 0: never
-  HANDLE waitGate = nullptr;  // when set, the wait blocks until it is signalled
+  int waitFailEvery = 0;     // 0: never
+  HANDLE waitGate = nullptr; // when set, the wait blocks until it is signalled
   HANDLE waitEntered = nullptr;
 };
 FakeState* gFake = nullptr;
@@ -257,7 +261,7 @@ TEST_F(WinVBlankFakeDriver, FailedWaitClosesAndReopens)
   std::lock_guard<std::mutex> lock(mState.mutex);
   // Every third wait fails and closes the adapter; the next pass opens it again at once.
   EXPECT_GE(mState.waits, 30);
-  EXPECT_EQ(mState.closes, mState.opens);  // the last open one is closed when the loop ends
+  EXPECT_EQ(mState.closes, mState.opens); // the last open one is closed when the loop ends
   EXPECT_GE(mState.opens, mState.waits / 3);
   EXPECT_LE(mState.opens, mState.waits / 3 + 1);
 }
@@ -273,10 +277,10 @@ TEST_F(WinVBlankFakeDriver, ThreadOutlivingTheStopWaitIsHarmless)
   ASSERT_TRUE(clock->StartVBlankThread(nullptr));
   ASSERT_EQ(WaitForSingleObject(mState.waitEntered, 10000), WAIT_OBJECT_0);
   std::weak_ptr<VBlankShared> weak = clock->WeakShared();
-  clock->StopVBlankThread();  // gives up at once
+  clock->StopVBlankThread(); // gives up at once
   EXPECT_FALSE(clock->ThreadRunning());
   clock.reset();
-  EXPECT_FALSE(weak.expired());  // the thread still holds it
+  EXPECT_FALSE(weak.expired()); // the thread still holds it
 
   SetEvent(mState.waitGate);
   EXPECT_TRUE(WaitFor([&] { return weak.expired(); }));

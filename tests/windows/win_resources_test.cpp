@@ -49,25 +49,25 @@ HMODULE WinResources::sModule = nullptr;
 
 struct NamedResource
 {
-  const char* askedAs;  // mixed case, as code asks
+  const char* askedAs; // mixed case, as code asks
   const char* type;
-  const char* file;     // the file the script embeds
+  const char* file; // the file the script embeds
   bool isFont;
 };
 
 const NamedResource kProductResources[] = {
-  {"Background.SVG", "svg", "background.svg", false},
-  {"jc77-Knob.svg", "SVG", "jc77-knob.svg", false},
-  {"Preamp-Knob.svg", "Svg", "preamp-knob.svg", false},
-  {"sync-button-OFF.svg", "svg", "sync-button-off.svg", false},
-  {"Sync-Button-On.svg", "svg", "sync-button-on.svg", false},
-  {"TS9-button-off.svg", "svg", "ts9-button-off.svg", false},
-  {"ts9-Button.svg", "svg", "ts9-button.svg", false},
-  {"Ts9-Knob.Svg", "svg", "ts9-knob.svg", false},
-  {"ts9-led.SVG", "svg", "ts9-led.svg", false},
-  {"Oxanium-Medium.ttf", "ttf", "Oxanium-Medium.ttf", true},
-  {"Roboto-Regular.ttf", "TTF", "Roboto-Regular.ttf", true},
-  {"titilliumweb-regular.TTF", "ttf", "TitilliumWeb-Regular.ttf", true},
+    {"Background.SVG", "svg", "background.svg", false},
+    {"jc77-Knob.svg", "SVG", "jc77-knob.svg", false},
+    {"Preamp-Knob.svg", "Svg", "preamp-knob.svg", false},
+    {"sync-button-OFF.svg", "svg", "sync-button-off.svg", false},
+    {"Sync-Button-On.svg", "svg", "sync-button-on.svg", false},
+    {"TS9-button-off.svg", "svg", "ts9-button-off.svg", false},
+    {"ts9-Button.svg", "svg", "ts9-button.svg", false},
+    {"Ts9-Knob.Svg", "svg", "ts9-knob.svg", false},
+    {"ts9-led.SVG", "svg", "ts9-led.svg", false},
+    {"Oxanium-Medium.ttf", "ttf", "Oxanium-Medium.ttf", true},
+    {"Roboto-Regular.ttf", "TTF", "Roboto-Regular.ttf", true},
+    {"titilliumweb-regular.TTF", "ttf", "TitilliumWeb-Regular.ttf", true},
 };
 
 TEST_F(WinResources, AllProductResourcesFoundInAnyCaseWithTheirFileBytes)
@@ -195,7 +195,7 @@ TEST(WinPaths, ShellFoldersResolveAndTheProductFoldersAppendTheirNames)
   EXPECT_EQ(std::string(presets.Get()), std::string(common.Get()) + "\\VST3 Presets\\Korvel\\KorvelGravelstomp");
 
   StringBuf none("x");
-  KnownFolderPath(none, 0x7FFF);  // no such folder id
+  KnownFolderPath(none, 0x7FFF); // no such folder id
   EXPECT_STREQ(none.Get(), "");
 }
 
@@ -213,7 +213,11 @@ TEST(WinText, UTF8ToUTF16FitsOrGivesEmpty)
 
   // Exactly fitting, non-ASCII: "Grüße €" is 7 UTF-16 units plus the terminator.
   wchar_t exact[8];
-  EXPECT_EQ(UTF8ToUTF16(exact, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", 8), 8);
+  EXPECT_EQ(UTF8ToUTF16(exact,
+                        "Gr\xC3\xBC\xC3\x9F"
+                        "e \xE2\x82\xAC",
+                        8),
+            8);
   EXPECT_EQ(std::wstring(exact), std::wstring(L"Gr\u00FC\u00DFe \u20AC"));
 
   wchar_t none[4] = {L'x'};
@@ -225,7 +229,9 @@ TEST(WinText, UTF16ToUTF8RoundTrips)
 {
   StringBuf out("old");
   EXPECT_EQ(UTF16ToUTF8(out, L"Gr\u00FC\u00DFe \u20AC \U0001F3B8"), 17);
-  EXPECT_STREQ(out.Get(), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x8E\xB8");
+  EXPECT_STREQ(out.Get(),
+               "Gr\xC3\xBC\xC3\x9F"
+               "e \xE2\x82\xAC \xF0\x9F\x8E\xB8");
   EXPECT_EQ(UTF16ToUTF8(out, L""), 1);
   EXPECT_STREQ(out.Get(), "");
   out.Set("old");

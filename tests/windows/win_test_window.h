@@ -14,7 +14,7 @@ inline HWND MakeTestWindow(const wchar_t* className, HWND parent, int width, int
   wc.lpfnWndProc = proc ? proc : &DefWindowProcW;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = className;
-  RegisterClassW(&wc);  // fails harmlessly when already registered
+  RegisterClassW(&wc); // fails harmlessly when already registered
   const DWORD style = parent ? (WS_CHILD | WS_VISIBLE) : WS_OVERLAPPEDWINDOW;
   return CreateWindowW(className, L"test", style, 0, 0, width, height, parent, nullptr, GetModuleHandleW(nullptr),
                        nullptr);

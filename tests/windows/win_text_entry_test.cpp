@@ -176,7 +176,7 @@ TEST_F(WinTextEntry, EnterCommitsAtTheTickAndEscapeCancels)
   HWND edit = Open(mParams.intControl, "");
   Type(edit, "-12");
   SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
-  EXPECT_EQ(Text(edit), "-12");  // the Enter never reached the box
+  EXPECT_EQ(Text(edit), "-12"); // the Enter never reached the box
   ASSERT_NE(GetDlgItem(mEditor, 99), nullptr);
   Tick();
   EXPECT_EQ(GetDlgItem(mEditor, 99), nullptr);
@@ -250,7 +250,7 @@ TEST_F(WinTextEntry, ClosingWithTheBoxOpenRemovesItAndTheReopenedEditorOpensANew
   mGui->CloseWindow();
   EXPECT_FALSE(IsWindow(edit));
   EXPECT_EQ(mGui->GetInTextEntry(), nullptr);
-  Tick();  // a tick left in the queue finds nothing to commit
+  Tick(); // a tick left in the queue finds nothing to commit
 
   ASSERT_NE(mGui->OpenWindow(sHost), nullptr);
   mEditor = static_cast<HWND>(mGui->GetWindow());

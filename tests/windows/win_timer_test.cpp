@@ -29,8 +29,20 @@ TEST(WinTimer, EachTimerReachesOnlyItsOwnCallback)
   Timer* seenByB = nullptr;
   int ticksA = 0, ticksB = 0, wrongA = 0, wrongB = 0;
   std::unique_ptr<Timer> a, b;
-  a.reset(Timer::Create([&](Timer& t) { ++ticksA; seenByA = &t; wrongA += (&t != a.get()); }, 10));
-  b.reset(Timer::Create([&](Timer& t) { ++ticksB; seenByB = &t; wrongB += (&t != b.get()); }, 15));
+  a.reset(Timer::Create(
+      [&](Timer& t) {
+        ++ticksA;
+        seenByA = &t;
+        wrongA += (&t != a.get());
+      },
+      10));
+  b.reset(Timer::Create(
+      [&](Timer& t) {
+        ++ticksB;
+        seenByB = &t;
+        wrongB += (&t != b.get());
+      },
+      15));
   EXPECT_EQ(Timer_impl::NListed(), listedBefore + 2);
 
   ASSERT_TRUE(PumpUntil([&] { return ticksA >= 3 && ticksB >= 3; }));
@@ -48,11 +60,11 @@ TEST(WinTimer, StoppedInItsCallbackFiresNoMore)
 {
   int stoppedTicks = 0, referenceTicks = 0;
   std::unique_ptr<Timer> stopped(Timer::Create(
-    [&](Timer& t) {
-      ++stoppedTicks;
-      t.Stop();
-    },
-    5));
+      [&](Timer& t) {
+        ++stoppedTicks;
+        t.Stop();
+      },
+      5));
   std::unique_ptr<Timer> reference(Timer::Create([&](Timer&) { ++referenceTicks; }, 5));
   ASSERT_TRUE(PumpUntil([&] { return stoppedTicks >= 1; }));
   const int referenceAtStop = referenceTicks;
@@ -74,12 +86,12 @@ TEST(WinTimer, DeletedInItsOwnCallback)
   int referenceTicks = 0;
   Timer* self = nullptr;
   self = Timer::Create(
-    [&ticks, &self](Timer&) {
-      ++ticks;
-      delete self;
-      self = nullptr;
-    },
-    5);
+      [&ticks, &self](Timer&) {
+        ++ticks;
+        delete self;
+        self = nullptr;
+      },
+      5);
   std::unique_ptr<Timer> reference(Timer::Create([&](Timer&) { ++referenceTicks; }, 5));
   ASSERT_TRUE(PumpUntil([&] { return ticks >= 1; }));
   ASSERT_TRUE(PumpUntil([&] { return referenceTicks >= 5; }));
@@ -100,30 +112,30 @@ TEST(WinTimer, CreatedElsewhereDuringACallbackWaitsForIt)
   int ticks = 0;
 
   std::unique_ptr<Timer> timer(Timer::Create(
-    [&](Timer& t) {
-      if (ticks++ > 0)
-        return;
-      t.Stop();
-      thread = std::thread([&] {
-        otherStarted = true;
-        other.reset(Timer::Create([](Timer&) {}, 1000));
-        otherCreated = true;
-      });
-      // Wait (bounded) until the other thread queues on the lock this callback holds.
-      const ULONGLONG start = GetTickCount64();
-      while (Timer_impl::NLockWaiters() < 1 && GetTickCount64() - start < 10000)
-        SwitchToThread();
-      sawWaiter = Timer_impl::NLockWaiters() >= 1;
-      createdBeforeCallbackEnded = otherCreated.load();
-    },
-    5));
+      [&](Timer& t) {
+        if (ticks++ > 0)
+          return;
+        t.Stop();
+        thread = std::thread([&] {
+          otherStarted = true;
+          other.reset(Timer::Create([](Timer&) {}, 1000));
+          otherCreated = true;
+        });
+        // Wait (bounded) until the other thread queues on the lock this callback holds.
+        const ULONGLONG start = GetTickCount64();
+        while (Timer_impl::NLockWaiters() < 1 && GetTickCount64() - start < 10000)
+          SwitchToThread();
+        sawWaiter = Timer_impl::NLockWaiters() >= 1;
+        createdBeforeCallbackEnded = otherCreated.load();
+      },
+      5));
   ASSERT_TRUE(PumpUntil([&] { return ticks >= 1; }));
   thread.join();
   EXPECT_TRUE(otherStarted);
   EXPECT_TRUE(sawWaiter);
   EXPECT_FALSE(createdBeforeCallbackEnded);
   EXPECT_TRUE(otherCreated);
-  other.reset();  // killed from a thread that did not make it: only leaves the list
+  other.reset(); // killed from a thread that did not make it: only leaves the list
 }
 
 } // namespace

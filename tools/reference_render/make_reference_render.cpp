@@ -29,8 +29,7 @@ int main(int argc, char** argv)
         double maxDiff = 0.0;
         for (size_t i = 0; i < ref.size(); ++i)
           maxDiff = std::fmax(maxDiff, std::fabs(other[i] - ref[i]));
-        std::printf("rate %d room %d block %4d: max difference to 256-frame blocks %.3g\n", rate, room, block,
-                    maxDiff);
+        std::printf("rate %d room %d block %4d: max difference to 256-frame blocks %.3g\n", rate, room, block, maxDiff);
         if (maxDiff > 0.0)
         {
           std::fprintf(stderr, "the chain is not block-size invariant\n");

@@ -51,17 +51,14 @@ void* LookUpWithFallback(const char* base)
 
 } // namespace
 
-extern "C" void plugkitSetGLLookUp(PlugkitGLLookUpFunc lookUp)
-{
-  sLookUpOverride = lookUp;
-}
+extern "C" void plugkitSetGLLookUp(PlugkitGLLookUpFunc lookUp) { sLookUpOverride = lookUp; }
 
 extern "C" int plugkitLoadGLFunctions(void)
 {
   int ok = 1;
-#define PLUGKIT_GL_LOAD(name, type)                                                  \
-  plugkit_gl##name = reinterpret_cast<type>(LookUpWithFallback(#name));            \
-  if (!plugkit_gl##name)                                                           \
+#define PLUGKIT_GL_LOAD(name, type)                                                                                    \
+  plugkit_gl##name = reinterpret_cast<type>(LookUpWithFallback(#name));                                                \
+  if (!plugkit_gl##name)                                                                                               \
     ok = 0;
   PLUGKIT_GL_FUNCTIONS(PLUGKIT_GL_LOAD)
 #undef PLUGKIT_GL_LOAD

@@ -18,50 +18,49 @@
 
 // X(name, pointer type) for every function the NanoVG GL2 renderer, its framebuffer utility and
 // the backend use beyond OpenGL 1.1.
-#define PLUGKIT_GL_FUNCTIONS(X)                                        \
-  X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                             \
-  X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)                     \
-  X(StencilOpSeparate, PFNGLSTENCILOPSEPARATEPROC)                     \
-  X(AttachShader, PFNGLATTACHSHADERPROC)                               \
-  X(BindAttribLocation, PFNGLBINDATTRIBLOCATIONPROC)                   \
-  X(CompileShader, PFNGLCOMPILESHADERPROC)                             \
-  X(CreateProgram, PFNGLCREATEPROGRAMPROC)                             \
-  X(CreateShader, PFNGLCREATESHADERPROC)                               \
-  X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                             \
-  X(DeleteShader, PFNGLDELETESHADERPROC)                               \
-  X(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                     \
-  X(GetProgramiv, PFNGLGETPROGRAMIVPROC)                               \
-  X(GetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                       \
-  X(GetShaderiv, PFNGLGETSHADERIVPROC)                                 \
-  X(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                   \
-  X(LinkProgram, PFNGLLINKPROGRAMPROC)                                 \
-  X(ShaderSource, PFNGLSHADERSOURCEPROC)                               \
-  X(Uniform1i, PFNGLUNIFORM1IPROC)                                     \
-  X(Uniform2fv, PFNGLUNIFORM2FVPROC)                                   \
-  X(Uniform4fv, PFNGLUNIFORM4FVPROC)                                   \
-  X(UseProgram, PFNGLUSEPROGRAMPROC)                                   \
-  X(BindBuffer, PFNGLBINDBUFFERPROC)                                   \
-  X(BufferData, PFNGLBUFFERDATAPROC)                                   \
-  X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                             \
-  X(GenBuffers, PFNGLGENBUFFERSPROC)                                   \
-  X(DisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC)       \
-  X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)         \
-  X(VertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)                 \
-  X(BindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                         \
-  X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                       \
-  X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)           \
-  X(DeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)                   \
-  X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)                 \
-  X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)         \
-  X(FramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)               \
-  X(GenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                         \
-  X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)                       \
+#define PLUGKIT_GL_FUNCTIONS(X)                                                                                        \
+  X(ActiveTexture, PFNGLACTIVETEXTUREPROC)                                                                             \
+  X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)                                                                     \
+  X(StencilOpSeparate, PFNGLSTENCILOPSEPARATEPROC)                                                                     \
+  X(AttachShader, PFNGLATTACHSHADERPROC)                                                                               \
+  X(BindAttribLocation, PFNGLBINDATTRIBLOCATIONPROC)                                                                   \
+  X(CompileShader, PFNGLCOMPILESHADERPROC)                                                                             \
+  X(CreateProgram, PFNGLCREATEPROGRAMPROC)                                                                             \
+  X(CreateShader, PFNGLCREATESHADERPROC)                                                                               \
+  X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                                                                             \
+  X(DeleteShader, PFNGLDELETESHADERPROC)                                                                               \
+  X(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                                                                     \
+  X(GetProgramiv, PFNGLGETPROGRAMIVPROC)                                                                               \
+  X(GetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                                                                       \
+  X(GetShaderiv, PFNGLGETSHADERIVPROC)                                                                                 \
+  X(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                                                                   \
+  X(LinkProgram, PFNGLLINKPROGRAMPROC)                                                                                 \
+  X(ShaderSource, PFNGLSHADERSOURCEPROC)                                                                               \
+  X(Uniform1i, PFNGLUNIFORM1IPROC)                                                                                     \
+  X(Uniform2fv, PFNGLUNIFORM2FVPROC)                                                                                   \
+  X(Uniform4fv, PFNGLUNIFORM4FVPROC)                                                                                   \
+  X(UseProgram, PFNGLUSEPROGRAMPROC)                                                                                   \
+  X(BindBuffer, PFNGLBINDBUFFERPROC)                                                                                   \
+  X(BufferData, PFNGLBUFFERDATAPROC)                                                                                   \
+  X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                                                             \
+  X(GenBuffers, PFNGLGENBUFFERSPROC)                                                                                   \
+  X(DisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC)                                                       \
+  X(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                                         \
+  X(VertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)                                                                 \
+  X(BindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                                                                         \
+  X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                                                                       \
+  X(CheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)                                                           \
+  X(DeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)                                                                   \
+  X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)                                                                 \
+  X(FramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)                                                         \
+  X(FramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)                                                               \
+  X(GenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                                                                         \
+  X(GenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)                                                                       \
   X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)
 
 // Entry points the backend uses when the context offers them and does without otherwise (left
 // null then): copying the main framebuffer to the window without a draw.
-#define PLUGKIT_GL_OPTIONAL_FUNCTIONS(X)                               \
-  X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)
+#define PLUGKIT_GL_OPTIONAL_FUNCTIONS(X) X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)
 
 #ifdef __cplusplus
 extern "C" {

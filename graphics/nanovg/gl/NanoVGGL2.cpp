@@ -11,15 +11,13 @@ namespace {
 thread_local bool sKeepScissor = false;
 void RendererDisable(GLenum capability)
 {
-  if (capability == GL_SCISSOR_TEST && sKeepScissor) return;
+  if (capability == GL_SCISSOR_TEST && sKeepScissor)
+    return;
   glDisable(capability);
 }
 } // namespace
 
-extern "C" void plugkitNanoVGKeepScissor(int keep)
-{
-  sKeepScissor = keep != 0;
-}
+extern "C" void plugkitNanoVGKeepScissor(int keep) { sKeepScissor = keep != 0; }
 
 #define glDisable RendererDisable
 #define NANOVG_GL2_IMPLEMENTATION 1

@@ -7,9 +7,11 @@ namespace gui {
 
 std::unique_ptr<FontData> HeadlessFont::GetFontData() const
 {
-  if (mDataRequests) ++*mDataRequests;
+  if (mDataRequests)
+    ++*mDataRequests;
   auto data = std::make_unique<FontData>();
-  if (!mBytes.empty() && data->SetBytes(mBytes.data(), static_cast<int>(mBytes.size()))) SetFontFaceIndex(*data, 0);
+  if (!mBytes.empty() && data->SetBytes(mBytes.data(), static_cast<int>(mBytes.size())))
+    SetFontFaceIndex(*data, 0);
   return data;
 }
 

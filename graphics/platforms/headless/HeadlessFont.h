@@ -14,9 +14,8 @@ class HeadlessFont : public PlatformFont
 public:
   // pDataRequests, when set, counts how often the backend asks for the data.
   HeadlessFont(std::vector<unsigned char> bytes, int* pDataRequests = nullptr)
-    : mBytes(std::move(bytes)), mDataRequests(pDataRequests)
-  {
-  }
+      : mBytes(std::move(bytes)), mDataRequests(pDataRequests)
+  {}
   std::unique_ptr<FontData> GetFontData() const override;
 
 private:

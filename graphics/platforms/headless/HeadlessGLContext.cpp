@@ -12,10 +12,7 @@
 namespace plugkit {
 namespace gui {
 
-HeadlessGLContext::~HeadlessGLContext()
-{
-  Destroy();
-}
+HeadlessGLContext::~HeadlessGLContext() { Destroy(); }
 
 std::vector<uint8_t> HeadlessGLContext::ReadPixels() const
 {
@@ -29,7 +26,8 @@ std::vector<uint8_t> HeadlessGLContext::ReadPixels() const
   glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   const size_t row = static_cast<size_t>(mWidth) * 4;
   for (int y = 0; y < mHeight; y++)
-    std::copy(bottomUp.begin() + (mHeight - 1 - y) * row, bottomUp.begin() + (mHeight - y) * row, topDown.begin() + y * row);
+    std::copy(bottomUp.begin() + (mHeight - 1 - y) * row, bottomUp.begin() + (mHeight - y) * row,
+              topDown.begin() + y * row);
   return topDown;
 }
 
@@ -44,14 +42,16 @@ EGLDisplay SharedDisplay(std::string& error)
 {
   static EGLDisplay display = [] {
     auto getPlatformDisplay =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     EGLDisplay d = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
                                       : EGL_NO_DISPLAY;
     EGLint major = 0, minor = 0;
-    if (d != EGL_NO_DISPLAY && !eglInitialize(d, &major, &minor)) d = EGL_NO_DISPLAY;
+    if (d != EGL_NO_DISPLAY && !eglInitialize(d, &major, &minor))
+      d = EGL_NO_DISPLAY;
     return d;
   }();
-  if (display == EGL_NO_DISPLAY) error = "no surfaceless EGL display (Mesa's libegl-mesa0 and libgl1-mesa-dri)";
+  if (display == EGL_NO_DISPLAY)
+    error = "no surfaceless EGL display (Mesa's libegl-mesa0 and libgl1-mesa-dri)";
   return display;
 }
 } // namespace
@@ -60,7 +60,8 @@ bool HeadlessGLContext::Create(int width, int height)
 {
   Destroy();
   EGLDisplay display = SharedDisplay(mError);
-  if (display == EGL_NO_DISPLAY) return false;
+  if (display == EGL_NO_DISPLAY)
+    return false;
   mHandles[0] = display;
   if (!eglBindAPI(EGL_OPENGL_API))
   {
@@ -68,9 +69,21 @@ bool HeadlessGLContext::Create(int width, int height)
     Destroy();
     return false;
   }
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                  EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_STENCIL_SIZE, 8,
-                                  EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                  EGL_PBUFFER_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_ALPHA_SIZE,
+                                  8,
+                                  EGL_STENCIL_SIZE,
+                                  8,
+                                  EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_BIT,
+                                  EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)
@@ -80,7 +93,8 @@ bool HeadlessGLContext::Create(int width, int height)
     return false;
   }
   mHandles[1] = config;
-  const EGLint contextAttribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+  const EGLint contextAttribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                   EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
   if (context == EGL_NO_CONTEXT)
   {
@@ -280,10 +294,7 @@ bool HeadlessGLContext::MakeCurrent()
   return mValid && wglMakeCurrent(static_cast<HDC>(mHandles[1]), static_cast<HGLRC>(mHandles[2]));
 }
 
-void HeadlessGLContext::ReleaseCurrent()
-{
-  wglMakeCurrent(nullptr, nullptr);
-}
+void HeadlessGLContext::ReleaseCurrent() { wglMakeCurrent(nullptr, nullptr); }
 
 void HeadlessGLContext::Destroy()
 {

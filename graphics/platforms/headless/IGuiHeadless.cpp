@@ -5,15 +5,14 @@
 namespace plugkit {
 namespace gui {
 
-IGuiHeadless::~IGuiHeadless()
-{
-  Close();
-}
+IGuiHeadless::~IGuiHeadless() { Close(); }
 
 bool IGuiHeadless::Open()
 {
-  if (mViewOpen) return true;
-  if (!mGL.Create(WindowPixelWidth(), WindowPixelHeight())) return false;
+  if (mViewOpen)
+    return true;
+  if (!mGL.Create(WindowPixelWidth(), WindowPixelHeight()))
+    return false;
   OnViewInitialized(nullptr);
   ResizeDrawTarget();
   mViewOpen = true;
@@ -22,7 +21,8 @@ bool IGuiHeadless::Open()
 
 void IGuiHeadless::Close()
 {
-  if (!mViewOpen) return;
+  if (!mViewOpen)
+    return;
   mGL.MakeCurrent();
   OnViewDestroyed();
   mGL.Destroy();
@@ -32,7 +32,8 @@ void IGuiHeadless::Close()
 void* IGuiHeadless::OpenWindow(void* parent)
 {
   (void)parent;
-  if (!Open()) return nullptr;
+  if (!Open())
+    return nullptr;
   SetScreenScale(mWindowScale);
   mDelegate.LayoutUI(this);
   SetAllControlsDirty();
@@ -43,7 +44,8 @@ void* IGuiHeadless::OpenWindow(void* parent)
 
 void IGuiHeadless::CloseWindow()
 {
-  if (!mViewOpen) return;
+  if (!mViewOpen)
+    return;
   mGL.MakeCurrent();
   RemoveAllControls();
   Close();
@@ -53,14 +55,16 @@ void IGuiHeadless::CloseWindow()
 bool IGuiHeadless::Tick(IRECTList* drawn)
 {
   IRECTList rects;
-  if (!IsDirty(rects)) return false;
+  if (!IsDirty(rects))
+    return false;
   SetAllControlsClean();
   mGL.MakeCurrent();
   DrawDirtyRects(rects);
   if (drawn)
   {
     drawn->Clear();
-    for (int i = 0; i < rects.Size(); ++i) drawn->Add(rects.Get(i));
+    for (int i = 0; i < rects.Size(); ++i)
+      drawn->Add(rects.Get(i));
   }
   return true;
 }
@@ -99,7 +103,8 @@ void IGuiHeadless::ResizeDrawTarget()
 PlatformFontPtr IGuiHeadless::LoadPlatformFont(const char* fontID, void* pData, int dataSize)
 {
   (void)fontID;
-  if (!pData || dataSize <= 0) return nullptr;
+  if (!pData || dataSize <= 0)
+    return nullptr;
   const unsigned char* p = static_cast<const unsigned char*>(pData);
   return std::make_unique<HeadlessFont>(std::vector<unsigned char>(p, p + dataSize), mFontDataCounter);
 }
@@ -109,7 +114,8 @@ PlatformFontPtr IGuiHeadless::LoadPlatformFont(const char* fontID, const char* f
   (void)fontID;
   // As a platform layer does: the name is looked up as a "ttf" resource or a file.
   const RawBitmapData data = LoadResource(fileNameOrResID, "ttf");
-  if (data.GetSize() <= 0) return nullptr;
+  if (data.GetSize() <= 0)
+    return nullptr;
   return std::make_unique<HeadlessFont>(std::vector<unsigned char>(data.Get(), data.Get() + data.GetSize()),
                                         mFontDataCounter);
 }

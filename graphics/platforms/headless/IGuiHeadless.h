@@ -21,9 +21,8 @@ class IGuiHeadless : public IGuiNanoVG
 {
 public:
   IGuiHeadless(IGuiEditorDelegate& delegate, int width, int height, float drawScale = 1.f)
-    : IGuiNanoVG(delegate, width, height, 60, drawScale)
-  {
-  }
+      : IGuiNanoVG(delegate, width, height, 60, drawScale)
+  {}
   ~IGuiHeadless() override;
 
   // Makes the GL context (a window of the editor's pixel size), initialises the view and the
@@ -56,9 +55,21 @@ public:
   bool ActivateGLContext() override { return mGL.MakeCurrent(); }
   bool DeactivateGLContext() override { return true; }
 
-  void GetMouseLocation(float& x, float& y) const override { x = mCursorX; y = mCursorY; }
-  void HideMouseCursor(bool hide, bool lock) override { mCursorHidden = hide; mCursorLock = hide && lock; }
-  void MoveMouseCursor(float x, float y) override { mCursorX = x; mCursorY = y; }
+  void GetMouseLocation(float& x, float& y) const override
+  {
+    x = mCursorX;
+    y = mCursorY;
+  }
+  void HideMouseCursor(bool hide, bool lock) override
+  {
+    mCursorHidden = hide;
+    mCursorLock = hide && lock;
+  }
+  void MoveMouseCursor(float x, float y) override
+  {
+    mCursorX = x;
+    mCursorY = y;
+  }
   void ForceEndTextEntry() override {}
   // In the platform layer's order: the drawing context, the window's screen
   // scale (mWindowScale), the layout, all controls dirty, OnEditorOpened last.
@@ -68,7 +79,11 @@ public:
   void CloseWindow() override;
   void* GetWindow() override { return mViewOpen ? this : nullptr; }
   float GetPlatformWindowScale() const override { return mWindowScale; }
-  bool GetTextFromClipboard(StringBuf& str) override { str.Set(""); return false; }
+  bool GetTextFromClipboard(StringBuf& str) override
+  {
+    str.Set("");
+    return false;
+  }
   bool SetTextInClipboard(const char*) override { return false; }
   void UpdateTooltips() override {}
   EMsgBoxResult ShowMessageBox(const char*, const char*, EMsgBoxType, IMsgBoxCompletionHandlerFunc) override

@@ -30,8 +30,7 @@ bool UseVBlankThread()
 } // namespace
 
 IGuiWin::IGuiWin(IGuiEditorDelegate& delegate, int width, int height, int fps, float scale)
-: IGuiNanoVG(delegate, width, height, fps, scale)
-, mClock(UseVBlankThread())
+    : IGuiNanoVG(delegate, width, height, fps, scale), mClock(UseVBlankThread())
 {
   // Installed fonts are always locked before edit-box fonts.
   StaticCache<FontResourceHandle>& installed = InstalledFontCache();
@@ -55,15 +54,9 @@ IGuiWin::~IGuiWin()
   editFonts.Release();
 }
 
-void IGuiWin::SetVBlankThreadOverrideForTests(int mode)
-{
-  sVBlankThreadOverride = mode;
-}
+void IGuiWin::SetVBlankThreadOverrideForTests(int mode) { sVBlankThreadOverride = mode; }
 
-int IGuiWin::OpenWindowCount()
-{
-  return sOpenWindowCount;
-}
+int IGuiWin::OpenWindowCount() { return sOpenWindowCount; }
 
 void IGuiWin::RegisterWindowClass()
 {
@@ -75,10 +68,7 @@ void IGuiWin::RegisterWindowClass()
   RegisterClassW(&wc);
 }
 
-void IGuiWin::UnregisterWindowClass()
-{
-  UnregisterClassW(WindowClassName(), mModule);
-}
+void IGuiWin::UnregisterWindowClass() { UnregisterClassW(WindowClassName(), mModule); }
 
 void* IGuiWin::OpenWindow(void* pParentWnd)
 {
@@ -124,7 +114,7 @@ void* IGuiWin::OpenWindow(void* pParentWnd)
 
   HDC dc = GetDC(mWindow);
   SetPlatformContext(dc);
-  ReleaseDC(mWindow, dc);  // the class's own device context stays valid
+  ReleaseDC(mWindow, dc); // the class's own device context stays valid
 
   // What the host had current comes back once the editor is set up.
   HDC hostDC = wglGetCurrentDC();
@@ -228,10 +218,7 @@ void IGuiWin::PlatformResize(bool parentHasResized)
   }
 }
 
-bool IGuiWin::PlatformSupportsMultiTouch() const
-{
-  return (GetSystemMetrics(kDigitizerMetric) & kMultiInputBit) != 0;
-}
+bool IGuiWin::PlatformSupportsMultiTouch() const { return (GetSystemMetrics(kDigitizerMetric) & kMultiInputBit) != 0; }
 
 void IGuiWin::GetMouseLocation(float& x, float& y) const
 {
@@ -280,15 +267,9 @@ void IGuiWin::MoveMouseCursor(float x, float y)
   mCursorY = mCursorLockY = static_cast<float>(p.y) / scale;
 }
 
-bool IGuiWin::ActivateGLContext()
-{
-  return mGL.Activate(mWindow);
-}
+bool IGuiWin::ActivateGLContext() { return mGL.Activate(mWindow); }
 
-bool IGuiWin::DeactivateGLContext()
-{
-  return mGL.Deactivate(mWindow, static_cast<HDC>(GetPlatformContext()));
-}
+bool IGuiWin::DeactivateGLContext() { return mGL.Deactivate(mWindow, static_cast<HDC>(GetPlatformContext())); }
 
 void IGuiWin::ResizeDrawTarget()
 {

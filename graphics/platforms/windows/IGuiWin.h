@@ -22,7 +22,7 @@ namespace gui {
 class IGuiWin : public IGuiNanoVG
 {
 public:
-  class Font;  // the platform font (WinFonts.h)
+  class Font; // the platform font (WinFonts.h)
 
   // Text entry states of a native edit box.
   enum ETextEntryState : int32_t

@@ -88,10 +88,7 @@ INT_PTR ShellOpen(HWND owner, const wchar_t* verb, const wchar_t* file, const wc
   return sShellOpen(owner, verb, file, parameters, directory, show);
 }
 
-bool IsConnectedToInternet()
-{
-  return sConnectionCheck();
-}
+bool IsConnectedToInternet() { return sConnectionCheck(); }
 
 void MakeFileDialogFilter(const char* extensions, std::wstring& filter, std::wstring& defaultExtension)
 {
@@ -130,7 +127,7 @@ void MakeFileDialogFilter(const char* extensions, std::wstring& filter, std::wst
   filter = wide;
   filter.push_back(L'\0');
   filter += wide;
-  filter.push_back(L'\0');  // the final terminator follows from c_str()
+  filter.push_back(L'\0'); // the final terminator follows from c_str()
   if (static_cast<int>(first.size()) <= kMaxDefaultExtension)
     defaultExtension = Wide(first.c_str(), kMaxDefaultExtension + 1);
 }
@@ -143,7 +140,7 @@ EMsgBoxResult IGuiWin::ShowMessageBox(const char* str, const char* caption, EMsg
   const std::wstring text = Wide(str, kUrlUnits);
   const std::wstring title = Wide(caption, 1024);
   const EMsgBoxResult result =
-    static_cast<EMsgBoxResult>(MessageBoxW(owner, text.c_str(), title.c_str(), static_cast<UINT>(type)));
+      static_cast<EMsgBoxResult>(MessageBoxW(owner, text.c_str(), title.c_str(), static_cast<UINT>(type)));
   if (completionHandler)
     completionHandler(result);
   return result;
@@ -260,8 +257,7 @@ bool IGuiWin::PromptForColor(IColor& color, const char* str, IColorPickerHandler
   return true;
 }
 
-bool IGuiWin::OpenURL(const char* url, const char* msgWindowTitle, const char* confirmMsg,
-                      const char* errMsgOnFailure)
+bool IGuiWin::OpenURL(const char* url, const char* msgWindowTitle, const char* confirmMsg, const char* errMsgOnFailure)
 {
   const std::wstring title = Wide(msgWindowTitle, 1024);
   if (confirmMsg && MessageBoxW(mWindow, Wide(confirmMsg, kUrlUnits).c_str(), title.c_str(), MB_YESNO) != IDYES)

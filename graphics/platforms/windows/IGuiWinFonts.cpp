@@ -16,7 +16,7 @@ constexpr DWORD kCollectionTableTag = 0x66637474;
 int CALLBACK FoundFamilyProc(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM param)
 {
   *reinterpret_cast<bool*>(param) = true;
-  return 0;  // the first match is enough
+  return 0; // the first match is enough
 }
 
 } // namespace
@@ -171,8 +171,8 @@ std::unique_ptr<FontData> IGuiWin::Font::GetFontData() const
 PlatformFontPtr IGuiWin::LoadPlatformFont(const char* fontID, const char* fontName, ETextStyle style)
 {
   (void)fontID;
-  HFONT font = CreateSystemFont(fontName, style == kTextStyleBold ? FW_BOLD : FW_NORMAL,
-                                style == kTextStyleItalic, false, 0, true);
+  HFONT font = CreateSystemFont(fontName, style == kTextStyleBold ? FW_BOLD : FW_NORMAL, style == kTextStyleItalic,
+                                false, 0, true);
   if (!font)
     return nullptr;
   const char* styleName = style == kTextStyleBold ? "Bold" : style == kTextStyleItalic ? "Italic" : "Regular";
@@ -189,11 +189,10 @@ PlatformFontPtr IGuiWin::LoadPlatformFont(const char* fontID, void* pData, int d
   {
     FontFileInfo info(static_cast<const unsigned char*>(pData), dataSize, 0);
     const char* family = info.IsValid() ? info.GetFamily() : "";
-    font = CreateSystemFont(family, info.IsBold() ? FW_BOLD : FW_NORMAL, info.IsItalic(), info.IsUnderline(), 0,
-                            false);
+    font = CreateSystemFont(family, info.IsBold() ? FW_BOLD : FW_NORMAL, info.IsItalic(), info.IsUnderline(), 0, false);
   }
   if (!font)
-    return nullptr;  // the handle goes, and with it the installation
+    return nullptr; // the handle goes, and with it the installation
   // The installation lives as long as the cache.
   installed.Add(handle.release(), fontID, 1.0);
   return PlatformFontPtr(new Font(font, "", false));

@@ -126,7 +126,7 @@ IPopupMenu* FindMenuForItemId(int id, int& itemIdx, int& nextId, IPopupMenu& men
 
 IPopupMenu* IGuiWin::CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& bounds, bool& isAsync)
 {
-  (void)isAsync;  // tracked synchronously: the caller's value stands
+  (void)isAsync; // tracked synchronously: the caller's value stands
   int nextId = 0;
   HMENU native = BuildNativeMenu(menu, nextId);
   if (!native)

@@ -62,19 +62,11 @@ LRESULT IGuiWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
   {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ERASEBKGND:
-      return 0;
-    case WM_PAINT:
-      OnPaint(hWnd);
-      return 0;
-    case WM_CLOSE:
-      CloseWindow();
-      return 0;
-    case WM_SETCURSOR:
-      SetMouseCursor(GetMouseCursor());
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS;
+    case WM_ERASEBKGND: return 0;
+    case WM_PAINT: OnPaint(hWnd); return 0;
+    case WM_CLOSE: CloseWindow(); return 0;
+    case WM_SETCURSOR: SetMouseCursor(GetMouseCursor()); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
     case WM_KEYUP:
     {
@@ -165,21 +157,14 @@ LRESULT IGuiWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         OnDrop(path.Get(), static_cast<float>(at.x), static_cast<float>(at.y));
       return 0;
     }
-    case WM_TOUCH:
-      OnTouch(hWnd, wParam, lParam);
-      return 0;
-    case WM_MOUSEHOVER:
-      ShowTooltip();
-      return 0;
+    case WM_TOUCH: OnTouch(hWnd, wParam, lParam); return 0;
+    case WM_MOUSEHOVER: ShowTooltip(); return 0;
     case WM_MOUSELEAVE:
       HideTooltip();
       OnMouseOut();
       return 0;
-    case RedrawClock::kVBlankMessage:
-      OnDisplayTimer(static_cast<int32_t>(wParam));
-      return 0;
-    default:
-      return DefWindowProcW(hWnd, msg, wParam, lParam);
+    case RedrawClock::kVBlankMessage: OnDisplayTimer(static_cast<int32_t>(wParam)); return 0;
+    default: return DefWindowProcW(hWnd, msg, wParam, lParam);
   }
 }
 

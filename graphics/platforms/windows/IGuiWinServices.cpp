@@ -38,10 +38,9 @@ void IGuiWin::UpdateTooltips()
   icc.dwSize = 8;
   icc.dwICC = ICC_TAB_CLASSES;
   InitCommonControlsEx(&icc);
-  mTooltipWindow = CreateWindowExW(0, L"tooltips_class32", nullptr,
-                                   WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, mWindow, nullptr,
-                                   mModule, nullptr);
+  mTooltipWindow = CreateWindowExW(
+      0, L"tooltips_class32", nullptr, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | TTS_ALWAYSTIP | TTS_NOPREFIX,
+      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, mWindow, nullptr, mModule, nullptr);
   bool ok = mTooltipWindow != nullptr;
   if (ok)
   {

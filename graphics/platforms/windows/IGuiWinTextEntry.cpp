@@ -34,8 +34,7 @@ bool AcceptsCharacter(const IParam* param, wchar_t c)
 
 } // namespace
 
-void IGuiWin::CreatePlatformTextEntry(int paramIdx, const IText& text, const IRECT& bounds, int length,
-                                      const char* str)
+void IGuiWin::CreatePlatformTextEntry(int paramIdx, const IText& text, const IRECT& bounds, int length, const char* str)
 {
   if (mEditWindow || !mWindow)
     return;
@@ -46,7 +45,7 @@ void IGuiWin::CreatePlatformTextEntry(int paramIdx, const IText& text, const IRE
   const int h = static_cast<int>(bounds.B * s - bounds.T * s + 1);
 
   wchar_t initial[kInitialTextUnits] = {};
-  UTF8ToUTF16(initial, str ? str : "", kInitialTextUnits);  // too long: starts empty
+  UTF8ToUTF16(initial, str ? str : "", kInitialTextUnits); // too long: starts empty
 
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | ES_AUTOHSCROLL | ES_MULTILINE;
   if (text.mAlign == kAlignCenter)
@@ -89,7 +88,7 @@ void IGuiWin::CreatePlatformTextEntry(int paramIdx, const IText& text, const IRE
   // The focus comes before the procedure, so the state stays "none" until the box is used.
   SetFocus(mEditWindow);
   mEditDefaultProc = reinterpret_cast<WNDPROC>(
-    SetWindowLongPtrW(mEditWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&IGuiWin::EditSubclassProc)));
+      SetWindowLongPtrW(mEditWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&IGuiWin::EditSubclassProc)));
   SetWindowLongPtrW(mEditWindow, GWLP_USERDATA, kEditMarker);
 }
 
@@ -104,12 +103,8 @@ LRESULT CALLBACK IGuiWin::EditSubclassProc(HWND hWnd, UINT msg, WPARAM wParam, L
 
   switch (msg)
   {
-    case WM_SETFOCUS:
-      self->mTextEntryState = kTextEntryEditing;
-      break;
-    case WM_KILLFOCUS:
-      self->mTextEntryState = kTextEntryCommit;
-      break;
+    case WM_SETFOCUS: self->mTextEntryState = kTextEntryEditing; break;
+    case WM_KILLFOCUS: self->mTextEntryState = kTextEntryCommit; break;
     case WM_GETDLGCODE:
     {
       LRESULT code = CallWindowProcW(previous, hWnd, msg, wParam, lParam);

@@ -8,10 +8,7 @@ namespace {
 constexpr DWORD kFailedPassSleepMs = 16;
 constexpr DWORD kOpenRetryMs = 1000;
 
-DWORD Now(const VBlankDriver& d)
-{
-  return d.tickCount ? d.tickCount() : GetTickCount();
-}
+DWORD Now(const VBlankDriver& d) { return d.tickCount ? d.tickCount() : GetTickCount(); }
 
 void Pause(const VBlankDriver& d, DWORD ms)
 {
@@ -24,15 +21,10 @@ void Pause(const VBlankDriver& d, DWORD ms)
 } // namespace
 
 RedrawClock::RedrawClock(bool useVBlankThread)
-: mUseVBlankThread(useVBlankThread)
-, mShared(std::make_shared<VBlankShared>())
-{
-}
+    : mUseVBlankThread(useVBlankThread), mShared(std::make_shared<VBlankShared>())
+{}
 
-RedrawClock::~RedrawClock()
-{
-  StopVBlankThread();
-}
+RedrawClock::~RedrawClock() { StopVBlankThread(); }
 
 UINT RedrawClock::TimerInterval(int fps)
 {
@@ -123,11 +115,11 @@ void RedrawClock::VBlankLoop(VBlankShared& shared)
   else if ((gdi = LoadLibraryA("gdi32.dll")) != nullptr)
   {
     openAdapter = reinterpret_cast<D3DKMTOpenAdapterFromHdcFunc>(
-      reinterpret_cast<void*>(GetProcAddress(gdi, "D3DKMTOpenAdapterFromHdc")));
+        reinterpret_cast<void*>(GetProcAddress(gdi, "D3DKMTOpenAdapterFromHdc")));
     waitForBlank = reinterpret_cast<D3DKMTWaitForVerticalBlankEventFunc>(
-      reinterpret_cast<void*>(GetProcAddress(gdi, "D3DKMTWaitForVerticalBlankEvent")));
-    closeAdapter = reinterpret_cast<D3DKMTCloseAdapterFunc>(
-      reinterpret_cast<void*>(GetProcAddress(gdi, "D3DKMTCloseAdapter")));
+        reinterpret_cast<void*>(GetProcAddress(gdi, "D3DKMTWaitForVerticalBlankEvent")));
+    closeAdapter =
+        reinterpret_cast<D3DKMTCloseAdapterFunc>(reinterpret_cast<void*>(GetProcAddress(gdi, "D3DKMTCloseAdapter")));
   }
 
   auto stopRequested = [&] { return shared.stopRequested.load(std::memory_order_acquire); };

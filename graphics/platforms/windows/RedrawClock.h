@@ -20,7 +20,7 @@ namespace gui {
 struct VBlankShared
 {
   std::atomic<bool> stopRequested{false};
-  std::atomic<int32_t> counter{0};        // written only by the thread
+  std::atomic<int32_t> counter{0}; // written only by the thread
   std::atomic<HWND> targetWindow{nullptr};
   VBlankDriver driver;
 };

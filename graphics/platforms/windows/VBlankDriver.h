@@ -9,16 +9,16 @@ namespace gui {
 
 struct D3DKMTOpenAdapterFromHdcArgs
 {
-  HDC hDc;              // in
-  UINT hAdapter;        // out
-  LUID adapterLuid;     // out
-  UINT vidPnSourceId;   // out
+  HDC hDc;            // in
+  UINT hAdapter;      // out
+  LUID adapterLuid;   // out
+  UINT vidPnSourceId; // out
 };
 
 struct D3DKMTWaitForVerticalBlankEventArgs
 {
   UINT hAdapter;
-  UINT hDevice;         // 0
+  UINT hDevice; // 0
   UINT vidPnSourceId;
 };
 
@@ -40,8 +40,8 @@ struct VBlankDriver
   D3DKMTOpenAdapterFromHdcFunc openAdapter = nullptr;
   D3DKMTWaitForVerticalBlankEventFunc waitForVerticalBlank = nullptr;
   D3DKMTCloseAdapterFunc closeAdapter = nullptr;
-  DWORD (*tickCount)() = nullptr;  // null: GetTickCount
-  void (*sleep)(DWORD ms) = nullptr;  // null: Sleep
+  DWORD (*tickCount)() = nullptr;    // null: GetTickCount
+  void (*sleep)(DWORD ms) = nullptr; // null: Sleep
 };
 
 /** Replaces the driver of vertical-blank threads started from now on (null: the system's).

@@ -30,7 +30,7 @@ bool WinGLContext::Create(HWND window)
   // present only what they redrew.
   PIXELFORMATDESCRIPTOR chosen = {};
   mSwapCopies = formatSet && DescribePixelFormat(dc, format, sizeof(chosen), &chosen) != 0 &&
-                (chosen.dwFlags & PFD_SWAP_COPY) != 0;
+      (chosen.dwFlags & PFD_SWAP_COPY) != 0;
 
   bool loaded = false;
   if (formatSet)

@@ -12,7 +12,7 @@ namespace gui {
 bool IsTabletTestedMessage(UINT message)
 {
   return (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) || message == WM_MOUSEHOVER ||
-         message == WM_MOUSELEAVE;
+      message == WM_MOUSELEAVE;
 }
 
 bool AltKeyDown()

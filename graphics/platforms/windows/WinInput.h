@@ -62,9 +62,9 @@ public:
   struct Touch
   {
     uint64_t id;
-    float x, y;        // graphics units
+    float x, y; // graphics units
     float radius;
-    bool down, up;     // went down / up in this event (else it moved)
+    bool down, up; // went down / up in this event (else it moved)
   };
 
   /** Sorts touches into the three lists. A moving touch gets deltas against its stored

@@ -21,15 +21,9 @@ void SupportFolderPath(StringBuf& path, bool system)
   KnownFolderPath(path, system ? CSIDL_COMMON_APPDATA : CSIDL_LOCAL_APPDATA);
 }
 
-void DesktopPath(StringBuf& path)
-{
-  KnownFolderPath(path, CSIDL_DESKTOPDIRECTORY);
-}
+void DesktopPath(StringBuf& path) { KnownFolderPath(path, CSIDL_DESKTOPDIRECTORY); }
 
-void HomeFolderPath(StringBuf& path)
-{
-  KnownFolderPath(path, CSIDL_PROFILE);
-}
+void HomeFolderPath(StringBuf& path) { KnownFolderPath(path, CSIDL_PROFILE); }
 
 void AppSupportFolderPath(StringBuf& path, const char* name)
 {
@@ -66,14 +60,8 @@ void ModuleFolderPath(void* module, StringBuf& path)
   path.Set(text, static_cast<int>(lastSlash - text) + 1);
 }
 
-void HostFolderPath(StringBuf& path)
-{
-  ModuleFolderPath(nullptr, path);
-}
+void HostFolderPath(StringBuf& path) { ModuleFolderPath(nullptr, path); }
 
-void PluginFolderPath(StringBuf& path, void* module)
-{
-  ModuleFolderPath(module, path);
-}
+void PluginFolderPath(StringBuf& path, void* module) { ModuleFolderPath(module, path); }
 
 } // namespace plugkit

@@ -12,8 +12,8 @@ namespace plugkit {
 /** What FindResourceNameProc looks for and what it found. */
 struct ResourceSearch
 {
-  const char* wanted = nullptr;  // the file name asked for, any case
-  StringBuf found;               // the matching name, lower-cased, without the quotes
+  const char* wanted = nullptr; // the file name asked for, any case
+  StringBuf found;              // the matching name, lower-cased, without the quotes
   bool matched = false;
 };
 

@@ -10,10 +10,7 @@ std::atomic<DpiForWindowFunc> sDpiForWindow{nullptr};
 std::atomic<DpiForWindowFunc> sTestDpiForWindow{nullptr};
 } // namespace
 
-void SetDpiForWindowForTests(DpiForWindowFunc func)
-{
-  sTestDpiForWindow.store(func);
-}
+void SetDpiForWindowForTests(DpiForWindowFunc func) { sTestDpiForWindow.store(func); }
 
 float GetScaleForHWND(HWND window)
 {

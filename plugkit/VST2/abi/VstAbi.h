@@ -15,23 +15,22 @@ using VstIntPtr = intptr_t;
 
 struct AEffect;
 
-using audioMasterCallback = VstIntPtr (*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt);
+using audioMasterCallback = VstIntPtr (*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt);
 using AEffectDispatcherProc = VstIntPtr (*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                             void* ptr, float opt);
 using AEffectProcessProc = void (*)(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);
-using AEffectProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** outputs,
-                                          VstInt32 sampleFrames);
+using AEffectProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** outputs, VstInt32 sampleFrames);
 using AEffectSetParameterProc = void (*)(AEffect* effect, VstInt32 index, float parameter);
 using AEffectGetParameterProc = float (*)(AEffect* effect, VstInt32 index);
 
-constexpr VstInt32 kEffectMagic = 0x56737450;  // 'VstP'
+constexpr VstInt32 kEffectMagic = 0x56737450; // 'VstP'
 
 struct AEffect
 {
   VstInt32 magic;
   AEffectDispatcherProc dispatcher;
-  AEffectProcessProc process;  // accumulating
+  AEffectProcessProc process; // accumulating
   AEffectSetParameterProc setParameter;
   AEffectGetParameterProc getParameter;
   VstInt32 numPrograms;
@@ -340,7 +339,7 @@ struct MidiKeyName
 
 constexpr int kVstMaxProgNameLen = 24;
 constexpr int kVstMaxParamStrLen = 8;
-constexpr int kVstMaxNameLen = 32;  // parameter names as hosts allocate them
+constexpr int kVstMaxNameLen = 32; // parameter names as hosts allocate them
 constexpr int kVstMaxEffectNameLen = 32;
 constexpr int kVstMaxVendorStrLen = 64;
 constexpr int kVstMaxProductStrLen = 64;
@@ -353,23 +352,24 @@ static_assert(offsetof(AEffect, magic) == 0 && offsetof(AEffect, dispatcher) == 
               "AEffect head");
 static_assert(offsetof(AEffect, setParameter) == 24 && offsetof(AEffect, getParameter) == 32, "AEffect parameters");
 static_assert(offsetof(AEffect, numPrograms) == 40 && offsetof(AEffect, numParams) == 44 &&
-                offsetof(AEffect, numInputs) == 48 && offsetof(AEffect, numOutputs) == 52 &&
-                offsetof(AEffect, flags) == 56,
+                  offsetof(AEffect, numInputs) == 48 && offsetof(AEffect, numOutputs) == 52 &&
+                  offsetof(AEffect, flags) == 56,
               "AEffect counts");
-static_assert(offsetof(AEffect, resvd1) == 64 && offsetof(AEffect, resvd2) == 72 && offsetof(AEffect, initialDelay) == 80,
+static_assert(offsetof(AEffect, resvd1) == 64 && offsetof(AEffect, resvd2) == 72 &&
+                  offsetof(AEffect, initialDelay) == 80,
               "AEffect reserved and delay");
 static_assert(offsetof(AEffect, realQualities) == 84 && offsetof(AEffect, offQualities) == 88 &&
-                offsetof(AEffect, ioRatio) == 92,
+                  offsetof(AEffect, ioRatio) == 92,
               "AEffect qualities");
 static_assert(offsetof(AEffect, object) == 96 && offsetof(AEffect, user) == 104 && offsetof(AEffect, uniqueID) == 112 &&
-                offsetof(AEffect, version) == 116,
+                  offsetof(AEffect, version) == 116,
               "AEffect identity");
 static_assert(offsetof(AEffect, processReplacing) == 120 && offsetof(AEffect, processDoubleReplacing) == 128 &&
-                offsetof(AEffect, future) == 136,
+                  offsetof(AEffect, future) == 136,
               "AEffect replacing callbacks");
 
 static_assert(sizeof(ERect) == 8 && offsetof(ERect, left) == 2 && offsetof(ERect, bottom) == 4 &&
-                offsetof(ERect, right) == 6,
+                  offsetof(ERect, right) == 6,
               "ERect");
 
 static_assert(sizeof(VstEvent) == 32 && offsetof(VstEvent, deltaFrames) == 8 && offsetof(VstEvent, data) == 16,
@@ -377,46 +377,46 @@ static_assert(sizeof(VstEvent) == 32 && offsetof(VstEvent, deltaFrames) == 8 && 
 static_assert(sizeof(VstEvents) == 32 && offsetof(VstEvents, reserved) == 8 && offsetof(VstEvents, events) == 16,
               "VstEvents");
 static_assert(sizeof(VstMidiEvent) == 32 && offsetof(VstMidiEvent, noteLength) == 16 &&
-                offsetof(VstMidiEvent, noteOffset) == 20 && offsetof(VstMidiEvent, midiData) == 24 &&
-                offsetof(VstMidiEvent, detune) == 28 && offsetof(VstMidiEvent, noteOffVelocity) == 29,
+                  offsetof(VstMidiEvent, noteOffset) == 20 && offsetof(VstMidiEvent, midiData) == 24 &&
+                  offsetof(VstMidiEvent, detune) == 28 && offsetof(VstMidiEvent, noteOffVelocity) == 29,
               "VstMidiEvent");
 static_assert(sizeof(VstMidiSysexEvent) == 48 && offsetof(VstMidiSysexEvent, dumpBytes) == 16 &&
-                offsetof(VstMidiSysexEvent, resvd1) == 24 && offsetof(VstMidiSysexEvent, sysexDump) == 32 &&
-                offsetof(VstMidiSysexEvent, resvd2) == 40,
+                  offsetof(VstMidiSysexEvent, resvd1) == 24 && offsetof(VstMidiSysexEvent, sysexDump) == 32 &&
+                  offsetof(VstMidiSysexEvent, resvd2) == 40,
               "VstMidiSysexEvent");
 
 static_assert(sizeof(VstTimeInfo) == 88 && offsetof(VstTimeInfo, ppqPos) == 24 && offsetof(VstTimeInfo, tempo) == 32 &&
-                offsetof(VstTimeInfo, barStartPos) == 40 && offsetof(VstTimeInfo, cycleStartPos) == 48 &&
-                offsetof(VstTimeInfo, cycleEndPos) == 56,
+                  offsetof(VstTimeInfo, barStartPos) == 40 && offsetof(VstTimeInfo, cycleStartPos) == 48 &&
+                  offsetof(VstTimeInfo, cycleEndPos) == 56,
               "VstTimeInfo positions");
 static_assert(offsetof(VstTimeInfo, timeSigNumerator) == 64 && offsetof(VstTimeInfo, timeSigDenominator) == 68 &&
-                offsetof(VstTimeInfo, smpteOffset) == 72 && offsetof(VstTimeInfo, smpteFrameRate) == 76 &&
-                offsetof(VstTimeInfo, samplesToNextClock) == 80 && offsetof(VstTimeInfo, flags) == 84,
+                  offsetof(VstTimeInfo, smpteOffset) == 72 && offsetof(VstTimeInfo, smpteFrameRate) == 76 &&
+                  offsetof(VstTimeInfo, samplesToNextClock) == 80 && offsetof(VstTimeInfo, flags) == 84,
               "VstTimeInfo signature and flags");
 
 static_assert(sizeof(VstPinProperties) == 128 && offsetof(VstPinProperties, flags) == 64 &&
-                offsetof(VstPinProperties, arrangementType) == 68 && offsetof(VstPinProperties, shortLabel) == 72 &&
-                offsetof(VstPinProperties, future) == 80,
+                  offsetof(VstPinProperties, arrangementType) == 68 && offsetof(VstPinProperties, shortLabel) == 72 &&
+                  offsetof(VstPinProperties, future) == 80,
               "VstPinProperties");
 static_assert(sizeof(VstSpeakerProperties) == 112 && offsetof(VstSpeakerProperties, name) == 16 &&
-                offsetof(VstSpeakerProperties, type) == 80 && offsetof(VstSpeakerProperties, future) == 84,
+                  offsetof(VstSpeakerProperties, type) == 80 && offsetof(VstSpeakerProperties, future) == 84,
               "VstSpeakerProperties");
 static_assert(sizeof(VstSpeakerArrangement) == 904 && offsetof(VstSpeakerArrangement, numChannels) == 4 &&
-                offsetof(VstSpeakerArrangement, speakers) == 8,
+                  offsetof(VstSpeakerArrangement, speakers) == 8,
               "VstSpeakerArrangement");
 static_assert(sizeof(VstParameterProperties) == 152 && offsetof(VstParameterProperties, label) == 12 &&
-                offsetof(VstParameterProperties, flags) == 76 && offsetof(VstParameterProperties, minInteger) == 80 &&
-                offsetof(VstParameterProperties, maxInteger) == 84 &&
-                offsetof(VstParameterProperties, stepInteger) == 88 &&
-                offsetof(VstParameterProperties, largeStepInteger) == 92 &&
-                offsetof(VstParameterProperties, shortLabel) == 96 &&
-                offsetof(VstParameterProperties, displayIndex) == 104 &&
-                offsetof(VstParameterProperties, categoryLabel) == 112 &&
-                offsetof(VstParameterProperties, future) == 136,
+                  offsetof(VstParameterProperties, flags) == 76 && offsetof(VstParameterProperties, minInteger) == 80 &&
+                  offsetof(VstParameterProperties, maxInteger) == 84 &&
+                  offsetof(VstParameterProperties, stepInteger) == 88 &&
+                  offsetof(VstParameterProperties, largeStepInteger) == 92 &&
+                  offsetof(VstParameterProperties, shortLabel) == 96 &&
+                  offsetof(VstParameterProperties, displayIndex) == 104 &&
+                  offsetof(VstParameterProperties, categoryLabel) == 112 &&
+                  offsetof(VstParameterProperties, future) == 136,
               "VstParameterProperties");
 static_assert(sizeof(MidiKeyName) == 80 && offsetof(MidiKeyName, thisKeyNumber) == 4 &&
-                offsetof(MidiKeyName, keyName) == 8 && offsetof(MidiKeyName, reserved) == 72 &&
-                offsetof(MidiKeyName, flags) == 76,
+                  offsetof(MidiKeyName, keyName) == 8 && offsetof(MidiKeyName, reserved) == 72 &&
+                  offsetof(MidiKeyName, flags) == 76,
               "MidiKeyName");
 #endif
 

@@ -38,7 +38,8 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID queried, void** obj
   if (!obj)
     return kInvalidArgument;
   if (FUnknownPrivate::iidEqual(queried, FUnknown::iid) || FUnknownPrivate::iidEqual(queried, IPluginFactory::iid) ||
-      FUnknownPrivate::iidEqual(queried, IPluginFactory2::iid) || FUnknownPrivate::iidEqual(queried, IPluginFactory3::iid))
+      FUnknownPrivate::iidEqual(queried, IPluginFactory2::iid) ||
+      FUnknownPrivate::iidEqual(queried, IPluginFactory3::iid))
   {
     addRef();
     *obj = static_cast<IPluginFactory3*>(this);
@@ -111,7 +112,7 @@ bool CPluginFactory::registerClass(const PClassInfoW* info, CreateFunc createFun
   Narrow(info2.sdkVersion, info->sdkVersion);
   if (!registerClass(&info2, createFunc, context))
     return false;
-  classes.back().info16 = *info;  // keep the wide texts exactly as given
+  classes.back().info16 = *info; // keep the wide texts exactly as given
   return true;
 }
 

@@ -6,10 +6,10 @@ namespace Steinberg {
 namespace Vst {
 
 SingleComponentEffect::SingleComponentEffect()
-: audioInputs(kAudio, kInput)
-, audioOutputs(kAudio, kOutput)
-, eventInputs(kEvent, kInput)
-, eventOutputs(kEvent, kOutput)
+    : audioInputs(kAudio, kInput),
+      audioOutputs(kAudio, kOutput),
+      eventInputs(kEvent, kInput),
+      eventOutputs(kEvent, kOutput)
 {
   processSetup.processMode = kRealtime;
   processSetup.symbolicSampleSize = kSample32;
@@ -21,9 +21,8 @@ SingleComponentEffect::~SingleComponentEffect() = default;
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context)
 {
-  return plugkit::vst3::Guarded<tresult>(kInternalError, [&]() -> tresult {
-    return EditControllerEx1::initialize(context);
-  });
+  return plugkit::vst3::Guarded<tresult>(kInternalError,
+                                         [&]() -> tresult { return EditControllerEx1::initialize(context); });
 }
 
 tresult PLUGIN_API SingleComponentEffect::terminate()
@@ -153,7 +152,7 @@ tresult PLUGIN_API SingleComponentEffect::process(ProcessData& /*data*/) { retur
 AudioBus* SingleComponentEffect::addAudioInput(const TChar* name, SpeakerArrangement arr, BusType busType, int32 flags)
 {
   auto* bus = new AudioBus(name, busType, flags, arr);
-  audioInputs.emplace_back(bus, false);  // the list takes the creation reference
+  audioInputs.emplace_back(bus, false); // the list takes the creation reference
   return bus;
 }
 

@@ -18,9 +18,9 @@ public:
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"PlugkitTestHostFrame";
-    RegisterClassW(&wc);  // fails harmlessly when already registered
-    mWindow = CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 600,
-                              nullptr, nullptr, wc.hInstance, nullptr);
+    RegisterClassW(&wc); // fails harmlessly when already registered
+    mWindow = CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 600, nullptr,
+                              nullptr, wc.hInstance, nullptr);
   }
   ~HostWindow()
   {
@@ -84,4 +84,4 @@ inline void Drag(HWND w, int x0, int y0, int x1, int y1, int steps = 3)
 
 } // namespace hosttest
 
-#endif  // _WIN32
+#endif // _WIN32

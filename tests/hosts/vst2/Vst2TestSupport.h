@@ -32,11 +32,10 @@ inline std::string AskText(Vst2Host& host, int32_t opcode, int32_t index, int si
 }
 
 inline const char* const kParamNames[21] = {
-  "TS9 Enabled",      "TS9 Drive",       "TS9 Tone",         "TS9 Level",          "Amp Distortion",
-  "Amp Reverb",       "Amp Bass",        "Amp Middle",       "Amp Treble",         "Amp High Treble",
-  "Amp Volume",       "Mixer gain",      "Delay Sync. Tempo", "Delay sync Left",   "Delay sync Right",
-  "Dealy time Left",  "Dealy time Right", "Delay feedback",  "Delay amount",       "Room size",
-  "Reverb amount"};
+    "TS9 Enabled",       "TS9 Drive",       "TS9 Tone",         "TS9 Level",       "Amp Distortion",   "Amp Reverb",
+    "Amp Bass",          "Amp Middle",      "Amp Treble",       "Amp High Treble", "Amp Volume",       "Mixer gain",
+    "Delay Sync. Tempo", "Delay sync Left", "Delay sync Right", "Dealy time Left", "Dealy time Right", "Delay feedback",
+    "Delay amount",      "Room size",       "Reverb amount"};
 
 constexpr int kMixerGain = 11;
 constexpr int kDelayTimeLeft = 15;

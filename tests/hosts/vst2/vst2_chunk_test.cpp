@@ -143,7 +143,7 @@ TEST_F(Vst2Chunk, BrokenChunksAreRefusedAndChangeNothing)
 
   // Broken JSON inside a well-formed frame: one byte of the text changed.
   Bytes broken = program;
-  const size_t brace = 12;  // the text's first character, after the header and its length
+  const size_t brace = 12; // the text's first character, after the header and its length
   ASSERT_EQ(broken[brace], '{');
   broken[brace] = '[';
   EXPECT_EQ(SetChunk(host, true, broken), 0);

@@ -30,7 +30,7 @@ TEST_F(Vst2Entry, RecordCarriesTheProductsIdentity)
   EXPECT_EQ(e->numOutputs, 2);
   EXPECT_EQ(e->flags, 0x1039);
   EXPECT_EQ(e->version, 10002);
-  EXPECT_EQ(e->uniqueID, 0x5A56436A);  // 'ZVCj'
+  EXPECT_EQ(e->uniqueID, 0x5A56436A); // 'ZVCj'
   EXPECT_EQ(e->ioRatio, 1.f);
   EXPECT_EQ(e->initialDelay, 0);
   EXPECT_NE(e->object, nullptr);
@@ -80,13 +80,18 @@ TEST_F(Vst2Entry, DispatcherAnswers)
     intptr_t expected;
   };
   const Answer answers[] = {
-    {vst2::effIdentify, 0, 0x4E764566},    {vst2::effGetVstVersion, 0, 2400},
-    {vst2::effGetVendorVersion, 0, 10002}, {vst2::effGetPlugCategory, 0, 1},
-    {vst2::effGetProgram, 0, 0},           {vst2::effCanBeAutomated, 0, 1},
-    {vst2::effCanBeAutomated, 21, 0},      {vst2::effCanBeAutomated, -1, 0},
-    {vst2::effGetTailSize, 0, host.Dispatch(vst2::effGetTailSize)},
-    {vst2::effGetMidiKeyName, 0, 0},       {vst2::effEditIdle, 0, 0},
-    {vst2::effGetVu, 0, 0},
+      {vst2::effIdentify, 0, 0x4E764566},
+      {vst2::effGetVstVersion, 0, 2400},
+      {vst2::effGetVendorVersion, 0, 10002},
+      {vst2::effGetPlugCategory, 0, 1},
+      {vst2::effGetProgram, 0, 0},
+      {vst2::effCanBeAutomated, 0, 1},
+      {vst2::effCanBeAutomated, 21, 0},
+      {vst2::effCanBeAutomated, -1, 0},
+      {vst2::effGetTailSize, 0, host.Dispatch(vst2::effGetTailSize)},
+      {vst2::effGetMidiKeyName, 0, 0},
+      {vst2::effEditIdle, 0, 0},
+      {vst2::effGetVu, 0, 0},
   };
   for (const Answer& a : answers)
     EXPECT_EQ(host.Dispatch(a.opcode, a.index), a.expected) << "opcode " << a.opcode << " index " << a.index;
@@ -121,11 +126,16 @@ TEST_F(Vst2Entry, CanDoAndVendorSpecific)
     intptr_t expected;
   };
   const CanDo canDos[] = {
-    {"receiveVstTimeInfo", 1},         {"wantsChannelCountNotifications", 1},
-    {"hasCockosExtensions", 0xbeef0000}, {"hasCockosViewAsConfig", 0xbeef0000},
-    {"receiveVstEvents", 0},           {"receiveVstMidiEvent", 0},
-    {"sendVstEvents", 0},              {"sendVstMidiEvent", 0},
-    {"MPE", 0},                        {"somethingElse", 0},
+      {"receiveVstTimeInfo", 1},
+      {"wantsChannelCountNotifications", 1},
+      {"hasCockosExtensions", 0xbeef0000},
+      {"hasCockosViewAsConfig", 0xbeef0000},
+      {"receiveVstEvents", 0},
+      {"receiveVstMidiEvent", 0},
+      {"sendVstEvents", 0},
+      {"sendVstMidiEvent", 0},
+      {"MPE", 0},
+      {"somethingElse", 0},
   };
   for (const CanDo& c : canDos)
     EXPECT_EQ(host.Dispatch(vst2::effCanDo, 0, 0, const_cast<char*>(c.text)), c.expected) << c.text;

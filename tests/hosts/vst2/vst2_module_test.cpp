@@ -15,8 +15,8 @@ namespace vst2host {
 namespace {
 
 using hosttest::ClientSize;
-using hosttest::DrainMessages;
 using hosttest::Drag;
+using hosttest::DrainMessages;
 
 struct Vst2Module : ::testing::Test
 {
@@ -90,8 +90,8 @@ TEST_F(Vst2Module, EditorOnARealWindow)
     if (order.empty() || order.back() != c.opcode)
       order.push_back(c.opcode);
   }
-  EXPECT_EQ(order, (std::vector<int32_t>{vst2::audioMasterBeginEdit, vst2::audioMasterAutomate,
-                                         vst2::audioMasterEndEdit}));
+  EXPECT_EQ(order,
+            (std::vector<int32_t>{vst2::audioMasterBeginEdit, vst2::audioMasterAutomate, vst2::audioMasterEndEdit}));
   EXPECT_EQ(host.Count(vst2::audioMasterBeginEdit), 1);
   EXPECT_EQ(host.Count(vst2::audioMasterEndEdit), 1);
 
@@ -129,4 +129,4 @@ TEST_F(Vst2Module, EditorOnARealWindow)
 } // namespace
 } // namespace vst2host
 
-#endif  // _WIN32
+#endif // _WIN32

@@ -57,10 +57,10 @@ TEST_F(Vst2Params, TextToParameterSnapsToTheStep)
     const char* display;
   };
   const Case cases[] = {
-    {kDelayTimeLeft, "250.4", "250"},  // an int parameter snaps to whole milliseconds
-    {kDelayTimeLeft, "99999", "2000"},  // and is clamped to its range
-    {0, "off", "off"},                  // a bool by its display text
-    {kMixerGain, "12.5", "12.5"},       // a continuous parameter keeps the value
+      {kDelayTimeLeft, "250.4", "250"},  // an int parameter snaps to whole milliseconds
+      {kDelayTimeLeft, "99999", "2000"}, // and is clamped to its range
+      {0, "off", "off"},                 // a bool by its display text
+      {kMixerGain, "12.5", "12.5"},      // a continuous parameter keeps the value
   };
   for (const Case& c : cases)
   {
@@ -123,7 +123,7 @@ TEST_F(Vst2Params, HostTimeBecomesTheTransport)
   host.time.timeSigNumerator = 7;
   host.time.timeSigDenominator = 8;
   host.time.flags = vst2::kVstTempoValid | vst2::kVstPpqPosValid | vst2::kVstBarsValid | vst2::kVstTransportPlaying |
-                    vst2::kVstTransportCycleActive;
+      vst2::kVstTransportCycleActive;
   RunBlock(host);
   EXPECT_EQ(t.mTempo, 120.0) << "tempo 0 flagged valid";
   EXPECT_EQ(t.mSamplePos, 4800.0);

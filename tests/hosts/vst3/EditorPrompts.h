@@ -28,10 +28,9 @@ using plugkit::gui::test::DialogDriver;
 using plugkit::gui::test::PressButton;
 using plugkit::gui::test::WaitForDialog;
 
-
 // Points of the 800 x 400 layout (the editor opens at scale 1).
 constexpr int kMixerGainCaptionX = 695, kMixerGainCaptionY = 65;
-constexpr int kLeftCaptionX = 653, kLeftCaptionY = 167;  // "Delay sync Left" or "Dealy time Left"
+constexpr int kLeftCaptionX = 653, kLeftCaptionY = 167; // "Delay sync Left" or "Dealy time Left"
 constexpr int kFeedbackCaptionX = 755, kFeedbackCaptionY = 167;
 constexpr int kLoadX = 640, kLoadY = 368;
 constexpr int kSaveX = 732, kSaveY = 368;
@@ -159,16 +158,16 @@ inline std::string NarrowText(HWND window)
 
 struct FileDialogAnswer
 {
-  const char* name = nullptr;  // typed into the name box; null keeps the proposed name
+  const char* name = nullptr; // typed into the name box; null keeps the proposed name
   bool cancel = false;
-  int overwrite = 0;           // the button for the overwrite question (IDYES, IDNO); 0: none
+  int overwrite = 0; // the button for the overwrite question (IDYES, IDNO); 0: none
 };
 
 struct FileDialogSeen
 {
   bool shown = false;
   HWND owner = nullptr;
-  std::string proposed;  // the name the dialog offered
+  std::string proposed; // the name the dialog offered
   bool askedToOverwrite = false;
 };
 
@@ -227,7 +226,7 @@ protected:
   }
   void TearDown() override
   {
-    EditorFixture::TearDown();  // the view goes before the instance
+    EditorFixture::TearDown(); // the view goes before the instance
     plug.reset();
   }
 
@@ -281,4 +280,4 @@ protected:
 
 } // namespace vst3host
 
-#endif  // _WIN32
+#endif // _WIN32

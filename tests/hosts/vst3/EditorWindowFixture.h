@@ -24,8 +24,8 @@ struct EditorFixture : ::testing::Test
   void SetUp() override
   {
     // A bundle that does not load is a broken deliverable: the test fails, never skips.
-    ASSERT_TRUE(PluginModule::Product().Loaded()) << "product bundle does not load: "
-                                                  << PluginModule::Product().Error();
+    ASSERT_TRUE(PluginModule::Product().Loaded())
+        << "product bundle does not load: " << PluginModule::Product().Error();
     ASSERT_NE(host.Get(), nullptr);
   }
 
@@ -63,4 +63,4 @@ struct EditorFixture : ::testing::Test
 
 } // namespace vst3host
 
-#endif  // _WIN32
+#endif // _WIN32

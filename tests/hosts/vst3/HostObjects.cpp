@@ -84,7 +84,10 @@ void ParameterChanges::Clear()
 
 // --- Events
 
-tresult PLUGIN_API EventList::queryInterface(const TUID queried, void** obj) { return Answer(this, queried, obj, IEventList::iid); }
+tresult PLUGIN_API EventList::queryInterface(const TUID queried, void** obj)
+{
+  return Answer(this, queried, obj, IEventList::iid);
+}
 
 tresult PLUGIN_API EventList::getEvent(int32 index, Event& e)
 {
@@ -129,7 +132,10 @@ tresult PLUGIN_API ContextMenu::addItem(const Item& item, IContextMenuTarget* ta
   return kResultOk;
 }
 
-tresult PLUGIN_API ContextMenu::removeItem(const Item& /*item*/, IContextMenuTarget* /*target*/) { return kNotImplemented; }
+tresult PLUGIN_API ContextMenu::removeItem(const Item& /*item*/, IContextMenuTarget* /*target*/)
+{
+  return kNotImplemented;
+}
 
 tresult PLUGIN_API ContextMenu::popup(UCoord x, UCoord y)
 {
@@ -223,7 +229,10 @@ int ComponentHandler::Count(const std::string& what) const
 
 // --- Plug frame
 
-tresult PLUGIN_API PlugFrame::queryInterface(const TUID queried, void** obj) { return Answer(this, queried, obj, IPlugFrame::iid); }
+tresult PLUGIN_API PlugFrame::queryInterface(const TUID queried, void** obj)
+{
+  return Answer(this, queried, obj, IPlugFrame::iid);
+}
 
 tresult PLUGIN_API PlugFrame::resizeView(IPlugView* view, ViewRect* newSize)
 {
@@ -259,7 +268,10 @@ tresult PLUGIN_API NamedHostApplication::createInstance(TUID /*cid*/, TUID /*iid
 
 // --- Streams
 
-tresult PLUGIN_API TestStream::queryInterface(const TUID queried, void** obj) { return Answer(this, queried, obj, IBStream::iid); }
+tresult PLUGIN_API TestStream::queryInterface(const TUID queried, void** obj)
+{
+  return Answer(this, queried, obj, IBStream::iid);
+}
 
 tresult PLUGIN_API TestStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
 {
@@ -269,7 +281,8 @@ tresult PLUGIN_API TestStream::read(void* buffer, int32 numBytes, int32* numByte
   if (!buffer || numBytes < 0)
     return kInvalidArgument;
   const int64 available = static_cast<int64>(mBytes.size()) - mPos;
-  int64 n = std::min<int64>({static_cast<int64>(numBytes), static_cast<int64>(mMaxRead), std::max<int64>(available, 0)});
+  int64 n =
+      std::min<int64>({static_cast<int64>(numBytes), static_cast<int64>(mMaxRead), std::max<int64>(available, 0)});
   bool fail = false;
   if (mFailAt >= 0 && mPos + n > mFailAt)
   {

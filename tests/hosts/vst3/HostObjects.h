@@ -35,9 +35,9 @@ private:
   std::atomic<int> mCount{1};
 };
 
-#define VST3HOST_REFCOUNT                                                                                            \
-  uint32 PLUGIN_API addRef() override { return mRefs.Add(); }                                                       \
-  uint32 PLUGIN_API release() override { return mRefs.Sub(); }                                                      \
+#define VST3HOST_REFCOUNT                                                                                              \
+  uint32 PLUGIN_API addRef() override { return mRefs.Add(); }                                                          \
+  uint32 PLUGIN_API release() override { return mRefs.Sub(); }                                                         \
   RefCount mRefs;
 
 class ParamValueQueue : public IParamValueQueue
@@ -119,7 +119,7 @@ class ComponentHandler : public IComponentHandler, public IComponentHandler2, pu
 public:
   struct Call
   {
-    std::string what;  // "begin", "perform", "end", "restart", "startGroup", "finishGroup", "menu", "dirty"
+    std::string what; // "begin", "perform", "end", "restart", "startGroup", "finishGroup", "menu", "dirty"
     ParamID id = 0;
     ParamValue value = 0.0;
     int32 flags = 0;
@@ -190,8 +190,8 @@ public:
   std::vector<uint8> mBytes;
   int64 mPos = 0;
   int32 mMaxRead = 1 << 30;
-  int64 mFailAt = -1;       // reads at or past this position fail (-1: never)
-  bool mFailReturnsBytes = false;  // a failing read still hands over what it could (as some hosts do)
+  int64 mFailAt = -1;             // reads at or past this position fail (-1: never)
+  bool mFailReturnsBytes = false; // a failing read still hands over what it could (as some hosts do)
   int mReads = 0;
 };
 

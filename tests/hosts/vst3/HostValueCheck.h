@@ -23,8 +23,17 @@ inline void ExpectHostValuesClamped(Steinberg::Vst::IEditController* ec,
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double hostile[] = {-0.5, -1.0, 2.0, 1e300, -1e300, nan, inf, -inf};
-  const std::u16string texts[] = {u"", u"abc", u"nan", u"inf", u"-inf", u"1e999", u"-1e999", u"99999999999999",
-                                  u"-5", u"on", std::u16string(127, u'9')};
+  const std::u16string texts[] = {u"",
+                                  u"abc",
+                                  u"nan",
+                                  u"inf",
+                                  u"-inf",
+                                  u"1e999",
+                                  u"-1e999",
+                                  u"99999999999999",
+                                  u"-5",
+                                  u"on",
+                                  std::u16string(127, u'9')};
 
   auto asText = [&](ParamID id, double value) {
     String128 text = {};

@@ -67,7 +67,7 @@ TEST(VST3Buses, ArrangementsAcceptedAndRefused)
   };
   const SpeakerArrangement mono = SpeakerArr::kMono, stereo = SpeakerArr::kStereo, five1 = SpeakerArr::k51;
   const Case cases[] = {
-      {mono, mono, true}, {mono, stereo, true}, {stereo, stereo, true}, {stereo, mono, false},
+      {mono, mono, true},     {mono, stereo, true},   {stereo, stereo, true}, {stereo, mono, false},
       {five1, stereo, false}, {stereo, five1, false}, {0, stereo, false},
   };
   for (const Case& k : cases)
@@ -116,7 +116,7 @@ TEST(VST3Buses, SampleSizesAndSetup)
   EXPECT_EQ(plug.Setup(std::numeric_limits<double>::infinity(), 512), kResultFalse);
   EXPECT_EQ(plug.Setup(48000.0, 0), kResultFalse);
   EXPECT_EQ(plug.Setup(48000.0, -5), kResultFalse);
-  EXPECT_EQ(plug.mProcessor->getLatencySamples(), 10u);  // the refused set-ups changed nothing
+  EXPECT_EQ(plug.mProcessor->getLatencySamples(), 10u); // the refused set-ups changed nothing
 }
 
 TEST(VST3Buses, LatencyRestartsTheComponent)
@@ -228,8 +228,8 @@ TEST(VST3Params, TextsAndMidiMapping)
   ASSERT_EQ(ec->getParamValueByString(2, lead, v), kResultTrue);
   EXPECT_DOUBLE_EQ(v, 1.0);
   EXPECT_NEAR(ec->normalizedParamToPlain(3, 0.5), 1010.0, 1e-9);
-  EXPECT_DOUBLE_EQ(ec->normalizedParamToPlain(3, 0.5001), 1010.0);  // stepped: whole milliseconds
-  EXPECT_NEAR(ec->normalizedParamToPlain(0, 0.5004), 0.0096, 1e-12);  // a double is not stepped
+  EXPECT_DOUBLE_EQ(ec->normalizedParamToPlain(3, 0.5001), 1010.0);   // stepped: whole milliseconds
+  EXPECT_NEAR(ec->normalizedParamToPlain(0, 0.5004), 0.0096, 1e-12); // a double is not stepped
   EXPECT_NEAR(ec->plainParamToNormalized(3, 250.0), 230.0 / 1980.0, 1e-12);
 
   IMidiMapping* mapping = nullptr;
@@ -258,7 +258,7 @@ TEST(VST3Params, HostileValuesAreClampedAndNothingThrows)
 
 TEST(VST3Params, TerminateThenInitialiseRebuildsTheSame)
 {
-  NamedHostApplication again("again");  // outlives the plug-in, which holds it
+  NamedHostApplication again("again"); // outlives the plug-in, which holds it
   HostedPlugin plug;
   IEditController* ec = plug.mController;
   ASSERT_EQ(plug.mComponent->terminate(), kResultOk);

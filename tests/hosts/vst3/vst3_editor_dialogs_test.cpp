@@ -154,4 +154,4 @@ TEST_F(EditorPrompts, TheAboutBoxShowsNameAndVersionOverTheHostWindow)
   EXPECT_EQ(text, "KGravelstomp 1.0.2");
 }
 
-#endif  // _WIN32
+#endif // _WIN32

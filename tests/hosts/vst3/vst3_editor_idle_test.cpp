@@ -69,8 +69,8 @@ TEST_F(EditorFixture, IdleEditorKeepsDrawingAndReportsItsProcessorTime)
   const double processPercent = 100.0 * (ProcessSeconds() - process0) / wall;
   const double threadPercent = 100.0 * (ThreadSeconds() - thread0) / wall;
 
-  std::printf("idle editor over %.1f s: the process's Windows threads %.1f %% of a core, editor thread %.1f %%\n",
-              wall, processPercent, threadPercent);
+  std::printf("idle editor over %.1f s: the process's Windows threads %.1f %% of a core, editor thread %.1f %%\n", wall,
+              processPercent, threadPercent);
   RecordProperty("idle_seconds", std::to_string(wall));
   RecordProperty("windows_threads_percent_of_a_core", std::to_string(processPercent));
   RecordProperty("editor_thread_percent_of_a_core", std::to_string(threadPercent));
@@ -80,4 +80,4 @@ TEST_F(EditorFixture, IdleEditorKeepsDrawingAndReportsItsProcessorTime)
   EXPECT_TRUE(PumpUntil([&] { return !GetUpdateRect(editor, nullptr, FALSE); }));
 }
 
-#endif  // _WIN32
+#endif // _WIN32

@@ -27,7 +27,7 @@ constexpr IMouseMod kRight(false, true, false, false, false);
 
 HostApplication& Host()
 {
-  static HostApplication host;  // made on first use: the SDK's interface ids are static objects
+  static HostApplication host; // made on first use: the SDK's interface ids are static objects
   return host;
 }
 
@@ -63,7 +63,7 @@ struct InProcessEditor : ::testing::Test
 
   void TearDown() override { Close(); }
 
-  std::unique_ptr<ComponentHandler> handler;  // outlives the instance that holds it
+  std::unique_ptr<ComponentHandler> handler; // outlives the instance that holds it
   int parent = 0;
   PlugFrame frame;
   korvel::KorvelGravelstomp* product = nullptr;
@@ -142,4 +142,4 @@ TEST_F(InProcessEditor, RightClickOpensTheHostMenuOnlyWithHandler3)
   }
 }
 
-#endif  // !_WIN32
+#endif // !_WIN32

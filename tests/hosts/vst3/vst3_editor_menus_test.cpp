@@ -10,7 +10,7 @@ using namespace vst3host;
 
 TEST_F(EditorPrompts, TheCaptionValueMenuShowsTheCurrentNoteAndTheChoiceReachesThePlugIn)
 {
-  ASSERT_EQ(StateValue(*plug, "Delay sync Left"), 8.0);  // "1/8"
+  ASSERT_EQ(StateValue(*plug, "Delay sync Left"), 8.0); // "1/8"
   HMENU shown = nullptr;
   int items = -1;
   bool eighthChecked = false, otherChecked = false;
@@ -100,4 +100,4 @@ TEST_F(EditorPrompts, TheLoadMenuRestoresTheChosenFactoryPreset)
   EXPECT_NEAR(plug->mController->getParamNormalized(kMixerGain), (-30.756962 + 100.0) / 200.0, 1e-9);
 }
 
-#endif  // _WIN32
+#endif // _WIN32

@@ -16,7 +16,7 @@ TEST_F(EditorPrompts, ATypedValueReachesThePlugInOnEnterAndEscapeKeepsTheOldOne)
   EXPECT_EQ(GetParent(edit), editor);
   LOGFONTW lf = {};
   ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), sizeof(lf), &lf));
-  EXPECT_STREQ(lf.lfFaceName, L"Titillium Web");  // embedded in the bundle, not installed
+  EXPECT_STREQ(lf.lfFaceName, L"Titillium Web"); // embedded in the bundle, not installed
   EXPECT_EQ(lf.lfHeight, 18);
   SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(edit); }));
@@ -30,10 +30,10 @@ TEST_F(EditorPrompts, ATypedValueReachesThePlugInOnEnterAndEscapeKeepsTheOldOne)
     double expected;
   };
   const Case cases[] = {
-    {kMixerGainCaptionX, kMixerGainCaptionY, "Mixer gain", "-12.5", VK_RETURN, -12.5},
-    {kMixerGainCaptionX, kMixerGainCaptionY, "Mixer gain", "80", VK_ESCAPE, -12.5},
-    {kFeedbackCaptionX, kFeedbackCaptionY, "Delay feedback", "x75", VK_RETURN, 75.0},
-    {kFeedbackCaptionX, kFeedbackCaptionY, "Delay feedback", "10", VK_ESCAPE, 75.0},
+      {kMixerGainCaptionX, kMixerGainCaptionY, "Mixer gain", "-12.5", VK_RETURN, -12.5},
+      {kMixerGainCaptionX, kMixerGainCaptionY, "Mixer gain", "80", VK_ESCAPE, -12.5},
+      {kFeedbackCaptionX, kFeedbackCaptionY, "Delay feedback", "x75", VK_RETURN, 75.0},
+      {kFeedbackCaptionX, kFeedbackCaptionY, "Delay feedback", "10", VK_ESCAPE, 75.0},
   };
   for (const Case& c : cases)
   {
@@ -129,4 +129,4 @@ TEST_F(EditorPrompts, TheEditorClosedWithTheBoxOpenCommitsNothingAndTypesAgainWh
   EXPECT_EQ(StateValue(*plug, "Mixer gain"), 77.0);
 }
 
-#endif  // _WIN32
+#endif // _WIN32

@@ -98,7 +98,7 @@ TEST_F(EditorFixture, CornerDragAsksThePlugFrameAndOutlivesRemoval)
   const SIZE again = ClientSize(editor);
   EXPECT_EQ(again.cx, 1200);
   EXPECT_EQ(again.cy, 600);
-  Close();  // before the instance goes
+  Close(); // before the instance goes
 }
 
 TEST_F(EditorFixture, DragOnMixerGainEditsParameter11)
@@ -183,4 +183,4 @@ TEST_F(EditorFixture, RightClickOpensTheHostMenuOnlyWithHandler3)
   }
 }
 
-#endif  // _WIN32
+#endif // _WIN32

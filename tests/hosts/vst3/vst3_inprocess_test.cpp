@@ -49,9 +49,8 @@ class IdleDuringTeardown : public TestPlug
 {
 public:
   explicit IdleDuringTeardown(bool& idleWhileDestroyed)
-  : TestPlug(plugkit::InstanceInfo()), mIdleWhileDestroyed(idleWhileDestroyed)
-  {
-  }
+      : TestPlug(plugkit::InstanceInfo()), mIdleWhileDestroyed(idleWhileDestroyed)
+  {}
   ~IdleDuringTeardown() override
   {
     mDestroying = true;
@@ -97,12 +96,12 @@ TEST(VST3Parts, OrderedMidiQueue)
   q.Add(IMidiMsg(3, 0x90, 2, 0));
   q.Add(IMidiMsg(3, 0x90, 3, 0));
   ASSERT_EQ(q.NUnsent(), 3);
-  EXPECT_EQ(q.Peek(0).mData1, 2);  // equal offsets keep their arrival order
+  EXPECT_EQ(q.Peek(0).mData1, 2); // equal offsets keep their arrival order
   EXPECT_EQ(q.Peek(1).mData1, 3);
   EXPECT_EQ(q.Peek(2).mData1, 1);
 
   q.Consume(1);
-  q.EndBlock(2);  // unsent messages move earlier by the block
+  q.EndBlock(2); // unsent messages move earlier by the block
   ASSERT_EQ(q.NUnsent(), 2);
   EXPECT_EQ(q.Peek(0).mOffset, 1);
   EXPECT_EQ(q.Peek(1).mOffset, 3);
@@ -135,11 +134,11 @@ TEST(VST3Parts, KeyCodes)
     int code;
     int vk;
   };
-  const Case cases[] = {{KEY_BACK, 8},     {KEY_RETURN, 13}, {KEY_SPACE, 32},   {KEY_NEXT, 34},   {KEY_PAGEDOWN, 34},
-                        {KEY_PAGEUP, 33},  {KEY_END, 35},    {KEY_DOWN, 40},    {KEY_ENTER, 13},  {KEY_HELP, 47},
-                        {KEY_NUMPAD0, 96}, {KEY_DIVIDE, 111}, {KEY_F1, 112},    {KEY_F12, 123},   {KEY_NUMLOCK, 144},
-                        {KEY_SCROLL, 145}, {KEY_SHIFT, 16},  {KEY_ALT, 18},     {58, 0},          {127, 0},
-                        {-1, 0},           {128, 48},        {128 + 17, 65}};
+  const Case cases[] = {{KEY_BACK, 8},     {KEY_RETURN, 13},  {KEY_SPACE, 32}, {KEY_NEXT, 34},  {KEY_PAGEDOWN, 34},
+                        {KEY_PAGEUP, 33},  {KEY_END, 35},     {KEY_DOWN, 40},  {KEY_ENTER, 13}, {KEY_HELP, 47},
+                        {KEY_NUMPAD0, 96}, {KEY_DIVIDE, 111}, {KEY_F1, 112},   {KEY_F12, 123},  {KEY_NUMLOCK, 144},
+                        {KEY_SCROLL, 145}, {KEY_SHIFT, 16},   {KEY_ALT, 18},   {58, 0},         {127, 0},
+                        {-1, 0},           {128, 48},         {128 + 17, 65}};
   for (const Case& c : cases)
     EXPECT_EQ(plugkit::TranslateVST3KeyCode(c.code, 0), c.vk) << c.code;
 
@@ -151,12 +150,12 @@ TEST(VST3Parts, KeyCodes)
   EXPECT_STREQ(space.utf8, " ");
   plugkit::IKeyPress a = plugkit::MakeVST3KeyPress('a', 0, 0x5);
   EXPECT_STREQ(a.utf8, "a");
-  EXPECT_EQ(a.VK & 0xFF, 'A');  // the layout's key for "a"
+  EXPECT_EQ(a.VK & 0xFF, 'A'); // the layout's key for "a"
   EXPECT_TRUE(a.S);
   EXPECT_TRUE(a.C);
   EXPECT_FALSE(a.A);
   plugkit::IKeyPress euro = plugkit::MakeVST3KeyPress(0x20AC, 0, kAlternateKey);
-  EXPECT_STREQ(euro.utf8, "");  // only single-byte characters become text
+  EXPECT_STREQ(euro.utf8, ""); // only single-byte characters become text
   EXPECT_TRUE(euro.A);
 }
 
@@ -218,7 +217,7 @@ TEST(VST3Edits, ControllerValueReachesTheEditorNotTheDsp)
   EXPECT_DOUBLE_EQ(p.mUIValues[0].value, 0.7);
   EXPECT_TRUE(p.mUIValues[0].normalized);
   EXPECT_EQ(p.GetParam(3)->Value(), 20.0 + std::round(0.7 * 1980.0));
-  EXPECT_EQ(p.mLastChangeIdx, -1);  // the DSP hears of it from the processing call
+  EXPECT_EQ(p.mLastChangeIdx, -1); // the DSP hears of it from the processing call
   // The bypass only changes its controller value.
   ASSERT_EQ(p.setParamNormalized(0x10000, 1.0), Steinberg::kResultOk);
   EXPECT_FALSE(p.GetBypassed());
@@ -235,10 +234,10 @@ TEST(VST3Edits, MidiControllerParametersBecomeMessages)
   Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 64, 48000.0};
   ASSERT_EQ(p.setupProcessing(setup), Steinberg::kResultTrue);
   ParameterChanges changes;
-  changes.Add(65545, {{3, 1.0}});            // controller 7 on channel 0
-  changes.Add(65538 + 129, {{4, 0.5}});      // pitch bend centre
-  changes.Add(65538 + 130 + 129, {{5, 0.0}});  // pitch bend, channel 1, bottom
-  changes.Add(65538 + 128, {{6, 0.5}});      // channel pressure
+  changes.Add(65545, {{3, 1.0}});             // controller 7 on channel 0
+  changes.Add(65538 + 129, {{4, 0.5}});       // pitch bend centre
+  changes.Add(65538 + 130 + 129, {{5, 0.0}}); // pitch bend, channel 1, bottom
+  changes.Add(65538 + 128, {{6, 0.5}});       // channel pressure
   Steinberg::Vst::ProcessData data;
   data.numSamples = 0;
   data.inputParameterChanges = &changes;
@@ -315,13 +314,13 @@ TEST(VST3Context, TransportFromTheProcessContext)
   p.process(data);
   EXPECT_TRUE(p.GetTransportInfo().mIsPlaying);
   EXPECT_FALSE(p.GetTransportInfo().mIsLooping);
-  EXPECT_EQ(p.GetTransportInfo().mSamplePos, -1.0);  // no 0x200 flag
+  EXPECT_EQ(p.GetTransportInfo().mSamplePos, -1.0); // no 0x200 flag
   EXPECT_EQ(p.GetTransportInfo().mTempo, 133.7);
   EXPECT_EQ(p.GetTransportInfo().mNumerator, 7);
 
   ctx.state |= Steinberg::Vst::ProcessContext::kProjectTimeMusicValid | Steinberg::Vst::ProcessContext::kCycleActive;
   p.process(data);
-  data.processContext = nullptr;  // the last one stays in force
+  data.processContext = nullptr; // the last one stays in force
   p.process(data);
   EXPECT_EQ(p.GetTransportInfo().mSamplePos, 4800.0);
   EXPECT_TRUE(p.GetTransportInfo().mIsLooping);
@@ -389,7 +388,7 @@ TEST(VST3View, SizesKeysScaleAndResizeRequests)
   EXPECT_EQ(frame.mResizes[0].getWidth(), 1200);
   EXPECT_EQ(frame.mResizes[0].getHeight(), 600);
   EXPECT_EQ(p.GetEditorWidth(), 1200);
-  EXPECT_TRUE(p.ResizeEditor(1200, 600));  // unchanged: the host is not asked again
+  EXPECT_TRUE(p.ResizeEditor(1200, 600)); // unchanged: the host is not asked again
   EXPECT_EQ(frame.mResizes.size(), 1u);
 
   EXPECT_EQ(view->removed(), Steinberg::kResultOk);
@@ -456,7 +455,7 @@ TEST(VST3View, HostParameterMenu)
       // The host carries out a choice of ours by handing the tag back.
       handler.mMenu.mItems[0].second->executeMenuItem(handler.mMenu.mItems[0].first.tag);
       EXPECT_EQ(target.chosen, std::vector<int>{0});
-      EXPECT_GE(target.refs, 1);  // the host's references never end the control's life
+      EXPECT_GE(target.refs, 1); // the host's references never end the control's life
     }
     else
     {

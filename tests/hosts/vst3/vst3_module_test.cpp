@@ -67,7 +67,7 @@ TEST(VST3Module, HandleAfterInitDll)
   IPluginFactory* factory = m.GetFactory();
   const int64 handle = RecordedHandle(factory);
   EXPECT_NE(handle, 0);
-  EXPECT_NE(handle, reinterpret_cast<intptr_t>(GetModuleHandleA(nullptr)));  // the bundle's, not the program's
+  EXPECT_NE(handle, reinterpret_cast<intptr_t>(GetModuleHandleA(nullptr))); // the bundle's, not the program's
   factory->release();
 }
 

@@ -17,8 +17,8 @@ template <typename Sample>
 struct Buffers
 {
   Buffers(int nIn, int nOut, int frames)
-  : in(static_cast<size_t>(nIn), std::vector<Sample>(static_cast<size_t>(frames)))
-  , out(static_cast<size_t>(nOut), std::vector<Sample>(static_cast<size_t>(frames), Sample(99)))
+      : in(static_cast<size_t>(nIn), std::vector<Sample>(static_cast<size_t>(frames))),
+        out(static_cast<size_t>(nOut), std::vector<Sample>(static_cast<size_t>(frames), Sample(99)))
   {
     for (auto& c : in)
       inPtrs.push_back(c.data());
@@ -152,10 +152,10 @@ TEST(VST3Process, OnlyTheLastPointApplies)
   ASSERT_EQ(plug.Setup(48000.0, 256), kResultTrue);
   plug.Start();
   ParameterChanges changes;
-  changes.Add(0, {{0, 1.0}, {100, 0.25}});  // -6 dB at offset 100 wins
-  changes.Add(777, {{0, 1.0}});              // unknown ids are ignored
+  changes.Add(0, {{0, 1.0}, {100, 0.25}}); // -6 dB at offset 100 wins
+  changes.Add(777, {{0, 1.0}});            // unknown ids are ignored
   changes.Add(65537, {{0, 1.0}});
-  changes.Add(3, {});                        // an empty queue
+  changes.Add(3, {}); // an empty queue
   changes.AddMissingQueue();
   changes.Add(2, {{0, 1.0}})->mFailReads = true;
   Buffers<float> b(2, 2, 256);

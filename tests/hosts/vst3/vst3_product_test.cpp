@@ -27,8 +27,8 @@ namespace {
 // into this program and created directly (its factory needs a module of its own). A bundle
 // that does not load is a broken deliverable, not a missing feature: the test fails.
 #ifdef _WIN32
-#define REQUIRE_PRODUCT()                                                                                            \
-  if (!PluginModule::Product().Loaded())                                                                             \
+#define REQUIRE_PRODUCT()                                                                                              \
+  if (!PluginModule::Product().Loaded())                                                                               \
   GTEST_FAIL() << "product bundle does not load: " << PluginModule::Product().Error()
 #define REQUIRE_PRODUCT_MODULE() REQUIRE_PRODUCT()
 #else
@@ -48,15 +48,13 @@ struct Product : HostedPlugin
 {
 #ifdef _WIN32
   explicit Product(FUnknown* host = nullptr, ComponentHandler* handler = nullptr)
-  : HostedPlugin(host, handler, true, &PluginModule::Product())
-  {
-  }
+      : HostedPlugin(host, handler, true, &PluginModule::Product())
+  {}
 #else
   explicit Product(FUnknown* host = nullptr, ComponentHandler* handler = nullptr)
-  : HostedPlugin(static_cast<IAudioProcessor*>(korvel::MakePlug(plugkit::InstanceInfo())), host ? host : &Host(),
-                 handler)
-  {
-  }
+      : HostedPlugin(static_cast<IAudioProcessor*>(korvel::MakePlug(plugkit::InstanceInfo())), host ? host : &Host(),
+                     handler)
+  {}
   // Made on first use: the SDK's interface ids are static objects of their own.
   static HostApplication& Host()
   {
@@ -149,17 +147,28 @@ TEST(VST3Product, ParameterTable)
     int32 flags;
   };
   const Row rows[] = {
-      {0x10000, "Bypass", "", 1, 0.0, 0x10009},  {0, "TS9 Enabled", "", 1, 1.0, 1},
-      {1, "TS9 Drive", "", 0, 0.0, 1},           {2, "TS9 Tone", "", 0, 0.5, 1},
-      {3, "TS9 Level", "", 0, 0.5, 1},           {4, "Amp Distortion", "", 0, 0.0, 1},
-      {5, "Amp Reverb", "", 0, 0.0, 1},          {6, "Amp Bass", "", 0, 0.5, 1},
-      {7, "Amp Middle", "", 0, 0.5, 1},          {8, "Amp Treble", "", 0, 0.5, 1},
-      {9, "Amp High Treble", "", 0, 0.5, 1},     {10, "Amp Volume", "", 0, 0.5, 1},
-      {11, "Mixer gain", "", 0, 0.5, 1},         {12, "Delay Sync. Tempo", "", 1, 1.0, 1},
-      {13, "Delay sync Left", "", 16, 0.5, 9},   {14, "Delay sync Right", "", 16, 9.0 / 16.0, 9},
-      {15, "Dealy time Left", "", 1980, 230.0 / 1980.0, 1}, {16, "Dealy time Right", "", 1980, 230.0 / 1980.0, 1},
-      {17, "Delay feedback", "%", 0, 0.3, 1},    {18, "Delay amount", "%", 0, 0.0, 1},
-      {19, "Room size", "", 0, 4.0 / 9.0, 1},    {20, "Reverb amount", "%", 0, 0.0, 1},
+      {0x10000, "Bypass", "", 1, 0.0, 0x10009},
+      {0, "TS9 Enabled", "", 1, 1.0, 1},
+      {1, "TS9 Drive", "", 0, 0.0, 1},
+      {2, "TS9 Tone", "", 0, 0.5, 1},
+      {3, "TS9 Level", "", 0, 0.5, 1},
+      {4, "Amp Distortion", "", 0, 0.0, 1},
+      {5, "Amp Reverb", "", 0, 0.0, 1},
+      {6, "Amp Bass", "", 0, 0.5, 1},
+      {7, "Amp Middle", "", 0, 0.5, 1},
+      {8, "Amp Treble", "", 0, 0.5, 1},
+      {9, "Amp High Treble", "", 0, 0.5, 1},
+      {10, "Amp Volume", "", 0, 0.5, 1},
+      {11, "Mixer gain", "", 0, 0.5, 1},
+      {12, "Delay Sync. Tempo", "", 1, 1.0, 1},
+      {13, "Delay sync Left", "", 16, 0.5, 9},
+      {14, "Delay sync Right", "", 16, 9.0 / 16.0, 9},
+      {15, "Dealy time Left", "", 1980, 230.0 / 1980.0, 1},
+      {16, "Dealy time Right", "", 1980, 230.0 / 1980.0, 1},
+      {17, "Delay feedback", "%", 0, 0.3, 1},
+      {18, "Delay amount", "%", 0, 0.0, 1},
+      {19, "Room size", "", 0, 4.0 / 9.0, 1},
+      {20, "Reverb amount", "%", 0, 0.0, 1},
   };
   for (int i = 0; i < 22; ++i)
   {
@@ -294,7 +303,7 @@ TEST(VST3Product, EveryCallOrderWritesTheOutputs)
   REQUIRE_PRODUCT();
   // a / b: activate the input / output bus, r: stereo arrangement, m: mono in, stereo out,
   // s: set-up, t: activate the component, p: start processing.
-  const char* orders[] = {"abrstp", "rabstp", "srabtp", "absrtp", "rsabtp",
+  const char* orders[] = {"abrstp", "rabstp", "srabtp", "absrtp",  "rsabtp",
                           "sabrtp", "arbstp", "barstp", "abrmstp", "abstp"};
   for (const char* order : orders)
   {
@@ -307,16 +316,16 @@ TEST(VST3Product, EveryCallOrderWritesTheOutputs)
       SpeakerArrangement in = SpeakerArr::kStereo, out = SpeakerArr::kStereo;
       switch (*c)
       {
-      case 'a': ASSERT_EQ(plug.mComponent->activateBus(kAudio, kInput, 0, true), kResultTrue); break;
-      case 'b': ASSERT_EQ(plug.mComponent->activateBus(kAudio, kOutput, 0, true), kResultTrue); break;
-      case 'm':
-        in = SpeakerArr::kMono;
-        inputs = 1;
-        [[fallthrough]];
-      case 'r': ASSERT_EQ(plug.mProcessor->setBusArrangements(&in, 1, &out, 1), kResultTrue); break;
-      case 's': ASSERT_EQ(plug.Setup(48000.0, 512), kResultTrue); break;
-      case 't': ASSERT_EQ(plug.mComponent->setActive(true), kResultOk); break;
-      case 'p': plug.mProcessor->setProcessing(true); break;
+        case 'a': ASSERT_EQ(plug.mComponent->activateBus(kAudio, kInput, 0, true), kResultTrue); break;
+        case 'b': ASSERT_EQ(plug.mComponent->activateBus(kAudio, kOutput, 0, true), kResultTrue); break;
+        case 'm':
+          in = SpeakerArr::kMono;
+          inputs = 1;
+          [[fallthrough]];
+        case 'r': ASSERT_EQ(plug.mProcessor->setBusArrangements(&in, 1, &out, 1), kResultTrue); break;
+        case 's': ASSERT_EQ(plug.Setup(48000.0, 512), kResultTrue); break;
+        case 't': ASSERT_EQ(plug.mComponent->setActive(true), kResultOk); break;
+        case 'p': plug.mProcessor->setProcessing(true); break;
       }
     }
     const float sentinel = 12345.0f;
@@ -377,11 +386,12 @@ TEST(VST3Product, StateLayoutRoundTripAndRefusals)
   const std::vector<uint8> before = c.GetState();
   for (size_t cut = 0; cut < state.size(); ++cut)
   {
-    ASSERT_EQ(c.SetState(std::vector<uint8>(state.begin(), state.begin() + static_cast<long>(cut))), kResultFalse) << cut;
+    ASSERT_EQ(c.SetState(std::vector<uint8>(state.begin(), state.begin() + static_cast<long>(cut))), kResultFalse)
+        << cut;
     ASSERT_EQ(c.GetState(), before) << cut;
   }
   std::string broken = text;
-  broken.back() = ',';  // the object never closes
+  broken.back() = ','; // the object never closes
   EXPECT_EQ(c.SetState(StateFromText(broken)), kResultFalse);
   std::string wrongType = text;
   wrongType.replace(wrongType.find("\"value\":1.0"), 11, "\"value\":\"1\"");
@@ -400,7 +410,7 @@ TEST(VST3Product, APresetChosenInTheEditorReachesTheControllerAndTheHost)
   HostedPlugin plug(static_cast<IAudioProcessor*>(instance), &Product::Host(), &handler);
   ASSERT_TRUE(plug.Valid());
   handler.mCalls.clear();
-  const int32_t slot = 12;  // "EXP - My fuzzy soda"
+  const int32_t slot = 12; // "EXP - My fuzzy soda"
   instance->SendArbitraryMsgFromUI(korvel::kMsgTagRestorePreset, -1, static_cast<int>(sizeof slot), &slot);
   EXPECT_NEAR(plug.mController->getParamNormalized(11), (-30.756962 + 100.0) / 200.0, 1e-9);
   EXPECT_NEAR(plug.mController->getParamNormalized(0), 1.0, 1e-12);
@@ -409,6 +419,6 @@ TEST(VST3Product, APresetChosenInTheEditorReachesTheControllerAndTheHost)
     if (c.what == "restart" && (c.flags & kParamValuesChanged))
       ++restarts;
   EXPECT_EQ(restarts, 1);
-  EXPECT_EQ(handler.Count("perform"), 0);  // no edit in the host's undo history
+  EXPECT_EQ(handler.Count("perform"), 0); // no edit in the host's undo history
 }
 #endif

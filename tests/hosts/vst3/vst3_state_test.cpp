@@ -51,7 +51,7 @@ TEST(VST3State, StreamsReadInPiecesOrFailing)
   {
     HostedPlugin plug;
     TestStream stream(state);
-    stream.mMaxRead = 7;  // a host that delivers little at a time
+    stream.mMaxRead = 7; // a host that delivers little at a time
     EXPECT_EQ(plug.mComponent->setState(&stream), kResultOk);
     EXPECT_EQ(plug.GetState(), state);
   }

@@ -36,8 +36,7 @@ public:
 } // namespace
 
 Timer_impl::Timer_impl(TimerFunc func, uint32_t intervalMs)
-: mFunc(std::make_shared<TimerFunc>(std::move(func)))
-, mIntervalMs(intervalMs)
+    : mFunc(std::make_shared<TimerFunc>(std::move(func))), mIntervalMs(intervalMs)
 {
   (void)sTimersAtStart;
   mID = SetTimer(nullptr, 0, intervalMs, &Timer_impl::TimerProc);
@@ -47,10 +46,7 @@ Timer_impl::Timer_impl(TimerFunc func, uint32_t intervalMs)
   Timers().timers.Add(this);
 }
 
-Timer_impl::~Timer_impl()
-{
-  Stop();
-}
+Timer_impl::~Timer_impl() { Stop(); }
 
 void Timer_impl::Stop()
 {
