@@ -1,6 +1,11 @@
-# Warnings apply to our own targets only (third-party code is compiled without them).
+# Warnings apply to our own targets only (third-party code is compiled without them). The test
+# command builds with PLUGKIT_WERROR, so a new warning fails it.
+option(PLUGKIT_WERROR "Treat warnings in our own targets as errors" OFF)
 function(plugkit_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(PLUGKIT_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 if(WIN32)

@@ -30,11 +30,18 @@ finish_group() {
 }
 ctest_group() { ctest --output-on-failure -j "$jobs" "$@"; }
 
+# One code format: every source as .clang-format lays it out.
+echo "=== format"
+if bash scripts/check_format.sh; then tally 0; else tally 1; fi
+
+# Our own code builds without a warning (third-party code keeps its own flags).
+werror=-DPLUGKIT_WERROR=ON
+
 # The DSP tests optimised; the other native tests run under the sanitizers below.
-BUILD_TARGETS=dsp_tests build_tree build/native
+BUILD_TARGETS=dsp_tests build_tree build/native $werror
 start_group native ctest_group --test-dir build/native -R '^dsp_tests$'
 
-build_tree build/asan -DPLUGKIT_SANITIZE=ON
+build_tree build/asan -DPLUGKIT_SANITIZE=ON $werror
 finish_group native
 sanitizers() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -55,11 +62,11 @@ threads() {
   tsan_run aax_tests '*OwnerMutex*:*ThreadStress*' || rc=1
   return $rc
 }
-BUILD_TARGETS="core_tests product_tests aax_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON
+BUILD_TARGETS="core_tests product_tests aax_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror
 finish_group sanitizers
 start_group "threads (TSan)" threads
 
-build_tree build/mingw -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
+build_tree build/mingw -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" $werror
 finish_group "threads (TSan)"
 start_xvfb
 trap stop_xvfb EXIT
