@@ -86,7 +86,9 @@ TEST(WinMenus, IdsRunThroughTheRootThenEachSubmenuAndFindLeadsBack)
     int idx = -1, counter = 0;
     EXPECT_EQ(FindMenuForItemId(c.id, idx, counter, root), c.menu);
     if (c.menu)
+    {
       EXPECT_EQ(idx, c.idx);
+    }
   }
 }
 
