@@ -14,13 +14,17 @@
 namespace plugkit {
 namespace gui {
 
+// The largest text, in device pixels, that the NanoVG backend draws or measures: far above any
+// editor's lettering at any scale, and low enough that ordinary fonts (bold faces with wide
+// glyphs among them) pass the check below. Larger text is neither drawn nor measured.
+inline constexpr float kLargestDrawnTextSize = 480.f;
+
 // The largest text, in device pixels, whose glyphs the check makes sure the
 // font stash's glyph cache can hold: it keeps each glyph's advance (in tenths
-// of a pixel), offsets and box in 16-bit fields. The NanoVG backend draws no
-// text from 2000 device pixels up; NanoVG rounds the transform's scale to
-// hundredths before it sizes glyphs, which can take text just under that a
-// little higher.
-inline constexpr float kLargestCachedTextSize = 2048.f;
+// of a pixel), offsets and box in 16-bit fields. NanoVG rounds the transform's
+// scale to hundredths before it sizes glyphs, which can take text just under
+// the drawing limit a little higher.
+inline constexpr float kLargestCachedTextSize = 512.f;
 
 // Checks the face whose table directory starts at `directory`. Returns null
 // when the face is sound, else a short text naming the first fault found.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "graphics/nanovg/IGuiNanoVG.h"
+#include "graphics/FontCheck.h"
 #include "graphics/records/Angles.h"
 #include "graphics/nanovg/gl/NanoVG.h"
 #include "graphics/nanovg/gl/NanoVGConvert.h"
@@ -17,7 +18,6 @@ namespace gui {
 namespace {
 
 constexpr float kMinDrawableTextSize = 0.5f;
-constexpr float kMaxDrawableTextSize = 2000.f;
 
 inline bool PositiveFinite(float v) { return v > 0.f && std::isfinite(v); }
 
@@ -401,8 +401,9 @@ bool IGuiNanoVG::PrepareNanoVGText(const IText& text, const char* str, IRECT& re
 
 float IGuiNanoVG::DoMeasureText(const IText& text, const char* str, IRECT& bounds) const
 {
-  // Without a context, a usable size or a font of that name the text covers nothing.
-  if (!mVG || !str || !PositiveFinite(text.mSize))
+  // Without a context, a usable size or a font of that name the text covers nothing. Measuring
+  // makes the glyphs, so text the glyph cache cannot hold is not measured either.
+  if (!mVG || !str || !PositiveFinite(text.mSize) || !(text.mSize * GetTotalScale() < kLargestDrawnTextSize))
   {
     bounds = IRECT();
     return 0.f;
@@ -423,11 +424,10 @@ void IGuiNanoVG::DoDrawText(const IText& text, const char* str, const IRECT& bou
 {
   if (!mVG || !str || !PositiveFinite(text.mSize))
     return;
-  // NanoVG's font stash makes no glyphs below about half a device pixel and
-  // none it can hold from about 2000 up (it then copies from a null bitmap):
-  // such text is measured but not drawn.
+  // NanoVG's font stash makes no glyphs below about half a device pixel, and its glyph cache
+  // holds glyphs only up to a size (see the font check).
   const float deviceSize = text.mSize * GetTotalScale();
-  if (!(deviceSize >= kMinDrawableTextSize && deviceSize < kMaxDrawableTextSize))
+  if (!(deviceSize >= kMinDrawableTextSize && deviceSize < kLargestDrawnTextSize))
     return;
   IRECT r = bounds;
   double x = 0.0, y = 0.0;

@@ -217,11 +217,13 @@ TEST_F(GfxFontCheck, GlyphsTextReachesMustFitTheGlyphCacheAtTheLargestSize)
     size_t at;     // in the file
     int32_t value; // 16 bits written there
   };
+  const Write lowHeight{hhea + 4, GetS16(mRoboto, hhea + 6) + 400};
   struct Case
   {
     const char* what;
     Write first, second; // the second at 0 writes nothing
     bool refused;
+    Write third = {0, 0}; // a third write, or none
   };
   // Glyph 0 stands in for every character the map lacks, so text always reaches it. Its
   // box is xMin, yMin, xMax, yMax from byte 2 of its outline.
@@ -230,8 +232,15 @@ TEST_F(GfxFontCheck, GlyphsTextReachesMustFitTheGlyphCacheAtTheLargestSize)
       {"an advance one unit wider", {hmtx, widest + 1}, {}, true},
       {"a negative advance as wide", {hmtx, -(widest + 1)}, {}, true},
       {"an ascender one unit above the descender", {hhea + 4, GetS16(mRoboto, hhea + 6) + 1}, {}, true},
-      {"a box wider than the cache's field", {notdefBox + 2, -20000}, {notdefBox + 6, 20000}, true},
-      {"a box taller than the cache's field", {notdefBox + 4, -20000}, {notdefBox + 8, 20000}, true},
+      // A box's pixels grow as the ascender nears the descender: at a height of 400 units the
+      // cache's field holds about 25000 units.
+      {"a box wider than the cache's field", {notdefBox + 2, -20000}, {notdefBox + 6, 20000}, true, lowHeight},
+      {"a box taller than the cache's field", {notdefBox + 4, -20000}, {notdefBox + 8, 20000}, true, lowHeight},
+      {"a box the cache's field holds at that height",
+       {notdefBox + 2, -10000},
+       {notdefBox + 6, 10000},
+       false,
+       lowHeight},
       // A localised form no character maps to: the font stash never asks for it.
       {"an unreachable glyph's advance", {hmtx + 4 * (glyphs - 1), 0x7FFF}, {}, false},
   };
@@ -242,6 +251,8 @@ TEST_F(GfxFontCheck, GlyphsTextReachesMustFitTheGlyphCacheAtTheLargestSize)
     Put16(b, c.first.at, c.first.value);
     if (c.second.at)
       Put16(b, c.second.at, c.second.value);
+    if (c.third.at)
+      Put16(b, c.third.at, c.third.value);
     if (c.refused)
       EXPECT_STREQ(Check(b), kTooLargeForCache);
     else

@@ -139,9 +139,16 @@ TEST_F(FramePixels, KeptLayerTakesMoreDrawing)
 TEST_F(FramePixels, TextTooSmallOrTooLargeToRasteriseIsSkipped)
 {
   ASSERT_TRUE(gui->LoadFont("Roboto-Regular", RobotoPath().c_str())) << RobotoPath();
-  for (float size : {0.3f, 2500.f, 40000.f})
+  for (float size : {0.3f, 600.f, 2500.f, 40000.f})
   {
     IText text(size, kRed);
+    // Too large for the glyph cache: not measured either (measuring makes the glyphs).
+    if (size > 1.f)
+    {
+      IRECT box(0.f, 0.f, 10.f, 10.f);
+      EXPECT_EQ(gui->MeasureText(text, "Wg", box), 0.f) << size;
+      EXPECT_TRUE(box.Empty()) << size;
+    }
     gui->DrawFrame([&] {
       gui->FillRect(kWhite, gui->GetBounds());
       gui->DrawText(text, "Wg", gui->GetBounds());
