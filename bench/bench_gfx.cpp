@@ -91,7 +91,7 @@ struct OpenEditor
     if (plug)
       plug->CloseWindow();
   }
-  std::unique_ptr<KorvelGravelstomp> plug;
+  plugkit::test::TestPlugPtr<KorvelGravelstomp> plug;
   plugkit::gui::IGuiHeadless* gui = nullptr;
 };
 

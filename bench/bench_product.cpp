@@ -33,7 +33,7 @@ void SetValue(KorvelGravelstomp& plug, int idx, double value)
 void BM_ProductProcess(benchmark::State& state)
 {
   const double rate = static_cast<double>(state.range(0));
-  std::unique_ptr<KorvelGravelstomp> plug(MakePlug(plugkit::InstanceInfo{}));
+  plugkit::test::TestPlugPtr<KorvelGravelstomp> plug(MakePlug(plugkit::InstanceInfo{}));
   plug->SeedRandomSources(1);
   plug->HostReset(rate, kBlock);
   SetValue(*plug, kParamPedalEnabled, 1.0);
@@ -103,7 +103,7 @@ double TimedChangeBlock(KorvelGravelstomp& plug, int param, double normalized, s
 void MapTheCode(std::vector<double>& in, std::vector<double>& l, std::vector<double>& r)
 {
   static const bool mapped = [&] {
-    std::unique_ptr<KorvelGravelstomp> plug(MakePlug(plugkit::InstanceInfo{}));
+    plugkit::test::TestPlugPtr<KorvelGravelstomp> plug(MakePlug(plugkit::InstanceInfo{}));
     plug->HostReset(48000.0, static_cast<int>(in.size()));
     double* ins[1] = {in.data()};
     double* outs[2] = {l.data(), r.data()};
@@ -134,7 +134,7 @@ void BM_ParamChangeBlock(benchmark::State& state)
     for (double target : targets)
     {
       state.PauseTiming();
-      std::unique_ptr<KorvelGravelstomp> plug(MakePlug(plugkit::InstanceInfo{}));
+      plugkit::test::TestPlugPtr<KorvelGravelstomp> plug(MakePlug(plugkit::InstanceInfo{}));
       plug->SeedRandomSources(1);
       plugkit::ITransportInfo t;
       t.mTempo = 120.0;

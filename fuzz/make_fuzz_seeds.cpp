@@ -71,7 +71,7 @@ bool Vst2Seeds(const std::string& dir, korvel::KorvelGravelstomp& plug)
 
 bool ProductSeeds(const std::string& dir)
 {
-  std::unique_ptr<korvel::KorvelGravelstomp> plug(korvel::MakePlug(InstanceInfo{}));
+  plugkit::test::TestPlugPtr<korvel::KorvelGravelstomp> plug(korvel::MakePlug(InstanceInfo{}));
   bool ok = true;
   IStateChunk c;
   ok &= plug->SerializeState(c) && ProductSeed(dir, "default_state", c);

@@ -43,6 +43,8 @@ VstIntPtr IPluginVST2::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 
     return 0;
   if (opcode == effClose)
   {
+    // The idle timer stops before any derived part of the plug-in is destroyed.
+    plug->BeginTeardown();
     delete plug;
     return 0;
   }

@@ -10,6 +10,7 @@
 // Everything runs on the calling thread; the recordings are not meant for real-time use.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,24 @@ private:
 
 /** A configuration for tests: the product's shape (1-1 1-2 2-2, effect, editor 800 x 400). */
 PluginConfig MakeTestConfig(int nParams = 3, int nPresets = 1, const char* ioConfig = "1-1 1-2 2-2");
+
+/** Deletes a plug-in as a host's last release does: the framework's teardown first (the idle
+    timer stops before any part of the plug-in is destroyed), then the object. */
+struct TeardownDelete
+{
+  void operator()(TestWrapper* plug) const
+  {
+    if (plug)
+    {
+      plug->BeginTeardown();
+      delete plug;
+    }
+  }
+};
+
+/** A plug-in on the test wrapper, owned as a host owns it. */
+template <class Plug>
+using TestPlugPtr = std::unique_ptr<Plug, TeardownDelete>;
 
 } // namespace test
 } // namespace plugkit

@@ -12,9 +12,9 @@
 
 namespace korvel::test {
 
-inline std::unique_ptr<KorvelGravelstomp> MakeProduct()
+inline plugkit::test::TestPlugPtr<KorvelGravelstomp> MakeProduct()
 {
-  return std::unique_ptr<KorvelGravelstomp>(MakePlug(plugkit::InstanceInfo{}));
+  return plugkit::test::TestPlugPtr<KorvelGravelstomp>(MakePlug(plugkit::InstanceInfo{}));
 }
 
 /** Parameters, slots, current preset and the stored editor size and scale. */

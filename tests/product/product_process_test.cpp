@@ -14,7 +14,7 @@ using namespace korvel::test;
 namespace {
 
 // A seeded product ready at the rate, with both channels connected.
-std::unique_ptr<KorvelGravelstomp> ReadyProduct(double rate, int block, double tempo = 120.0)
+plugkit::test::TestPlugPtr<KorvelGravelstomp> ReadyProduct(double rate, int block, double tempo = 120.0)
 {
   auto plug = MakeProduct();
   plug->SeedRandomSources(1);

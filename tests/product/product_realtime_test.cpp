@@ -83,7 +83,7 @@ __attribute__((noinline)) void WarmStack()
 // A product set up as a host does it, with buffers of its own already touched.
 struct Session
 {
-  std::unique_ptr<KorvelGravelstomp> plug;
+  plugkit::test::TestPlugPtr<KorvelGravelstomp> plug;
   std::vector<double> in, l, r;
 
   Session(double rate, int block)

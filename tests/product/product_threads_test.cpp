@@ -84,7 +84,7 @@ TEST(ProductThreadStress, IdleTimerStopsBeforeThePlugInGoes)
 
 TEST(ProductThreadStress, InstancesCreatedFromTwoThreads)
 {
-  std::unique_ptr<KorvelGravelstomp> made[2];
+  plugkit::test::TestPlugPtr<KorvelGravelstomp> made[2];
   std::thread a([&] { made[0] = MakeProduct(); });
   std::thread b([&] { made[1] = MakeProduct(); });
   a.join();

@@ -79,7 +79,7 @@ protected:
   double Param(int i) const { return plug->GetParam(i)->Value(); }
 
   double mNowMs = 1000.0;
-  std::unique_ptr<KorvelGravelstomp> plug;
+  plugkit::test::TestPlugPtr<KorvelGravelstomp> plug;
   ProductTestGui* gui = nullptr;
 };
 
