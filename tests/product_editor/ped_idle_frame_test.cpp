@@ -158,8 +158,10 @@ TEST_F(IdleFrame, ShadesOnlyTheDirtyAreas)
 
 TEST_F(IdleFrame, WindowThatKeepsItsPixelsReceivesOnlyTheDirtyAreas)
 {
-  // The headless window is single-buffered: it keeps what a frame does not write.
-  ASSERT_TRUE(gui->WindowKeepsPixels());
+  // The headless window is single-buffered where the platform offers it (EGL): it keeps what a
+  // frame does not write. The Windows build's offscreen window is a double-buffered WGL one.
+  if (!gui->WindowKeepsPixels())
+    GTEST_SKIP() << "the offscreen window here is double-buffered";
   Frame();
   // A mark in the window's top-left corner, far from the LED and the meter.
   gui->ActivateGLContext();
