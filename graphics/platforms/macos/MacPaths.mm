@@ -1,0 +1,1 @@
+// Folder paths and resource lookup on macOS (filled in next).
