@@ -42,7 +42,9 @@ namespace standin {
 
 struct CFString final : StandinCFObject
 {
-  explicit CFString(std::string text, bool permanent = false) : StandinCFObject(Kind::String, permanent), mText(std::move(text)) {}
+  explicit CFString(std::string text, bool permanent = false)
+      : StandinCFObject(Kind::String, permanent), mText(std::move(text))
+  {}
   const std::string mText;
 };
 

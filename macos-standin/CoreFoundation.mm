@@ -128,7 +128,8 @@ const uint8_t* CFDataGetBytePtr(CFDataRef data)
   return d ? d->mBytes.data() : nullptr;
 }
 
-CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex count, const CFArrayCallBacks* callBacks)
+CFArrayRef CFArrayCreate(CFAllocatorRef allocator, const void** values, CFIndex count,
+                         const CFArrayCallBacks* callBacks)
 {
   CFMutableArrayRef array = CFArrayCreateMutable(allocator, count, callBacks);
   for (CFIndex i = 0; i < count; ++i)

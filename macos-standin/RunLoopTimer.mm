@@ -13,8 +13,7 @@ struct CFRunLoopTimer;
 
 // The NSTimer's target: calls the CF timer while it is valid. The NSTimer holds the trampoline
 // and the trampoline holds a reference to the CF timer, as a run loop holds its timers.
-@interface StandinTimerTrampoline : NSObject
-{
+@interface StandinTimerTrampoline : NSObject {
 @public
   CFRunLoopTimer* mTimer;
   NSTimer* mNSTimer;

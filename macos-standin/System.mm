@@ -11,11 +11,11 @@ extern "C" OSErr Gestalt(OSType selector, SInt32* response)
     return gestaltUndefSelectorErr;
   switch (selector)
   {
-  case gestaltSystemVersion: *response = 0x1096; return noErr; // BCD; each digit stops at 9
-  case gestaltSystemVersionMajor: *response = 10; return noErr;
-  case gestaltSystemVersionMinor: *response = 14; return noErr;
-  case gestaltSystemVersionBugFix: *response = 6; return noErr;
-  default: return gestaltUndefSelectorErr;
+    case gestaltSystemVersion: *response = 0x1096; return noErr; // BCD; each digit stops at 9
+    case gestaltSystemVersionMajor: *response = 10; return noErr;
+    case gestaltSystemVersionMinor: *response = 14; return noErr;
+    case gestaltSystemVersionBugFix: *response = 6; return noErr;
+    default: return gestaltUndefSelectorErr;
   }
 }
 
@@ -26,8 +26,7 @@ extern "C" BOOL NSApplicationLoad(void)
 }
 
 // One queued call, performed on the main thread and then released.
-@interface StandinMainQueueCall : NSObject
-{
+@interface StandinMainQueueCall : NSObject {
   void* mContext;
   dispatch_function_t mWork;
 }

@@ -9,9 +9,9 @@ typedef uint32_t OSType;
 
 enum : OSType
 {
-  gestaltSystemVersion = 0x73797376, // 'sysv'
-  gestaltSystemVersionMajor = 0x73797331, // 'sys1'
-  gestaltSystemVersionMinor = 0x73797332, // 'sys2'
+  gestaltSystemVersion = 0x73797376,       // 'sysv'
+  gestaltSystemVersionMajor = 0x73797331,  // 'sys1'
+  gestaltSystemVersionMinor = 0x73797332,  // 'sys2'
   gestaltSystemVersionBugFix = 0x73797333, // 'sys3'
 };
 

@@ -29,6 +29,9 @@ void Timer_impl::TimerProc(CFRunLoopTimerRef, void* info)
   timer->mFunc(*timer);
 }
 
-Timer* CreatePlatformTimer(Timer::TimerFunc func, uint32_t intervalMs) { return new Timer_impl(std::move(func), intervalMs); }
+Timer* CreatePlatformTimer(Timer::TimerFunc func, uint32_t intervalMs)
+{
+  return new Timer_impl(std::move(func), intervalMs);
+}
 
 } // namespace plugkit
