@@ -22,6 +22,7 @@ const CFAllocatorRef kCFAllocatorDefault = &sDefaultAllocator;
 const CFStringRef kCFRunLoopCommonModes = &sCommonModes;
 const CFStringRef kCFRunLoopDefaultMode = &sDefaultMode;
 const CFArrayCallBacks kCFTypeArrayCallBacks = {0};
+const CFSetCallBacks kCFTypeSetCallBacks = {0};
 const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0};
 const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0};
 
@@ -164,6 +165,30 @@ const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index)
     return nullptr;
   return a->mValues[static_cast<size_t>(index)];
 }
+
+CFSetRef CFSetCreate(CFAllocatorRef allocator, const void** values, CFIndex count, const CFSetCallBacks*)
+{
+  CFMutableArrayRef set = CFArrayCreateMutable(allocator, count, nullptr);
+  for (CFIndex i = 0; i < count; ++i)
+  {
+    if (!CFSetContainsValue(set, values[i]))
+      CFArrayAppendValue(set, values[i]);
+  }
+  return set;
+}
+
+Boolean CFSetContainsValue(CFSetRef set, const void* value)
+{
+  const CFIndex n = CFArrayGetCount(set);
+  for (CFIndex i = 0; i < n; ++i)
+  {
+    if (CFEqual(CFArrayGetValueAtIndex(set, i), value))
+      return true;
+  }
+  return false;
+}
+
+CFIndex CFSetGetCount(CFSetRef set) { return CFArrayGetCount(set); }
 
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values, CFIndex count,
                                    const CFDictionaryKeyCallBacks*, const CFDictionaryValueCallBacks*)

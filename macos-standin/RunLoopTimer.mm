@@ -5,6 +5,8 @@
 
 #import <Foundation/Foundation.h>
 
+#include "RunLoopModes.h"
+
 namespace {
 
 struct CFRunLoopTimer;
@@ -61,6 +63,16 @@ void Unschedule(CFRunLoopTimer* timer)
 
 } // namespace
 
+namespace standin {
+
+NSArray* CommonModes()
+{
+  return
+      [NSArray arrayWithObjects:NSDefaultRunLoopMode, @"NSModalPanelRunLoopMode", @"NSEventTrackingRunLoopMode", nil];
+}
+
+} // namespace standin
+
 @implementation StandinTimerTrampoline
 - (void)schedule
 {
@@ -83,7 +95,14 @@ void Unschedule(CFRunLoopTimer* timer)
                                       selector:@selector(fire:)
                                       userInfo:nil
                                        repeats:timer->mInterval > 0 ? YES : NO];
-  [[NSRunLoop mainRunLoop] addTimer:mNSTimer forMode:mMode];
+  if ([mMode isEqual:NSRunLoopCommonModes])
+  {
+    NSArray* modes = standin::CommonModes(); // GCC's Objective-C++ has no for-in
+    for (NSUInteger i = 0; i < [modes count]; ++i)
+      [[NSRunLoop mainRunLoop] addTimer:mNSTimer forMode:[modes objectAtIndex:i]];
+  }
+  else
+    [[NSRunLoop mainRunLoop] addTimer:mNSTimer forMode:mMode];
   [mMode release];
   mMode = nil;
 }

@@ -3,7 +3,13 @@
 #include <CoreServices/CoreServices.h>
 #include <dispatch/dispatch.h>
 
+#include <deque>
+#include <mutex>
+#include <utility>
+
 #import "StandinAppKit.h"
+
+#include "RunLoopModes.h"
 
 extern "C" OSErr Gestalt(OSType selector, SInt32* response)
 {
@@ -25,28 +31,56 @@ extern "C" BOOL NSApplicationLoad(void)
   return NSApp != nil;
 }
 
-// One queued call, performed on the main thread and then released.
-@interface StandinMainQueueCall : NSObject {
-  void* mContext;
-  dispatch_function_t mWork;
+// The main queue: calls in arrival order, run by one drain on a later turn of the main run
+// loop (in the common modes, so a tracked menu or a modal panel does not hold them back).
+// Never at once, not even when queued on the main thread: work queued from a call runs after
+// the caller has returned, as with libdispatch.
+namespace {
+
+struct MainQueue
+{
+  std::mutex lock;
+  std::deque<std::pair<dispatch_function_t, void*>> calls;
+  bool drainPosted = false;
+};
+
+MainQueue& Queue()
+{
+  static MainQueue* queue = new MainQueue; // outlives static destruction: a late call is ignored
+  return *queue;
 }
-- (id)initWithWork:(dispatch_function_t)work context:(void*)context;
-- (void)run;
+
+} // namespace
+
+@interface StandinMainQueueDrain : NSObject
++ (void)drain;
++ (void)post;
 @end
 
-@implementation StandinMainQueueCall
-- (id)initWithWork:(dispatch_function_t)work context:(void*)context
+@implementation StandinMainQueueDrain
++ (void)drain
 {
-  if ((self = [super init]))
+  std::deque<std::pair<dispatch_function_t, void*>> calls;
   {
-    mWork = work;
-    mContext = context;
+    std::lock_guard<std::mutex> guard(Queue().lock);
+    calls.swap(Queue().calls);
+    Queue().drainPosted = false;
   }
-  return self;
+  for (const auto& call : calls)
+    call.first(call.second);
 }
-- (void)run
++ (void)post
 {
-  mWork(mContext);
+  // From the main thread the run loop takes the request itself; from another thread it is
+  // handed over (and GNUstep would run a request from the main thread at once).
+  if ([NSThread isMainThread])
+    [[NSRunLoop mainRunLoop] performSelector:@selector(drain)
+                                      target:self
+                                    argument:nil
+                                       order:0
+                                       modes:standin::CommonModes()];
+  else
+    [self performSelectorOnMainThread:@selector(drain) withObject:nil waitUntilDone:NO modes:standin::CommonModes()];
 }
 @end
 
@@ -60,14 +94,16 @@ extern "C" void dispatch_async_f(dispatch_queue_t queue, void* context, dispatch
 {
   if (!work || queue != dispatch_get_main_queue())
     return;
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> guard(Queue().lock);
+    Queue().calls.emplace_back(work, context);
+    post = !Queue().drainPosted;
+    Queue().drainPosted = true;
+  }
+  if (!post)
+    return;
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-  StandinMainQueueCall* call = [[StandinMainQueueCall alloc] initWithWork:work context:context];
-  // Never waits, even on the main thread: the call runs on a later turn of the run loop, in the
-  // common modes so a tracked menu or a modal panel does not hold it back.
-  [call performSelectorOnMainThread:@selector(run)
-                         withObject:nil
-                      waitUntilDone:NO
-                              modes:[NSArray arrayWithObject:NSRunLoopCommonModes]];
-  [call release];
+  [StandinMainQueueDrain post];
   [pool release];
 }

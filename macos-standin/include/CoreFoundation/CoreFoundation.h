@@ -22,6 +22,7 @@ typedef const struct StandinCFObject* CFURLRef;
 typedef const struct StandinCFObject* CFDataRef;
 typedef const struct StandinCFObject* CFArrayRef;
 typedef const struct StandinCFObject* CFDictionaryRef;
+typedef const struct StandinCFObject* CFSetRef;
 typedef struct StandinCFObject* CFMutableArrayRef;
 typedef struct StandinCFObject* CFRunLoopRef;
 typedef struct StandinCFObject* CFRunLoopTimerRef;
@@ -83,6 +84,16 @@ CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef allocator, CFIndex capacit
 void CFArrayAppendValue(CFMutableArrayRef array, const void* value);
 CFIndex CFArrayGetCount(CFArrayRef array);
 const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index);
+
+// Sets of retained objects (kept as arrays: the layer only asks whether a value is in one).
+typedef struct
+{
+  CFIndex version;
+} CFSetCallBacks;
+extern const CFSetCallBacks kCFTypeSetCallBacks;
+CFSetRef CFSetCreate(CFAllocatorRef allocator, const void** values, CFIndex count, const CFSetCallBacks* callBacks);
+Boolean CFSetContainsValue(CFSetRef set, const void* value);
+CFIndex CFSetGetCount(CFSetRef set);
 
 // Dictionaries keyed by strings (compared by text), of retained objects.
 typedef struct
