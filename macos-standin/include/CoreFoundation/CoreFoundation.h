@@ -139,6 +139,9 @@ void CFRunLoopAddTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer, CFStringRe
 /** No call starts after this returns on the main thread; the run loop lets the timer go. */
 void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer);
 Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer);
+/** When the timer fires next (the first fire date until it is scheduled). */
+CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer);
+CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer);
 
 // Bundles: macOS-shaped folders (Contents/Info.plist, Contents/MacOS, Contents/Resources). The
 // known bundles are those of the loaded shared objects that sit in a Contents/MacOS folder (the
