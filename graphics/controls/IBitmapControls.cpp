@@ -145,6 +145,13 @@ IBKnobControl::IBKnobControl(const IRECT& bounds, const IBitmap& bitmap, int par
   mOwnerControl = this;
 }
 
+// --- IBKnobRotaterControl ------------------------------------------------------------------------
+
+void IBKnobRotaterControl::Draw(IGui& g)
+{
+  g.DrawRotatedBitmap(mBitmap, mRECT.MW(), mRECT.MH(), AngleForValue(GetValue(0)), &mBlend);
+}
+
 // --- IBSliderControl -------------------------------------------------------------------------------
 
 namespace {

@@ -87,6 +87,20 @@ public:
   void Draw(IGui& g) override { DrawBitmap(g); }
 };
 
+// A knob that draws one bitmap turned by its value, from -130 degrees at 0 through 0 at 0.5 to
+// +130 at 1, about the centre of its rectangle; otherwise it behaves as IBKnobControl (a change
+// of screen scale reloads the image for the new scale, keeping the old one when that fails).
+class IBKnobRotaterControl : public IBKnobControl
+{
+public:
+  using IBKnobControl::IBKnobControl;
+
+  // The angle the knob draws at for a normalised value.
+  static double AngleForValue(double value) { return value * 260.0 - 130.0; }
+
+  void Draw(IGui& g) override;
+};
+
 class IBSliderControl : public ISliderControlBase, public IBitmapBase
 {
 public:

@@ -2,6 +2,7 @@
 // the slider's handle travel and the background; pixels of generated PNG strips
 // on the headless backend, from memory and from files, at screen scales 1 and 2.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,36 @@ TEST_F(BitmapControls, KnobDrawsTheFrameOfItsValueAndTurnsWithDrags)
   k->Draw(gui);
   ASSERT_EQ(gui.bitmaps.size(), 1u);
   EXPECT_EQ(strip.FrameOf(gui.bitmaps[0]), static_cast<int>(k->GetValue(0) * 9 + 0.5) + 1);
+}
+
+TEST_F(BitmapControls, RotatingKnobTurnsItsOneImageByItsValueAboutTheCentre)
+{
+  Strip image(40, 40, 1, false, "rotater.png");
+  auto* k = new IBKnobRotaterControl(IRECT(0.f, 0.f, 100.f, 60.f), image.bitmap);
+  gui.AttachControl(k);
+  k->SetBlend(IBlend(kBlendDefault, 0.5f));
+  struct Case
+  {
+    double value;
+    double degrees;
+  };
+  for (const Case c : {Case{0.0, -130.0}, Case{0.25, -65.0}, Case{0.5, 0.0}, Case{1.0, 130.0}})
+  {
+    SCOPED_TRACE(c.value);
+    k->SetValue(c.value, 0);
+    gui.ResetLog();
+    k->Draw(gui);
+    ASSERT_EQ(gui.bitmaps.size(), 1u);
+    const BitmapRec& rec = gui.bitmaps[0];
+    EXPECT_EQ(rec.api, image.api.get());
+    EXPECT_NEAR(std::atan2(rec.matrix.mYX, rec.matrix.mXX) * 180.0 / M_PI, c.degrees, 1e-4);
+    // The image's centre lands on the rectangle's centre.
+    EXPECT_EQ(rec.dest, IRECT(-20.f, -20.f, 20.f, 20.f));
+    EXPECT_NEAR(rec.matrix.mTX, 50.0, 1e-4);
+    EXPECT_NEAR(rec.matrix.mTY, 30.0, 1e-4);
+    ASSERT_TRUE(rec.hasBlend);
+    EXPECT_EQ(rec.blend.mWeight, 0.5f);
+  }
 }
 
 TEST_F(BitmapControls, SliderWithoutTrackMovesTheHandleOverItsWholeLength)

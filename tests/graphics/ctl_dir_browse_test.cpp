@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include "graphics/controls/DirScanner.h"
 #include "graphics/controls/IDirBrowseControlBase.h"
 
@@ -156,6 +160,102 @@ TEST_F(DirBrowse, LinkBackToAnAncestorIsNotFollowed)
   EXPECT_EQ(kindOfUp, DirScanner::kLinkToScannedOrAncestor);
 #endif
 }
+
+#if !defined(_WIN32)
+// The scan's rules as a table, each on a fresh folder: the extension match, the case-blind
+// sort, labels, dot entries and pruning. Links are made natively only.
+TEST(DirScanTable, Cases)
+{
+  struct Case
+  {
+    const char* what;
+    std::vector<const char*> files; // "dir/" makes a folder
+    bool showExtensions;
+    bool showEmptySubmenus;
+    std::vector<std::string> menu;
+  };
+  const Case cases[] = {
+      {"sorted without regard to case", {"B.fxp", "a.fxp"}, false, false, {"a", "B"}},
+      {"extension first at the start, or in another case", {"fxp-notes.fxp", "c.FXP", "d.fxp"}, true, false, {"d.fxp"}},
+      {"extension without a dot: the character before it is dropped", {"abfxp"}, false, false, {"a"}},
+      {"too short a name keeps its whole name", {"xfxp"}, false, false, {"xfxp"}},
+      {"dot files and dot folders are skipped", {".a.fxp", ".hidden/", ".hidden/x.fxp", "b.fxp"}, false, false, {"b"}},
+      {"a folder of dot files only is pruned", {"dots/", "dots/.x.fxp", "b.fxp"}, false, false, {"b"}},
+      {"... and kept when empty submenus are shown", {"dots/", "dots/.x.fxp", "b.fxp"}, false, true, {"b", "dots"}},
+      {"nested empty folders are pruned from the inside out", {"outer/", "outer/inner/"}, false, false, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const fs::path root = fs::temp_directory_path() / ("plugkit_dir_table_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const char* f : c.files)
+    {
+      const std::string name = f;
+      if (name.back() == '/')
+        fs::create_directories(root / name);
+      else
+        DirBrowse::Touch(root / name);
+    }
+    Browser b(IRECT(), "fxp", c.showExtensions, c.showEmptySubmenus);
+    b.AddScanFolder(root.string().c_str(), "");
+    b.BuildMenu();
+    EXPECT_EQ(Texts(b.GetMainMenu()), c.menu);
+    fs::remove_all(root);
+  }
+}
+
+// The root keeps an empty stored path, so full names start with one "/".
+TEST(DirScanTable, RootFolderGivesFullNamesWithOneSlash)
+{
+  DirScanner scanner;
+  ASSERT_EQ(scanner.First("/"), 0);
+  EXPECT_EQ(scanner.GetFolder(), "");
+  EXPECT_EQ(scanner.GetCurrentFullName(), std::string("/") + scanner.GetCurrentName());
+}
+
+// Two links back to the scanned folder (one absolute, one relative) and one to its parent: each
+// is told apart as a link to the scanned folder or an ancestor and never entered. Entered, each
+// level would double the work until paths grew too long to open.
+TEST(DirScanTable, LinksBackToTheFolderOrItsAncestorsAreNeverEntered)
+{
+  const fs::path root = fs::temp_directory_path() / ("plugkit_dir_selflinks_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Sub");
+  DirBrowse::Touch(root / "a.fxp");
+  DirBrowse::Touch(root / "Sub" / "b.fxp");
+  std::error_code ec;
+  fs::create_directory_symlink(root, root / "self", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  fs::create_directory_symlink(".", root / "again", ec);
+  fs::create_directory_symlink("..", root / "Sub" / "parent", ec);
+  fs::create_directory_symlink(root.parent_path(), root / "above", ec);
+  ASSERT_FALSE(ec) << ec.message();
+
+  DirScanner scanner;
+  ASSERT_EQ(scanner.First(root.string().c_str()), 0);
+  int links = 0;
+  do
+  {
+    const std::string name = scanner.GetCurrentName();
+    if (name == "self" || name == "again" || name == "above")
+    {
+      EXPECT_EQ(scanner.IsDirectory(), DirScanner::kLinkToScannedOrAncestor) << name;
+      ++links;
+    }
+  } while (scanner.Next());
+  EXPECT_EQ(links, 3);
+
+  Browser b(IRECT(), "fxp");
+  b.AddScanFolder((root.string() + "/").c_str(), "");
+  b.BuildMenu();
+  ASSERT_EQ(Texts(b.GetMainMenu()), (std::vector<std::string>{"a.fxp", "Sub"}));
+  EXPECT_EQ(Texts(*b.GetMainMenu().GetItem(1)->GetSubmenu()), (std::vector<std::string>{"b.fxp"}));
+  EXPECT_EQ(b.NFiles(), 2);
+  fs::remove_all(root);
+}
+#endif
 
 // A tree with a link back to its root made on the host before the test runs
 // (the Windows build cannot make one under Wine): see tests/CMakeLists.txt.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/IGuiCaches.h"
+#include "graphics/controls/IBitmapControls.h"
 #include "graphics/svg/SVGImage.h"
 #include "tests/graphics/support_recording.h"
 #include "tests/graphics/support_resources.h"
@@ -227,6 +228,23 @@ TEST_F(GfxResources, GetScaledBitmapLoadsTheSameNameForTheScreenScale)
   EXPECT_EQ(three.N(), 4);
   EXPECT_TRUE(three.GetFramesAreHorizontal());
   EXPECT_EQ(three.W(), 30);
+}
+
+TEST_F(GfxResources, RotatingKnobDrawsTheImageOfTheNewScreenScale)
+{
+  AddTestResource("rotater.png", "png", Image(30, 30));
+  AddTestResource("rotater@2x.png", "png", Image(60, 60));
+  ResourceGui g(mDelegate);
+  auto* knob = new IBKnobRotaterControl(IRECT(0.f, 0.f, 40.f, 40.f), g.LoadBitmap("rotater.png", 1, false, 1));
+  g.AttachControl(knob);
+  g.SetScreenScaleForTest(2.f);
+  knob->OnScaleChanged();
+  g.ResetLog();
+  knob->Draw(g);
+  ASSERT_EQ(g.bitmaps.size(), 1u);
+  EXPECT_EQ(g.bitmaps[0].api->GetScale(), 2.f);
+  EXPECT_EQ(g.bitmaps[0].api->GetWidth(), 60);
+  EXPECT_EQ(g.decoded.back().find("rotater@2x.png") != std::string::npos, true) << g.decoded.back();
 }
 
 TEST_F(GfxResources, OnlyThe1xImagePresentIsRescaledThroughALayer)

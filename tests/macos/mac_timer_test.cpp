@@ -1,0 +1,123 @@
+// The framework timer on the main run loop: the first tick at once, then about one per
+// interval, a stop that holds for good, and timers that tick apart. Counts are bounded from the
+// wall time that passed, never assumed from it: a loaded machine turns the loop late.
+
+#include <chrono>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "graphics/platforms/macos/timer/Timer_impl.h"
+#include "tests/macos/support_runloop.h"
+
+using namespace plugkit;
+using plugkit::test::RunMainLoopFor;
+using plugkit::test::RunMainLoopUntil;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+TEST(MacTimer, FirstTickIsDueAtOnceNotAfterAnInterval)
+{
+  // The first firing is due at creation, not one interval later: read from the run-loop timer,
+  // so the check does not depend on how soon a loaded machine turns the loop.
+  const CFAbsoluteTime before = CFAbsoluteTimeGetCurrent();
+  int ticks = 0;
+  Timer_impl timer([&](Timer&) { ++ticks; }, 20);
+  ASSERT_TRUE(timer.IsRunning());
+  const CFAbsoluteTime due = CFRunLoopTimerGetNextFireDate(timer.GetRunLoopTimer());
+  EXPECT_LT(due - before, 0.020);
+  EXPECT_DOUBLE_EQ(CFRunLoopTimerGetInterval(timer.GetRunLoopTimer()), 0.020);
+  EXPECT_EQ(ticks, 0); // only on a turn of the main run loop
+
+  // And it fires on the next turn: with an interval far longer than a turn, a first tick one
+  // interval late would miss the bound.
+  const Clock::time_point start = Clock::now();
+  int slowTicks = 0;
+  Timer_impl slow([&](Timer&) { ++slowTicks; }, 2000);
+  EXPECT_TRUE(RunMainLoopUntil([&] { return slowTicks > 0; }, 1.5));
+  EXPECT_LT(SecondsSince(start), 1.5);
+  EXPECT_EQ(slowTicks, 1);
+}
+
+TEST(MacTimer, TwentyMillisecondsTickAboutFiftyTimesASecond)
+{
+  int ticks = 0;
+  Timer* seen = nullptr;
+  std::unique_ptr<Timer> timer(Timer::Create(
+      [&](Timer& t) {
+        ++ticks;
+        seen = &t;
+      },
+      20));
+  const Clock::time_point start = Clock::now();
+  RunMainLoopFor(1.0);
+  const double elapsed = SecondsSince(start);
+  timer->Stop();
+  // Never faster than the interval (one tick at once, then one per 20 ms); on an idle machine
+  // about 50 (the lower bound leaves room for a loaded one).
+  EXPECT_LE(ticks, static_cast<int>(elapsed / 0.020) + 2) << elapsed;
+  EXPECT_GE(ticks, 10) << elapsed;
+  EXPECT_EQ(seen, timer.get());
+}
+
+TEST(MacTimer, StopHoldsForGoodAndTwiceIsHarmless)
+{
+  int ticks = 0;
+  auto* timer = new Timer_impl([&](Timer&) { ++ticks; }, 20);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return ticks > 0; }, 1.0));
+  timer->Stop();
+  EXPECT_FALSE(timer->IsRunning());
+  const int atStop = ticks;
+  RunMainLoopFor(0.1);
+  EXPECT_EQ(ticks, atStop);
+  timer->Stop();
+  delete timer; // destroying a stopped timer
+  RunMainLoopFor(0.05);
+  EXPECT_EQ(ticks, atStop);
+}
+
+TEST(MacTimer, StopFromItsOwnTickEndsIt)
+{
+  int ticks = 0;
+  Timer_impl timer(
+      [&](Timer& t) {
+        ++ticks;
+        t.Stop();
+      },
+      20);
+  RunMainLoopFor(0.15);
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST(MacTimer, TwoTimersTickApart)
+{
+  int a = 0;
+  int b = 0;
+  Timer* aSeen = nullptr;
+  Timer* bSeen = nullptr;
+  Timer_impl first(
+      [&](Timer& t) {
+        ++a;
+        aSeen = &t;
+      },
+      20);
+  Timer_impl second(
+      [&](Timer& t) {
+        ++b;
+        bSeen = &t;
+      },
+      20);
+  ASSERT_TRUE(RunMainLoopUntil([&] { return a >= 3 && b >= 3; }, 2.0));
+  EXPECT_EQ(aSeen, &first);
+  EXPECT_EQ(bSeen, &second);
+  first.Stop();
+  const int aAtStop = a;
+  const int bAtStop = b;
+  ASSERT_TRUE(RunMainLoopUntil([&] { return b >= bAtStop + 3; }, 2.0));
+  EXPECT_EQ(a, aAtStop);
+}
+
+} // namespace
