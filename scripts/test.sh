@@ -61,7 +61,7 @@ threads() {
   # The AAX owner mutex and packet sender.
   tsan_run aax_tests '*OwnerMutex*:*ThreadStress*' || rc=1
   # The standalone host: transport across threads, MIDI start and stop, closing a running stream.
-  tsan_run app_tests '*ThreadStress*:AppAudio.Clos*:AppEditor.*' || rc=1
+  tsan_run app_tests '*ThreadStress*:AppAudio.Clos*' || rc=1
   return $rc
 }
 BUILD_TARGETS="core_tests product_tests aax_tests app_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror

@@ -6,6 +6,9 @@
 
 #ifndef _WIN32
 
+#include <atomic>
+#include <thread>
+
 #include "app_fakes.h"
 #include "graphics/IGui.h"
 #include "graphics/controls/IControl.h"
@@ -94,6 +97,46 @@ TEST(AppEditor, BarOnTopProductLowerAndTheBarFollowsTheTransport)
   EXPECT_TRUE(bar->mPlaying);
   EXPECT_EQ(bar->mTempo, 120.0);
   AppHost::OnMidiInput(0.0, &stop, 1, host.get());
+  plug->SyncTransportControl(*timer);
+  EXPECT_FALSE(bar->IsDisabled());
+  EXPECT_FALSE(bar->mPlaying);
+
+  // New project asks first; the headless platform answers Cancel: nothing changes.
+  plug->GetParam(korvel::kParamAmpBass)->Set(9.0);
+  const uint8_t one = 1;
+  plug->OnMessage(IPluginAPP::kMsgNewProject, IPluginAPP::kTransportBarTag, 1, &one);
+  EXPECT_EQ(plug->GetParam(korvel::kParamAmpBass)->Value(), 9.0);
+  EXPECT_STREQ(host->GetWindowTitle(), "KorvelGravelstomp - untitled");
+  plug->CloseWindow();
+  IPluginAPP::SetTransportBarFactory(nullptr);
+}
+
+// The MIDI thread starts and stops while the UI thread syncs the bar (run under TSan: only the
+// UI thread touches the control).
+TEST(AppEditorThreadStress, MidiStartAndStopWhileTheBarSyncs)
+{
+  IPluginAPP::SetTransportBarFactory(&MakeFakeBar);
+  Rig rig;
+  auto host =
+      rig.MakeHost(FreshFolder("editor_threads"), [](const InstanceInfo& info) { return korvel::MakePlug(info); });
+  host->Initialise();
+  IPluginAPP* plug = host->GetPlug();
+  ASSERT_NE(plug->OpenWindow(nullptr), nullptr);
+  auto* bar = dynamic_cast<FakeBar*>(plug->GetUI()->GetControlWithTag(IPluginAPP::kTransportBarTag));
+  ASSERT_NE(bar, nullptr);
+  std::unique_ptr<plugkit::Timer> timer(plugkit::Timer::Create([](plugkit::Timer&) {}, 100000));
+  std::atomic<bool> done{false};
+  std::thread midi([&] {
+    for (int i = 0; i < 2000; ++i)
+    {
+      const uint8_t msg = i % 2 ? 0xFC : 0xFA;
+      AppHost::OnMidiInput(0.0, &msg, 1, host.get());
+    }
+    done = true;
+  });
+  while (!done)
+    plug->SyncTransportControl(*timer);
+  midi.join();
   plug->SyncTransportControl(*timer);
   EXPECT_FALSE(bar->IsDisabled());
   EXPECT_FALSE(bar->mPlaying);
