@@ -73,7 +73,9 @@ void PumpFor(aaxhost::EffectInstance& fx, int rounds)
 }
 
 // Pixels of the editor's window, read through a GL context of the host's own on that window
-// (the window's pixel format is the editor's). Rows top-down, RGBA.
+// (the window's pixel format is the editor's). Wine shares the window's drawable between the
+// two contexts, but a child window's front buffer reads back black there: the last frame is
+// read from the back buffer, which Wine keeps after the swap. Rows top-down, RGBA.
 struct WindowPixels
 {
   int width = 0, height = 0;
@@ -92,7 +94,7 @@ struct WindowPixels
     if (mine && wglMakeCurrent(dc, mine))
     {
       std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
-      glReadBuffer(GL_FRONT);
+      glReadBuffer(GL_BACK);
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
       glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
       read = glGetError() == GL_NO_ERROR;
