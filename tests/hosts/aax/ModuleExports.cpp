@@ -113,9 +113,10 @@ bool ReadELF(const Bytes& b, std::vector<std::string>& names, std::string& error
           nameOffset >= strSize || !ReadText(b, strOffset + nameOffset, name))
         return error = "broken dynamic symbol", false;
       const int binding = info >> 4, kind = info & 0xF;
-      const bool visible = binding == 1 || binding == 2;      // global, weak
-      const bool code = kind == 1 || kind == 2 || kind == 10; // object, function, indirect function
-      if (sectionIndex != 0 && visible && code)
+      const bool visible = binding == 1 || binding == 2;               // global, weak
+      const bool code = kind == 1 || kind == 2 || kind == 10;          // object, function, indirect function
+      const bool defined = sectionIndex != 0 && sectionIndex < 0xFF00; // not undefined, not absolute (versions)
+      if (defined && visible && code)
         names.push_back(name);
     }
     return true;
