@@ -70,6 +70,16 @@ RegistrationHost::RegistrationHost(bool withFactory)
                                        : std::initializer_list<const char*>{}))
 {
   DefineHostClasses(host);
+  // Process procedures get ids from 100 on; the id goes out through the plug-in's pointer
+  // (valid only during the call), so the host keeps its own copy.
+  for (const char* face : {"ComponentDescriptorV1", "ComponentDescriptorV2", "ComponentDescriptorV3"})
+    host.SetHook(face, 16, [this](Call& c) -> int64_t {
+      const uint32_t id = 100 + static_cast<uint32_t>(mProcedureIds.size());
+      mProcedureIds.push_back(id);
+      if (uint32_t* out = c.args[4].As<uint32_t>())
+        *out = id;
+      return 0;
+    });
 }
 
 int32_t RegistrationHost::Register(const AaxModule& module)
@@ -93,6 +103,7 @@ std::string RegistrationHost::NameOf(const void* face) const
 std::string RegistrationHost::Dump() const
 {
   std::ostringstream out;
+  size_t procedures = 0;
   for (const Call& c : host.calls)
   {
     if (c.slot < 3 || c.iface == "QueryInterface")
@@ -146,13 +157,11 @@ std::string RegistrationHost::Dump() const
               Hex(static_cast<uint32_t>(a[3].i));
           break;
         case 16:
-        {
-          const uint32_t* id = a[4].As<const uint32_t>();
           line = std::string("native process procedure") + (a[0].p ? "" : " (null)") + " " + NameOf(a[1].p) +
               (a[2].p ? " with init" : "") + (a[3].p ? " with background" : "") + " -> id " +
-              (id ? std::to_string(*id) : "none");
+              std::to_string(procedures < mProcedureIds.size() ? mProcedureIds[procedures] : 0);
+          ++procedures;
           break;
-        }
         case 18: line = field + "meters " + std::to_string(a[2].i); break;
         default: line = "slot " + std::to_string(c.slot); break;
       }
@@ -185,6 +194,7 @@ const void* RegistrationHost::Procedure(int32_t kind) const
 std::vector<DeclaredComponent> RegistrationHost::Components() const
 {
   std::map<FakeObject*, DeclaredComponent> byObject;
+  size_t procedures = 0;
   for (const Call& c : host.calls)
   {
     if (!Is(c, "ComponentDescriptor"))
@@ -208,8 +218,8 @@ std::vector<DeclaredComponent> RegistrationHost::Components() const
       case 16:
       {
         d.renderProcedure = a[0].p;
-        if (const uint32_t* id = a[4].As<const uint32_t>())
-          d.procedureId = *id;
+        d.procedureId = procedures < mProcedureIds.size() ? mProcedureIds[procedures] : 0;
+        ++procedures;
         if (FakeObject* map = OwnerOf(a[1].p))
         {
           // The map's additions in order (the object only keeps the final values).

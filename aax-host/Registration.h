@@ -72,6 +72,8 @@ public:
 
 private:
   std::string NameOf(const void* face) const;
+  // The ids this host gave the process procedures registered, in call order.
+  std::vector<uint32_t> mProcedureIds;
 };
 
 // Creates the host objects' classes every loading host offers through its factory.
