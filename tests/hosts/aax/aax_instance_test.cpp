@@ -180,6 +180,7 @@ TEST_F(AaxInstance, ChunkRoundTripRestoresAndReportsEveryValue)
     fx->ApplyHostValue(std::to_string(i), i % 2 ? 0.0 : 1.0);
   bool equal = true;
   EXPECT_EQ(fx->MatchChunk(saved, &equal), 0);
+  EXPECT_FALSE(equal) << "a changed state matches the saved one";
   fx->ClearAutomation();
 
   EXPECT_EQ(fx->ApplyChunk(kProductChunkId, saved), 0);
@@ -194,6 +195,10 @@ TEST_F(AaxInstance, ChunkRoundTripRestoresAndReportsEveryValue)
   for (int i = 1; i <= kFrameworkParameters; ++i)
     expected.push_back(std::to_string(i));
   EXPECT_EQ(reported, expected);
+
+  equal = false;
+  EXPECT_EQ(fx->MatchChunk(saved, &equal), 0);
+  EXPECT_TRUE(equal) << "the restored state does not match the record it came from";
 
   // The same record saved again is the same bytes.
   ChunkRecord again;
