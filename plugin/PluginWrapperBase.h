@@ -4,7 +4,8 @@
 //   KORVEL_WRAPPER_TEST  the test wrapper that plays the host (tests, fuzzing, benchmarks)
 //   KORVEL_WRAPPER_VST3  the VST3 wrapper (the KorvelGravelstomp.vst3 bundle)
 //   KORVEL_WRAPPER_VST2  the VST2 wrapper (the KorvelGravelstomp.dll module)
-// The AAX and standalone wrappers join this list as they are built.
+//   KORVEL_WRAPPER_AAX   the AAX wrapper (the KorvelGravelstomp.aaxplugin modules)
+// The standalone wrapper joins this list as it is built.
 
 #include "plugkit/PluginConfig.h"
 
@@ -28,6 +29,13 @@ constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
 namespace korvel {
 using PluginWrapperBase = plugkit::IPluginVST2;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIVST2;
+constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+} // namespace korvel
+#elif defined(KORVEL_WRAPPER_AAX)
+#include "plugkit/AAX/IPluginAAX.h"
+namespace korvel {
+using PluginWrapperBase = plugkit::IPluginAAX;
+constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAAX;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
 } // namespace korvel
 #else

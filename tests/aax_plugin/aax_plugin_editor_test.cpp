@@ -1,0 +1,100 @@
+// The AAX editor object in process, on the native build's headless platform: highlights reach
+// only the controls of a framework parameter, and an editor object whose host effect is not
+// this wrapper does nothing.
+
+#include "aax-host/HostIds.h"
+#include "graphics/controls/IControl.h"
+#include "graphics/IGui.h"
+#include "plugkit/AAX/AAX_CEffectGUI_PLUGIN.h"
+#include "tests/aax_plugin/aax_plugin_fixture.h"
+
+namespace korvel::test::aax {
+namespace {
+
+struct EditorObject
+{
+  AAX_IEffectGUI* gui = plugkit::AAX_CEffectGUI_PLUGIN::Create();
+  int nativeView = 0;
+  aaxhost::FakeObject* window = nullptr;
+
+  EditorObject(aaxhost::FakeHost& host, aaxhost::FakeObject& controller)
+  {
+    gui->AddRef();
+    window = &host.Make("window", {"ViewContainerV1"});
+    window->SetResult("ViewContainerV1", 4, static_cast<int64_t>(reinterpret_cast<intptr_t>(&nativeView)));
+    EXPECT_EQ(gui->Initialize(Unknown(controller)), 0);
+  }
+  ~EditorObject()
+  {
+    gui->Uninitialize();
+    gui->Release();
+  }
+  void Open() { EXPECT_EQ(gui->AttachViewContainer(Unknown(*window)), 0); }
+};
+
+std::vector<int> HighlightedControls(plugkit::gui::IGui& g)
+{
+  std::vector<int> found;
+  for (int i = 0; i < g.NControls(); ++i)
+    if (g.GetControl(i)->GetParamHighlighted())
+      found.push_back(i);
+  return found;
+}
+
+TEST(AAXPluginEditor, HighlightMarksOnlyTheControlsOfAFrameworkParameter)
+{
+  AAXInstance a;
+  a.controller->Forward(aaxhost::ids::EffectParametersV1, a.iface);
+  a.Init();
+  EditorObject editor(a.host, *a.controller);
+  EXPECT_EQ(editor.gui->HighlightParameterControl("3", true, 2), AAX_ERROR_INVALID_PARAMETER_ID)
+      << "no editor open yet";
+  editor.Open();
+  plugkit::gui::IGui* g = a.plug->GetUI();
+  ASSERT_NE(g, nullptr);
+
+  // The bypass's empty identifier, and identifiers of no framework parameter, mark nothing.
+  for (const char* id : {"", "0", "22", "x"})
+  {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(editor.gui->HighlightParameterControl(id, true, 2), 0);
+    EXPECT_TRUE(HighlightedControls(*g).empty());
+  }
+
+  EXPECT_EQ(editor.gui->HighlightParameterControl("3", true, 2), 0);
+  const std::vector<int> marked = HighlightedControls(*g);
+  ASSERT_FALSE(marked.empty());
+  for (int i : marked)
+  {
+    EXPECT_GE(g->GetControl(i)->ValueIndexOfParam(kParamPedalTone), 0);
+    EXPECT_EQ(g->GetControl(i)->GetParamHighlightColor(), plugkit::gui::COLOR_GREEN);
+  }
+  EXPECT_EQ(editor.gui->HighlightParameterControl("3", false, 2), 0);
+  EXPECT_TRUE(HighlightedControls(*g).empty());
+
+  AAX_Point size{0.f, 0.f};
+  EXPECT_EQ(editor.gui->MeasureView(&size), 0);
+  EXPECT_EQ(size.vert, 400.f);
+  EXPECT_EQ(size.horz, 800.f);
+  EXPECT_EQ(editor.gui->AttachViewContainer(nullptr), 0);
+  EXPECT_EQ(a.plug->GetUI(), nullptr);
+}
+
+TEST(AAXPluginEditor, WithoutThePluginTheEditorObjectDoesNothing)
+{
+  AAXInstance a;
+  a.Init();
+  // The controller answers no effect-parameters query: the editor object has no plug-in.
+  EditorObject editor(a.host, *a.controller);
+  editor.Open();
+  EXPECT_EQ(a.plug->GetUI(), nullptr);
+  AAX_Point size{1.f, 2.f};
+  EXPECT_EQ(editor.gui->MeasureView(&size), 0);
+  EXPECT_EQ(size.vert, 1.f);
+  EXPECT_EQ(size.horz, 2.f);
+  EXPECT_EQ(editor.gui->HighlightParameterControl("3", true, 2), AAX_ERROR_INVALID_PARAMETER_ID);
+  EXPECT_EQ(editor.gui->AttachViewContainer(nullptr), 0);
+}
+
+} // namespace
+} // namespace korvel::test::aax
