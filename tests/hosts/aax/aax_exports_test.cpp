@@ -78,6 +78,7 @@ TEST_F(AaxExports, StartupTwiceKeepsTheFirstHostAndNullShutsDown)
   EXPECT_EQ(Module().Shutdown(nullptr), 0);
   EXPECT_EQ(Module().Startup(second.object.Unknown()), 0);
   EXPECT_GT(TracesOfAFailingRegistration(second.host), 0u);
+  Module().Shutdown(nullptr); // before the second host goes
 }
 
 TEST_F(AaxExports, UnloadCountFollowsTheLiveObjects)

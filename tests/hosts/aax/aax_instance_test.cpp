@@ -90,19 +90,23 @@ TEST_F(AaxInstance, ParametersAsTheHostSeesThem)
 
 TEST_F(AaxInstance, HostAutomationReachesTheParameterAndTheSound)
 {
-  auto fx = MakeInstance(1);
-  ASSERT_TRUE(fx && fx->Effect());
-  const auto input = Guitar(fx->InputChannels(), 48000 / 4);
-  const auto before = fx->RenderOnThread(input, 512);
+  auto plain = MakeInstance(1);
+  auto quiet = MakeInstance(1);
+  ASSERT_TRUE(plain && plain->Effect() && quiet && quiet->Effect());
 
-  // Mixer gain ("12") down to its minimum: the parameter takes the value and the sound follows.
-  const int32_t changes = fx->ChangeCounter();
-  EXPECT_EQ(fx->ApplyHostValue("12", 0.0), 0);
-  EXPECT_DOUBLE_EQ(fx->Normalized("12"), 0.0);
-  EXPECT_GT(fx->ChangeCounter(), changes);
-  const auto after = fx->RenderOnThread(input, 512);
-  ASSERT_TRUE(AllFinite(before) && AllFinite(after));
-  EXPECT_LT(Rms(after[0], after[0].size() / 2), 0.5 * Rms(before[0], before[0].size() / 2));
+  // Amp volume ("11") down to its minimum: the parameter takes the value and the sound follows.
+  const int32_t changes = quiet->ChangeCounter();
+  EXPECT_EQ(quiet->ApplyHostValue("11", 0.0), 0);
+  EXPECT_DOUBLE_EQ(quiet->Normalized("11"), 0.0);
+  EXPECT_EQ(quiet->CurrentValueText("11"), plain->FormatValue("11", 0.0));
+  EXPECT_GT(quiet->ChangeCounter(), changes);
+
+  const auto input = Guitar(plain->InputChannels(), 48000 / 2);
+  const auto loud = plain->RenderOnThread(input, 512);
+  const auto soft = quiet->RenderOnThread(input, 512);
+  ASSERT_TRUE(AllFinite(loud) && AllFinite(soft));
+  const size_t settled = input[0].size() / 2;
+  EXPECT_LT(Rms(soft[0], settled), 0.5 * Rms(loud[0], settled));
 }
 
 TEST_F(AaxInstance, RendersEveryConfigurationFromTheAudioThread)
@@ -184,11 +188,13 @@ TEST_F(AaxInstance, ChunkRoundTripRestoresAndReportsEveryValue)
   fx->ClearAutomation();
 
   EXPECT_EQ(fx->ApplyChunk(kProductChunkId, saved), 0);
+  const auto restoring = fx->Automation();
+  fx->Pump(); // the host plays the requested values back
   for (int i = 1; i <= kFrameworkParameters; ++i)
     EXPECT_NEAR(fx->Normalized(std::to_string(i)), defaults[i - 1], 1e-6) << i;
   // The host hears every restored value once, in index order.
   std::vector<std::string> reported;
-  for (const AutomationEvent& e : fx->Automation())
+  for (const AutomationEvent& e : restoring)
     if (e.kind == AutomationEvent::kRequestValue)
       reported.push_back(e.id);
   std::vector<std::string> expected;
