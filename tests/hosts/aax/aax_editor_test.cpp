@@ -48,7 +48,18 @@ TEST_F(AaxEditor, MeasuresTheEditorHeightFirst)
   EXPECT_EQ(size.second, 800.f);
 }
 
-TEST_F(AaxEditor, HighlightWithoutAnOpenEditorIsRefused) { EXPECT_EQ(editor->Highlight("3", true, 2), -20001); }
+// The editor exists between attaching a container and detaching it: only then is a highlight
+// taken (natively the editor opens on the headless platform).
+TEST_F(AaxEditor, HighlightOnlyWhileAContainerIsAttached)
+{
+  EXPECT_EQ(editor->Highlight("3", true, 2), -20001);
+  ViewContainer container(fx->host);
+  ASSERT_EQ(editor->Attach(&container), 0);
+  EXPECT_EQ(editor->Highlight("3", true, 2), 0);
+  EXPECT_EQ(editor->Highlight("3", false, 2), 0);
+  ASSERT_EQ(editor->Attach(nullptr), 0);
+  EXPECT_EQ(editor->Highlight("3", true, 2), -20001);
+}
 
 #ifdef _WIN32
 
