@@ -208,7 +208,11 @@ TEST_F(AaxEditor, ParameterClickGoesToTheHostFirst)
   container.takeParameterClicks = false;
   drag();
   EXPECT_EQ(container.offeredClicks.size(), 2u);
-  const auto events = fx->Automation();
+  // The gesture's own requests (the host's playing back of the value posts it again after).
+  std::vector<AutomationEvent> events;
+  for (const AutomationEvent& e : fx->Automation())
+    if (e.kind != AutomationEvent::kPostValue)
+      events.push_back(e);
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front().kind, AutomationEvent::kTouch);
   EXPECT_EQ(events.front().id, "2");
