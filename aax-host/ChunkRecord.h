@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace aaxhost {
@@ -31,6 +32,14 @@ public:
   int32_t Size() const { return Read<int32_t>(kSizeOffset); }
   void SetSize(int32_t size) { Write(kSizeOffset, size); }
   int32_t Version() const { return Read<int32_t>(kVersionOffset); }
+  void SetVersion(int32_t version) { Write(kVersionOffset, version); }
+  // The 32-byte name field.
+  std::string Name() const { return std::string(reinterpret_cast<const char*>(mBytes.data() + kNameOffset), 32); }
+  void SetName(const std::string& name)
+  {
+    std::memset(mBytes.data() + kNameOffset, 0, 32);
+    std::memcpy(mBytes.data() + kNameOffset, name.data(), name.size() < 31 ? name.size() : 31);
+  }
   uint32_t Id() const { return Read<uint32_t>(kIdOffset); }
   void SetId(uint32_t id) { Write(kIdOffset, id); }
 

@@ -170,9 +170,17 @@ TEST_F(AaxInstance, ChunkRoundTripRestoresAndReportsEveryValue)
   uint32_t size = 0;
   EXPECT_EQ(fx->MeasureChunk(kDefaultChunkId, &size), -20007);
 
-  ChunkRecord saved;
-  ASSERT_EQ(fx->SaveChunk(kProductChunkId, saved), 0);
-  EXPECT_GT(saved.Size(), 0);
+  // The plug-in writes the size and the data of the host's record, nothing of its header besides.
+  ASSERT_EQ(fx->MeasureChunk(kProductChunkId, &size), 0);
+  EXPECT_EQ(size, 831u) << "the state at its defaults";
+  ChunkRecord saved(size, kProductChunkId);
+  saved.SetVersion(7);
+  saved.SetName("host's name");
+  ASSERT_EQ(fx->FillChunk(kProductChunkId, saved), 0);
+  EXPECT_EQ(saved.Size(), static_cast<int32_t>(size));
+  EXPECT_EQ(saved.Version(), 7);
+  EXPECT_EQ(saved.Id(), kProductChunkId);
+  EXPECT_EQ(saved.Name().c_str(), std::string("host's name"));
   const std::vector<double> defaults = [&] {
     std::vector<double> v;
     for (int i = 1; i <= kFrameworkParameters; ++i)
