@@ -96,5 +96,24 @@ TEST(AAXPluginEditor, WithoutThePluginTheEditorObjectDoesNothing)
   EXPECT_EQ(editor.gui->AttachViewContainer(nullptr), 0);
 }
 
+TEST(AAXPluginEditor, UninitialisedEditorObjectForgetsThePlugin)
+{
+  AAXInstance a;
+  a.controller->Forward(aaxhost::ids::EffectParametersV1, a.iface);
+  a.Init();
+  EditorObject editor(a.host, *a.controller);
+  editor.Open();
+  // The host lets go of the effect first; the editor object's reference is the last.
+  a.iface->Uninitialize();
+  a.iface->Release();
+  a.iface = nullptr;
+  a.plug = nullptr;
+  EXPECT_EQ(editor.gui->Uninitialize(), 0);
+  AAX_Point size{1.f, 2.f};
+  EXPECT_EQ(editor.gui->MeasureView(&size), 0);
+  EXPECT_EQ(size.vert, 1.f);
+  EXPECT_EQ(editor.gui->HighlightParameterControl("3", true, 2), AAX_ERROR_INVALID_PARAMETER_ID);
+}
+
 } // namespace
 } // namespace korvel::test::aax
