@@ -2,6 +2,10 @@
 // only the controls of a framework parameter, and an editor object whose host effect is not
 // this wrapper does nothing.
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include "aax-host/HostIds.h"
 #include "graphics/controls/IControl.h"
 #include "graphics/IGui.h"
@@ -11,17 +15,35 @@
 namespace korvel::test::aax {
 namespace {
 
+// The host's native view: a window under Windows; natively the headless platform takes any
+// non-null pointer.
+#if defined(_WIN32)
+struct NativeView
+{
+  HWND hwnd = CreateWindowExW(0, L"STATIC", L"host view", WS_OVERLAPPEDWINDOW, 0, 0, 820, 440, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ~NativeView() { DestroyWindow(hwnd); }
+  void* Get() const { return hwnd; }
+};
+#else
+struct NativeView
+{
+  int view = 0;
+  void* Get() { return &view; }
+};
+#endif
+
 struct EditorObject
 {
   AAX_IEffectGUI* gui = plugkit::AAX_CEffectGUI_PLUGIN::Create();
-  int nativeView = 0;
+  NativeView nativeView;
   aaxhost::FakeObject* window = nullptr;
 
   EditorObject(aaxhost::FakeHost& host, aaxhost::FakeObject& controller)
   {
     gui->AddRef();
     window = &host.Make("window", {"ViewContainerV1"});
-    window->SetResult("ViewContainerV1", 4, static_cast<int64_t>(reinterpret_cast<intptr_t>(&nativeView)));
+    window->SetResult("ViewContainerV1", 4, static_cast<int64_t>(reinterpret_cast<intptr_t>(nativeView.Get())));
     EXPECT_EQ(gui->Initialize(Unknown(controller)), 0);
   }
   ~EditorObject()
