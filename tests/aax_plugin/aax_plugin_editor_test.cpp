@@ -102,6 +102,30 @@ TEST(AAXPluginEditor, HighlightMarksOnlyTheControlsOfAFrameworkParameter)
   EXPECT_EQ(a.plug->GetUI(), nullptr);
 }
 
+TEST(AAXPluginEditor, ResizeAsksTheHostHeightFirstOnlyForANewSize)
+{
+  AAXInstance a;
+  a.controller->Forward(aaxhost::ids::EffectParametersV1, a.iface);
+  a.Init();
+  EXPECT_TRUE(a.plug->ResizeEditor(900, 450)) << "before the editor opens the size is only stored";
+  EXPECT_EQ(a.plug->GetEditorWidth(), 900);
+  EditorObject editor(a.host, *a.controller);
+  std::vector<std::pair<float, float>> asked;
+  editor.window->SetHook("ViewContainerV1", 6, [&asked](aaxhost::Call& c) -> int64_t {
+    const float* point = c.args[0].As<float>();
+    asked.push_back({point[0], point[1]});
+    return 0;
+  });
+  editor.Open();
+  EXPECT_TRUE(a.plug->ResizeEditor(a.plug->GetEditorWidth(), a.plug->GetEditorHeight()));
+  EXPECT_TRUE(asked.empty()) << "the current size asks nothing";
+  EXPECT_TRUE(a.plug->ResizeEditor(1000, 500));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], (std::pair<float, float>{500.f, 1000.f}));
+  EXPECT_EQ(a.plug->GetEditorWidth(), 1000);
+  EXPECT_EQ(a.plug->GetEditorHeight(), 500);
+}
+
 TEST(AAXPluginEditor, WithoutThePluginTheEditorObjectDoesNothing)
 {
   AAXInstance a;
