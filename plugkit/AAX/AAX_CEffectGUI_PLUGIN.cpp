@@ -1,7 +1,5 @@
 #include "plugkit/AAX/AAX_CEffectGUI_PLUGIN.h"
 
-#include <new>
-
 #include "plugkit/AAX/IPluginAAX.h"
 #include "plugkit/AAX/IPluginAAXView_Interface.h"
 
@@ -16,8 +14,22 @@ AAX_CEffectGUI_PLUGIN::~AAX_CEffectGUI_PLUGIN()
 
 AAX_IEffectGUI* AAX_CEffectGUI_PLUGIN::Create()
 {
-  auto* gui = new (std::nothrow) AAX_CEffectGUI_PLUGIN();
-  return gui;
+  try
+  {
+    return new AAX_CEffectGUI_PLUGIN();
+  }
+  catch (...)
+  {
+    return nullptr; // nothing escapes to the host
+  }
+}
+
+AAX_Result AAX_CEffectGUI_PLUGIN::Uninitialize()
+{
+  const AAX_Result result = AAX_CEffectGUI::Uninitialize();
+  // The base released the effect object: it may be gone.
+  mPlugin = nullptr;
+  return result;
 }
 
 void AAX_CEffectGUI_PLUGIN::PrepareView() { mPlugin = dynamic_cast<IPluginAAX*>(GetEffectParameters()); }

@@ -22,6 +22,7 @@ public:
    * when it cannot be made. */
   static AAX_IEffectGUI* Create();
 
+  AAX_Result Uninitialize() override;
   AAX_Result MeasureView(AAX_Point* size) override;
   AAX_Result HighlightParameterControl(const char* parameterId, bool highlighted, int32_t colour) override;
   void PrepareView() override;

@@ -29,7 +29,8 @@ IPluginAAX::IPluginAAX(const InstanceInfo& /*info*/, const PluginConfig& config,
     CreateLatencyDelayLine(NChannels(kInput), NChannels(kOutput));
   SetBlockSize(512);
   mMainInputChannels = GetMaxChannelsForBus(kInput, 0);
-  StartIdleTimer();
+  // The idle timer starts in Create, once the product's constructor has finished: a tick on the
+  // timer's thread must never reach a half-built plug-in.
 }
 
 IPluginAAX::~IPluginAAX()
@@ -53,6 +54,7 @@ AAX_IEffectParameters* IPluginAAX::Create()
     IPluginAAX* plug = MakeAAXPlugin(InstanceInfo());
     if (!plug)
       return nullptr;
+    plug->StartIdleTimer();
     return static_cast<AAX_IEffectParameters*>(plug);
   }
   catch (...)
@@ -128,6 +130,14 @@ AAX_IParameter* MakeHostParameter(const IParam& param, const char* identifier)
 
 } // namespace
 
+AAX_Result IPluginAAX::Uninitialize()
+{
+  // The registry deletes every host parameter: the bypass is gone with it.
+  mMasterBypass = nullptr;
+  mBypassed.store(false, std::memory_order_release);
+  return AAX_CIPluginParameters::Uninitialize();
+}
+
 void IPluginAAX::RegisterHostParameters()
 {
   AAX_CString bypassId;
@@ -141,11 +151,17 @@ void IPluginAAX::RegisterHostParameters()
   mParameterRegistry.Register(bypass);
   mMasterBypass = bypass;
 
+  // The identifiers are made once; a host that initialises again registers the same ones.
+  const bool makeIdentifiers = mParamIdentifiers.GetSize() == 0;
   for (int i = 0; i < NParams(); ++i)
   {
-    auto* identifier = new StringBuf(nullptr, 0, 128);
-    identifier->SetFormatted(32, "%i", i + 1);
-    mParamIdentifiers.Add(identifier);
+    if (makeIdentifiers)
+    {
+      auto* made = new StringBuf(nullptr, 0, 128);
+      made->SetFormatted(32, "%i", i + 1);
+      mParamIdentifiers.Add(made);
+    }
+    const StringBuf* identifier = mParamIdentifiers.Get(i);
     AAX_IParameter* hostParam = MakeHostParameter(*GetParam(i), identifier->Get());
     // The registry ignores a missing parameter and one whose identifier it holds already.
     if (hostParam && !mParameterRegistry.FindByIdentifier(identifier->Get()))

@@ -39,12 +39,13 @@ public:
   IPluginAAX(const InstanceInfo& info, const PluginConfig& config, EPluginApi api = kAPIAAX);
   ~IPluginAAX() override;
 
-  /** Procedure 0 of the description: a new plug-in as the host's effect-parameters interface;
-   * null when it cannot be made (nothing escapes to the host). */
+  /** Procedure 0 of the description: a new plug-in as the host's effect-parameters interface,
+   * its idle timer running; null when it cannot be made (nothing escapes to the host). */
   static AAX_IEffectParameters* Create();
 
   // --- AAX_CEffectParameters operations
   AAX_Result PrepareEffect() override;
+  AAX_Result Uninitialize() override;
   AAX_Result GetStateChunkIDAt(int32_t index, uint32_t* chunkId) const override;
   AAX_Result MeasureStateChunk(uint32_t chunkId, uint32_t* size) const override;
   AAX_Result FillStateChunk(uint32_t chunkId, AAX_SPlugInChunk* chunk) const override;

@@ -41,7 +41,25 @@ void AlignedFree(void* p) noexcept
 
 } // namespace
 
+// Every aligned form is replaced together, so each block is freed by the allocator that made it.
 void* operator new(std::size_t size, std::align_val_t alignment) { return AlignedAllocate(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+  try
+  {
+    return AlignedAllocate(size, alignment);
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept
+{
+  return operator new(size, alignment, tag);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { AlignedFree(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { AlignedFree(p); }
 void* operator new[](std::size_t size, std::align_val_t alignment) { return AlignedAllocate(size, alignment); }
 void operator delete(void* p, std::align_val_t) noexcept { AlignedFree(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { AlignedFree(p); }

@@ -46,8 +46,10 @@ struct AAXInstance
   uint32_t inStem = kStemMono;
   uint32_t outStem = kStemStereo;
 
-  /** Creates the instance; Initialize follows with Init (so a test can set the host first). */
-  explicit AAXInstance(uint32_t seed = 11)
+  /** Creates the instance; Initialize follows with Init (so a test can set the host first).
+   * Without automation the host records nothing from threads other than the render call's (the
+   * fake host's records are for one thread at a time). */
+  explicit AAXInstance(uint32_t seed = 11, bool automation = true)
   {
     iface = plugkit::IPluginAAX::Create();
     plug = dynamic_cast<KorvelGravelstomp*>(iface);
@@ -56,7 +58,8 @@ struct AAXInstance
       plug->SeedRandomSources(seed);
       iface->AddRef();
     }
-    controller = &host.Make("controller", {"ControllerV1", "AutomationDelegate", "TransportV1"});
+    controller = automation ? &host.Make("controller", {"ControllerV1", "AutomationDelegate", "TransportV1"})
+                            : &host.Make("controller", {"ControllerV1", "TransportV1"});
     controller->SetHook("ControllerV1", kSlotSampleRate, [this](aaxhost::Call& c) -> int64_t {
       if (c.args[0].p)
         *c.args[0].As<float>() = sampleRate;

@@ -244,7 +244,7 @@ TEST(AAXPluginRender, FailedOrUnusableSampleRateKeepsTheFramesRate)
 // call reads it as an atomic value (a plain read is a data race, which TSan reports).
 TEST(AAXPluginThreadStress, BypassWrittenWhileRendering)
 {
-  AAXInstance a;
+  AAXInstance a(11, false);
   a.Init();
   HostRender host(a);
   std::atomic<bool> done{false};
