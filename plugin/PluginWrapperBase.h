@@ -4,7 +4,11 @@
 //   KORVEL_WRAPPER_TEST  the test wrapper that plays the host (tests, fuzzing, benchmarks)
 //   KORVEL_WRAPPER_VST3  the VST3 wrapper (the KorvelGravelstomp.vst3 bundle)
 //   KORVEL_WRAPPER_VST2  the VST2 wrapper (the KorvelGravelstomp.dll module)
-// The AAX and standalone wrappers join this list as they are built.
+//   KORVEL_WRAPPER_APP   the standalone program's wrapper (KorvelGravelstomp-app_x64.exe)
+// The AAX wrapper joins this list as it is built.
+//
+// kEditorTopBar is the height the wrapper adds above the product's editor (the standalone
+// program's transport bar): the editor is that much taller and the product's layout sits below.
 
 #include "plugkit/PluginConfig.h"
 
@@ -15,6 +19,7 @@ using PluginWrapperBase = plugkit::test::TestWrapper;
 // The test wrapper stands in for a plug-in format; it reports itself as the standalone kind.
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAPP;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+constexpr int kEditorTopBar = 0;
 } // namespace korvel
 #elif defined(KORVEL_WRAPPER_VST3)
 #include "plugkit/VST3/IPluginVST3.h"
@@ -22,6 +27,7 @@ namespace korvel {
 using PluginWrapperBase = plugkit::IPluginVST3;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIVST3;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+constexpr int kEditorTopBar = 0;
 } // namespace korvel
 #elif defined(KORVEL_WRAPPER_VST2)
 #include "plugkit/VST2/IPluginVST2.h"
@@ -29,6 +35,16 @@ namespace korvel {
 using PluginWrapperBase = plugkit::IPluginVST2;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIVST2;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+constexpr int kEditorTopBar = 0;
+} // namespace korvel
+#elif defined(KORVEL_WRAPPER_APP)
+#include "plugkit/APP/IPluginAPP.h"
+namespace korvel {
+using PluginWrapperBase = plugkit::IPluginAPP;
+constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAPP;
+// One input, two outputs: the program opens a mono input and a stereo output.
+constexpr const char* kChannelIOConfig = "1-2";
+constexpr int kEditorTopBar = plugkit::IPluginAPP::kTransportBarHeight;
 } // namespace korvel
 #else
 #error "No format wrapper chosen: define KORVEL_WRAPPER_TEST (or another wrapper's switch)"

@@ -167,10 +167,12 @@ void KorvelGravelstomp::LayoutEditor(IGui* g)
 {
   g->EnableMouseOver(true);
 
-  g->AttachControl(new ISVGControl(IRECT(0, 0, 800, 400), g->LoadSVG("background.svg"), true));
+  g->AttachControl(new ISVGControl(IRECT(0, 0, kProductEditorWidth, kProductEditorHeight), g->LoadSVG("background.svg"),
+                                   true));
 
+  // The product's own area: a wrapper's bar above it moves every control down afterwards.
   const float W = static_cast<float>(g->Width());
-  const float H = static_cast<float>(g->Height());
+  const float H = static_cast<float>(g->Height() - kEditorTopBar);
   g->AttachCornerResizer(new HRICornerResizerControl(IRECT(W - 19.f, H - 19.f, W - 1.f, H - 1.f), 20.f,
                                                      IColor(10, 0, 0, 0), IColor(255, 0, 0, 0), IColor(255, 0, 0, 0)),
                          kScale, false);
