@@ -167,8 +167,8 @@ void KorvelGravelstomp::LayoutEditor(IGui* g)
 {
   g->EnableMouseOver(true);
 
-  g->AttachControl(new ISVGControl(IRECT(0, 0, kProductEditorWidth, kProductEditorHeight), g->LoadSVG("background.svg"),
-                                   true));
+  g->AttachControl(
+      new ISVGControl(IRECT(0, 0, kProductEditorWidth, kProductEditorHeight), g->LoadSVG("background.svg"), true));
 
   // The product's own area: a wrapper's bar above it moves every control down afterwards.
   const float W = static_cast<float>(g->Width());

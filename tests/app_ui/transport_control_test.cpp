@@ -56,6 +56,9 @@ protected:
   {
     mDelegate.SetSizeConstraints(400, 1600, 224, 896);
     mGui = std::make_unique<Scripted<HeadlessGui>>(mDelegate, 800, 448);
+    // As in the program's editor: the product's background first, mouse-over on.
+    mGui->AttachPanelBackground(IPattern(COLOR_BLACK));
+    mGui->EnableMouseOver(true);
     mBar = new IVTransportControl(IRECT(0, 0, 800, 48), TransportStyle());
     mGui->AttachControl(mBar, kTransportCtrlTag);
     mBar->mTempo = 120.0;
@@ -220,9 +223,12 @@ TEST_F(TransportBar, HoverLightsOneButtonAndSetsTheCursor)
     int hover; // -1: none
     ECursor cursor;
   } cases[] = {
-      {190.f, IVTransportControl::kHoverPlay, kCursorArrow},  {600.f, IVTransportControl::kHoverNew, kCursorArrow},
-      {680.f, IVTransportControl::kHoverThird, kCursorArrow}, {750.f, IVTransportControl::kHoverFourth, kCursorArrow},
-      {80.f, -1, kCursorSizeNS},                              {400.f, -1, kCursorArrow},
+      {190.f, IVTransportControl::kHoverPlay, kCursorArrow},
+      {600.f, IVTransportControl::kHoverNew, kCursorArrow},
+      {680.f, IVTransportControl::kHoverThird, kCursorArrow},
+      {750.f, IVTransportControl::kHoverFourth, kCursorArrow},
+      {80.f, -1, kCursorSizeNS},
+      {400.f, -1, kCursorArrow},
   };
   for (const auto& c : cases)
   {

@@ -39,8 +39,7 @@ IRECT ScaledAboutCentre(const IRECT& r, float f)
 
 } // namespace
 
-IVTransportControl::IVTransportControl(const IRECT& bounds, const IVStyle& style)
-    : IControl(bounds), IVectorBase(style)
+IVTransportControl::IVTransportControl(const IRECT& bounds, const IVStyle& style) : IControl(bounds), IVectorBase(style)
 {
   mOwnerControl = this;
   mText = style.valueText;
@@ -49,12 +48,17 @@ IVTransportControl::IVTransportControl(const IRECT& bounds, const IVStyle& style
                   .GetTranslated(8.f, 0.f);
   const IRECT& t = mTempoBox;
   const double shift = 1.3 * static_cast<double>(t.W());
-  mPlayButton = IRECT(static_cast<float>(t.L + shift), t.T, static_cast<float>(0.8 * static_cast<double>(t.R) + shift),
-                      t.B);
+  mPlayButton =
+      IRECT(static_cast<float>(t.L + shift), t.T, static_cast<float>(0.8 * static_cast<double>(t.R) + shift), t.B);
   const float wp = mPlayButton.W();
   mFourthButton = IRECT(bounds.R - wp - 8.f, t.T, bounds.R - 8.f, t.B);
   mThirdButton = mFourthButton.GetTranslated(-(wp + 8.f), 0.f);
   mNewButton = mThirdButton.GetTranslated(-(wp + 8.f), 0.f);
+}
+
+IControl* IVTransportControl::Make(float width, float height)
+{
+  return new IVTransportControl(IRECT(0.f, 0.f, width, height), TransportStyle());
 }
 
 void IVTransportControl::FormatTempo(double tempo, StringBuf& out)

@@ -7,31 +7,36 @@
 
 #include "graphics/controls/IControl.h"
 #include "graphics/controls/IVectorBase.h"
+#include "plugkit/APP/IPluginAPP.h"
+#include "plugkit/APP/ITransportBar.h"
 
 namespace plugkit {
 namespace gui {
 
 // The bar's height above the product's editor, and the tag it is attached with.
-constexpr int kTransportBarHeight = 48;
-constexpr int kTransportCtrlTag = 999;
+constexpr int kTransportBarHeight = IPluginAPP::kTransportBarHeight;
+constexpr int kTransportCtrlTag = IPluginAPP::kTransportBarTag;
 
 // The message tags the bar sends (the standalone wrapper serves them).
-enum ETransportMsg : int
-{
-  kTransportMsgTempo = 0,
-  kTransportMsgRunning = 1,
-  kTransportMsgLoad = 2,
-  kTransportMsgSave = 3,
-  kTransportMsgNew = 4
-};
+constexpr int kTransportMsgTempo = IPluginAPP::kMsgTempo;
+constexpr int kTransportMsgRunning = IPluginAPP::kMsgRunning;
+constexpr int kTransportMsgNew = IPluginAPP::kMsgNewProject;
 
 // The style the bar is made with: grey bar, white tempo box, black 20-point "Text" value text.
 IVStyle TransportStyle();
 
-class IVTransportControl : public IControl, public IVectorBase
+class IVTransportControl : public IControl, public IVectorBase, public ITransportBar
 {
 public:
   IVTransportControl(const IRECT& bounds, const IVStyle& style);
+
+  // The bar the standalone wrapper puts above the editor: (0, 0, width, height), transport style.
+  static IControl* Make(float width, float height);
+
+  double GetBarTempo() const override { return mTempo; }
+  void SetBarTempo(double bpm) override { mTempo = bpm; }
+  bool GetBarPlaying() const override { return mPlaying; }
+  void SetBarPlaying(bool playing) override { mPlaying = playing; }
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
