@@ -41,6 +41,10 @@ bool FillMidiCombos(AppHost& host, HWND dlg);
 /** The text of one combo item, UTF-8. */
 void ReadComboText(HWND dlg, int comboId, int itemIndex, StringBuf& out);
 
+/** The main window (dialog 40001 from the instance's resources) with the editor in it, without
+ * the debug menu; null when it cannot be made. The AppHost must be installed. */
+HWND CreateMainWindow(HINSTANCE instance);
+
 /** Everything the program's WinMain does, with the product's plug-in made by makePlugin.
  * Returns the exit code, always 0. */
 int RunApp(HINSTANCE instance, const AppHost::PluginFactory& makePlugin, int showCommand);

@@ -114,6 +114,18 @@ int MessageLoop(HACCEL accelerators)
 
 } // namespace
 
+HWND CreateMainWindow(HINSTANCE instance)
+{
+  HWND main = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_DIALOG_MAIN), GetDesktopWindow(), MainWindowProc, 0);
+  if (main)
+  {
+    // The debug menu is not part of the program (its accelerators stay and do nothing).
+    DeleteMenu(GetMenu(main), 1, MF_BYPOSITION);
+    DrawMenuBar(main);
+  }
+  return main;
+}
+
 HINSTANCE GetAppInstance() { return gInstance ? gInstance : GetModuleHandleW(nullptr); }
 void SetAppInstance(HINSTANCE instance) { gInstance = instance; }
 
@@ -144,16 +156,9 @@ int RunApp(HINSTANCE instance, const AppHost::PluginFactory& makePlugin, int sho
 
     HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDA_ACCELERATORS));
     MakeDpiAware();
-    HWND main =
-        CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_DIALOG_MAIN), GetDesktopWindow(), MainWindowProc, 0);
     // Without its main window the program would wait for a quit that never comes.
-    if (main)
-    {
-      // The debug menu is not part of the program (its accelerators stay and do nothing).
-      DeleteMenu(GetMenu(main), 1, MF_BYPOSITION);
-      DrawMenuBar(main);
+    if (CreateMainWindow(instance))
       MessageLoop(accelerators);
-    }
   }
   catch (...)
   {
