@@ -4,7 +4,8 @@
 //   KORVEL_WRAPPER_TEST  the test wrapper that plays the host (tests, fuzzing, benchmarks)
 //   KORVEL_WRAPPER_VST3  the VST3 wrapper (the KorvelGravelstomp.vst3 bundle)
 //   KORVEL_WRAPPER_VST2  the VST2 wrapper (the KorvelGravelstomp.dll module)
-//   KORVEL_WRAPPER_APP   the standalone program's wrapper (KorvelGravelstomp-app_x64.exe)
+//   KORVEL_WRAPPER_APP   the standalone program's wrapper (KorvelGravelstomp-app_x64.exe; one
+//                        input, two outputs)
 // The AAX wrapper joins this list as it is built.
 //
 // kEditorTopBar is the height the wrapper adds above the product's editor (the standalone
