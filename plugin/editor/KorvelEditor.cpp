@@ -170,9 +170,10 @@ void KorvelGravelstomp::LayoutEditor(IGui* g)
   g->AttachControl(
       new ISVGControl(IRECT(0, 0, kProductEditorWidth, kProductEditorHeight), g->LoadSVG("background.svg"), true));
 
-  // The product's own area: a wrapper's bar above it moves every control down afterwards.
+  // The resizer keeps the editor's corner: it is no listed control, so a wrapper's bar above the
+  // product does not move it.
   const float W = static_cast<float>(g->Width());
-  const float H = static_cast<float>(g->Height() - kEditorTopBar);
+  const float H = static_cast<float>(g->Height());
   g->AttachCornerResizer(new HRICornerResizerControl(IRECT(W - 19.f, H - 19.f, W - 1.f, H - 1.f), 20.f,
                                                      IColor(10, 0, 0, 0), IColor(255, 0, 0, 0), IColor(255, 0, 0, 0)),
                          kScale, false);

@@ -46,8 +46,8 @@ public:
   {
     return device < mDevices.devices.size() ? mDevices.devices[device] : plugkit::AudioDeviceInfo();
   }
-  bool OpenStream(const plugkit::AudioStreamSide&, const plugkit::AudioStreamSide&, uint32_t sampleRate,
-                  uint32_t&, plugkit::AudioCallback, void*) override
+  bool OpenStream(const plugkit::AudioStreamSide&, const plugkit::AudioStreamSide&, uint32_t sampleRate, uint32_t&,
+                  plugkit::AudioCallback, void*) override
   {
     ++mDevices.opens;
     mDevices.lastRate = sampleRate;

@@ -73,8 +73,7 @@ protected:
     // The destroyed main window posted the quit message: take it out of this thread's queue.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
-    {
-    }
+    {}
     hosttest::DrainMessages();
   }
 

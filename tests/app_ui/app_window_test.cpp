@@ -98,7 +98,7 @@ TEST_F(AppWindow, EditorIs48TallerWithTheProductBelowTheBar)
   ASSERT_NE(ui->GetCornerResizer(), nullptr);
   const IRECT resizer = ui->GetCornerResizer()->GetRECT();
   EXPECT_TRUE(editorRect.Contains(resizer)) << resizer.T << " " << resizer.B;
-  EXPECT_EQ(resizer.B, 447.f);
+  EXPECT_EQ(resizer.B, 448.f);
 }
 
 TEST_F(AppWindow, MenuHasNoDebugPopupAndTheSizeLimitsAreTheEditors)

@@ -33,7 +33,8 @@ BOOL CALLBACK FindRunningMainWindow(HWND hwnd, LPARAM lParam)
   GetClassNameW(hwnd, className, 16);
   GetWindowTextW(hwnd, title, 64);
   const size_t n = std::wcslen(kMutexName);
-  const bool named = std::wcsncmp(title, kMutexName, n) == 0 && (title[n] == L'\0' || std::wcsncmp(title + n, L" - ", 3) == 0);
+  const bool named =
+      std::wcsncmp(title, kMutexName, n) == 0 && (title[n] == L'\0' || std::wcsncmp(title + n, L" - ", 3) == 0);
   if (std::wcscmp(className, kDialogClass) == 0 && named)
   {
     *reinterpret_cast<HWND*>(lParam) = hwnd;
@@ -161,8 +162,7 @@ int RunApp(HINSTANCE instance, const AppHost::PluginFactory& makePlugin, int sho
       MessageLoop(accelerators);
   }
   catch (...)
-  {
-  }
+  {}
   if (HWND main = GetMainWindow())
     DestroyWindow(main);
   AppHost::Destroy();

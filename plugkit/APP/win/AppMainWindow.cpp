@@ -104,8 +104,8 @@ void OnCommand(HWND hwnd, int id)
       }
       break;
     case ID_PREFERENCES:
-      if (host && DialogBoxParamW(GetAppInstance(), MAKEINTRESOURCEW(IDD_DIALOG_PREF), hwnd, PreferencesProc, 0) ==
-                      IDOK)
+      if (host &&
+          DialogBoxParamW(GetAppInstance(), MAKEINTRESOURCEW(IDD_DIALOG_PREF), hwnd, PreferencesProc, 0) == IDOK)
         host->SaveSettings();
       break;
     case ID_QUIT: DestroyWindow(hwnd); break;

@@ -45,7 +45,8 @@ void SelectComboNumber(HWND dlg, int id, unsigned int value)
   char text[16];
   std::snprintf(text, sizeof(text), "%i", static_cast<int>(value));
   const std::u16string wide = gui::Utf8ToUtf16(text);
-  const LRESULT found = Combo(dlg, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wide.c_str()));
+  const LRESULT found =
+      Combo(dlg, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wide.c_str()));
   Combo(dlg, id, CB_SETCURSEL, found == CB_ERR ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(found));
 }
 
