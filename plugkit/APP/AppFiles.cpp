@@ -85,7 +85,7 @@ void GetLocalAppDataFolder(StringBuf& folder)
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
     folder.Set(xdg);
   else if (const char* home = std::getenv("HOME"); home && *home)
-    folder.SetFormatted(0, "%s/.local/share", home);
+    folder.SetFormatted(2048, "%s/.local/share", home);
 }
 
 char PathSeparator() { return '/'; }

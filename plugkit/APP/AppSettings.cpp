@@ -52,6 +52,7 @@ const KeyDef kKeys[] = {
     {"midi", "inchan", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mMidiInChannel},
     {"midi", "outchan", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mMidiOutChannel},
 };
+constexpr int kMaxLineLength = 256;
 constexpr int kNumKeys = static_cast<int>(sizeof(kKeys) / sizeof(kKeys[0]));
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -242,14 +243,14 @@ void FormatSettingsFile(const AppSettings& settings, StringBuf& out)
     if (std::strcmp(section, k.section) != 0)
     {
       section = k.section;
-      out.AppendFormatted(0, "[%s]\r\n", section);
+      out.AppendFormatted(kMaxLineLength, "[%s]\r\n", section);
     }
     if (k.text)
-      out.AppendFormatted(0, "%s=%s\r\n", k.key, (settings.*k.text).Get());
+      out.AppendFormatted(kMaxLineLength, "%s=%s\r\n", k.key, (settings.*k.text).Get());
     else if (k.kind == EKeyKind::kUnsigned)
-      out.AppendFormatted(0, "%s=%u\r\n", k.key, static_cast<unsigned>(settings.*k.number));
+      out.AppendFormatted(kMaxLineLength, "%s=%u\r\n", k.key, static_cast<unsigned>(settings.*k.number));
     else
-      out.AppendFormatted(0, "%s=%i\r\n", k.key, static_cast<int>(settings.*k.number));
+      out.AppendFormatted(kMaxLineLength, "%s=%i\r\n", k.key, static_cast<int>(settings.*k.number));
   }
 }
 

@@ -255,7 +255,7 @@ void MakeAppWindowTitle(StringBuf& currentFile, StringBuf& title)
     path.erase(dot);
   currentFile.Set(path.c_str());
   const char* name = path.c_str() + nameStart;
-  title.SetFormatted(0, "%s - %s", IPluginAPP::kTitlePrefix, *name ? name : IPluginAPP::kUntitled);
+  title.SetFormatted(1024, "%s - %s", IPluginAPP::kTitlePrefix, *name ? name : IPluginAPP::kUntitled);
 }
 
 void IPluginAPP::UpdateWindowTitle()
