@@ -17,7 +17,6 @@
 namespace apptest {
 namespace {
 
-using plugkit::gui::test::DialogDriver;
 using plugkit::gui::test::PressButton;
 using plugkit::gui::test::WaitForDialog;
 using plugkit::gui::test::WindowText;
@@ -47,9 +46,8 @@ protected:
   void RunPreferences(const std::function<void(HWND)>& script)
   {
     HWND main = mMain;
-    DialogDriver driver([main, &script] {
-      HWND dlg = WaitForDialog({main});
-      if (dlg)
+    ModalDriver driver(main, [main, &script] {
+      if (HWND dlg = WaitForDialog({main}))
         script(dlg);
     });
     SendMessageW(mMain, WM_COMMAND, ID_PREFERENCES, 0);
@@ -199,7 +197,7 @@ TEST_F(AppDialogs, AboutAndManualBoxes)
   std::wstring about, manual;
   {
     HWND main = mMain;
-    DialogDriver driver([main, &about] {
+    ModalDriver driver(main, [main, &about] {
       if (HWND box = WaitForDialog({main}))
       {
         about = WindowText(box);
@@ -210,7 +208,7 @@ TEST_F(AppDialogs, AboutAndManualBoxes)
   }
   {
     HWND main = mMain;
-    DialogDriver driver([main, &manual] {
+    ModalDriver driver(main, [main, &manual] {
       if (HWND box = WaitForDialog({main}))
       {
         manual = WindowText(box);

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "graphics/IGui.h"
 #include "plugin/KorvelGravelstomp.h"
@@ -22,6 +24,7 @@
 #include "plugkit/ModuleHandle.h"
 #include "tests/app_ui/app_fakes.h"
 #include "tests/hosts/common/HostWindow.h"
+#include "tests/windows/win_dialog_driver.h"
 
 namespace apptest {
 
@@ -36,6 +39,33 @@ inline std::string ReadFile(const std::string& path)
 }
 
 inline bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+/** Runs script on a helper thread while this thread sits in a modal loop, then closes any
+ * dialog of this process still shown except the main window (itself a dialog), so no test can
+ * hang and none closes the window the next step needs; the destructor joins. */
+class ModalDriver
+{
+public:
+  ModalDriver(HWND main, std::function<void()> script)
+      : mThread([main, script] {
+          script();
+          for (int i = 0; i < 20; ++i)
+          {
+            HWND left = plugkit::gui::test::WaitForDialog({main}, 0);
+            if (!left)
+              break;
+            plugkit::gui::test::PressButton(left, IDCANCEL);
+            Sleep(100);
+          }
+        })
+  {}
+  ~ModalDriver() { mThread.join(); }
+  ModalDriver(const ModalDriver&) = delete;
+  ModalDriver& operator=(const ModalDriver&) = delete;
+
+private:
+  std::thread mThread;
+};
 
 class AppWindow : public ::testing::Test
 {

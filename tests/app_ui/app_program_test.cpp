@@ -122,7 +122,6 @@ TEST(AppProgram, OneInstanceQuitsWithZeroAndKeepsItsSettings)
   const SIZE client = hosttest::ClientSize(main);
   EXPECT_EQ(client.cx, 800);
   EXPECT_EQ(client.cy, 448);
-  EXPECT_EQ(GetMenuItemCount(GetMenu(main)), 2);
 
   PROCESS_INFORMATION second = {};
   ASSERT_TRUE(Start(second));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -181,21 +182,19 @@ TEST_F(AppWindow, TempoFromDragAndTyping)
   ASSERT_NE(bar, nullptr);
   ASSERT_TRUE(hosttest::PumpUntil([&] { return bar->mTempo == 120.0; }));
 
+  // A press and a drag up: the press opens no text box, so the drag reaches the bar.
   SendMessageW(Editor(), WM_MOUSEMOVE, 0, hosttest::At(80, 24));
   SendMessageW(Editor(), WM_LBUTTONDOWN, MK_LBUTTON, hosttest::At(80, 24));
   SendMessageW(Editor(), WM_MOUSEMOVE, MK_LBUTTON, hosttest::At(80, 14));
   EXPECT_NEAR(Host()->GetTransport().GetTempo(), 120.8013, 1e-4);
   SendMessageW(Editor(), WM_LBUTTONUP, 0, hosttest::At(80, 14));
-  // The press opened the tempo's text box; escape leaves it.
-  HWND edit = GetDlgItem(Editor(), 99);
-  ASSERT_NE(edit, nullptr);
-  SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
-  ASSERT_TRUE(hosttest::PumpUntil([&] { return GetDlgItem(Editor(), 99) == nullptr; }));
-  EXPECT_NEAR(Host()->GetTransport().GetTempo(), 120.8013, 1e-4);
+  EXPECT_EQ(GetDlgItem(Editor(), 99), nullptr);
+  EXPECT_TRUE(hosttest::PumpUntil([&] { return std::abs(bar->mTempo - 120.8013) < 1e-4; }));
 
+  // A click opens the text box with the tempo.
   SendMessageW(Editor(), WM_LBUTTONDOWN, MK_LBUTTON, hosttest::At(80, 24));
   SendMessageW(Editor(), WM_LBUTTONUP, 0, hosttest::At(80, 24));
-  edit = GetDlgItem(Editor(), 99);
+  HWND edit = GetDlgItem(Editor(), 99);
   ASSERT_NE(edit, nullptr);
   SetWindowTextW(edit, L"133.7");
   SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);

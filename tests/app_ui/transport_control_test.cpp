@@ -165,12 +165,24 @@ TEST_F(TransportBar, UnattachedBarSendsWithoutTag)
   EXPECT_EQ(other.msgs[0].ctrlTag, -1);
 }
 
-TEST_F(TransportBar, DragInTheTempoBoxSendsEightByteTempo)
+TEST_F(TransportBar, ClickInTheTempoBoxOpensItsTextBox)
 {
   Down(80.f, 24.f);
+  EXPECT_EQ(mGui->editBoxesShown, 0); // not yet: a drag may follow
+  Up(80.f, 24.f);
   ASSERT_EQ(mGui->editBoxesShown, 1);
   EXPECT_EQ(mGui->editBox.str, "120.00");
+  ExpectRect(mGui->editBox.bounds, 33.2f, 8.4f, 126.8f, 39.6f, "text box");
+  EXPECT_EQ(mGui->editBox.text.mSize, 20.f);
   mGui->CancelEditBox();
+  EXPECT_TRUE(mDelegate.msgs.empty());
+}
+
+TEST_F(TransportBar, DragInTheTempoBoxSendsEightByteTempo)
+{
+  // Through the editor's dispatch, which gives no drag to a control while a text box is open:
+  // the drag reaches the bar because the press opened none.
+  Down(80.f, 24.f);
   Drag(80.f, 14.f, -10.f);
   ASSERT_EQ(mDelegate.msgs.size(), 1u);
   EXPECT_EQ(mDelegate.msgs[0].msgTag, kTransportMsgTempo);
@@ -184,11 +196,14 @@ TEST_F(TransportBar, DragInTheTempoBoxSendsEightByteTempo)
   ASSERT_EQ(mDelegate.msgs.size(), 2u);
   EXPECT_NEAR(mDelegate.TempoOf(1), 120.0, 1e-4);
   Up(80.f, 24.f);
+  EXPECT_EQ(mGui->editBoxesShown, 0); // a drag is no click
 
   // A drag that started outside the tempo box changes nothing.
   Down(300.f, 24.f);
   Drag(80.f, 14.f, -10.f);
+  Up(80.f, 14.f);
   EXPECT_EQ(mDelegate.msgs.size(), 2u);
+  EXPECT_EQ(mGui->editBoxesShown, 0);
 }
 
 TEST_F(TransportBar, TypedTempoTakesTheIntegerPart)
@@ -202,6 +217,7 @@ TEST_F(TransportBar, TypedTempoTakesTheIntegerPart)
   {
     mDelegate.msgs.clear();
     Down(80.f, 24.f);
+    Up(80.f, 24.f);
     mGui->CommitEditBox(c.typed);
     EXPECT_EQ(mBar->mTempo, c.tempo) << c.typed;
     ASSERT_EQ(mDelegate.msgs.size(), 1u) << c.typed;
@@ -211,6 +227,7 @@ TEST_F(TransportBar, TypedTempoTakesTheIntegerPart)
   }
   // A number too large for an integer stops at the limit instead of overflowing.
   Down(80.f, 24.f);
+  Up(80.f, 24.f);
   mGui->CommitEditBox("999999999999999999999999999");
   EXPECT_GT(mBar->mTempo, 2e9);
 }

@@ -98,16 +98,11 @@ void IVTransportControl::OnMouseDown(float x, float y, const IMouseMod& mod)
   (void)mod;
   mMouseDownX = x;
   mMouseDownY = y;
+  mDraggedTempo = false;
+  // A press in the tempo box waits for the release: an open text box would take the drag.
   if (mTempoBox.Contains(x, y))
-  {
-    if (IGui* ui = GetUI())
-    {
-      StringBuf text;
-      FormatTempo(mTempo, text);
-      ui->CreateTextEntry(*this, mVectorStyle.valueText, mTempoBox, text.Get(), 0);
-    }
-  }
-  else if (mPlayButton.Contains(x, y))
+    return;
+  if (mPlayButton.Contains(x, y))
   {
     mPlaying = !mPlaying;
     SetDirty(false);
@@ -121,6 +116,22 @@ void IVTransportControl::OnMouseDown(float x, float y, const IMouseMod& mod)
   }
 }
 
+void IVTransportControl::OnMouseUp(float x, float y, const IMouseMod& mod)
+{
+  (void)x;
+  (void)y;
+  (void)mod;
+  // A click in the tempo box, without a drag, opens the text box holding the tempo.
+  if (!mTempoBox.Contains(mMouseDownX, mMouseDownY) || mDraggedTempo)
+    return;
+  if (IGui* ui = GetUI())
+  {
+    StringBuf text;
+    FormatTempo(mTempo, text);
+    ui->CreateTextEntry(*this, mVectorStyle.valueText, mTempoBox, text.Get(), 0);
+  }
+}
+
 void IVTransportControl::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod)
 {
   (void)x;
@@ -129,6 +140,7 @@ void IVTransportControl::OnMouseDrag(float x, float y, float dX, float dY, const
   (void)mod;
   if (!mTempoBox.Contains(mMouseDownX, mMouseDownY))
     return;
+  mDraggedTempo = true;
   // One tempo-box height up raises the tempo by 2.5 BPM.
   mTempo += static_cast<double>(dY) / static_cast<double>(mTempoBox.T - mTempoBox.B) / 0.4;
   Send(kTransportMsgTempo, static_cast<int>(sizeof(mTempo)), &mTempo);

@@ -39,6 +39,8 @@ public:
   void SetBarPlaying(bool playing) override { mPlaying = playing; }
 
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
+  // A click in the tempo box (press and release without a drag) opens its text box.
+  void OnMouseUp(float x, float y, const IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   void OnMouseOver(float x, float y, const IMouseMod& mod) override;
   // Leaving the bar leaves no button lit.
@@ -64,6 +66,7 @@ public:
   bool mHover[kNumHover] = {};
   float mMouseDownX = -1.f;
   float mMouseDownY = -1.f;
+  bool mDraggedTempo = false; // since the last press in the tempo box
   IRECT mTempoBox;
   IRECT mPlayButton;
   // Laid out and hover-tracked, neither drawn nor clickable: room for more buttons.

@@ -3,6 +3,7 @@
 // changes), serves the menu, and ends the program when it is destroyed.
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "graphics/controls/Utf16Text.h"
@@ -93,14 +94,15 @@ void OnCommand(HWND hwnd, int id)
     case ID_ABOUT:
       if (!plug || !plug->OnAboutBoxRequested())
       {
-        std::string caption = plug ? plug->GetPluginName() : "";
+        // The name and the version as three numbers: "KGravelstomp 1.0.2".
+        char caption[128] = {};
         if (plug)
         {
-          StringBuf version;
-          plug->GetPluginVersionText(version);
-          caption += std::string(" ") + version.Get();
+          const unsigned packed = static_cast<unsigned>(plug->GetPluginVersion(false));
+          std::snprintf(caption, sizeof(caption), "%s %u.%u.%u", plug->GetPluginName(), packed >> 16,
+                        (packed >> 8) & 0xFFu, packed & 0xFFu);
         }
-        ShowBox(hwnd, "Korvel Gravelstomp: overdrive, amplifier, delay and reverb for guitar.", caption.c_str(), MB_OK);
+        ShowBox(hwnd, "Korvel Gravelstomp: overdrive, amplifier, delay and reverb for guitar.", caption, MB_OK);
       }
       break;
     case ID_PREFERENCES:
