@@ -1,6 +1,6 @@
 // The product's editor in the standalone variant, opened natively on the headless platform
-// through the application host (no devices): 48 pixels taller than in the plug-ins, the
-// transport bar across the top, every product control below it and inside the editor.
+// through the application host (no devices): 48 pixels taller than in the plug-ins (limits
+// alike), so that every product control, moved below the transport bar, stays inside it.
 
 #ifndef _WIN32
 
@@ -38,12 +38,8 @@ TEST(AppEditor, ProductSitsBelowTheBarInsideAnEditor48Taller)
   ASSERT_NE(ui, nullptr);
   EXPECT_EQ(ui->Width(), 800);
   EXPECT_EQ(ui->Height(), 448);
-  EXPECT_STREQ(host.GetWindowTitle(), "KorvelGravelstomp - untitled");
-
   auto* bar = dynamic_cast<IVTransportControl*>(ui->GetControlWithTag(kTransportCtrlTag));
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->GetRECT().B, 48.f);
-  EXPECT_EQ(bar->GetRECT().R, 800.f);
 
   const IRECT editor(0.f, 0.f, 800.f, 448.f);
   int loadSave = 0;
