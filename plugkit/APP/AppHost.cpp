@@ -34,7 +34,11 @@ AppHost::~AppHost()
   mMidiInputIgnored.store(true, std::memory_order_release);
   CloseStream();
   if (mMidiIn)
+  {
+    // Closing the port also ends the input thread's deliveries before the plug-in goes.
     mMidiIn->CancelCallback();
+    mMidiIn->ClosePort();
+  }
   if (mMidiOut)
     mMidiOut->ClosePort();
   mMidiOut.reset();

@@ -212,20 +212,27 @@ bool IPluginAPP::HandleKey(int virtualKey, bool isUp)
 void IPluginAPP::SyncTransportControl(Timer&)
 {
 #ifndef PLUGKIT_APP_NO_GRAPHICS
-  gui::IGui* ui = GetUI();
-  if (!ui || !mAppHost)
-    return;
-  gui::IControl* control = ui->GetControlWithTag(kTransportBarTag);
-  if (!control)
+  if (gui::IGui* ui = GetUI())
+  {
+    if (gui::IControl* control = ui->GetControlWithTag(kTransportBarTag))
+      SyncTransportBar(*control);
+  }
+#endif
+}
+
+void IPluginAPP::SyncTransportBar(gui::IControl& control)
+{
+#ifndef PLUGKIT_APP_NO_GRAPHICS
+  if (!mAppHost)
     return;
   // A MIDI start or stop recorded on the MIDI thread reaches the bar here, on the UI thread.
   switch (mAppHost->TakeExternalTransport())
   {
-    case AppHost::kExternalStarted: control->SetDisabled(true); break;
-    case AppHost::kExternalStopped: control->SetDisabled(false); break;
+    case AppHost::kExternalStarted: control.SetDisabled(true); break;
+    case AppHost::kExternalStopped: control.SetDisabled(false); break;
     default: break;
   }
-  auto* bar = dynamic_cast<ITransportBar*>(control);
+  auto* bar = dynamic_cast<ITransportBar*>(&control);
   if (!bar)
     return;
   const TransportHandoff& transport = mAppHost->GetTransport();
@@ -234,13 +241,15 @@ void IPluginAPP::SyncTransportControl(Timer&)
   if (shown != tempo || std::isnan(shown) || std::isnan(tempo))
   {
     bar->SetBarTempo(tempo);
-    control->SetDirty(false);
+    control.SetDirty(false);
   }
   if (bar->GetBarPlaying() != transport.IsRunning())
   {
     bar->SetBarPlaying(transport.IsRunning());
-    control->SetDirty(false);
+    control.SetDirty(false);
   }
+#else
+  (void)control;
 #endif
 }
 

@@ -93,6 +93,8 @@ public:
   /** Every 20 ms while the editor is open: the bar shows the transport's tempo and play state,
    * and is disabled while an external MIDI start runs (enabled again by a MIDI stop). */
   void SyncTransportControl(Timer& timer);
+  /** The same for a given bar control (the one with tag 999). */
+  void SyncTransportBar(gui::IControl& control);
   /** The title: "KorvelGravelstomp - " and the current file's name without folder and
    * extension (the stored path loses its extension), or "untitled". */
   void UpdateWindowTitle();

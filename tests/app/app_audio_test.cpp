@@ -129,10 +129,9 @@ TEST(AppAudio, ToneThroughTheCallbackEqualsTheProductsOwnBlocksAtEveryBufferSize
     for (double v : out)
       ASSERT_EQ(v, 0.0);
 
-    if (n == 96)
-    {
-      EXPECT_TRUE(WriteWavFloat(std::string(PLUGKIT_BINARY_DIR) + "/app_tone_out_96.wav", got, kRate));
-    }
+    // To listen to: what the program played at this buffer size.
+    EXPECT_TRUE(
+        WriteWavFloat(std::string(PLUGKIT_BINARY_DIR) + "/app_tone_out_" + std::to_string(n) + ".wav", got, kRate));
   }
 }
 

@@ -6,33 +6,16 @@
 
 #ifndef _WIN32
 
-#include <atomic>
-#include <thread>
-
 #include "app_fakes.h"
 #include "graphics/IGui.h"
 #include "graphics/controls/IControl.h"
 #include "plugin/KorvelGravelstomp.h"
-#include "plugkit/APP/ITransportBar.h"
 
 using namespace apptest;
 using plugkit::gui::IControl;
 using plugkit::gui::IRECT;
 
 namespace {
-
-class FakeBar : public IControl, public ITransportBar
-{
-public:
-  explicit FakeBar(const IRECT& r) : IControl(r, nullptr) {}
-  void Draw(plugkit::gui::IGui&) override {}
-  double GetBarTempo() const override { return mTempo; }
-  void SetBarTempo(double bpm) override { mTempo = bpm; }
-  bool GetBarPlaying() const override { return mPlaying; }
-  void SetBarPlaying(bool playing) override { mPlaying = playing; }
-  double mTempo = 0.0;
-  bool mPlaying = false;
-};
 
 IControl* MakeFakeBar(float width, float height) { return new FakeBar(IRECT(0.f, 0.f, width, height)); }
 
@@ -107,39 +90,6 @@ TEST(AppEditor, BarOnTopProductLowerAndTheBarFollowsTheTransport)
   plug->OnMessage(IPluginAPP::kMsgNewProject, IPluginAPP::kTransportBarTag, 1, &one);
   EXPECT_EQ(plug->GetParam(korvel::kParamAmpBass)->Value(), 9.0);
   EXPECT_STREQ(host->GetWindowTitle(), "KorvelGravelstomp - untitled");
-  plug->CloseWindow();
-  IPluginAPP::SetTransportBarFactory(nullptr);
-}
-
-// The MIDI thread starts and stops while the UI thread syncs the bar (run under TSan: only the
-// UI thread touches the control).
-TEST(AppEditorThreadStress, MidiStartAndStopWhileTheBarSyncs)
-{
-  IPluginAPP::SetTransportBarFactory(&MakeFakeBar);
-  Rig rig;
-  auto host =
-      rig.MakeHost(FreshFolder("editor_threads"), [](const InstanceInfo& info) { return korvel::MakePlug(info); });
-  host->Initialise();
-  IPluginAPP* plug = host->GetPlug();
-  ASSERT_NE(plug->OpenWindow(nullptr), nullptr);
-  auto* bar = dynamic_cast<FakeBar*>(plug->GetUI()->GetControlWithTag(IPluginAPP::kTransportBarTag));
-  ASSERT_NE(bar, nullptr);
-  std::unique_ptr<plugkit::Timer> timer(plugkit::Timer::Create([](plugkit::Timer&) {}, 100000));
-  std::atomic<bool> done{false};
-  std::thread midi([&] {
-    for (int i = 0; i < 2000; ++i)
-    {
-      const uint8_t msg = i % 2 ? 0xFC : 0xFA;
-      AppHost::OnMidiInput(0.0, &msg, 1, host.get());
-    }
-    done = true;
-  });
-  while (!done)
-    plug->SyncTransportControl(*timer);
-  midi.join();
-  plug->SyncTransportControl(*timer);
-  EXPECT_FALSE(bar->IsDisabled());
-  EXPECT_FALSE(bar->mPlaying);
   plug->CloseWindow();
   IPluginAPP::SetTransportBarFactory(nullptr);
 }

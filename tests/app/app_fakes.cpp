@@ -1,10 +1,29 @@
 #include "app_fakes.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "plugkit/ManualTimer.h"
+
 namespace apptest {
+
+namespace {
+
+// In the program the framework's timers fire on the UI thread (its message loop); here the test's
+// thread is the UI thread, so timers fire only when a test fires them.
+class UiThreadTimers : public testing::Environment
+{
+public:
+  void SetUp() override { plugkit::Timer::SetFactory(&plugkit::ManualTimer::Make); }
+  void TearDown() override { plugkit::Timer::SetFactory(nullptr); }
+};
+
+testing::Environment* const kUiThreadTimers = testing::AddGlobalTestEnvironment(new UiThreadTimers);
+
+} // namespace
 
 std::string FreshFolder(const char* name)
 {

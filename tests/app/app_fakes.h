@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "plugkit/APP/AppHost.h"
+#include "graphics/controls/IControl.h"
 #include "plugkit/APP/IPluginAPP.h"
+#include "plugkit/APP/ITransportBar.h"
 
 namespace apptest {
 
@@ -208,6 +210,20 @@ public:
   std::vector<IMidiMsg> mMidi;
   std::vector<int> mSysExSizes;
   std::vector<ITransportInfo> mTransports;
+};
+
+/** The transport bar's stand-in: what it shows. */
+class FakeBar : public plugkit::gui::IControl, public ITransportBar
+{
+public:
+  explicit FakeBar(const plugkit::gui::IRECT& r) : plugkit::gui::IControl(r, nullptr) {}
+  void Draw(plugkit::gui::IGui&) override {}
+  double GetBarTempo() const override { return mTempo; }
+  void SetBarTempo(double bpm) override { mTempo = bpm; }
+  bool GetBarPlaying() const override { return mPlaying; }
+  void SetBarPlaying(bool playing) override { mPlaying = playing; }
+  double mTempo = 0.0;
+  bool mPlaying = false;
 };
 
 /** A fresh, empty folder under the build tree for one test's settings. */

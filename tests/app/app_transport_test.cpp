@@ -209,3 +209,27 @@ TEST(AppTransportThreadStress, CloseStreamWhileTheDeviceRuns)
     EXPECT_EQ(rig.audio->stops, 1);
   }
 }
+
+// The MIDI thread starts and stops while the UI thread syncs the bar (run under TSan: only the
+// UI thread touches the control).
+TEST(AppTransportThreadStress, MidiStartAndStopWhileTheBarSyncs)
+{
+  TransportRig t("bar_threads");
+  AppHost* host = t.host.get();
+  FakeBar bar(plugkit::gui::IRECT(0.f, 0.f, 800.f, 48.f));
+  std::atomic<bool> done{false};
+  std::thread midi([&] {
+    for (int i = 0; i < 2000; ++i)
+    {
+      const uint8_t msg = i % 2 ? 0xFC : 0xFA;
+      AppHost::OnMidiInput(0.0, &msg, 1, host);
+    }
+    done = true;
+  });
+  while (!done)
+    t.Plug().SyncTransportBar(bar);
+  midi.join();
+  t.Plug().SyncTransportBar(bar);
+  EXPECT_FALSE(bar.IsDisabled());
+  EXPECT_FALSE(bar.mPlaying);
+}
