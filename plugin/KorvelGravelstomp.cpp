@@ -35,12 +35,13 @@ PluginConfig MakeKorvelConfig()
   c.hasStateChunks = true;
   c.pluginType = kEffect;
   c.hasEditor = true;
-  c.editorWidth = 800;
-  c.editorHeight = 400;
-  c.editorMinWidth = 400;
-  c.editorMaxWidth = 1600;
-  c.editorMinHeight = 200;
-  c.editorMaxHeight = 800;
+  // The limits are half and twice the size; a wrapper's bar above the editor grows them alike.
+  c.editorWidth = kEditorWidth;
+  c.editorHeight = kEditorHeight;
+  c.editorMinWidth = kEditorWidth / 2;
+  c.editorMaxWidth = kEditorWidth * 2;
+  c.editorMinHeight = kEditorHeight / 2;
+  c.editorMaxHeight = kEditorHeight * 2;
   c.hostResizesEditor = false;
 #if defined(__APPLE__)
   c.bundleId = "com.Korvel.aax.KorvelGravelstomp";
@@ -76,7 +77,7 @@ KorvelGravelstomp::KorvelGravelstomp(const InstanceInfo& info)
   MakeFactoryPresets();
 
 #ifndef KORVEL_NO_EDITOR
-  mMakeGraphicsFunc = [this]() -> IEditorView* { return MakeGraphics(*this, 800, 400, 60, 1.f); };
+  mMakeGraphicsFunc = [this]() -> IEditorView* { return MakeGraphics(*this, kEditorWidth, kEditorHeight, 60, 1.f); };
   mLayoutFunc = [this](gui::IGui* pGraphics) { LayoutEditor(pGraphics); };
 #endif
 }

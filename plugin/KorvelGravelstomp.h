@@ -69,6 +69,11 @@ enum EParams
 };
 
 constexpr int kNumPresets = 19;
+// The product's editor is 800 by 400; the editor a wrapper opens adds its bar above it.
+constexpr int kProductEditorWidth = 800;
+constexpr int kProductEditorHeight = 400;
+constexpr int kEditorWidth = kProductEditorWidth;
+constexpr int kEditorHeight = kProductEditorHeight + kEditorTopBar;
 
 // Editor message tags the plug-in serves.
 enum EMsgTags

@@ -4,8 +4,12 @@
 //   KORVEL_WRAPPER_TEST  the test wrapper that plays the host (tests, fuzzing, benchmarks)
 //   KORVEL_WRAPPER_VST3  the VST3 wrapper (the KorvelGravelstomp.vst3 bundle)
 //   KORVEL_WRAPPER_VST2  the VST2 wrapper (the KorvelGravelstomp.dll module)
-//   KORVEL_WRAPPER_APP   the standalone program's wrapper (one input, two outputs)
+//   KORVEL_WRAPPER_APP   the standalone program's wrapper (KorvelGravelstomp-app_x64.exe; one
+//                        input, two outputs)
 //   KORVEL_WRAPPER_AAX   the AAX wrapper (the KorvelGravelstomp.aaxplugin modules)
+//
+// kEditorTopBar is the height the wrapper adds above the product's editor (the standalone
+// program's transport bar): the editor is that much taller and the product's layout sits below.
 
 #include "plugkit/PluginConfig.h"
 
@@ -16,6 +20,7 @@ using PluginWrapperBase = plugkit::test::TestWrapper;
 // The test wrapper stands in for a plug-in format; it reports itself as the standalone kind.
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAPP;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+constexpr int kEditorTopBar = 0;
 } // namespace korvel
 #elif defined(KORVEL_WRAPPER_VST3)
 #include "plugkit/VST3/IPluginVST3.h"
@@ -23,6 +28,7 @@ namespace korvel {
 using PluginWrapperBase = plugkit::IPluginVST3;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIVST3;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+constexpr int kEditorTopBar = 0;
 } // namespace korvel
 #elif defined(KORVEL_WRAPPER_VST2)
 #include "plugkit/VST2/IPluginVST2.h"
@@ -30,13 +36,16 @@ namespace korvel {
 using PluginWrapperBase = plugkit::IPluginVST2;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIVST2;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+constexpr int kEditorTopBar = 0;
 } // namespace korvel
 #elif defined(KORVEL_WRAPPER_APP)
 #include "plugkit/APP/IPluginAPP.h"
 namespace korvel {
 using PluginWrapperBase = plugkit::IPluginAPP;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAPP;
+// One input, two outputs: the program opens a mono input and a stereo output.
 constexpr const char* kChannelIOConfig = "1-2";
+constexpr int kEditorTopBar = plugkit::IPluginAPP::kTransportBarHeight;
 } // namespace korvel
 #elif defined(KORVEL_WRAPPER_AAX)
 #include "plugkit/AAX/IPluginAAX.h"
@@ -44,6 +53,7 @@ namespace korvel {
 using PluginWrapperBase = plugkit::IPluginAAX;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAAX;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+constexpr int kEditorTopBar = 0;
 } // namespace korvel
 #else
 #error "No format wrapper chosen: define KORVEL_WRAPPER_TEST (or another wrapper's switch)"

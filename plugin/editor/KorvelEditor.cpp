@@ -167,8 +167,11 @@ void KorvelGravelstomp::LayoutEditor(IGui* g)
 {
   g->EnableMouseOver(true);
 
-  g->AttachControl(new ISVGControl(IRECT(0, 0, 800, 400), g->LoadSVG("background.svg"), true));
+  g->AttachControl(
+      new ISVGControl(IRECT(0, 0, kProductEditorWidth, kProductEditorHeight), g->LoadSVG("background.svg"), true));
 
+  // The resizer keeps the editor's corner: it is no listed control, so a wrapper's bar above the
+  // product does not move it.
   const float W = static_cast<float>(g->Width());
   const float H = static_cast<float>(g->Height());
   g->AttachCornerResizer(new HRICornerResizerControl(IRECT(W - 19.f, H - 19.f, W - 1.f, H - 1.f), 20.f,

@@ -2,12 +2,15 @@
 """Checks the VST2 module's export table and imports as objdump reads them: VSTPluginMain at
 ordinal 1 and main at ordinal 2, both the same function, and no runtime DLL (static runtime).
 Usage: check_module_exports.py OBJDUMP MODULE"""
+import os
 import re
-import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from pe_module import imported_dlls, objdump_text, runtime_dlls  # noqa: E402
+
 objdump, module = sys.argv[1], sys.argv[2]
-text = subprocess.run([objdump, "-p", module], check=True, capture_output=True, text=True).stdout
+text = objdump_text(objdump, module)
 errors = []
 
 base = re.search(r"Ordinal Base\s+(\d+)", text)
@@ -22,8 +25,8 @@ if names.get(2) != "main":
     errors.append(f"ordinal 2 is {names.get(2)!r}, not main")
 if len(rvas) != 2 or rvas.get(1) != rvas.get(2):
     errors.append(f"the two exports are not one function: {rvas}")
-imports = re.findall(r"DLL Name: (\S+)", text)
-runtime = [d for d in imports if re.match(r"(libstdc\+\+|libgcc|libwinpthread)", d, re.I)]
+imports = imported_dlls(text)
+runtime = runtime_dlls(text)
 if runtime:
     errors.append(f"imports runtime DLLs: {runtime}")
 

@@ -1,0 +1,238 @@
+// The program's dialogs driven in-process from a helper thread while the UI thread sits in their
+// modal loops (Wine): Preferences with the driver, channel, rate and button cases on fake
+// devices, the About and Read Manual boxes, and Quit.
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plugkit/APP/win/AppResourceIds.h"
+#include "tests/app_ui/app_fixture.h"
+#include "tests/windows/win_dialog_driver.h"
+
+namespace apptest {
+namespace {
+
+using plugkit::gui::test::PressButton;
+using plugkit::gui::test::WaitForDialog;
+using plugkit::gui::test::WindowText;
+
+// As the user picks an item: the selection, then the dialog's notification.
+void Choose(HWND dlg, int id, int index)
+{
+  HWND combo = GetDlgItem(dlg, id);
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+int Count(HWND dlg, int id) { return static_cast<int>(SendDlgItemMessageW(dlg, id, CB_GETCOUNT, 0, 0)); }
+int Selected(HWND dlg, int id) { return static_cast<int>(SendDlgItemMessageW(dlg, id, CB_GETCURSEL, 0, 0)); }
+std::wstring Item(HWND dlg, int id, int index)
+{
+  wchar_t text[128] = {};
+  if (SendDlgItemMessageW(dlg, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < 128)
+    SendDlgItemMessageW(dlg, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+class AppDialogs : public AppWindow
+{
+protected:
+  // Runs the Preferences dialog on this thread while script drives it from a helper thread.
+  void RunPreferences(const std::function<void(HWND)>& script)
+  {
+    HWND main = mMain;
+    ModalDriver driver(main, [main, &script] {
+      if (HWND dlg = WaitForDialog({main}))
+        script(dlg);
+    });
+    SendMessageW(mMain, WM_COMMAND, ID_PREFERENCES, 0);
+  }
+};
+
+TEST_F(AppDialogs, PreferencesShowsTheDevicesChannelsAndCommonRates)
+{
+  struct
+  {
+    std::wstring caption, driver, input, output, bufferSize;
+    int buffers = 0, rates = 0, inLeft = 0, inRight = 0, outLeft = 0, outRight = 0, midiIn = 0, midiChannels = 0;
+    std::wstring rate0;
+  } seen;
+  RunPreferences([&](HWND dlg) {
+    seen.caption = WindowText(dlg);
+    seen.driver = Item(dlg, IDC_COMBO_AUDIO_DRIVER, Selected(dlg, IDC_COMBO_AUDIO_DRIVER));
+    seen.input = Item(dlg, IDC_COMBO_AUDIO_IN_DEV, Selected(dlg, IDC_COMBO_AUDIO_IN_DEV));
+    seen.output = Item(dlg, IDC_COMBO_AUDIO_OUT_DEV, Selected(dlg, IDC_COMBO_AUDIO_OUT_DEV));
+    seen.buffers = Count(dlg, IDC_COMBO_AUDIO_BUF_SIZE);
+    seen.bufferSize = Item(dlg, IDC_COMBO_AUDIO_BUF_SIZE, Selected(dlg, IDC_COMBO_AUDIO_BUF_SIZE));
+    seen.rates = Count(dlg, IDC_COMBO_AUDIO_SR);
+    seen.rate0 = Item(dlg, IDC_COMBO_AUDIO_SR, 0);
+    seen.inLeft = Count(dlg, IDC_COMBO_AUDIO_IN_L);
+    seen.inRight = Count(dlg, IDC_COMBO_AUDIO_IN_R);
+    seen.outLeft = Count(dlg, IDC_COMBO_AUDIO_OUT_L);
+    seen.outRight = Count(dlg, IDC_COMBO_AUDIO_OUT_R);
+    seen.midiIn = Count(dlg, IDC_COMBO_MIDI_IN_DEV);
+    seen.midiChannels = Count(dlg, IDC_COMBO_MIDI_IN_CHAN);
+    PressButton(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(seen.caption, L"Preferences");
+  EXPECT_EQ(seen.driver, L"DirectSound");
+  EXPECT_EQ(seen.input, L"Line In");
+  EXPECT_EQ(seen.output, L"Speakers");
+  EXPECT_EQ(seen.buffers, 11);
+  EXPECT_EQ(seen.bufferSize, L"64");
+  // Input 44100 and 48000, output 48000 and 96000: only the rate both have.
+  EXPECT_EQ(seen.rates, 1);
+  EXPECT_EQ(seen.rate0, L"48000");
+  // Four input channels: left 1 to 3, right 1 to 4; two outputs: left 1, right 1 and 2.
+  EXPECT_EQ(seen.inLeft, 3);
+  EXPECT_EQ(seen.inRight, 4);
+  EXPECT_EQ(seen.outLeft, 1);
+  EXPECT_EQ(seen.outRight, 2);
+  EXPECT_EQ(seen.midiIn, 2); // "off" and the port
+  EXPECT_EQ(seen.midiChannels, 17);
+}
+
+TEST_F(AppDialogs, AsioDisablesTheInputDeviceAndCancelRestoresTheDriver)
+{
+  const int apisBefore = mDevices.apis.load();
+  const int opensBefore = mDevices.opens.load();
+  struct
+  {
+    BOOL inputEnabled = TRUE, configEnabled = FALSE;
+    int buffers = 0;
+    uint32_t driver = 0, out1 = 0, out2 = 0;
+  } seen;
+  Host()->GetSettings().mOutput1 = 2;
+  Host()->GetSettings().mOutput2 = 3;
+  RunPreferences([&](HWND dlg) {
+    Choose(dlg, IDC_COMBO_AUDIO_DRIVER, 1);
+    seen.inputEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_COMBO_AUDIO_IN_DEV));
+    seen.configEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_BUTTON_ASIO));
+    seen.buffers = Count(dlg, IDC_COMBO_AUDIO_BUF_SIZE);
+    seen.driver = Host()->GetSettings().mDriverType;
+    seen.out1 = Host()->GetSettings().mOutput1;
+    seen.out2 = Host()->GetSettings().mOutput2;
+    // The Config... button of a driver that is not there does nothing.
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_ASIO, BN_CLICKED), 0);
+    PressButton(dlg, IDCANCEL);
+  });
+  EXPECT_FALSE(seen.inputEnabled);
+  EXPECT_TRUE(seen.configEnabled);
+  EXPECT_EQ(seen.buffers, 11);
+  EXPECT_EQ(seen.driver, plugkit::AppHost::kDriverASIO);
+  EXPECT_EQ(seen.out1, 1u);
+  EXPECT_EQ(seen.out2, 2u);
+  // Cancel: the settings of the opening, a new DirectSound object and the stream again.
+  EXPECT_EQ(Host()->GetSettings().mDriverType, plugkit::AppHost::kDriverDirectSound);
+  EXPECT_EQ(Host()->GetSettings().mOutput1, 2u);
+  EXPECT_EQ(Host()->GetSettings().mOutput2, 3u);
+  EXPECT_GT(mDevices.apis.load(), apisBefore);
+  EXPECT_GT(mDevices.opens.load(), opensBefore);
+  ASSERT_NE(Host()->GetAudio(), nullptr);
+  EXPECT_TRUE(Host()->GetAudio()->IsStreamRunning());
+}
+
+TEST_F(AppDialogs, TheRightInputChannelFollowsTheLeft)
+{
+  struct
+  {
+    int rightAfterLeft = -1, rightAfterRight = -1;
+    uint32_t in1 = 0, in2 = 0, in2Later = 0;
+  } seen;
+  RunPreferences([&](HWND dlg) {
+    Choose(dlg, IDC_COMBO_AUDIO_IN_L, 2); // "3"
+    seen.rightAfterLeft = Selected(dlg, IDC_COMBO_AUDIO_IN_R);
+    seen.in1 = Host()->GetSettings().mInput1;
+    seen.in2 = Host()->GetSettings().mInput2;
+    Choose(dlg, IDC_COMBO_AUDIO_IN_R, 0); // snaps back
+    seen.rightAfterRight = Selected(dlg, IDC_COMBO_AUDIO_IN_R);
+    seen.in2Later = Host()->GetSettings().mInput2;
+    PressButton(dlg, IDOK);
+  });
+  EXPECT_EQ(seen.rightAfterLeft, 3); // "4"
+  EXPECT_EQ(seen.in1, 3u);
+  EXPECT_EQ(seen.in2, 4u);
+  EXPECT_EQ(seen.rightAfterRight, 3);
+  EXPECT_EQ(seen.in2Later, 4u);
+  EXPECT_EQ(Host()->GetSettings().mInput1, 3u);
+  EXPECT_EQ(Host()->GetSettings().mInput2, 4u);
+}
+
+TEST_F(AppDialogs, OkUnchangedKeepsTheStreamAndWritesTheFile)
+{
+  DeleteFileA(SettingsPath().c_str());
+  const int opensBefore = mDevices.opens.load();
+  RunPreferences([](HWND dlg) { PressButton(dlg, IDOK); });
+  EXPECT_TRUE(FileExists(SettingsPath()));
+  EXPECT_EQ(mDevices.opens.load(), opensBefore);
+  EXPECT_TRUE(Host()->GetAudio()->IsStreamRunning());
+}
+
+TEST_F(AppDialogs, CancelAfterARateChangeRestoresAndReopensWithoutWriting)
+{
+  const std::string fileBefore = ReadFile(SettingsPath());
+  ASSERT_FALSE(fileBefore.empty());
+  const int opensBefore = mDevices.opens.load();
+  const uint32_t rateBefore = Host()->GetSettings().mSampleRate;
+  uint32_t chosen = 0;
+  RunPreferences([&](HWND dlg) {
+    Choose(dlg, IDC_COMBO_AUDIO_SR, 0);
+    chosen = Host()->GetSettings().mSampleRate;
+    PressButton(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(chosen, 48000u);
+  EXPECT_EQ(Host()->GetSettings().mSampleRate, rateBefore);
+  EXPECT_GT(mDevices.opens.load(), opensBefore);
+  EXPECT_EQ(mDevices.lastRate, rateBefore);
+  EXPECT_EQ(ReadFile(SettingsPath()), fileBefore);
+}
+
+TEST_F(AppDialogs, AboutAndManualBoxes)
+{
+  std::wstring about, manual;
+  {
+    HWND main = mMain;
+    ModalDriver driver(main, [main, &about] {
+      if (HWND box = WaitForDialog({main}))
+      {
+        about = WindowText(box);
+        PressButton(box, IDOK);
+      }
+    });
+    SendMessageW(mMain, WM_COMMAND, ID_ABOUT, 0);
+  }
+  {
+    HWND main = mMain;
+    ModalDriver driver(main, [main, &manual] {
+      if (HWND box = WaitForDialog({main}))
+      {
+        manual = WindowText(box);
+        PressButton(box, IDOK);
+      }
+    });
+    SendMessageW(mMain, WM_COMMAND, ID_READ_MANUAL, 0);
+  }
+  EXPECT_EQ(about, L"KGravelstomp 1.0.2");
+  EXPECT_EQ(manual, L"KGravelstomp");
+}
+
+TEST_F(AppDialogs, QuitDestroysTheWindowAndTheHostAndPostsQuit)
+{
+  SendMessageW(mMain, WM_COMMAND, ID_QUIT, 0);
+  EXPECT_FALSE(IsWindow(mMain));
+  EXPECT_EQ(plugkit::GetMainWindow(), nullptr);
+  EXPECT_EQ(plugkit::AppHost::Get(), nullptr);
+  MSG msg = {};
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 0u);
+}
+
+} // namespace
+} // namespace apptest
+
+#endif // _WIN32

@@ -1,0 +1,146 @@
+// The real program under Wine, started as a user starts it: its window comes up with the
+// editor's client size, a second start exits 0 without a second window, the Quit command ends
+// the first with exit code 0, and its settings file is in the product's folder.
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "plugkit/APP/win/AppResourceIds.h"
+#include "tests/hosts/common/HostWindow.h"
+
+namespace apptest {
+namespace {
+
+struct Search
+{
+  DWORD pid = 0; // 0: any process
+  HWND main = nullptr;
+  int mains = 0; // top-level windows of the program (any process)
+  HWND error = nullptr;
+};
+
+std::wstring Text(HWND w)
+{
+  wchar_t text[256] = {};
+  GetWindowTextW(w, text, 256);
+  return text;
+}
+
+BOOL CALLBACK FindProgramWindows(HWND w, LPARAM param)
+{
+  auto& s = *reinterpret_cast<Search*>(param);
+  wchar_t className[16] = {};
+  GetClassNameW(w, className, 16);
+  if (std::wcscmp(className, L"#32770") != 0 || !IsWindowVisible(w))
+    return TRUE;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  const std::wstring title = Text(w);
+  if (title.rfind(L"KorvelGravelstomp", 0) == 0)
+  {
+    ++s.mains;
+    if (s.pid == 0 || pid == s.pid)
+      s.main = w;
+  }
+  else if (pid == s.pid && title == L"Error")
+    s.error = w; // no sound card where the test runs: the program reports it and goes on
+  return TRUE;
+}
+
+Search FindProgram(DWORD pid)
+{
+  Search s;
+  s.pid = pid;
+  EnumWindows(FindProgramWindows, reinterpret_cast<LPARAM>(&s));
+  return s;
+}
+
+// The program's main window once the editor titled it; error boxes on the way are answered.
+HWND WaitForMainWindow(DWORD pid)
+{
+  HWND found = nullptr;
+  hosttest::PumpUntil(
+      [&] {
+        const Search s = FindProgram(pid);
+        if (s.error)
+          PostMessageW(s.error, WM_COMMAND, IDOK, 0);
+        if (s.main && Text(s.main) == L"KorvelGravelstomp - untitled")
+          found = s.main;
+        return found != nullptr;
+      },
+      60000);
+  return found;
+}
+
+bool Start(PROCESS_INFORMATION& pi)
+{
+  std::wstring path;
+  for (const char* c = PLUGKIT_APP_EXE; *c; ++c)
+    path += static_cast<wchar_t>(*c == '/' ? '\\' : *c);
+  std::wstring commandLine = L"\"" + path + L"\"";
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  return CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != 0;
+}
+
+DWORD WaitForExit(const PROCESS_INFORMATION& pi, DWORD timeoutMs)
+{
+  if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0)
+  {
+    TerminateProcess(pi.hProcess, 99);
+    WaitForSingleObject(pi.hProcess, 5000);
+    return 99;
+  }
+  DWORD code = 98;
+  GetExitCodeProcess(pi.hProcess, &code);
+  return code;
+}
+
+std::string SettingsFile()
+{
+  char folder[MAX_PATH] = {};
+  SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, folder);
+  return std::string(folder) + "\\KorvelGravelstomp\\settings.ini";
+}
+
+TEST(AppProgram, OneInstanceQuitsWithZeroAndKeepsItsSettings)
+{
+  DeleteFileA(SettingsFile().c_str());
+  PROCESS_INFORMATION first = {};
+  ASSERT_TRUE(Start(first)) << GetLastError();
+  HWND main = WaitForMainWindow(first.dwProcessId);
+  ASSERT_NE(main, nullptr);
+  const SIZE client = hosttest::ClientSize(main);
+  EXPECT_EQ(client.cx, 800);
+  EXPECT_EQ(client.cy, 448);
+
+  PROCESS_INFORMATION second = {};
+  ASSERT_TRUE(Start(second));
+  EXPECT_EQ(WaitForExit(second, 30000), 0u);
+  EXPECT_EQ(FindProgram(0).mains, 1);
+
+  PostMessageW(main, WM_COMMAND, ID_QUIT, 0);
+  EXPECT_EQ(WaitForExit(first, 30000), 0u);
+  EXPECT_EQ(FindProgram(0).mains, 0);
+  EXPECT_NE(GetFileAttributesA(SettingsFile().c_str()), INVALID_FILE_ATTRIBUTES) << SettingsFile();
+
+  for (PROCESS_INFORMATION* pi : {&first, &second})
+  {
+    CloseHandle(pi->hThread);
+    CloseHandle(pi->hProcess);
+  }
+}
+
+} // namespace
+} // namespace apptest
+
+#endif // _WIN32
