@@ -234,6 +234,10 @@ TEST(ProductRealtime, RateChangesSetUpAgainBeforeProcessing)
 
 } // namespace
 
+// These replacements take memory from malloc and give it back with free; GCC pairs the inlined
+// new and delete by name and warns where it cannot see that (-O1 in the sanitizer trees).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t size) { return CountedAllocation(size); }
 void* operator new[](size_t size) { return CountedAllocation(size); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept
