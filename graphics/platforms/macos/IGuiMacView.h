@@ -96,6 +96,9 @@ NSRect ToScaledViewRect(const plugkit::gui::IRECT& r, float scale);
 - (void)onTimer:(NSTimer*)timer;
 - (void)render;
 - (void*)getCGContextRef;
+/** AppKit's notices of a new backing scale and appearance (GNUstep sends neither). */
+- (void)viewDidChangeBackingProperties:(NSNotification*)notification;
+- (void)viewDidChangeEffectiveAppearance;
 /** Dealloc calls that ran while the view was still inside its own removeFromSuperview, in this
  * process (for tests: a host removal must leave the view alive until the removal returns). */
 + (int)deallocationsDuringRemoval;
