@@ -26,6 +26,7 @@ struct StandinCFObject
     CGFont,
     CTFont,
     CTFontDescriptor,
+    Bundle,
   };
 
   explicit StandinCFObject(Kind kind, bool permanent = false) : mKind(kind), mPermanent(permanent) {}

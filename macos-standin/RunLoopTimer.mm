@@ -180,4 +180,20 @@ Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef ref)
   return timer && timer->mValid;
 }
 
+CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef ref)
+{
+  CFRunLoopTimer* timer = AsTimer(ref);
+  if (!timer)
+    return 0;
+  if (timer->mTrampoline && [NSThread isMainThread])
+    return [[timer->mTrampoline->mNSTimer fireDate] timeIntervalSinceReferenceDate];
+  return timer->mFireDate;
+}
+
+CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef ref)
+{
+  CFRunLoopTimer* timer = AsTimer(ref);
+  return timer ? timer->mInterval : 0;
+}
+
 } // extern "C"

@@ -73,3 +73,15 @@ NSMapTable* ViewLayers()
   return [NSAppearance currentAppearance];
 }
 @end
+
+extern "C" int standinTrackingAreasLinked;
+extern "C" int standinPanelsLinked;
+
+namespace {
+volatile int sAdditionsLinked = 0;
+} // namespace
+
+extern "C" void StandinKeepAppKitAdditions(void)
+{
+  sAdditionsLinked = standinTrackingAreasLinked + standinPanelsLinked;
+}

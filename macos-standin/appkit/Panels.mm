@@ -44,3 +44,7 @@
   [run release];
 }
 @end
+
+extern "C" {
+int standinPanelsLinked = 1;
+}

@@ -32,3 +32,7 @@ NSMapTable* AreaTags()
 - (void)updateTrackingAreas
 {}
 @end
+
+extern "C" {
+int standinTrackingAreasLinked = 1;
+}

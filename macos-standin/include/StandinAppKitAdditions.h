@@ -70,3 +70,7 @@ typedef void (*StandinPanelCompletionFunc)(NSInteger result, void* context);
  * called when it ends. */
 - (void)beginWithCompletionFunction:(StandinPanelCompletionFunc)done context:(void*)context;
 @end
+
+/** Keeps the additions' object files in a static link (a file of categories alone defines no
+ * symbol anyone asks for); NSApplicationLoad calls it. */
+extern "C" void StandinKeepAppKitAdditions(void);

@@ -10,12 +10,12 @@ namespace standin {
 
 struct DisplayRecord
 {
-  int hides = 0;   // CGDisplayHideCursor calls
-  int shows = 0;   // CGDisplayShowCursor calls
+  int hides = 0; // CGDisplayHideCursor calls
+  int shows = 0; // CGDisplayShowCursor calls
   // The cursor is hidden while hides exceed shows, as the system counts them.
   bool CursorHidden() const { return hides > shows; }
-  std::vector<CGPoint> warps;            // CGWarpMouseCursorPosition points, in order
-  std::vector<bool> associations;        // CGAssociateMouseAndMouseCursorPosition values, in order
+  std::vector<CGPoint> warps;     // CGWarpMouseCursorPosition points, in order
+  std::vector<bool> associations; // CGAssociateMouseAndMouseCursorPosition values, in order
   size_t mainDisplayWidth = 1440;
   size_t mainDisplayHeight = 900;
 };

@@ -21,34 +21,25 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 TEST(MacTimer, FirstTickIsDueAtOnceNotAfterAnInterval)
 {
-  // An interval far longer than a loop turn: a first tick one interval late would miss the bound.
+  // The first firing is due at creation, not one interval later: read from the run-loop timer,
+  // so the check does not depend on how soon a loaded machine turns the loop.
+  const CFAbsoluteTime before = CFAbsoluteTimeGetCurrent();
   int ticks = 0;
-  double firstAfter = -1;
-  const Clock::time_point start = Clock::now();
-  Timer_impl timer(
-      [&](Timer&) {
-        if (ticks++ == 0)
-          firstAfter = SecondsSince(start);
-      },
-      2000);
+  Timer_impl timer([&](Timer&) { ++ticks; }, 20);
   ASSERT_TRUE(timer.IsRunning());
-  EXPECT_TRUE(RunMainLoopUntil([&] { return ticks > 0; }, 1.5));
-  EXPECT_LT(firstAfter, 1.5);
-  EXPECT_EQ(ticks, 1);
+  const CFAbsoluteTime due = CFRunLoopTimerGetNextFireDate(timer.GetRunLoopTimer());
+  EXPECT_LT(due - before, 0.020);
+  EXPECT_DOUBLE_EQ(CFRunLoopTimerGetInterval(timer.GetRunLoopTimer()), 0.020);
+  EXPECT_EQ(ticks, 0); // only on a turn of the main run loop
 
-  // With the framework's 20 ms the first tick normally comes before 20 ms have passed.
-  int fastTicks = 0;
-  double fastFirst = -1;
-  const Clock::time_point fastStart = Clock::now();
-  Timer_impl fast(
-      [&](Timer&) {
-        if (fastTicks++ == 0)
-          fastFirst = SecondsSince(fastStart);
-      },
-      20);
-  ASSERT_TRUE(RunMainLoopUntil([&] { return fastTicks > 0; }, 1.0));
-  if (fastFirst >= 0.020)
-    GTEST_LOG_(INFO) << "first 20 ms tick after " << fastFirst * 1000 << " ms (a loaded machine)";
+  // And it fires on the next turn: with an interval far longer than a turn, a first tick one
+  // interval late would miss the bound.
+  const Clock::time_point start = Clock::now();
+  int slowTicks = 0;
+  Timer_impl slow([&](Timer&) { ++slowTicks; }, 2000);
+  EXPECT_TRUE(RunMainLoopUntil([&] { return slowTicks > 0; }, 1.5));
+  EXPECT_LT(SecondsSince(start), 1.5);
+  EXPECT_EQ(slowTicks, 1);
 }
 
 TEST(MacTimer, TwentyMillisecondsTickAboutFiftyTimesASecond)

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "graphics/controls/IControl.h"
+#include "graphics/platforms/macos/CoreTextFonts.h"
 #include "graphics/nanovg/gl/GLLoader.h"
 
 #import "StandinAppKit.h"
@@ -55,11 +56,14 @@ IGuiMac::IGuiMac(IGuiEditorDelegate& delegate, int width, int height, int fps, f
     : IGuiNanoVG(delegate, width, height, fps, scale)
 {
   NSApplicationLoad();
+  CoreTextFontCache().Retain();
 }
 
 IGuiMac::~IGuiMac()
 {
   mDestroying = true;
+  // The last graphics object empties the font cache.
+  CoreTextFontCache().Release();
   TearDownView();
 }
 
@@ -184,13 +188,6 @@ void IGuiMac::ScreenPointToView(double sx, double sy, float& x, float& y) const
   const float s = GetDrawScale();
   x = static_cast<float>(p.x) / s;
   y = static_cast<float>(p.y) / s;
-}
-
-ECursor IGuiMac::SetMouseCursor(ECursor cursorType)
-{
-  if (mView)
-    [AsView(mView) setMouseCursor:static_cast<int>(cursorType)];
-  return IGui::SetMouseCursor(cursorType);
 }
 
 void IGuiMac::ForceEndTextEntry()
@@ -319,10 +316,25 @@ NSRect ToScaledViewRect(const plugkit::gui::IRECT& r, float scale)
 namespace plugkit {
 namespace gui {
 
-PlatformFontPtr IGuiMac::LoadPlatformFont(const char*, const char*, ETextStyle) { return nullptr; }
-PlatformFontPtr IGuiMac::LoadPlatformFont(const char*, void*, int) { return nullptr; }
-PlatformFontPtr IGuiMac::LoadPlatformFont(const char*, const char*) { return nullptr; }
-void IGuiMac::CachePlatformFont(const char*, const PlatformFont&) {}
+PlatformFontPtr IGuiMac::LoadPlatformFont(const char*, const char* fontName, ETextStyle style)
+{
+  return LoadCoreTextFontByName(fontName, style);
+}
+
+PlatformFontPtr IGuiMac::LoadPlatformFont(const char*, void* pData, int dataSize)
+{
+  return LoadCoreTextFontFromMemory(pData, dataSize);
+}
+
+PlatformFontPtr IGuiMac::LoadPlatformFont(const char*, const char* fileNameOrResID)
+{
+  return LoadCoreTextFontFromFile(fileNameOrResID, GetBundleIdentifier(), GetResourceSubPath());
+}
+
+void IGuiMac::CachePlatformFont(const char* fontID, const PlatformFont& font)
+{
+  CacheCoreTextFont(fontID, font);
+}
 
 } // namespace gui
 } // namespace plugkit

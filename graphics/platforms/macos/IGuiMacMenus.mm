@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "graphics/platforms/macos/CoreTextFonts.h"
 #include "graphics/platforms/macos/IGuiMac.h"
 #include "plugkit/IParam.h"
 
@@ -245,7 +246,17 @@ NSColor* DeviceColor(const IColor& c)
     [mTextFieldView setDrawsBackground:YES];
     [cell release];
   }
-  const double size = text.mSize * Owner(mGraphics)->GetDrawScale();
+  // The font's em ratio from the descriptor cache scales the size as the backend draws it;
+  // GNUstep cannot make an NSFont from the stand-in's CoreText descriptor, so the face is the
+  // system font.
+  double emRatio = 1.0;
+  {
+    StaticCache<CoreTextDescriptorEntry>& cache = CoreTextFontCache();
+    plugkit::ScopedLock lock(cache.GetMutex());
+    if (CoreTextDescriptorEntry* entry = cache.Find(text.mFont, 1.0))
+      emRatio = entry->GetEmRatio();
+  }
+  const double size = text.mSize * Owner(mGraphics)->GetDrawScale() * emRatio;
   [mTextFieldView setFont:[NSFont systemFontOfSize:size]];
   switch (text.mAlign)
   {

@@ -25,7 +25,6 @@ const uint32_t kPixelFormatAttributes[] = {
 - (id)initWithIGui:(void*)owner
 {
   IGuiMac* graphics = static_cast<IGuiMac*>(owner);
-  mGraphics = graphics;
   const float s = graphics->GetDrawScale();
   const NSRect frame =
       NSMakeRect(0, 0, static_cast<int>(graphics->Width() * s), static_cast<int>(graphics->Height() * s));
@@ -37,6 +36,7 @@ const uint32_t kPixelFormatAttributes[] = {
   [format release];
   if (!self)
     return nil;
+  mGraphics = graphics;
   mDirtyRects = new IRECTList();
   mColorPickerFunc = new plugkit::gui::IColorPickerHandlerFunc();
   mMouseOutDuringDrag = NO;
@@ -170,6 +170,13 @@ const uint32_t kPixelFormatAttributes[] = {
 
 - (void)removeFromSuperview
 {
+  // Only a removal from a parent closes the editor: GNUstep's addSubview: sends this to a view
+  // that has no parent yet.
+  if (![self superview])
+  {
+    [super removeFromSuperview];
+    return;
+  }
   // A host removal closes the editor through the delegate, which releases this view while the
   // removal is still running: it stays alive until the removal has returned.
   [self retain];

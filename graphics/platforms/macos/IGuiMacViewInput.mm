@@ -346,3 +346,17 @@ NSCursor* MakeMoveCursor()
 }
 
 @end
+
+namespace plugkit {
+namespace gui {
+
+// Here, beside the view's cursor table, so a static link keeps this file's view methods.
+ECursor IGuiMac::SetMouseCursor(ECursor cursorType)
+{
+  if (void* view = GetWindow())
+    [static_cast<IGuiView_vKorvelGravelstomp_aax*>(view) setMouseCursor:static_cast<int>(cursorType)];
+  return IGui::SetMouseCursor(cursorType);
+}
+
+} // namespace gui
+} // namespace plugkit

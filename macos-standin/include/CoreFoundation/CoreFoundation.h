@@ -26,6 +26,7 @@ typedef const struct StandinCFObject* CFSetRef;
 typedef struct StandinCFObject* CFMutableArrayRef;
 typedef struct StandinCFObject* CFRunLoopRef;
 typedef struct StandinCFObject* CFRunLoopTimerRef;
+typedef struct StandinCFObject* CFBundleRef;
 
 typedef struct
 {
@@ -138,4 +139,21 @@ void CFRunLoopAddTimer(CFRunLoopRef runLoop, CFRunLoopTimerRef timer, CFStringRe
 /** No call starts after this returns on the main thread; the run loop lets the timer go. */
 void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer);
 Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer);
+/** When the timer fires next (the first fire date until it is scheduled). */
+CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer);
+CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer);
+
+// Bundles: macOS-shaped folders (Contents/Info.plist, Contents/MacOS, Contents/Resources). The
+// known bundles are those of the loaded shared objects that sit in a Contents/MacOS folder (the
+// plug-in a host loaded), the main executable's when it sits in one, and those registered with
+// standin::RegisterBundle (StandinBundle.h). GNUstep's NSBundle reads its own layout only.
+CFBundleRef CFBundleGetMainBundle(void);
+/** The known bundle whose CFBundleIdentifier equals the text (not retained); null when none. */
+CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef identifier);
+/** Not retained; null when the bundle has no identifier. */
+CFStringRef CFBundleGetIdentifier(CFBundleRef bundle);
+CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
+CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle);
+/** Null when Info.plist names no CFBundleExecutable or no such file is in Contents/MacOS. */
+CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
 }

@@ -25,6 +25,8 @@ public:
   uint32_t GetInterval() const { return mIntervalMs; }
   /** False once stopped, and when the system refused the run-loop timer. */
   bool IsRunning() const { return mTimer != nullptr; }
+  /** The run-loop timer while running (for tests). */
+  CFRunLoopTimerRef GetRunLoopTimer() const { return mTimer; }
 
   static void TimerProc(CFRunLoopTimerRef timer, void* info);
 
