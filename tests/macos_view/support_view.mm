@@ -110,6 +110,16 @@ NSEvent* ViewTest::Mouse(NSEventType type, float x, float y, int clicks, NSUInte
   IGuiView_vKorvelGravelstomp_aax* view = View();
   const float s = mDelegate.GetUI()->GetDrawScale();
   const NSPoint inWindow = [view convertPoint:NSMakePoint(x * s, y * s) toView:nil];
+  if (type == NSMouseEntered || type == NSMouseExited)
+    return [NSEvent enterExitEventWithType:type
+                                  location:inWindow
+                             modifierFlags:flags
+                                 timestamp:0
+                              windowNumber:[mWindow windowNumber]
+                                   context:nil
+                               eventNumber:0
+                            trackingNumber:0
+                                  userData:NULL];
   return [NSEvent mouseEventWithType:type
                             location:inWindow
                        modifierFlags:flags

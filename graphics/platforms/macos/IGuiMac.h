@@ -61,9 +61,10 @@ public:
    * position; otherwise (x, y) is stored and reported as the previous position. */
   void ApplyCursorLock(float x, float y, float& prevX, float& prevY);
   void SetTabletInput(bool tablet) { mTabletInput = tablet; }
-  /** True from the start of the destructor: the view's removal must then not ask the editor
-   * delegate to close this object a second time. */
-  bool IsBeingDestroyed() const { return mDestroying; }
+  /** True while this object removes its own view (closing, replacing the view, or being
+   * destroyed): the view's removal must then not ask the editor delegate to close the editor,
+   * which would close or delete this object under its own feet. */
+  bool IsTearingDownView() const { return mTearingDown; }
   /** The view's text entry ended: no control is being edited any more. */
   void ClearTextEntryState() { CancelTextEntry(); }
 
@@ -93,7 +94,7 @@ private:
   double mCursorLockX = 0.0;
   double mCursorLockY = 0.0;
   StringBuf mBundleID{nullptr, 0, 128};
-  bool mDestroying = false;
+  bool mTearingDown = false;
   // Alive while this view is open; a deferred menu holds a weak reference and touches nothing
   // once it has gone (the editor closed, or another view replaced this one).
   std::shared_ptr<int> mViewToken;

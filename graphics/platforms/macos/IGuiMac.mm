@@ -61,7 +61,6 @@ IGuiMac::IGuiMac(IGuiEditorDelegate& delegate, int width, int height, int fps, f
 
 IGuiMac::~IGuiMac()
 {
-  mDestroying = true;
   // The last graphics object empties the font cache.
   CoreTextFontCache().Release();
   TearDownView();
@@ -232,7 +231,9 @@ void IGuiMac::TearDownView()
     [[view openGLContext] makeCurrentContext];
   [view removeAllToolTips];
   [view killTimer];
+  mTearingDown = true;
   [view removeFromSuperview];
+  mTearingDown = false;
   // The host may still hold the view: from here on its events reach nothing.
   [view detachGraphics];
   [view release];

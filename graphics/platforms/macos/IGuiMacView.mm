@@ -57,8 +57,13 @@ const uint32_t kPixelFormatAttributes[] = {
 {
   [super prepareOpenGL];
   [[self openGLContext] makeCurrentContext];
+#if !defined(GNUSTEP)
+  // Buffer swaps wait for the display refresh.
   const long swapInterval = 1;
   [[self openGLContext] setValues:&swapInterval forParameter:NSOpenGLCPSwapInterval];
+#endif
+  // GNUstep's GLX context raises for the swap-interval parameter (and GCC's Objective-C++
+  // cannot catch it); there the timer alone paces the frames.
   [self setTimer];
 }
 
@@ -183,9 +188,9 @@ const uint32_t kPixelFormatAttributes[] = {
   ++mRemovalDepth;
   if (mTextFieldView)
     [self endUserInput];
-  // A graphics object being destroyed tore the view down itself: asking the delegate to close
-  // would delete it a second time.
-  if (mGraphics && !Owner(mGraphics)->IsBeingDestroyed())
+  // A removal the graphics object makes itself (closing, replacing the view, its destructor)
+  // must not ask the delegate to close: that would close or delete the object under its feet.
+  if (mGraphics && !Owner(mGraphics)->IsTearingDownView())
     Owner(mGraphics)->GetDelegate()->CloseWindow();
   [super removeFromSuperview];
   --mRemovalDepth;
