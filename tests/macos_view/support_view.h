@@ -108,8 +108,9 @@ protected:
 bool RunUntil(const std::function<bool()>& done, double timeout);
 
 /** A repeating timer in every run-loop mode that clicks the button of the current modal panel
- * whose title is the text (ending the panel as the user would). */
-void ClickModalButtonLater(NSString* title);
+ * whose title is the text (ending the panel as the user would); invalidate it when the panel
+ * has answered. */
+NSTimer* ClickModalButtonLater(NSString* title);
 
 } // namespace test
 } // namespace gui

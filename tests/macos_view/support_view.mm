@@ -29,6 +29,7 @@
 @implementation ModalButtonClicker
 - (void)tick:(NSTimer*)timer
 {
+  (void)timer;
   NSWindow* modal = [NSApp modalWindow];
   if (!modal)
     return;
@@ -39,8 +40,20 @@
     [pending removeObjectAtIndex:0];
     if ([v isKindOfClass:[NSButton class]] && [[(NSButton*)v title] isEqualToString:title])
     {
-      [timer invalidate];
+      // Clicked again on the next tick should the panel not be in its modal session yet (GNUstep
+      // reuses one alert panel); the caller stops the timer when the panel has answered.
       [(NSButton*)v performClick:nil];
+      // GNUstep's modal loop looks at its stop request when an event arrives.
+      [NSApp postEvent:[NSEvent otherEventWithType:NSApplicationDefined
+                                          location:NSZeroPoint
+                                     modifierFlags:0
+                                         timestamp:0
+                                      windowNumber:[modal windowNumber]
+                                           context:nil
+                                           subtype:0
+                                             data1:0
+                                             data2:0]
+               atStart:NO];
       return;
     }
     [pending addObjectsFromArray:[v subviews]];
@@ -164,7 +177,7 @@ bool RunUntil(const std::function<bool()>& done, double timeout)
   return finished;
 }
 
-void ClickModalButtonLater(NSString* title)
+NSTimer* ClickModalButtonLater(NSString* title)
 {
   ModalButtonClicker* clicker = [[ModalButtonClicker alloc] init];
   clicker->title = [title retain];
@@ -173,6 +186,7 @@ void ClickModalButtonLater(NSString* title)
   for (NSUInteger i = 0; i < [modes count]; ++i)
     [[NSRunLoop currentRunLoop] addTimer:timer forMode:[modes objectAtIndex:i]];
   [clicker release];
+  return timer;
 }
 
 } // namespace test

@@ -31,12 +31,12 @@ TEST_F(ViewTest, MessageBoxResults)
   };
   for (const MessageBoxCase& c : cases)
   {
-    if (c.button)
-      ClickModalButtonLater(c.button);
+    NSTimer* clicker = c.button ? ClickModalButtonLater(c.button) : nil;
     EMsgBoxResult completed = kNoResult;
     const EMsgBoxResult result =
         g->ShowMessageBox("Korvel", "Message", c.type, [&](EMsgBoxResult r) { completed = r; });
     EXPECT_EQ(result, c.result) << c.type << " " << (c.button ? [c.button UTF8String] : "");
+    [clicker invalidate];
     EXPECT_EQ(completed, c.result);
   }
 }
