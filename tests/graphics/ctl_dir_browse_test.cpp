@@ -206,6 +206,15 @@ TEST(DirScanTable, Cases)
   }
 }
 
+// The root keeps an empty stored path, so full names start with one "/".
+TEST(DirScanTable, RootFolderGivesFullNamesWithOneSlash)
+{
+  DirScanner scanner;
+  ASSERT_EQ(scanner.First("/"), 0);
+  EXPECT_EQ(scanner.GetFolder(), "");
+  EXPECT_EQ(scanner.GetCurrentFullName(), std::string("/") + scanner.GetCurrentName());
+}
+
 // Two links back to the scanned folder (one absolute, one relative) and one to its parent: each
 // is told apart as a link to the scanned folder or an ancestor and never entered. Entered, each
 // level would double the work until paths grew too long to open.
