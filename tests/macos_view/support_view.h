@@ -17,8 +17,7 @@
 #include "plugkit/IGuiEditorDelegate.h"
 
 // The host's view: keys the editor passes on arrive here.
-@interface HostContentView : NSView
-{
+@interface HostContentView : NSView {
 @public
   int keyDowns;
   int keyUps;

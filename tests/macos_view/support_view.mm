@@ -18,8 +18,7 @@
 @end
 
 // Clicks the named button of the modal window, once, when it is up.
-@interface ModalButtonClicker : NSObject
-{
+@interface ModalButtonClicker : NSObject {
 @public
   NSString* title;
 }
@@ -181,7 +180,11 @@ NSTimer* ClickModalButtonLater(NSString* title)
 {
   ModalButtonClicker* clicker = [[ModalButtonClicker alloc] init];
   clicker->title = [title retain];
-  NSTimer* timer = [NSTimer timerWithTimeInterval:0.05 target:clicker selector:@selector(tick:) userInfo:nil repeats:YES];
+  NSTimer* timer = [NSTimer timerWithTimeInterval:0.05
+                                           target:clicker
+                                         selector:@selector(tick:)
+                                         userInfo:nil
+                                          repeats:YES];
   NSArray* modes = standin::CommonModes();
   for (NSUInteger i = 0; i < [modes count]; ++i)
     [[NSRunLoop currentRunLoop] addTimer:timer forMode:[modes objectAtIndex:i]];

@@ -25,9 +25,15 @@ TEST_F(ViewTest, MessageBoxResults)
 {
   IGuiMac* g = OpenEditor();
   const MessageBoxCase cases[] = {
-      {kMB_OK, @"OK", kOK},         {kMB_OKCANCEL, @"OK", kOK},    {kMB_OKCANCEL, @"Cancel", kCANCEL},
-      {kMB_YESNOCANCEL, @"Yes", kYES}, {kMB_YESNOCANCEL, @"No", kNO}, {kMB_YESNOCANCEL, @"Cancel", kCANCEL},
-      {kMB_YESNO, @"No", kNO},      {kMB_RETRYCANCEL, @"Retry", kRETRY}, {kMB_ABORTRETRYIGNORE, nil, kCANCEL},
+      {kMB_OK, @"OK", kOK},
+      {kMB_OKCANCEL, @"OK", kOK},
+      {kMB_OKCANCEL, @"Cancel", kCANCEL},
+      {kMB_YESNOCANCEL, @"Yes", kYES},
+      {kMB_YESNOCANCEL, @"No", kNO},
+      {kMB_YESNOCANCEL, @"Cancel", kCANCEL},
+      {kMB_YESNO, @"No", kNO},
+      {kMB_RETRYCANCEL, @"Retry", kRETRY},
+      {kMB_ABORTRETRYIGNORE, nil, kCANCEL},
   };
   for (const MessageBoxCase& c : cases)
   {

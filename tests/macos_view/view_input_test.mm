@@ -109,10 +109,8 @@ TEST_F(ViewTest, CursorsFallBackToTheArrow)
       {ECursor(9), [NSCursor arrowCursor]},  // move: the system's cursor resources are not here
       {ECursor(5), [NSCursor arrowCursor]},  // private diagonal resize cursor absent
       {ECursor(13), [NSCursor arrowCursor]}, // private help cursor absent
-      {ECursor(7), [NSCursor resizeLeftRightCursor]},
-      {ECursor(1), [NSCursor IBeamCursor]},
-      {ECursor(11), [NSCursor pointingHandCursor]},
-      {ECursor(42), [NSCursor arrowCursor]},
+      {ECursor(7), [NSCursor resizeLeftRightCursor]}, {ECursor(1), [NSCursor IBeamCursor]},
+      {ECursor(11), [NSCursor pointingHandCursor]},   {ECursor(42), [NSCursor arrowCursor]},
   };
   for (const CursorCase& c : cases)
   {

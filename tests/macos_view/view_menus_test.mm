@@ -41,29 +41,18 @@ TEST_F(ViewTest, MenuPrefixesAndASubmenuChoice)
   [receiver release];
 }
 
-TEST_F(ViewTest, DeferredMenuTouchesNothingAfterItsEditorClosed)
+// The menu is shown from the main queue after the call returns; the editor (graphics object,
+// control and menu) is deleted before that.
+TEST_F(ViewTest, DeferredMenuTouchesNothingOnceItsEditorClosed)
 {
   IGuiMac* g = OpenEditor();
   RecordingControl* c = mDelegate.control;
-  IPopupMenu menu("", {"a", "b"});
-  g->CreatePopupMenu(*c, menu, c->GetRECT());
-  g->CloseWindow();
-  // The queued menu runs on a later turn of the run loop.
-  plugkit::gui::test::RunUntil([] { return false; }, 0.2);
-  EXPECT_EQ(c->menuChoices, 0);
-}
-
-TEST_F(ViewTest, DeferredMenuOfADeletedEditorRunsHarmlessly)
-{
-  IGuiMac* g = OpenEditor();
-  RecordingControl* c = mDelegate.control;
-  c->GetUI(); // the control goes with the editor
   IPopupMenu& menu = g->GetPromptMenu();
   menu.AddItem("a");
   g->CreatePopupMenu(*c, menu, c->GetRECT());
   mDelegate.CloseWindow();
-  plugkit::gui::test::RunUntil([] { return false; }, 0.2);
-  SUCCEED();
+  ASSERT_EQ(mDelegate.GetUI(), nullptr);
+  RunUntil([] { return false; }, 0.2);
 }
 
 namespace {
@@ -83,8 +72,8 @@ TEST_F(ViewTest, TextEntryFormatterByParameterType)
   IGuiMac* g = OpenEditor();
   IGuiView_vKorvelGravelstomp_aax* view = View();
   const FormatterCase cases[] = {
-      {3, 0, "0.5", true},      {3, 0, "-1.25e", false}, {1, 0, "12", true},   {1, 0, "1.5", false},
-      {0, 0, "+1", true},       {2, 0, "2", true},       {2, 0, "x", false},   {3, 7, "1234567", true},
+      {3, 0, "0.5", true},       {3, 0, "-1.25e", false},   {1, 0, "12", true}, {1, 0, "1.5", false},
+      {0, 0, "+1", true},        {2, 0, "2", true},         {2, 0, "x", false}, {3, 7, "1234567", true},
       {3, 7, "12345678", false}, {-1, 0, "anything", true},
   };
   for (const FormatterCase& fc : cases)

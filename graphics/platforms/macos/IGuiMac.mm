@@ -332,10 +332,7 @@ PlatformFontPtr IGuiMac::LoadPlatformFont(const char*, const char* fileNameOrRes
   return LoadCoreTextFontFromFile(fileNameOrResID, GetBundleIdentifier(), GetResourceSubPath());
 }
 
-void IGuiMac::CachePlatformFont(const char* fontID, const PlatformFont& font)
-{
-  CacheCoreTextFont(fontID, font);
-}
+void IGuiMac::CachePlatformFont(const char* fontID, const PlatformFont& font) { CacheCoreTextFont(fontID, font); }
 
 } // namespace gui
 } // namespace plugkit
