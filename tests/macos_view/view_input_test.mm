@@ -3,6 +3,8 @@
 
 #import "tests/macos_view/support_view.h"
 
+#include "StandinDisplay.h"
+
 using namespace plugkit::gui;
 using namespace plugkit::gui::test;
 
@@ -119,4 +121,37 @@ TEST_F(ViewTest, CursorsFallBackToTheArrow)
     EXPECT_EQ([NSCursor currentCursor], c.expected) << static_cast<int>(c.cursor);
     EXPECT_EQ(g->GetMouseCursor(), c.cursor);
   }
+}
+
+TEST_F(ViewTest, HiddenLockedCursorStaysWhileDragDeltasContinue)
+{
+  IGuiMac* g = OpenEditor();
+  IGuiView_vKorvelGravelstomp_aax* view = View();
+  RecordingControl* c = mDelegate.control;
+  standin::ResetDisplay();
+  [view mouseDown:Mouse(NSLeftMouseDown, 150, 150)];
+  g->HideMouseCursor(true, true);
+  EXPECT_TRUE(standin::Display().CursorHidden());
+
+  // The cursor goes back to where it was hidden after every event, so the mouse reports each
+  // move from there: the same move twice is the same delta twice.
+  float heldX = 0.f, heldGY = 0.f;
+  g->GetMouseLocation(heldX, heldGY);
+  [view mouseDragged:Mouse(NSLeftMouseDragged, heldX, heldGY)];
+  [view mouseDragged:Mouse(NSLeftMouseDragged, heldX + 10.f, heldGY)];
+  EXPECT_FLOAT_EQ(c->lastDX, 10.f);
+  [view mouseDragged:Mouse(NSLeftMouseDragged, heldX + 10.f, heldGY)];
+  EXPECT_FLOAT_EQ(c->lastDX, 10.f);
+  ASSERT_EQ(standin::Display().warps.size(), 3u);
+  const double heldY = static_cast<double>(standin::Display().mainDisplayHeight) - g->CursorLockY();
+  for (const CGPoint& p : standin::Display().warps)
+  {
+    EXPECT_DOUBLE_EQ(p.x, g->CursorLockX());
+    EXPECT_DOUBLE_EQ(p.y, heldY);
+  }
+
+  g->HideMouseCursor(false, false);
+  EXPECT_FALSE(standin::Display().CursorHidden());
+  [view mouseDragged:Mouse(NSLeftMouseDragged, 180, 150)];
+  EXPECT_EQ(standin::Display().warps.size(), 3u) << "a shown cursor is not held";
 }
