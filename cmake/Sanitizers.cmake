@@ -1,3 +1,10 @@
+# The sanitizer and fuzz trees check code, they do not ship it: -O1 with line tables only (all a
+# report's stack needs). Full debug info at -O2 doubled their compile time; the DSP library keeps
+# its own -O3, so the audio paths still run as shipped.
+if(PLUGKIT_SANITIZE OR PLUGKIT_TSAN OR PLUGKIT_FUZZ)
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+endif()
 if(PLUGKIT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
