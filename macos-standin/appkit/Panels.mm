@@ -19,6 +19,7 @@
   NSSavePanel* panel;
   StandinPanelCompletionFunc done;
   void* context;
+  BOOL started;
 }
 - (void)run;
 @end
@@ -26,10 +27,17 @@
 @implementation StandinPanelRun
 - (void)run
 {
+  // GNUstep keeps the delayed call in its other modes while it runs: the panel's own modal
+  // loop would start it a second time.
+  if (started)
+    return;
+  started = YES;
+  [self retain];
   const NSInteger result = [panel runModal];
   if (done)
     done(result, context);
   [panel release];
+  [self release];
 }
 @end
 

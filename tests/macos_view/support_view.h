@@ -67,8 +67,8 @@ public:
   std::vector<std::string> committed;
 };
 
-// Parameters 0 bool, 1 int, 2 enum, 3 double. Lays out one RecordingControl over (100, 100,
-// 300, 200) and counts the editor-closed hook.
+// Parameters 0 bool, 1 int, 2 enum, 3 double. Lays out a blue background and one
+// RecordingControl over (100, 100, 300, 200), and counts the editor-closed hook.
 class ViewDelegate : public IGuiEditorDelegate
 {
 public:

@@ -77,6 +77,7 @@ ViewDelegate::ViewDelegate() : IGuiEditorDelegate(4)
   GetParam(3)->InitDouble("Double", 0.0, 0.0, 1.0, 0.01);
   mMakeGraphicsFunc = [this]() -> IEditorView* { return new IGuiMac(*this, 800, 400, 60, drawScale); };
   mLayoutFunc = [this](IGui* g) {
+    g->AttachPanelBackground(IPattern(IColor(255, 0, 0, 255)));
     control = new RecordingControl(IRECT(100.f, 100.f, 300.f, 200.f));
     g->AttachControl(control);
   };

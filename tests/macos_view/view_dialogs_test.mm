@@ -64,3 +64,34 @@ TEST_F(ViewTest, ClipboardRoundTrip)
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
 }
+
+TEST_F(ViewTest, CancelledChoosersLeaveNothing)
+{
+  IGuiMac* g = OpenEditor();
+
+  // The folder chooser runs modally from "~/Desktop"; cancelling empties the path.
+  plugkit::StringBuf dir;
+  NSTimer* clicker = ClickModalButtonLater(@"Cancel");
+  plugkit::StringBuf completedPath("unset");
+  g->PromptForDirectory(
+      dir, [&](const plugkit::StringBuf&, const plugkit::StringBuf& path) { completedPath.Set(path.Get()); });
+  [clicker invalidate];
+  EXPECT_STREQ(dir.Get(), "");
+  EXPECT_STREQ(completedPath.Get(), "");
+
+  // With a completion the file chooser returns at once and answers later, in every case.
+  plugkit::StringBuf fileName("preset.fxp"), path("/tmp/");
+  int completions = 0;
+  plugkit::StringBuf chosen("unset");
+  g->PromptForFile(fileName, path, kFileSave, "fxp", [&](const plugkit::StringBuf& file, const plugkit::StringBuf&) {
+    ++completions;
+    chosen.Set(file.Get());
+  });
+  EXPECT_STREQ(fileName.Get(), "");
+  EXPECT_STREQ(path.Get(), "/tmp/");
+  EXPECT_EQ(completions, 0);
+  clicker = ClickModalButtonLater(@"Cancel");
+  EXPECT_TRUE(RunUntil([&] { return completions == 1; }, 10.0));
+  [clicker invalidate];
+  EXPECT_STREQ(chosen.Get(), "");
+}

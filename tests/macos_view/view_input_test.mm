@@ -155,3 +155,15 @@ TEST_F(ViewTest, HiddenLockedCursorStaysWhileDragDeltasContinue)
   [view mouseDragged:Mouse(NSLeftMouseDragged, 180, 150)];
   EXPECT_EQ(standin::Display().warps.size(), 3u) << "a shown cursor is not held";
 }
+
+TEST_F(ViewTest, TooltipIsTheTextOfTheControlUnderTheMouse)
+{
+  IGuiMac* g = OpenEditor();
+  IGuiView_vKorvelGravelstomp_aax* view = View();
+  g->EnableMouseOver(true);
+  g->EnableTooltips(true);
+  mDelegate.control->SetTooltip("Drive");
+  EXPECT_STREQ([[view view:view stringForToolTip:0 point:NSZeroPoint userData:NULL] UTF8String], "");
+  [view mouseMoved:Mouse(NSMouseMoved, 150, 150)];
+  EXPECT_STREQ([[view view:view stringForToolTip:0 point:NSZeroPoint userData:NULL] UTF8String], "Drive");
+}

@@ -113,6 +113,8 @@ NSRect ToScaledViewRect(const plugkit::gui::IRECT& r, float scale);
 - (void)getMouseRight:(NSEvent*)event:(plugkit::gui::IMouseInfo*)info;
 - (void)setMouseCursor:(int)cursorType;
 - (void)registerToolTip:(const plugkit::gui::IRECT*)bounds;
+/** The tooltip text: that of the control under the mouse, or empty. */
+- (NSString*)view:(NSView*)view stringForToolTip:(NSToolTipTag)tag point:(NSPoint)point userData:(void*)data;
 @end
 
 @interface IGuiView_vKorvelGravelstomp_aax (Menus)
