@@ -106,3 +106,27 @@ TEST_F(ViewTest, TextEntryCellByVerticalAlignment)
   EXPECT_FALSE([[[view textField] cell] isKindOfClass:[IGuiTextFieldCell_vKorvelGravelstomp_aax class]]);
   [view endUserInput];
 }
+
+TEST_F(ViewTest, ColourPanelReportsEveryChange)
+{
+  IGuiMac* g = OpenEditor();
+  std::vector<IColor> picked;
+  IColor start(255, 10, 20, 30);
+  EXPECT_TRUE(g->PromptForColor(start, "", [&](const IColor& c) { picked.push_back(c); }));
+  // GNUstep's panel also sends its action when the colour is set from code.
+  NSColorPanel* panel = [NSColorPanel sharedColorPanel];
+  [panel setColor:[NSColor colorWithDeviceRed:1.0 green:0.5 blue:0.0 alpha:0.5]];
+  [View() onColorPicked:panel];
+  ASSERT_FALSE(picked.empty());
+  EXPECT_EQ(picked.back().A, 127);
+  EXPECT_EQ(picked.back().R, 255);
+  EXPECT_EQ(picked.back().G, 127);
+  EXPECT_EQ(picked.back().B, 0);
+  const size_t before = picked.size();
+  [panel setColor:[NSColor colorWithDeviceRed:0.0 green:0.0 blue:1.0 alpha:1.0]];
+  [View() onColorPicked:panel];
+  EXPECT_GT(picked.size(), before);
+  EXPECT_EQ(picked.back().B, 255);
+  g->CloseWindow();
+  EXPECT_FALSE(g->PromptForColor(start, "", nullptr)) << "no view, no panel";
+}
