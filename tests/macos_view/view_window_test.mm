@@ -96,3 +96,20 @@ TEST_F(ViewTest, DestroyingTheGraphicsWithItsViewOpenDoesNotCloseThroughTheDeleg
   EXPECT_EQ(mDelegate.closed, 0);
   EXPECT_EQ([[mHost subviews] count], 0u);
 }
+
+TEST_F(ViewTest, DarkAppearanceReachesTheGraphics)
+{
+  IGuiMac* g = OpenEditor();
+  int lastDark = -1;
+  g->SetAppearanceChangedFunc([&](int dark) { lastDark = dark; });
+  NSAppearance* previous = [NSAppearance currentAppearance];
+  [NSAppearance setCurrentAppearance:[NSAppearance appearanceNamed:NSAppearanceNameDarkAqua]];
+  [View() viewDidChangeEffectiveAppearance];
+  EXPECT_EQ(lastDark, 1);
+  EXPECT_TRUE(g->IsPlatformDarkMode());
+  [NSAppearance setCurrentAppearance:[NSAppearance appearanceNamed:NSAppearanceNameAqua]];
+  [View() viewDidChangeEffectiveAppearance];
+  EXPECT_EQ(lastDark, 0);
+  EXPECT_FALSE(g->IsPlatformDarkMode());
+  [NSAppearance setCurrentAppearance:previous];
+}
