@@ -4,7 +4,8 @@
 //   KORVEL_WRAPPER_TEST  the test wrapper that plays the host (tests, fuzzing, benchmarks)
 //   KORVEL_WRAPPER_VST3  the VST3 wrapper (the KorvelGravelstomp.vst3 bundle)
 //   KORVEL_WRAPPER_VST2  the VST2 wrapper (the KorvelGravelstomp.dll module)
-// The AAX and standalone wrappers join this list as they are built.
+//   KORVEL_WRAPPER_APP   the standalone program's wrapper (one input, two outputs)
+// The AAX wrapper joins this list as it is built.
 
 #include "plugkit/PluginConfig.h"
 
@@ -29,6 +30,13 @@ namespace korvel {
 using PluginWrapperBase = plugkit::IPluginVST2;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIVST2;
 constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
+} // namespace korvel
+#elif defined(KORVEL_WRAPPER_APP)
+#include "plugkit/APP/IPluginAPP.h"
+namespace korvel {
+using PluginWrapperBase = plugkit::IPluginAPP;
+constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAPP;
+constexpr const char* kChannelIOConfig = "1-2";
 } // namespace korvel
 #else
 #error "No format wrapper chosen: define KORVEL_WRAPPER_TEST (or another wrapper's switch)"

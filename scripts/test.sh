@@ -65,9 +65,11 @@ threads() {
   tsan_run product_tests '*ThreadStress*' || rc=1
   # The AAX owner mutex and packet sender.
   tsan_run aax_tests '*OwnerMutex*:*ThreadStress*' || rc=1
+  # The standalone host: transport across threads, MIDI start and stop, closing a running stream.
+  tsan_run app_tests '*ThreadStress*:AppAudio.Clos*' || rc=1
   return $rc
 }
-BUILD_TARGETS="core_tests product_tests aax_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror
+BUILD_TARGETS="core_tests product_tests aax_tests app_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror
 finish_group sanitizers
 start_group "threads (TSan)" threads
 

@@ -1,0 +1,120 @@
+#pragma once
+// The standalone program's format wrapper: the plug-in's base in the program, where the VST2,
+// VST3 and AAX wrappers stand in the plug-ins. It runs one 64-frame block for AppHost's audio
+// callback with the MIDI and SysEx that arrived, sends MIDI out through the host's port,
+// answers the transport bar's messages, puts the bar above the product's editor (every product
+// control 48 pixels lower), keeps the bar in step with the transport and names the current
+// program file in the window title.
+//
+// Threads: ProcessAppBlock on the audio thread; PushMidiInput and PushSysExInput on the MIDI
+// thread (the one producer of the input queues, ProcessAppBlock their one consumer); the rest
+// on the UI thread.
+
+#include <cstdint>
+#include <memory>
+
+#include "plugkit/IMidiMsg.h"
+#include "plugkit/IPluginAPIBase.h"
+#include "plugkit/IPluginProcessor.h"
+#include "plugkit/SpscQueue.h"
+#include "plugkit/StringBuf.h"
+#include "plugkit/Timer.h"
+
+namespace plugkit {
+
+namespace gui {
+class IControl;
+} // namespace gui
+
+class AppHost;
+
+class IPluginAPP : public IPluginAPIBase, public IPluginProcessor
+{
+public:
+  static constexpr int kTransportBarTag = 999;
+  static constexpr int kTransportBarHeight = 48;
+  static constexpr uint32_t kSyncIntervalMs = 20;
+  static constexpr size_t kMidiInputQueueSize = 32;
+  static constexpr size_t kSysExInputQueueSize = 4;
+  static constexpr const char* kUntitled = "untitled";
+  static constexpr const char* kTitlePrefix = "KorvelGravelstomp";
+
+  /** The messages the transport bar sends (tag, payload). Tempo, play and new project count
+   * only from the bar (control tag 999) with exactly their payload: a double, one bool byte, one
+   * byte. Load and save take a path of at most the data size. */
+  enum ETransportMessage
+  {
+    kMsgTempo = 0,       // double, beats per minute
+    kMsgRunning = 1,     // bool: play or stop
+    kMsgLoadProgram = 2, // path
+    kMsgSaveProgram = 3, // path
+    kMsgNewProject = 4,  // one byte, 1
+  };
+
+  /** Makes the transport bar for the given bounds (0, 0, width, 48); the control must also be an
+   * ITransportBar. The program's user interface installs it; without one the editor has no bar
+   * (the product's controls still move down). */
+  using TransportBarFactory = gui::IControl* (*)(float width, float height);
+  static void SetTransportBarFactory(TransportBarFactory factory);
+
+  /** api is accepted for the products' common constructor form; this wrapper is always the
+   * standalone kind. */
+  IPluginAPP(const InstanceInfo& info, const PluginConfig& config, EPluginApi api = kAPIAPP);
+  ~IPluginAPP() override;
+
+  AppHost* GetAppHost() const { return mAppHost; }
+
+  /** Audio thread: one 64-frame block (the MIDI and SysEx that came in, then ProcessBlock).
+   * inputs or outputs may be null when there is no channel of that direction. */
+  void ProcessAppBlock(double** inputs, double** outputs);
+
+  /** MIDI thread: queue a message for the next block; false (dropped) when the queue is full. */
+  bool PushMidiInput(const IMidiMsg& msg) { return mMidiInput.Push(msg); }
+  bool PushSysExInput(const SysExRecord& record) { return mSysExInput.Push(record); }
+
+  // --- Towards the "host"
+
+  /** To the MIDI output port, when the plug-in declares MIDI output and a port object exists. */
+  bool SendMidiMsg(const IMidiMsg& msg) override;
+  bool SendSysExMsg(const ISysExMsg& msg) override;
+  void SendSysExMsgFromUI(const ISysExMsg& msg) override;
+  bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
+  void LayoutUI(gui::IGui* pGraphics) override;
+  /** Stores the size in the editor delegate; the window is not resized. False. */
+  bool ResizeEditor(int viewWidth, int viewHeight) override;
+  // The program has no host to tell of these.
+  void NotifyHostPresetsChanged() override {}
+  void BeginHostParamEdit(int) override {}
+  void EndHostParamEdit(int) override {}
+  void SendParamChangeToHost(int, double) override {}
+
+  // --- The editor's side (UI thread)
+
+  /** Every 20 ms while the editor is open: the bar shows the transport's tempo and play state,
+   * and is disabled while an external MIDI start runs (enabled again by a MIDI stop). */
+  void SyncTransportControl(Timer& timer);
+  /** The same for a given bar control (the one with tag 999). */
+  void SyncTransportBar(gui::IControl& control);
+  /** The title: "KorvelGravelstomp - " and the current file's name without folder and
+   * extension (the stored path loses its extension), or "untitled". */
+  void UpdateWindowTitle();
+  const char* GetCurrentFile() const { return mCurrentFile.Get(); }
+  /** The key handler of the editor: a released space bar toggles the transport. */
+  bool HandleKey(int virtualKey, bool isUp);
+
+private:
+  void NewProject();
+  void SetCurrentFile(const char* path, int maxLength);
+
+  AppHost* mAppHost = nullptr;
+  SpscQueue<IMidiMsg, kMidiInputQueueSize> mMidiInput;
+  SpscQueue<SysExRecord, kSysExInputQueueSize> mSysExInput;
+  std::unique_ptr<Timer> mSyncTimer;
+  StringBuf mCurrentFile{nullptr, 0, 128};
+  SysExRecord mSysExScratch;
+};
+
+/** The window title for a current-file path (the stored path loses its extension in place). */
+void MakeAppWindowTitle(StringBuf& currentFile, StringBuf& title);
+
+} // namespace plugkit

@@ -1,0 +1,131 @@
+#include "plugkit/APP/rt/RtAudioBackend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <RtAudio.h>
+
+namespace plugkit {
+
+namespace {
+
+class RtAudioBackend final : public IAudioBackend
+{
+public:
+  explicit RtAudioBackend(RtAudio::Api api) : mAudio(api) {}
+
+  unsigned int GetDeviceCount() override { return mAudio.getDeviceCount(); }
+
+  AudioDeviceInfo GetDeviceInfo(unsigned int device) override
+  {
+    AudioDeviceInfo info;
+    try
+    {
+      const RtAudio::DeviceInfo d = mAudio.getDeviceInfo(device);
+      info.mProbed = d.probed;
+      info.mName = d.name;
+      info.mOutputChannels = d.outputChannels;
+      info.mInputChannels = d.inputChannels;
+      info.mDuplexChannels = d.duplexChannels;
+      info.mIsDefaultOutput = d.isDefaultOutput;
+      info.mIsDefaultInput = d.isDefaultInput;
+      info.mSampleRates.assign(d.sampleRates.begin(), d.sampleRates.end());
+      info.mPreferredSampleRate = d.preferredSampleRate;
+    }
+    catch (const RtAudioError& e)
+    {
+      e.printMessage();
+    }
+    return info;
+  }
+
+  bool OpenStream(const AudioStreamSide& output, const AudioStreamSide& input, uint32_t sampleRate,
+                  uint32_t& bufferFrames, AudioCallback callback, void* userData) override
+  {
+    RtAudio::StreamParameters out;
+    out.deviceId = static_cast<unsigned int>(std::max(output.mDevice, 0));
+    out.nChannels = output.mChannels;
+    out.firstChannel = output.mFirstChannel;
+    RtAudio::StreamParameters in;
+    in.deviceId = static_cast<unsigned int>(std::max(input.mDevice, 0));
+    in.nChannels = input.mChannels;
+    in.firstChannel = input.mFirstChannel;
+    RtAudio::StreamOptions options;
+    options.flags = RTAUDIO_NONINTERLEAVED | RTAUDIO_SCHEDULE_REALTIME;
+    options.numberOfBuffers = 0;
+    options.priority = 0;
+    unsigned int frames = bufferFrames;
+    try
+    {
+      mAudio.openStream(output.mChannels ? &out : nullptr, input.mChannels && input.mDevice >= 0 ? &in : nullptr,
+                        RTAUDIO_FLOAT64, sampleRate, &frames, callback, userData, &options);
+    }
+    catch (const RtAudioError& e)
+    {
+      e.printMessage();
+      return false;
+    }
+    bufferFrames = frames;
+    return true;
+  }
+
+  bool StartStream() override
+  {
+    return Guarded([this] { mAudio.startStream(); });
+  }
+  void StopStream() override
+  {
+    Guarded([this] { mAudio.stopStream(); });
+  }
+  void CloseStream() override
+  {
+    Guarded([this] { mAudio.closeStream(); });
+  }
+
+  bool IsStreamOpen() const override { return mAudio.isStreamOpen(); }
+  bool IsStreamRunning() const override { return mAudio.isStreamRunning(); }
+
+private:
+  /** Runs a library call; its error is printed, not raised further. */
+  template <typename Call>
+  static bool Guarded(Call call)
+  {
+    try
+    {
+      call();
+    }
+    catch (const RtAudioError& e)
+    {
+      e.printMessage();
+      return false;
+    }
+    return true;
+  }
+
+  // The library's queries are not const.
+  mutable RtAudio mAudio;
+};
+
+} // namespace
+
+std::unique_ptr<IAudioBackend> MakeRtAudioBackend(uint32_t driverType)
+{
+  const RtAudio::Api api = driverType == 1 ? RtAudio::WINDOWS_ASIO : RtAudio::WINDOWS_DS;
+  // Asked for an API it was built without, RtAudio quietly makes another: ask first.
+  std::vector<RtAudio::Api> compiled;
+  RtAudio::getCompiledApi(compiled);
+  if (std::find(compiled.begin(), compiled.end(), api) == compiled.end())
+    return nullptr;
+  try
+  {
+    return std::make_unique<RtAudioBackend>(api);
+  }
+  catch (const RtAudioError& e)
+  {
+    e.printMessage();
+    return nullptr;
+  }
+}
+
+} // namespace plugkit

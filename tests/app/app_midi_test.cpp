@@ -1,0 +1,159 @@
+// MIDI input by direct callback calls (as the MIDI library's thread makes them): clock, song
+// position, start, continue and stop, SysEx limits, the messages ignored, and port selection.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app_fakes.h"
+
+using namespace apptest;
+
+namespace {
+
+struct MidiRig
+{
+  Rig rig;
+  std::unique_ptr<AppHost> host;
+  std::vector<double> in = std::vector<double>(64, 0.0);
+  std::vector<double> out = std::vector<double>(128, 0.0);
+
+  explicit MidiRig(const char* folder)
+  {
+    host = rig.MakeHost(FreshFolder(folder), RecordingFactory());
+    host->Initialise();
+    host->SwitchAudioDevices();
+  }
+  RecordingPlug& Plug() { return *static_cast<RecordingPlug*>(host->GetPlug()); }
+  void Send(std::vector<uint8_t> bytes, double delta = 0.0)
+  {
+    AppHost::OnMidiInput(delta, bytes.data(), bytes.size(), host.get());
+  }
+  void Block() { Pump(*host, out, in, 64); }
+};
+
+} // namespace
+
+TEST(AppMidi, TwentyFourClocksSetTheTempoAndEndClockMastership)
+{
+  MidiRig m("midi_clock");
+  EXPECT_TRUE(m.host->IsClockMaster());
+  for (int i = 0; i < 23; ++i)
+    m.Send({0xF8}, 0.020833);
+  EXPECT_EQ(m.host->GetTransport().GetTempo(), 120.0);
+  EXPECT_FALSE(m.host->IsClockMaster());
+  m.Send({0xF8}, 0.0208333333);
+  EXPECT_NEAR(m.host->GetTransport().GetTempo(), 120.0, 1e-6);
+  m.Block();
+  EXPECT_NEAR(m.Plug().mTransports.back().mTempo, 120.0, 1e-6);
+
+  // The count starts again; a last interval of 0 s (or no number) sets no tempo.
+  for (double delta : {0.0, -0.01, std::numeric_limits<double>::quiet_NaN(), 1e-320})
+  {
+    for (int i = 0; i < 24; ++i)
+      m.Send({0xF8}, delta);
+    EXPECT_NEAR(m.host->GetTransport().GetTempo(), 120.0, 1e-6) << delta;
+  }
+  // The play button makes the program clock master again.
+  const uint8_t play = 1;
+  m.Plug().OnMessage(IPluginAPP::kMsgRunning, IPluginAPP::kTransportBarTag, 1, &play);
+  EXPECT_TRUE(m.host->IsClockMaster());
+}
+
+TEST(AppMidi, SongPositionSetsTheMusicalPosition)
+{
+  MidiRig m("midi_spp");
+  m.Send({0xF2, 16, 0});
+  m.Block();
+  EXPECT_EQ(m.host->GetTransport().GetMusicalPos(), 4.0);
+  m.Send({0xF2, 0, 1}); // 128 sixteenths
+  m.Block();
+  EXPECT_EQ(m.Plug().mTransports.back().mPPQPos, 32.0);
+  EXPECT_TRUE(m.Plug().mMidi.empty());
+}
+
+TEST(AppMidi, StartContinueAndStopDriveTheTransportAndRecordItForTheBar)
+{
+  for (uint8_t start : {uint8_t(0xFA), uint8_t(0xFB)})
+  {
+    MidiRig m("midi_start");
+    m.Send({start});
+    EXPECT_TRUE(m.host->GetTransport().IsRunning());
+    EXPECT_EQ(m.host->TakeExternalTransport(), AppHost::kExternalStarted);
+    EXPECT_EQ(m.host->TakeExternalTransport(), AppHost::kExternalNone);
+    // The plug-in declares MIDI output and a port object exists: start goes out as one byte.
+    ASSERT_FALSE(m.rig.midi->sent.empty());
+    EXPECT_EQ(m.rig.midi->sent.back(), std::vector<uint8_t>{0xFA});
+    m.Block();
+    m.Block();
+    EXPECT_EQ(m.host->GetTransport().GetSamplePos(), 128.0);
+    m.Send({0xFC});
+    EXPECT_FALSE(m.host->GetTransport().IsRunning());
+    EXPECT_EQ(m.host->TakeExternalTransport(), AppHost::kExternalStopped);
+    EXPECT_EQ(m.rig.midi->sent.back(), std::vector<uint8_t>{0xFC});
+    m.Block();
+    EXPECT_EQ(m.host->GetTransport().GetSamplePos(), 0.0);
+    EXPECT_EQ(m.host->GetTransport().GetMusicalPos(), 0.0);
+  }
+}
+
+TEST(AppMidi, SysExUpTo512BytesIsQueuedLargerIsDropped)
+{
+  MidiRig m("midi_sysex");
+  std::vector<uint8_t> sysex(512, 0x11);
+  sysex.front() = 0xF0;
+  sysex.back() = 0xF7;
+  m.Send(sysex);
+  sysex.insert(sysex.begin() + 1, 0x22);
+  m.Send(sysex); // 513 bytes
+  m.Send({0xF0, 0x7E, 0x00, 0xF7});
+  m.Block();
+  EXPECT_EQ(m.Plug().mSysExSizes, (std::vector<int>{512, 4}));
+}
+
+TEST(AppMidi, ChannelMessagesAreQueuedAndOtherSingleBytesIgnored)
+{
+  MidiRig m("midi_channel");
+  m.Send({0xFE}); // active sensing
+  m.Send({0xF6});
+  m.Send({0x90, 60, 100});
+  m.Send({0xC0, 5});
+  m.Send({});
+  m.Block();
+  ASSERT_EQ(m.Plug().mMidi.size(), 2u);
+  EXPECT_EQ(m.Plug().mMidi[0].mStatus, 0x90);
+  EXPECT_EQ(m.Plug().mMidi[0].mData2, 100);
+  EXPECT_EQ(m.Plug().mMidi[1].mStatus, 0xC0);
+  EXPECT_EQ(m.Plug().mMidi[1].mData1, 5);
+  EXPECT_EQ(m.Plug().mMidi[1].mData2, 0);
+  EXPECT_FALSE(m.host->GetTransport().IsRunning());
+  EXPECT_EQ(m.host->TakeExternalTransport(), AppHost::kExternalNone);
+}
+
+TEST(AppMidi, StoredPortsThatAreGoneBecomeOffInMemoryAndFile)
+{
+  Rig rig;
+  rig.midi->inPorts = {"Keys", "Pads"};
+  rig.midi->outPorts = {"Synth"};
+  const std::string folder = FreshFolder("midi_ports");
+  WriteText(folder + "/settings.ini", "[midi]\r\nindev=Pads\r\noutdev=Unplugged Synth\r\n");
+  auto host = rig.MakeHost(folder, RecordingFactory());
+  host->Initialise();
+  EXPECT_EQ(host->GetMidiInputNames(), (std::vector<std::string>{"off", "Keys", "Pads"}));
+  EXPECT_EQ(host->GetMidiOutputNames(), (std::vector<std::string>{"off", "Synth"}));
+  EXPECT_EQ(rig.midi->openedIn, 1);
+  EXPECT_EQ(rig.midi->inClient, "RtMidi Input");
+  EXPECT_EQ(rig.midi->openedOut, -1);
+  EXPECT_STREQ(host->GetSettings().mMidiInputPort.Get(), "Pads");
+  EXPECT_STREQ(host->GetSettings().mMidiOutputPort.Get(), "off");
+  const std::string text = ReadText(folder + "/settings.ini");
+  EXPECT_NE(text.find("[midi]\r\nindev=Pads\r\noutdev=off\r\n"), std::string::npos);
+  EXPECT_TRUE(host->SelectMidiPort(AppHost::kMidiOutput, "Synth"));
+  EXPECT_EQ(rig.midi->openedOut, 0);
+  EXPECT_TRUE(host->SelectMidiPort(AppHost::kMidiOutput, "off"));
+  EXPECT_EQ(rig.midi->openedOut, -1);
+  host.reset();
+  EXPECT_TRUE(rig.midi->callbackCancelled);
+}
