@@ -57,7 +57,7 @@ int32_t FakeObject::QueryInterface(const Guid* iid, void** out)
   call.object = this;
   call.iface = "QueryInterface";
   call.args = {ToArg(iid)};
-  mHost.calls.push_back(call);
+  mHost.Record(call);
   if (!out)
     return kNoInterface;
   *out = nullptr;
@@ -95,7 +95,7 @@ uint32_t FakeObject::Release()
 
 int64_t FakeObject::Dispatch(Call& call)
 {
-  mHost.calls.push_back(call);
+  mHost.Record(call);
   auto key = std::make_pair(call.iface, call.slot);
   auto h = mHooks.find(key);
   if (h != mHooks.end())
@@ -190,6 +190,7 @@ int64_t FakeHost::Dispatch(FakeObject& object, Call& call)
     return CreateInstance(static_cast<const Guid*>(a[0].p), static_cast<const Guid*>(a[2].p), a[3].As<void*>());
   if (StartsWith(i, "HostServices"))
   {
+    std::lock_guard<std::mutex> lock(mRecordLock);
     if (call.slot == 4)
       traces.push_back({static_cast<uint32_t>(a[0].i), 0, false, a[1].text});
     if (call.slot == 5)

@@ -2,10 +2,12 @@
 
 // A programmable host that records every call into its objects.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -93,7 +95,7 @@ public:
   void SetResult(const std::string& iface, int slot, int64_t value) { mResults[{iface, slot}] = value; }
   void SetHook(const std::string& iface, int slot, Hook hook) { mHooks[{iface, slot}] = std::move(hook); }
 
-  int32_t RefCount() const { return mRefs; }
+  int32_t RefCount() const { return mRefs.load(); }
   const std::string& Label() const { return mLabel; }
   FakeHost& Host() { return mHost; }
 
@@ -116,7 +118,7 @@ private:
   std::vector<std::pair<Guid, int32_t>> mEmptyAnswers;
   std::map<std::pair<std::string, int>, int64_t> mResults;
   std::map<std::pair<std::string, int>, Hook> mHooks;
-  int32_t mRefs = 0;
+  std::atomic<int32_t> mRefs{0};
 };
 
 struct Trace
@@ -154,10 +156,21 @@ public:
   void SetResult(const std::string& iface, int slot, int64_t value) { mResults[{iface, slot}] = value; }
   void SetHook(const std::string& iface, int slot, Hook hook) { mHooks[{iface, slot}] = std::move(hook); }
 
+  // Read these while no other thread calls into the host (Record and the services append).
   std::vector<Call> calls;
   std::vector<Trace> traces;
   std::vector<Assertion> assertions;
-  void ClearCalls() { calls.clear(); }
+  void ClearCalls()
+  {
+    std::lock_guard<std::mutex> lock(mRecordLock);
+    calls.clear();
+  }
+  // Appends a call; the loading host's render thread reaches its objects beside the main thread.
+  void Record(const Call& call)
+  {
+    std::lock_guard<std::mutex> lock(mRecordLock);
+    calls.push_back(call);
+  }
   std::vector<Call> CallsTo(const std::string& iface, int slot = -1) const;
   size_t CountCalls(const std::string& iface, int slot = -1) const { return CallsTo(iface, slot).size(); }
   // Whether any call reached one of the interface's slots 3 and up.
@@ -169,6 +182,7 @@ public:
 
 private:
   friend class FakeObject;
+  std::mutex mRecordLock;
   std::vector<std::unique_ptr<FakeObject>> mObjects;
   struct ClassDef
   {

@@ -7,7 +7,6 @@
 
 #include "aax-library/AAX_Conversions.h"
 #include "aax-library/AAX_IParameter.h"
-#include "plugkit/IParam.h"
 
 template <class T>
 class AAX_CBinaryTaperDelegate final : public AAX_ITaperDelegate<T>
@@ -64,28 +63,4 @@ public:
 private:
   T mMinimum;
   T mMaximum;
-};
-
-// Follows the framework parameter's own range, stepping and value shape, so
-// host automation moves along the same curve as the editor's controls.
-template <class T>
-class AAX_CIPluginTaperDelegate final : public AAX_ITaperDelegate<T>
-{
-public:
-  explicit AAX_CIPluginTaperDelegate(const plugkit::IParam* param) : mParam(param) {}
-
-  AAX_CIPluginTaperDelegate* Clone() const override { return new AAX_CIPluginTaperDelegate(*this); }
-  T GetUpperLimit() const override { return static_cast<T>(mParam->GetMax()); }
-  T GetLowerLimit() const override { return static_cast<T>(mParam->GetMin()); }
-  T LimitValue(T value) const override { return static_cast<T>(mParam->Constrain(value)); }
-  T ValueFromNormalized(double normalized) const override
-  {
-    if (!std::isfinite(normalized))
-      return GetLowerLimit(); // never a NaN value from the host
-    return static_cast<T>(mParam->FromNormalized(normalized));
-  }
-  double NormalizedFromValue(T value) const override { return mParam->ToNormalized(value); }
-
-private:
-  const plugkit::IParam* mParam;
 };

@@ -59,6 +59,25 @@ bool Vst2Seed(const std::string& dir, const char* name, uint8_t index, bool head
   return Seed(dir, "vst2_set_chunk", name, c);
 }
 
+// The AAX state chunk target reads a mode byte before the record's data: the product's state as
+// the AAX chunk holds it (the same bytes), a preset's and the raw parameter values.
+bool AaxSeeds(const std::string& dir, korvel::KorvelGravelstomp& plug)
+{
+  const auto seed = [&dir](const char* name, const IStateChunk& body) {
+    IStateChunk c;
+    const uint8_t mode = 0;
+    c.Put(&mode);
+    c.AppendChunk(body);
+    return Seed(dir, "aax_state_chunk", name, c);
+  };
+  IStateChunk state, params;
+  bool ok = plug.SerializeState(state) && plug.SerializeParams(params);
+  ok &= seed("default_state", state);
+  ok &= seed("preset3", plug.GetPreset(3)->mChunk);
+  ok &= seed("raw_values", params);
+  return ok;
+}
+
 bool Vst2Seeds(const std::string& dir, korvel::KorvelGravelstomp& plug)
 {
   IStateChunk state, bank;
@@ -83,6 +102,7 @@ bool ProductSeeds(const std::string& dir)
   // The state inside a program file follows its 60-byte header and the 8-byte chunk marker.
   ok &= plug->MakeFxpProgram(c) && ProductSeed(dir, "program_fxp", c, 68);
   ok &= Vst2Seeds(dir, *plug);
+  ok &= AaxSeeds(dir, *plug);
   return ok;
 }
 

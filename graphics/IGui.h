@@ -52,7 +52,7 @@
 #include "plugkit/StringBuf.h"
 
 #if defined(PLUGKIT_AAX_API)
-#include "graphics/IPluginAAXView_Interface.h"
+#include "plugkit/AAX/IPluginAAXView_Interface.h"
 #endif
 
 #include "graphics/UndefWindowsMacros.h"

@@ -15,10 +15,6 @@
 #include "graphics/IGui.h"
 #include "plugkit/Trace.h"
 
-#if defined(PLUGKIT_AAX_API)
-#include "graphics/AAXViewContainer.h"
-#endif
-
 namespace plugkit {
 namespace gui {
 

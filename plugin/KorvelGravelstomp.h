@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "dsp/AmpModel.h"
 #include "dsp/CabinetEQ.h"
@@ -114,6 +116,14 @@ public:
   bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
   bool SerializeState(plugkit::IStateChunk& chunk) const override;
   int UnserializeState(const plugkit::IStateChunk& chunk, int startPos) override;
+  int CompareState(const plugkit::IStateChunk& chunk, int startPos) const override;
+
+  /** One parameter value of a JSON state, by the parameter's name. */
+  struct NamedValue
+  {
+    std::string name;
+    double value;
+  };
 #ifndef KORVEL_NO_EDITOR
   void OnIdle() override;
 #endif
@@ -162,6 +172,15 @@ public:
   void SeedRandomSources(uint32_t seed);
 
 private:
+  struct ParsedState
+  {
+    std::vector<NamedValue> values;
+    int width = 0;
+    int height = 0;
+    float scale = 1.0f;
+  };
+  int ReadStateText(const plugkit::IStateChunk& chunk, int startPos, ParsedState& out) const;
+
   void InitParams();
   void MakeFactoryPresets();
 

@@ -54,12 +54,6 @@ bool KorvelGravelstomp::SerializeState(IStateChunk& chunk) const
 
 namespace {
 
-struct NamedValue
-{
-  std::string name;
-  double value;
-};
-
 // An editor dimension: a whole number inside the editor's limits; anything else is unusable.
 bool ReadDimension(const json& doc, const char* key, int minVal, int maxVal, int& out)
 {
@@ -87,7 +81,7 @@ bool ReadScale(const json& doc, float& out)
 
 // Reads the "params" member: missing or null is an empty list; otherwise an array of objects
 // with a string "name" and a finite number "value". False for anything else.
-bool ReadParams(const json& doc, std::vector<NamedValue>& out)
+bool ReadParams(const json& doc, std::vector<KorvelGravelstomp::NamedValue>& out)
 {
   const auto it = doc.find("params");
   if (it == doc.end() || it->is_null())
@@ -113,43 +107,54 @@ bool ReadParams(const json& doc, std::vector<NamedValue>& out)
 
 } // namespace
 
-int KorvelGravelstomp::UnserializeState(const IStateChunk& chunk, int startPos)
+// The JSON state at startPos, read whole without applying anything: its named values and
+// editor size (the current ones where the text has none usable); the position after it, or -1
+// when it is no complete state that parses (a length of 0, the raw-value form, included).
+int KorvelGravelstomp::ReadStateText(const IStateChunk& chunk, int startPos, ParsedState& out) const
 {
   int32_t length = 0;
   const int textPos = chunk.Get(&length, startPos);
-  if (textPos < 0)
-    return -1;
-  // A raw chunk of values starts with 0.0 or 1.0, whose first four bytes are zero: only a
-  // length of 0 selects raw values.
-  if (length == 0)
-    return UnserializeParams(chunk, startPos);
-  if (length < 0 || !chunk.Has(textPos, length))
+  if (textPos < 0 || length <= 0 || !chunk.Has(textPos, length))
     return -1;
   const char* text = reinterpret_cast<const char*>(chunk.GetData() + textPos);
   if (text[0] == '\0')
     return -1;
-
-  // The whole document is checked before anything is applied: a broken state changes nothing.
-  std::vector<NamedValue> values;
-  int width = mStateWidth;
-  int height = mStateHeight;
-  float scale = mStateScale;
+  out.width = mStateWidth;
+  out.height = mStateHeight;
+  out.scale = mStateScale;
   try
   {
     const json doc = json::parse(text, text + length, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !ReadParams(doc, values))
+    if (doc.is_discarded() || !doc.is_object() || !ReadParams(doc, out.values))
       return -1;
     // An unusable editor size or scale only keeps the stored one.
-    ReadDimension(doc, "width", GetMinWidth(), GetMaxWidth(), width);
-    ReadDimension(doc, "height", GetMinHeight(), GetMaxHeight(), height);
-    ReadScale(doc, scale);
+    ReadDimension(doc, "width", GetMinWidth(), GetMaxWidth(), out.width);
+    ReadDimension(doc, "height", GetMinHeight(), GetMaxHeight(), out.height);
+    ReadScale(doc, out.scale);
   }
   catch (const std::exception&)
   {
     return -1; // out of memory, or a document nested too deeply to read
   }
+  return textPos + length;
+}
 
-  for (const NamedValue& nv : values)
+int KorvelGravelstomp::UnserializeState(const IStateChunk& chunk, int startPos)
+{
+  int32_t length = 0;
+  if (chunk.Get(&length, startPos) < 0)
+    return -1;
+  // A raw chunk of values starts with 0.0 or 1.0, whose first four bytes are zero: only a
+  // length of 0 selects raw values.
+  if (length == 0)
+    return UnserializeParams(chunk, startPos);
+
+  // The whole document is checked before anything is applied: a broken state changes nothing.
+  ParsedState state;
+  const int end = ReadStateText(chunk, startPos, state);
+  if (end < 0)
+    return -1;
+  for (const NamedValue& nv : state.values)
   {
     for (int i = 0; i < NParams(); ++i)
     {
@@ -159,10 +164,32 @@ int KorvelGravelstomp::UnserializeState(const IStateChunk& chunk, int startPos)
     }
   }
   OnAllParamsChanged(kPreset);
-  mStateWidth = width;
-  mStateHeight = height;
-  mStateScale = scale;
-  return textPos + length;
+  mStateWidth = state.width;
+  mStateHeight = state.height;
+  mStateScale = state.scale;
+  return end;
+}
+
+int KorvelGravelstomp::CompareState(const IStateChunk& chunk, int startPos) const
+{
+  ParsedState state;
+  if (ReadStateText(chunk, startPos, state) < 0)
+    return -1;
+  bool equal = true;
+  for (const NamedValue& nv : state.values)
+  {
+    for (int i = 0; i < NParams(); ++i)
+    {
+      const IParam* p = GetParam(i);
+      if (nv.name != p->GetName())
+        continue;
+      // What reading the state would set, against what is set, both cut to float.
+      const float difference = static_cast<float>(p->Constrain(nv.value)) - static_cast<float>(p->Value());
+      if (!(std::fabs(static_cast<double>(difference)) < 1e-5))
+        equal = false;
+    }
+  }
+  return equal ? 1 : 0;
 }
 
 bool KorvelGravelstomp::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data)

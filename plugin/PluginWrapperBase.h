@@ -5,7 +5,7 @@
 //   KORVEL_WRAPPER_VST3  the VST3 wrapper (the KorvelGravelstomp.vst3 bundle)
 //   KORVEL_WRAPPER_VST2  the VST2 wrapper (the KorvelGravelstomp.dll module)
 //   KORVEL_WRAPPER_APP   the standalone program's wrapper (one input, two outputs)
-// The AAX wrapper joins this list as it is built.
+//   KORVEL_WRAPPER_AAX   the AAX wrapper (the KorvelGravelstomp.aaxplugin modules)
 
 #include "plugkit/PluginConfig.h"
 
@@ -37,6 +37,13 @@ namespace korvel {
 using PluginWrapperBase = plugkit::IPluginAPP;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAPP;
 constexpr const char* kChannelIOConfig = "1-2";
+} // namespace korvel
+#elif defined(KORVEL_WRAPPER_AAX)
+#include "plugkit/AAX/IPluginAAX.h"
+namespace korvel {
+using PluginWrapperBase = plugkit::IPluginAAX;
+constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAAX;
+constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
 } // namespace korvel
 #else
 #error "No format wrapper chosen: define KORVEL_WRAPPER_TEST (or another wrapper's switch)"

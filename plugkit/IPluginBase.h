@@ -61,6 +61,16 @@ public:
   virtual int UnserializeState(const IStateChunk& chunk, int startPos);
   virtual bool SerializeAuxState(IStateChunk& chunk) const;
   virtual int UnserializeAuxState(const IStateChunk& chunk, int startPos);
+  // Compares a state as UnserializeState would read it with the current values, changing
+  // nothing: 1 when every parameter it holds matches (each cut to float, within 1e-5),
+  // 0 when one differs, -1 when it is not a complete state this plug-in reads. The
+  // framework's default reads no state this way (-1).
+  virtual int CompareState(const IStateChunk& chunk, int startPos) const
+  {
+    (void)chunk;
+    (void)startPos;
+    return -1;
+  }
   // Format wrappers tell the host to refresh its preset display.
   virtual void NotifyHostPresetsChanged() {}
   // Hook for the product and the wrappers.

@@ -615,7 +615,7 @@ void IPluginProcessor::CreateLatencyDelayLine()
 
 double IPluginProcessor::GetSamplesPerBeat() const
 {
-  const double tempo = mTransportInfo.mTempo;
+  const double tempo = GetTempo();
   return tempo > 0.0 ? mSampleRate * 60.0 / tempo : 0.0;
 }
 

@@ -191,8 +191,14 @@ public:
   void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
 
   const ITransportInfo& GetTransportInfo() const { return mTransportInfo; }
-  void SetTransportInfo(const ITransportInfo& info) { mTransportInfo = info; }
-  double GetTempo() const { return mTransportInfo.mTempo; }
+  void SetTransportInfo(const ITransportInfo& info)
+  {
+    mTransportInfo = info;
+    mTempo.store(info.mTempo, std::memory_order_relaxed);
+  }
+  /** The tempo of the last block. Parameter handlers read it on the host's thread (AAX and VST2
+   * automation) while the audio thread sets it, so it has an atomic copy of its own. */
+  double GetTempo() const { return mTempo.load(std::memory_order_relaxed); }
   /** Sample rate x 60 / tempo; 0 when the tempo is 0 or below. */
   double GetSamplesPerBeat() const;
 
@@ -230,6 +236,7 @@ private:
   int mScratchFrames = 0;
   std::unique_ptr<LatencyDelayLine> mLatencyDelay;
   ITransportInfo mTransportInfo;
+  std::atomic<double> mTempo{ITransportInfo().mTempo};
 };
 
 } // namespace plugkit

@@ -67,9 +67,13 @@ threads() {
   tsan_run aax_tests '*OwnerMutex*:*ThreadStress*' || rc=1
   # The standalone host: transport across threads, MIDI start and stop, closing a running stream.
   tsan_run app_tests '*ThreadStress*:AppAudio.Clos*' || rc=1
+  # The AAX wrapper: the master bypass written while the render call reads it.
+  tsan_run aax_plugin_tests '*ThreadStress*' || rc=1
+  # The loaded AAX module: rendering on the host's audio thread while its main thread automates.
+  tsan_run aax_host_tests '*ThreadStress*' || rc=1
   return $rc
 }
-BUILD_TARGETS="core_tests product_tests aax_tests app_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror
+BUILD_TARGETS="core_tests product_tests aax_tests aax_plugin_tests aax_host_tests app_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror
 finish_group sanitizers
 start_group "threads (TSan)" threads
 

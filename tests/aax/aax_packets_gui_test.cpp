@@ -11,6 +11,7 @@
 #include "aax-library/AAX_CParameter.h"
 #include "aax-library/AAX_DisplayDelegates.h"
 #include "aax-library/AAX_TaperDelegates.h"
+#include "plugkit/AAX/AAX_CIPluginTaperDelegate.h"
 #include "tests/aax/aax_fixture.h"
 
 using aaxhost::FakeHost;

@@ -8,6 +8,7 @@
 #include "aax-library/AAX_CParameterRegistry.h"
 #include "aax-library/AAX_DisplayDelegates.h"
 #include "aax-library/AAX_TaperDelegates.h"
+#include "plugkit/AAX/AAX_CIPluginTaperDelegate.h"
 #include "aax-library/AAX_VAutomationDelegate.h"
 #include "tests/aax/aax_fixture.h"
 

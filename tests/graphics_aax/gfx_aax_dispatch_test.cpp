@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/AAXViewContainer.h"
+#include "plugkit/AAX/IPluginAAXView_Interface.h"
 #include "tests/graphics/support_controls.h"
 #include "tests/graphics/support_recording.h"
 
@@ -19,28 +19,19 @@ namespace gui {
 namespace test {
 namespace {
 
-class FakeViewContainer : public AAX_IViewContainer
+class FakeViewContainer : public IAAXViewContainer
 {
 public:
-  AAX_Result QueryHostModifiers(uint32_t* modifiers) override
+  int32_t QueryHostModifiers(uint32_t* modifiers) override
   {
     *modifiers = hostModifiers;
     return 0;
   }
-  AAX_Result OfferParameterMouseDown(const char* parameterID, uint32_t modifiers) override
+  int32_t OfferParameterMouseDown(const char* parameterID, uint32_t modifiers) override
   {
     offers.push_back({parameterID, modifiers});
     return takesClicks ? 0 : 1;
   }
-  // Not called by the graphics core.
-  int32_t GetViewType() override { return 0; }
-  void* GetNativeView() override { return nullptr; }
-  AAX_Result SetViewSize(AAX_Point&) override { return 0; }
-  AAX_Result Operation6(void*, void*, void*) override { return 0; }
-  AAX_Result Operation7(void*, void*, void*) override { return 0; }
-  AAX_Result Operation8(void*, void*, void*) override { return 0; }
-  AAX_Result Operation9(void*, void*, void*) override { return 0; }
-  AAX_Result Operation10(void*, void*, void*) override { return 0; }
   struct Offer
   {
     std::string id;

@@ -36,6 +36,11 @@ TEST(ProductThreadStress, ChangesWhileTheAudioThreadRuns)
         seed = seed * 1664525u + 1013904223u;
         v = 0.3 * ((seed >> 8) / 8388608.0 - 1.0);
       }
+      // The host's tempo arrives with each block, as a wrapper hands it over on the audio thread
+      // while the other thread's delay-sync changes read it.
+      ITransportInfo transport;
+      transport.mTempo = 90.0 + blocks % 60;
+      plug->SetTransportInfo(transport);
       double* ins[1] = {in.data()};
       double* outs[2] = {l.data(), r.data()};
       plug->HostProcess(ins, 1, outs, 2, 128);

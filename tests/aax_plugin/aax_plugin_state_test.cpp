@@ -1,0 +1,160 @@
+// The AAX state chunk: the product's whole JSON state under 'ZVCj'; sizes that follow the
+// values; a round trip; and records that are not a whole state changing nothing.
+
+#include <cstring>
+#include <string>
+
+#include "tests/aax_plugin/aax_plugin_fixture.h"
+
+namespace korvel::test::aax {
+namespace {
+
+TEST(AAXPluginState, OneChunkOfTheProductsStateAtDefaults)
+{
+  AAXInstance a;
+  a.Init();
+  int32_t count = 0;
+  EXPECT_EQ(a.iface->CountStateChunks(&count), 0);
+  EXPECT_EQ(count, 1);
+  uint32_t id = 1;
+  EXPECT_EQ(a.iface->GetStateChunkIDAt(0, &id), 0);
+  EXPECT_EQ(id, kChunkId);
+  EXPECT_EQ(a.iface->GetStateChunkIDAt(1, &id), AAX_ERROR_INVALID_CHUNK_INDEX);
+  EXPECT_EQ(id, 0u);
+  uint32_t size = 7;
+  EXPECT_EQ(a.iface->MeasureStateChunk(0x656C636Bu /* 'elck' */, &size), AAX_ERROR_INVALID_CHUNK_ID);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(a.iface->MeasureStateChunk(kChunkId, &size), 0);
+  EXPECT_EQ(size, 831u);
+}
+
+TEST(AAXPluginState, RoundTripReportsEveryValueOnceInIndexOrder)
+{
+  AAXInstance a;
+  a.Init();
+  ASSERT_EQ(a.iface->ApplyHostParameterValue("7", 0.25, 0), 0);
+  ASSERT_EQ(a.iface->ApplyHostParameterValue("14", 0.5, 0), 0);
+  std::vector<uint8_t> saved = a.SaveChunk();
+  const std::vector<double> values = Values(*a.plug);
+  bool equal = false;
+  EXPECT_EQ(a.iface->MatchStateChunk(AAXInstance::Record(saved), &equal), 0);
+  EXPECT_TRUE(equal) << "an identical state matches";
+
+  AAXInstance b;
+  b.Init();
+  EXPECT_EQ(b.iface->MatchStateChunk(AAXInstance::Record(saved), &equal), 0);
+  EXPECT_FALSE(equal);
+  b.host.ClearCalls();
+  EXPECT_EQ(b.iface->ApplyStateChunk(kChunkId, AAXInstance::Record(saved)), 0);
+  EXPECT_EQ(Values(*b.plug), values);
+  const auto posted = b.host.CallsTo("AutomationDelegate", kSlotValueRequest);
+  ASSERT_EQ(posted.size(), 21u);
+  for (int i = 0; i < 21; ++i)
+    EXPECT_EQ(posted[static_cast<size_t>(i)].args[0].text, std::to_string(i + 1));
+  EXPECT_EQ(b.iface->MatchStateChunk(AAXInstance::Record(saved), &equal), 0);
+  EXPECT_TRUE(equal);
+}
+
+TEST(AAXPluginState, FillRefusesAStateWhoseSizeChangedSinceMeasured)
+{
+  AAXInstance a;
+  a.Init();
+  uint32_t size = 0;
+  ASSERT_EQ(a.iface->MeasureStateChunk(kChunkId, &size), 0);
+  // The JSON text grows with the digits of a value.
+  ASSERT_EQ(a.iface->ApplyHostParameterValue("2", 0.123456789, 0), 0);
+  std::vector<uint8_t> bytes(kChunkHeader + size, 0xAB);
+  AAXInstance::Record(bytes)->fSize = 0;
+  EXPECT_EQ(a.iface->FillStateChunk(kChunkId, AAXInstance::Record(bytes)), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+  EXPECT_EQ(AAXInstance::Record(bytes)->fSize, 0);
+  for (size_t i = kChunkHeader; i < bytes.size(); ++i)
+    ASSERT_EQ(bytes[i], 0xAB) << "nothing written, at " << i;
+  // Measured again, it fits.
+  std::vector<uint8_t> saved = a.SaveChunk();
+  EXPECT_GT(AAXInstance::Record(saved)->fSize, static_cast<int32_t>(size));
+}
+
+// Records that are no whole state: each is refused and changes nothing.
+TEST(AAXPluginState, CorruptRecordsAreRefusedAndChangeNothing)
+{
+  AAXInstance good;
+  good.Init();
+  std::vector<uint8_t> saved = good.SaveChunk();
+  const int32_t fullSize = AAXInstance::Record(saved)->fSize;
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(AAXInstance::Record(saved)->fData);
+  std::string garbled(reinterpret_cast<const char*>(data), static_cast<size_t>(fullSize));
+  garbled[30] = '#';
+  const uint8_t zeros[8] = {};
+  const double raw[20] = {};
+
+  struct Case
+  {
+    const char* name;
+    std::vector<uint8_t> record;
+  };
+  const std::vector<Case> cases = {
+      {"negative size", AAXInstance::MakeRecord(data, 16, -5)},
+      {"empty", AAXInstance::MakeRecord(nullptr, 0, 0)},
+      {"four zero bytes", AAXInstance::MakeRecord(zeros, 4, 4)},
+      {"eight zero bytes", AAXInstance::MakeRecord(zeros, 8, 8)},
+      {"20 raw doubles", AAXInstance::MakeRecord(raw, sizeof(raw), static_cast<int32_t>(sizeof(raw)))},
+      {"JSON cut short", AAXInstance::MakeRecord(data, static_cast<size_t>(fullSize - 10), fullSize - 10)},
+      {"length field only", AAXInstance::MakeRecord(data, 4, 4)},
+      {"garbled JSON", AAXInstance::MakeRecord(garbled.data(), garbled.size(), fullSize)},
+  };
+
+  AAXInstance a;
+  a.Init();
+  ASSERT_EQ(a.iface->ApplyHostParameterValue("7", 0.25, 0), 0);
+  const std::vector<double> before = Values(*a.plug);
+  int32_t counter = 0;
+  a.iface->ReadChangeCounter(&counter);
+  for (Case c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    a.host.ClearCalls();
+    EXPECT_EQ(a.iface->ApplyStateChunk(kChunkId, AAXInstance::Record(c.record)), AAX_ERROR_MALFORMED_CHUNK);
+    EXPECT_EQ(Values(*a.plug), before);
+    EXPECT_EQ(a.host.CountCalls("AutomationDelegate", kSlotValueRequest), 0u);
+    int32_t now = 0;
+    a.iface->ReadChangeCounter(&now);
+    EXPECT_EQ(now, counter);
+    bool equal = true;
+    EXPECT_EQ(a.iface->MatchStateChunk(AAXInstance::Record(c.record), &equal), 0);
+    EXPECT_FALSE(equal);
+  }
+}
+
+TEST(AAXPluginState, RawValuesStillReadAndMatch)
+{
+  AAXInstance a;
+  a.Init();
+  double raw[21];
+  for (int i = 0; i < 21; ++i)
+    raw[i] = a.plug->GetParam(i)->Value();
+  raw[kParamAmpBass] = 2.5;
+  std::vector<uint8_t> record = AAXInstance::MakeRecord(raw, sizeof(raw), static_cast<int32_t>(sizeof(raw)));
+  bool equal = true;
+  EXPECT_EQ(a.iface->MatchStateChunk(AAXInstance::Record(record), &equal), 0);
+  EXPECT_FALSE(equal);
+  EXPECT_EQ(a.iface->ApplyStateChunk(kChunkId, AAXInstance::Record(record)), 0);
+  EXPECT_DOUBLE_EQ(a.plug->GetParam(kParamAmpBass)->Value(), 2.5);
+  EXPECT_EQ(a.iface->MatchStateChunk(AAXInstance::Record(record), &equal), 0);
+  EXPECT_TRUE(equal);
+}
+
+TEST(AAXPluginState, WrongIdsAndOtherChunks)
+{
+  AAXInstance a;
+  a.Init();
+  std::vector<uint8_t> saved = a.SaveChunk();
+  EXPECT_EQ(a.iface->ApplyStateChunk(0x656C636Bu, AAXInstance::Record(saved)), AAX_ERROR_INVALID_CHUNK_ID);
+  EXPECT_EQ(a.iface->FillStateChunk(0x656C636Bu, AAXInstance::Record(saved)), AAX_ERROR_INVALID_CHUNK_ID);
+  AAXInstance::Record(saved)->fChunkID = 0x656C636Bu;
+  bool equal = false;
+  EXPECT_EQ(a.iface->MatchStateChunk(AAXInstance::Record(saved), &equal), 0);
+  EXPECT_TRUE(equal) << "a chunk of another id is not ours to compare";
+}
+
+} // namespace
+} // namespace korvel::test::aax
