@@ -8,6 +8,7 @@
 #include <utility>
 
 #import "StandinAppKit.h"
+#import "StandinAppKitAdditions.h"
 
 #include "RunLoopModes.h"
 
@@ -27,6 +28,8 @@ extern "C" OSErr Gestalt(OSType selector, SInt32* response)
 
 extern "C" BOOL NSApplicationLoad(void)
 {
+  // The AppKit additions are categories only: referencing them keeps them in the link.
+  StandinKeepAppKitAdditions();
   [NSApplication sharedApplication];
   return NSApp != nil;
 }

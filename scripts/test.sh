@@ -45,7 +45,12 @@ build_tree build/asan -DPLUGKIT_SANITIZE=ON $werror
 finish_group native
 sanitizers() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest_group --test-dir build/asan
+    ctest_group --test-dir build/asan -LE display
+}
+# The macOS editor view under GNUstep opens windows: it runs once the X server is up.
+macos_view() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest_group --test-dir build/asan -L display
 }
 start_group sanitizers sanitizers
 
@@ -81,6 +86,8 @@ start_group wine ctest_group --test-dir build/mingw
 # The fuzz build compiles while the Windows tests run (they wait on Wine and the X server).
 start_group "fuzz smoke" bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 finish_group wine
+start_group "macOS view (ASan, Xvfb)" macos_view
+finish_group "macOS view (ASan, Xvfb)"
 stop_xvfb
 finish_group "fuzz smoke"
 
