@@ -27,7 +27,15 @@ const wchar_t* FrameClass()
   return name;
 }
 #endif
+
+NativeViewMaker& NativeViews()
+{
+  static NativeViewMaker maker;
+  return maker;
+}
 } // namespace
+
+void SetNativeViewMaker(const NativeViewMaker& maker) { NativeViews() = maker; }
 
 ViewContainer::ViewContainer(FakeHost& host, const char* title)
     : object(host.Make("view", {"ViewContainerV1", "ViewContainerV2"}))
@@ -37,8 +45,7 @@ ViewContainer::ViewContainer(FakeHost& host, const char* title)
   mNativeView = CreateWindowExW(0, FrameClass(), wide.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
                                 1000, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 #else
-  (void)title;
-  mNativeView = &mNativeStandIn;
+  mNativeView = NativeViews().make ? NativeViews().make(title) : &mNativeStandIn;
 #endif
   for (const char* face : {"ViewContainerV1", "ViewContainerV2"})
   {
@@ -67,6 +74,9 @@ ViewContainer::~ViewContainer()
 #ifdef _WIN32
   if (mNativeView)
     DestroyWindow(static_cast<HWND>(mNativeView));
+#else
+  if (mNativeView != &mNativeStandIn && NativeViews().destroy)
+    NativeViews().destroy(mNativeView);
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "aax-host/EffectInstance.h"
+#include "aax-host/NativeViews.h"
 
 namespace aaxhost {
 
@@ -37,7 +38,8 @@ public:
   ViewContainer& operator=(const ViewContainer&) = delete;
 
   void* Unknown() { return object.Unknown(); }
-  // The window the editor is placed in (an HWND under Windows).
+  // The window the editor is placed in (an HWND under Windows, natively an NSView when a
+  // Cocoa view maker is installed).
   void* NativeView() const { return mNativeView; }
 
   FakeObject& object;

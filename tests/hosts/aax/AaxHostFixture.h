@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,17 +13,41 @@
 #include "aax-host/EditorInstance.h"
 #include "aax-host/EffectInstance.h"
 #include "aax-host/Registration.h"
+#ifdef PLUGKIT_AAX_HOST_COCOA
+#include "aax-host/cocoa/CocoaViews.h"
+#endif
 
 namespace aaxhosttest {
+
+#ifdef PLUGKIT_AAX_HOST_COCOA
+namespace cocoa = aaxhost::cocoa;
+#endif
 
 // The product's ids, as the host knows them.
 constexpr uint32_t kProductChunkId = 0x5A56436A; // 'ZVCj'
 constexpr uint32_t kDefaultChunkId = 0x656C636B; // 'elck'
 constexpr int kFrameworkParameters = 21;
 
+// The module's path: the one built beside this program, or the one PLUGKIT_AAX_MODULE names in
+// the environment (the macOS-form bundle's shared object, for the same suite).
+inline std::string ModulePath()
+{
+  const char* chosen = std::getenv("PLUGKIT_AAX_MODULE");
+  return chosen && chosen[0] ? chosen : PLUGKIT_AAX_MODULE;
+}
+
+// A module in a bundle's Contents/MacOS folder is the macOS form: its editor wants an NSView.
+inline bool IsMacFormModule() { return ModulePath().find("/Contents/MacOS/") != std::string::npos; }
+
 inline const aaxhost::AaxModule& Module()
 {
-  static const aaxhost::AaxModule* module = new aaxhost::AaxModule(PLUGKIT_AAX_MODULE);
+  static const aaxhost::AaxModule* module = [] {
+#ifdef PLUGKIT_AAX_HOST_COCOA
+    if (IsMacFormModule())
+      cocoa::UseCocoaViews();
+#endif
+    return new aaxhost::AaxModule(ModulePath());
+  }();
   return *module;
 }
 
@@ -65,6 +90,32 @@ struct AaxModuleTest : ::testing::Test
   }
 
   ServicesHost services;
+#ifdef PLUGKIT_AAX_HOST_COCOA
+  // The macOS-form editor's calls autorelease objects, as they would inside a Mac host's loop.
+  std::unique_ptr<cocoa::AutoreleasePool> pool{IsMacFormModule() ? new cocoa::AutoreleasePool : nullptr};
+#endif
+};
+
+// An instance of the middle component and its editor, created and initialised.
+struct AaxEditor : AaxModuleTest
+{
+  void SetUp() override
+  {
+    AaxModuleTest::SetUp();
+    fx = MakeInstance();
+    ASSERT_TRUE(fx && fx->Effect());
+    editor = std::make_unique<aaxhost::EditorInstance>(*fx, Description().Procedure(1));
+    ASSERT_NE(editor->Gui(), nullptr);
+    ASSERT_EQ(editor->InitializeResult(), 0);
+  }
+  void TearDown() override
+  {
+    editor.reset();
+    fx.reset();
+    AaxModuleTest::TearDown();
+  }
+  std::unique_ptr<aaxhost::EffectInstance> fx;
+  std::unique_ptr<aaxhost::EditorInstance> editor;
 };
 
 } // namespace aaxhosttest

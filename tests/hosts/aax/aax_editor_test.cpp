@@ -18,27 +18,6 @@ using aaxhost::AutomationEvent;
 using aaxhost::EditorInstance;
 using aaxhost::ViewContainer;
 
-struct AaxEditor : AaxModuleTest
-{
-  void SetUp() override
-  {
-    AaxModuleTest::SetUp();
-    fx = MakeInstance();
-    ASSERT_TRUE(fx && fx->Effect());
-    editor = std::make_unique<EditorInstance>(*fx, Description().Procedure(1));
-    ASSERT_NE(editor->Gui(), nullptr);
-    ASSERT_EQ(editor->InitializeResult(), 0);
-  }
-  void TearDown() override
-  {
-    editor.reset();
-    fx.reset();
-    AaxModuleTest::TearDown();
-  }
-  std::unique_ptr<aaxhost::EffectInstance> fx;
-  std::unique_ptr<EditorInstance> editor;
-};
-
 TEST_F(AaxEditor, MeasuresTheEditorHeightFirst)
 {
   int32_t result = -1;

@@ -18,7 +18,7 @@ TEST(AaxModuleFile, ExportsExactlyTheSevenNames)
 {
   std::vector<std::string> names;
   std::string error;
-  ASSERT_TRUE(ReadExportedNames(PLUGKIT_AAX_MODULE, names, error)) << error;
+  ASSERT_TRUE(ReadExportedNames(ModulePath(), names, error)) << error;
   const std::set<std::string> expected(std::begin(AaxModule::kExportNames), std::end(AaxModule::kExportNames));
   const std::set<std::string> found(names.begin(), names.end());
   EXPECT_EQ(found, expected);

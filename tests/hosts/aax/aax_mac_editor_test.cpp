@@ -1,0 +1,133 @@
+// The macOS-form module's editor (the bundle's shared object on GNUstep, under Xvfb; the rest of
+// the suite, MeasureView and highlights included, runs on it as on the headless module): IGuiMac
+// opens its OpenGL view in the host's NSView at 800 by 400 and draws the artwork it finds in
+// the bundle's Resources folder, a knob drag turns a knob drawn from there, a corner drag asks
+// the host for the new size, and detaching leaves the host's view empty. The headless module
+// has no Cocoa view: there these tests have nothing to run.
+
+#include "AaxHostFixture.h"
+
+#ifdef PLUGKIT_AAX_HOST_COCOA
+
+namespace aaxhosttest {
+namespace {
+
+using aaxhost::EditorInstance;
+using aaxhost::ViewContainer;
+
+struct AaxMacEditor : AaxEditor
+{
+  void SetUp() override
+  {
+    if (!IsMacFormModule())
+      GTEST_SKIP() << "the headless module opens no Cocoa view";
+    AaxEditor::SetUp();
+  }
+  void TearDown() override
+  {
+    if (IsMacFormModule())
+      AaxEditor::TearDown();
+  }
+  // The editor's view in the container, once it has drawn a few frames.
+  void* OpenIn(ViewContainer& container)
+  {
+    if (editor->Attach(&container) != 0)
+      return nullptr;
+    cocoa::RunLoopFor(0.3);
+    return cocoa::EditorView(container.NativeView());
+  }
+};
+
+// Pixels of a rectangle that changed between two reads of the same view.
+int ChangedIn(const cocoa::ViewPixels& a, const cocoa::ViewPixels& b, int left, int top, int right, int bottom)
+{
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+    {
+      const size_t i = (static_cast<size_t>(y) * a.width + x) * 4;
+      n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2] ? 1 : 0;
+    }
+  return n;
+}
+
+TEST_F(AaxMacEditor, OpensInTheHostsNSViewAndDrawsTheBundlesArtwork)
+{
+  ViewContainer container(fx->host);
+  void* view = OpenIn(container);
+  ASSERT_NE(view, nullptr) << "no editor view in the host's NSView";
+  double width = 0, height = 0;
+  cocoa::ViewSize(view, width, height);
+  EXPECT_EQ(width, 800.0);
+  EXPECT_EQ(height, 400.0);
+
+  // No resource folder but the bundle's is reachable (a temporary home, no files beside the
+  // program): whatever is drawn came from there.
+  const cocoa::ViewPixels pixels = cocoa::ReadPixels(view);
+  ASSERT_TRUE(pixels.read) << "the editor's GL context cannot be read";
+  ASSERT_EQ(pixels.width, 800);
+  ASSERT_EQ(pixels.height, 400);
+  EXPECT_GT(pixels.CountNotLike(0, 0), 800 * 400 / 10) << "the artwork did not draw";
+}
+
+// The pedal's drive knob ("2", at (21, 36)-(66, 81)) is drawn from TS9-knob.svg, which the
+// bundle holds under the name the editor asks for: dragged upwards, it turns.
+TEST_F(AaxMacEditor, KnobFromTheBundleTurnsWhenDragged)
+{
+  ViewContainer container(fx->host);
+  void* view = OpenIn(container);
+  ASSERT_NE(view, nullptr);
+  const cocoa::ViewPixels before = cocoa::ReadPixels(view);
+  ASSERT_TRUE(before.read);
+  const double start = fx->Normalized("2");
+  cocoa::Drag(view, 43, 58, 43, 10, 5);
+  fx->Pump();
+  cocoa::RunLoopFor(0.3);
+  EXPECT_GT(fx->Normalized("2"), start);
+  const cocoa::ViewPixels after = cocoa::ReadPixels(view);
+  ASSERT_TRUE(after.read);
+  EXPECT_GT(ChangedIn(before, after, 21, 36, 66, 81), 20) << "the knob did not turn (its artwork missing?)";
+}
+
+TEST_F(AaxMacEditor, CornerDragAsksTheHostForTheNewSizeHeightFirst)
+{
+  ViewContainer container(fx->host);
+  void* view = OpenIn(container);
+  ASSERT_NE(view, nullptr);
+  cocoa::Drag(view, 790, 390, 990, 490, 4);
+  cocoa::RunLoopFor(0.1);
+  ASSERT_FALSE(container.sizeRequests.empty()) << "the resize never reached the host";
+  const auto asked = container.sizeRequests.back();
+  EXPECT_GT(asked.second, 800.f);
+  EXPECT_GT(asked.first, 400.f);
+  EXPECT_NEAR(asked.second / asked.first, 2.f, 0.02f) << "height first, width second";
+  EXPECT_EQ(editor->MeasureView(), asked);
+  double width = 0, height = 0;
+  cocoa::ViewSize(cocoa::EditorView(container.NativeView()), width, height);
+  EXPECT_NEAR(width, asked.second, 1.0);
+  EXPECT_NEAR(height, asked.first, 1.0);
+}
+
+// Detaching closes the editor: the host's view is empty, the editor takes no highlight, and
+// the run loop keeps running without a timer reaching the closed editor (ASan would see it).
+// Attached again, it opens anew in the same view; a second container takes it from the first.
+TEST_F(AaxMacEditor, DetachLeavesTheHostsViewEmpty)
+{
+  ViewContainer container(fx->host);
+  ViewContainer second(fx->host, "second");
+  ASSERT_NE(OpenIn(container), nullptr);
+  ASSERT_EQ(editor->Attach(nullptr), 0);
+  EXPECT_TRUE(cocoa::ParentIsEmpty(container.NativeView()));
+  EXPECT_EQ(editor->Highlight("3", true, 2), -20001);
+  cocoa::RunLoopFor(0.2);
+  EXPECT_NE(OpenIn(container), nullptr);
+  EXPECT_NE(OpenIn(second), nullptr);
+  EXPECT_TRUE(cocoa::ParentIsEmpty(container.NativeView())) << "the first view still holds an editor";
+  ASSERT_EQ(editor->Attach(nullptr), 0);
+  EXPECT_TRUE(cocoa::ParentIsEmpty(second.NativeView()));
+}
+
+} // namespace
+} // namespace aaxhosttest
+
+#endif // PLUGKIT_AAX_HOST_COCOA
