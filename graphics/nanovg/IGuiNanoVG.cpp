@@ -158,6 +158,10 @@ void IGuiNanoVG::OnViewInitialized(void* pContext)
   mVG = nvgCreateGL2(NVG_ANTIALIAS);
   if (!mVG)
     Trace("plugkit::gui::IGuiNanoVG::OnViewInitialized", __LINE__, "no NanoVG context");
+  mTap.Attach(mVG, this);
+  mRenderedAreas.Forget();
+  mRepeatedAreasSkipped = 0;
+  mRenderNextWhole = true;
   // A single-buffered surface is drawn in place: what a frame does not touch stays.
   GLboolean doubleBuffered = GL_TRUE;
   glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
@@ -188,11 +192,13 @@ void IGuiNanoVG::FreeDrawingResources()
   mHasDrawArea = false;
   plugkitNanoVGKeepScissor(0);
   FlushDeletedFramebuffers();
+  mRenderedAreas.Forget();
   if (mMainFrameBuffer)
   {
     nvgluDeleteFramebuffer(mMainFrameBuffer);
     mMainFrameBuffer = nullptr;
   }
+  mTap.Detach();
   nvgDeleteGL2(mVG);
   mVG = nullptr;
 }
@@ -223,8 +229,10 @@ void IGuiNanoVG::ResizeDrawTarget()
     DeleteFramebuffer(mMainFrameBuffer);
     mMainFrameBuffer = nullptr;
   }
-  // The next frame copies the new framebuffer whole, whatever it redraws.
+  // The next frame copies the new framebuffer whole, whatever it redraws; the new one holds
+  // nothing drawn yet.
   mWindowStale = true;
+  mRenderedAreas.Forget();
   if (!mVG)
     return;
   const int width = WindowPixelWidth();
@@ -271,6 +279,7 @@ void IGuiNanoVG::FinishNanoVGFrame()
 
 void IGuiNanoVG::BeginFrame()
 {
+  mFrameChangedWindow = false;
   // No frame begins without a drawing context.
   if (!mVG)
     return;
@@ -280,14 +289,20 @@ void IGuiNanoVG::BeginFrame()
   mInDraw = true;
   mDiscardingFrame = false;
   mHasDrawArea = false;
-  mFrameAreas.clear();
+  mAreaClearPending = false;
+  mFlushEndsArea = false;
+  mFrameRenderedAreas.clear();
+  mSkipRepeats = !mRenderNextWhole;
+  mRenderNextWhole = false;
   IGui::BeginFrame();
 #if defined(__APPLE__)
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mInitialFBO);
 #else
   // Layer work between frames (a layer made, drawn into or read back) leaves its own or the
-  // main framebuffer bound; the frame starts from the window.
-  nvgluBindFramebuffer(nullptr);
+  // main framebuffer bound; the frame starts from its own target. The window's framebuffer is
+  // not bound unless drawn into: binding it has the driver check the window (a round trip to
+  // the X server under Wine), which a frame that repeats what it shows does not need.
+  nvgluBindFramebuffer(mMainFrameBuffer);
 #endif
   glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
   // Drawn straight into the window, the frame starts from a clear one. With the main framebuffer
@@ -302,17 +317,73 @@ void IGuiNanoVG::BeginDrawArea(const IRECT& area)
   if (!mVG || !mInDraw || !mLayers.empty())
     return;
   // What was recorded for the previous area renders under that area's scissor.
-  FinishNanoVGFrame();
+  FinishDrawArea();
   mDrawArea = area;
   mHasDrawArea = true;
-  mFrameAreas.push_back(area);
   ConfineRendering(true);
   // The area is drawn afresh: partly covered pixels (anti-aliased edges at fractional scales)
-  // would otherwise grow more opaque with every redraw.
+  // would otherwise grow more opaque with every redraw. The clear waits for the area's first
+  // rendering, which does not come when the drawing repeats what the area holds.
   nvgluBindFramebuffer(mMainFrameBuffer);
-  if (mMainFrameBuffer)
-    ClearBound();
+  mAreaClearPending = mMainFrameBuffer != nullptr;
+  mAreaMixed = false;
   BeginMainNanoVGFrame();
+}
+
+void IGuiNanoVG::FinishDrawArea()
+{
+  mFlushEndsArea = mHasDrawArea && mLayers.empty() && mMainFrameBuffer && !mDiscardingFrame;
+  FinishNanoVGFrame();
+  mFlushEndsArea = false;
+  mAreaClearPending = false;
+}
+
+void IGuiNanoVG::ClearPendingArea()
+{
+  if (!mAreaClearPending)
+    return;
+  mAreaClearPending = false;
+  ClearBound();
+  mFrameRenderedAreas.push_back(mDrawArea);
+}
+
+bool IGuiNanoVG::ShouldRender(uint64_t callsHash, int calls)
+{
+  if (mFlushEndsArea)
+  {
+    // The area's whole drawing, the area still as the last rendering left it (unless mixed).
+    mFlushEndsArea = false;
+    RenderedAreas::Area pixels;
+    AreaToPixels(mDrawArea, pixels.x, pixels.y, pixels.width, pixels.height);
+    const uint64_t textures = mTap.TextureChanges();
+    if (mAreaClearPending && !mAreaMixed && mSkipRepeats && mRenderedAreas.Holds(pixels, callsHash, textures))
+    {
+      mAreaClearPending = false;
+      ++mRepeatedAreasSkipped;
+      return false;
+    }
+    ClearPendingArea();
+    if (mAreaMixed)
+      mRenderedAreas.Overwritten(pixels);
+    else
+      mRenderedAreas.Rendered(pixels, callsHash, textures);
+    return true;
+  }
+  // Any other flush (a layer begun or ended, a bitmap made) comes while the main framebuffer is
+  // still bound: the area is cleared before it receives its first part. What it renders may be
+  // a layer any area shows, so no record holds any more.
+  ClearPendingArea();
+  if (mHasDrawArea)
+    mAreaMixed = true;
+  if (calls > 0)
+    mRenderedAreas.Forget();
+  return true;
+}
+
+void IGuiNanoVG::RenderNextFrameWhole()
+{
+  mRenderNextWhole = true;
+  mWindowStale = true;
 }
 
 void IGuiNanoVG::AreaToPixels(const IRECT& area, int& x, int& y, int& width, int& height) const
@@ -357,7 +428,7 @@ void IGuiNanoVG::EndFrame()
 {
   if (!mVG || !mInDraw)
     return;
-  FinishNanoVGFrame();
+  FinishDrawArea();
   mHasDrawArea = false;
   ConfineRendering(false);
   if (mMainFrameBuffer)
@@ -369,6 +440,7 @@ void IGuiNanoVG::EndFrame()
     // Drawn straight into a window that was cleared: only the dirty areas are there, so the
     // next frame draws everything again.
     SetAllControlsDirty();
+    mFrameChangedWindow = true;
   }
   mInDraw = false;
   FlushDeletedFramebuffers();
@@ -376,16 +448,20 @@ void IGuiNanoVG::EndFrame()
 
 void IGuiNanoVG::PresentMainFramebuffer()
 {
+  // Every area repeated what it held: the window already shows this frame.
+  mFrameChangedWindow = mWindowStale || !mFrameRenderedAreas.empty();
+  if (!mFrameChangedWindow)
+    return;
 #if !defined(__APPLE__)
   if (glBlitFramebuffer && mDrawOffsetX == 0.f && mDrawOffsetY == 0.f)
   {
     // A copy, not a draw: no shading or blending per pixel, and every pixel it covers replaced.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mMainFrameBuffer->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool onlyDrawn = mWindowKeepsPixels && !mWindowStale && !mFrameAreas.empty();
+    const bool onlyDrawn = mWindowKeepsPixels && !mWindowStale;
     if (onlyDrawn)
     {
-      for (const IRECT& area : mFrameAreas)
+      for (const IRECT& area : mFrameRenderedAreas)
       {
         int x, y, width, height;
         AreaToPixels(area, x, y, width, height);
