@@ -260,7 +260,8 @@ void IGuiNanoVG::ResizeDrawTarget()
 void IGuiNanoVG::BeginMainNanoVGFrame()
 {
   // Without a main framebuffer the frame goes straight to the window.
-  nvgluBindFramebuffer(mMainFrameBuffer);
+  if (mGLActive)
+    nvgluBindFramebuffer(mMainFrameBuffer);
   nvgBeginFrame(mVG, static_cast<float>(FrameWidth()), static_cast<float>(FrameHeight()), mScreenScale);
 }
 
@@ -283,8 +284,9 @@ void IGuiNanoVG::BeginFrame()
   // No frame begins without a drawing context.
   if (!mVG)
     return;
-  // A platform that resized before the context existed has no main framebuffer yet.
-  if (!mMainFrameBuffer)
+  // A platform that resized before the context existed has no main framebuffer yet; without
+  // one the frame draws straight into the window.
+  if (!mMainFrameBuffer && ActivateForFrame())
     ResizeDrawTarget();
   mInDraw = true;
   mDiscardingFrame = false;
@@ -302,9 +304,11 @@ void IGuiNanoVG::BeginFrame()
   // main framebuffer bound; the frame starts from its own target. The window's framebuffer is
   // not bound unless drawn into: binding it has the driver check the window (a round trip to
   // the X server under Wine), which a frame that repeats what it shows does not need.
-  nvgluBindFramebuffer(mMainFrameBuffer);
+  if (mGLActive)
+    nvgluBindFramebuffer(mMainFrameBuffer);
 #endif
-  glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
+  if (mGLActive)
+    glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
   // Drawn straight into the window, the frame starts from a clear one. With the main framebuffer
   // the window is written when the frame is presented, which clears it where it needs to.
   if (!mMainFrameBuffer)
@@ -324,7 +328,8 @@ void IGuiNanoVG::BeginDrawArea(const IRECT& area)
   // The area is drawn afresh: partly covered pixels (anti-aliased edges at fractional scales)
   // would otherwise grow more opaque with every redraw. The clear waits for the area's first
   // rendering, which does not come when the drawing repeats what the area holds.
-  nvgluBindFramebuffer(mMainFrameBuffer);
+  if (mGLActive)
+    nvgluBindFramebuffer(mMainFrameBuffer);
   mAreaClearPending = mMainFrameBuffer != nullptr;
   mAreaMixed = false;
   BeginMainNanoVGFrame();
@@ -343,7 +348,8 @@ void IGuiNanoVG::ClearPendingArea()
   if (!mAreaClearPending)
     return;
   mAreaClearPending = false;
-  ClearBound();
+  if (ActivateForFrame())
+    ClearBound();
   mFrameRenderedAreas.push_back(mDrawArea);
 }
 
@@ -367,6 +373,8 @@ bool IGuiNanoVG::ShouldRender(uint64_t callsHash, int calls)
       mRenderedAreas.Overwritten(pixels);
     else
       mRenderedAreas.Rendered(pixels, callsHash, textures);
+    if (calls > 0)
+      ActivateForFrame();
     return true;
   }
   // Any other flush (a layer begun or ended, a bitmap made) comes while the main framebuffer is
@@ -376,7 +384,10 @@ bool IGuiNanoVG::ShouldRender(uint64_t callsHash, int calls)
   if (mHasDrawArea)
     mAreaMixed = true;
   if (calls > 0)
+  {
     mRenderedAreas.Forget();
+    ActivateForFrame();
+  }
   return true;
 }
 
@@ -384,6 +395,43 @@ void IGuiNanoVG::RenderNextFrameWhole()
 {
   mRenderNextWhole = true;
   mWindowStale = true;
+}
+
+void IGuiNanoVG::BeginDeferredActivation()
+{
+  mActivationDeferred = true;
+  mActivatedForFrame = false;
+  mGLActive = false;
+}
+
+bool IGuiNanoVG::EndDeferredActivation()
+{
+  const bool activated = mActivatedForFrame;
+  mActivationDeferred = false;
+  mActivatedForFrame = false;
+  mGLActive = true;
+  return activated;
+}
+
+bool IGuiNanoVG::ActivateForFrame()
+{
+  if (mGLActive)
+    return true;
+  if (!mActivationDeferred || mActivatedForFrame)
+    return false;
+  mActivatedForFrame = true;
+  if (!ActivateGLContext())
+    return false;
+  mGLActive = true;
+  // What the frame set up so far without GL: the main framebuffer (or the window) as target,
+  // and the area being drawn as scissor.
+  if (mInDraw)
+  {
+    nvgluBindFramebuffer(mMainFrameBuffer);
+    glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
+    ConfineRendering(mLayers.empty());
+  }
+  return true;
 }
 
 void IGuiNanoVG::AreaToPixels(const IRECT& area, int& x, int& y, int& width, int& height) const
@@ -408,9 +456,13 @@ void IGuiNanoVG::ConfineRendering(bool confine)
   if (!confine || !mInDraw || !mHasDrawArea || !mLayers.empty() || !mMainFrameBuffer)
   {
     plugkitNanoVGKeepScissor(0);
-    glDisable(GL_SCISSOR_TEST);
+    if (mGLActive)
+      glDisable(GL_SCISSOR_TEST);
     return;
   }
+  // Without GL yet, the scissor is set when the context is activated.
+  if (!mGLActive)
+    return;
   int x, y, width, height;
   AreaToPixels(mDrawArea, x, y, width, height);
   glEnable(GL_SCISSOR_TEST);
@@ -443,6 +495,8 @@ void IGuiNanoVG::EndFrame()
     mFrameChangedWindow = true;
   }
   mInDraw = false;
+  if (NFramebuffersToDelete() > 0)
+    ActivateForFrame();
   FlushDeletedFramebuffers();
 }
 
@@ -450,7 +504,7 @@ void IGuiNanoVG::PresentMainFramebuffer()
 {
   // Every area repeated what it held: the window already shows this frame.
   mFrameChangedWindow = mWindowStale || !mFrameRenderedAreas.empty();
-  if (!mFrameChangedWindow)
+  if (!mFrameChangedWindow || !ActivateForFrame())
     return;
 #if !defined(__APPLE__)
   if (glBlitFramebuffer && mDrawOffsetX == 0.f && mDrawOffsetY == 0.f)
@@ -541,7 +595,7 @@ int IGuiNanoVG::NFramebuffersToDelete()
 
 void IGuiNanoVG::UpdateLayer()
 {
-  if (!mVG)
+  if (!mVG || !ActivateForFrame())
     return;
   FinishNanoVGFrame();
   // A layer is drawn whole; the main framebuffer again only within the area being drawn.
@@ -574,6 +628,7 @@ void IGuiNanoVG::UpdateLayer()
 APIBitmap* IGuiNanoVG::CreateAPIBitmap(int width, int height, float scale, double drawScale, bool cacheable)
 {
   (void)cacheable;
+  ActivateForFrame();
   if (mVG && mInDraw)
   {
     FinishNanoVGFrame();

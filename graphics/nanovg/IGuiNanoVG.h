@@ -173,6 +173,14 @@ public:
   // Whether the last frame changed what the window shows; when it did not, the platform need
   // not present (swap) at all.
   bool FrameChangedWindow() const { return mFrameChangedWindow; }
+  // Between these, frames are drawn without the GL context made current up front: the
+  // platform's ActivateGLContext is called the first time OpenGL is needed, so a frame whose
+  // areas all repeat makes no GL call and no context switch at all. End says whether the
+  // context was activated (the platform then presents and deactivates it).
+  void BeginDeferredActivation();
+  bool EndDeferredActivation();
+  // Within deferred activation: activates the context now (true when it is current).
+  bool ActivateForFrame();
   // NanoVG calls that reached OpenGL, and areas left as they were because their drawing
   // repeated, since the view was initialised.
   uint64_t RenderedDrawCalls() const { return mTap.RenderedCalls(); }
@@ -200,6 +208,7 @@ private:
   void FinishDrawArea();
   // At every NanoVG flush (see NanoVGFrameTap).
   bool ShouldRender(uint64_t callsHash, int calls) override;
+  void BeforeTextureChange() override { ActivateForFrame(); }
   // Clears the area being drawn before its first rendering, once.
   void ClearPendingArea();
   // Binds the main framebuffer (the window when there is none) and begins a NanoVG frame the
@@ -248,6 +257,9 @@ private:
   bool mRenderNextWhole = true;           // the next frame may not
   bool mFrameChangedWindow = false;       // the last frame changed the window
   std::vector<IRECT> mFrameRenderedAreas; // the areas this frame rendered
+  bool mActivationDeferred = false;       // GL context activated on first need
+  bool mGLActive = true;                  // GL calls reach this editor's context
+  bool mActivatedForFrame = false;        // deferred activation happened
   uint64_t mRepeatedAreasSkipped = 0;
 };
 

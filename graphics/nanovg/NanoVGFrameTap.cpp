@@ -168,6 +168,8 @@ struct NanoVGFrameTap::Callbacks
     if (!tap)
       return 0;
     ++tap->mTextureChanges;
+    if (tap->mGate)
+      tap->mGate->BeforeTextureChange();
     return tap->mRenderer.renderCreateTexture(uptr, type, w, h, flags, data);
   }
   static int DeleteTexture(void* uptr, int image)
@@ -176,6 +178,8 @@ struct NanoVGFrameTap::Callbacks
     if (!tap)
       return 0;
     ++tap->mTextureChanges;
+    if (tap->mGate)
+      tap->mGate->BeforeTextureChange();
     return tap->mRenderer.renderDeleteTexture(uptr, image);
   }
   static int UpdateTexture(void* uptr, int image, int x, int y, int w, int h, const unsigned char* data)
@@ -184,6 +188,8 @@ struct NanoVGFrameTap::Callbacks
     if (!tap)
       return 0;
     ++tap->mTextureChanges;
+    if (tap->mGate)
+      tap->mGate->BeforeTextureChange();
     return tap->mRenderer.renderUpdateTexture(uptr, image, x, y, w, h, data);
   }
 };

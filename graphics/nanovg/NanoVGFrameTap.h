@@ -26,6 +26,8 @@ public:
     // At a flush: the hash of the calls recorded since the last flush or cancel and their
     // number. False drops them unrendered.
     virtual bool ShouldRender(uint64_t callsHash, int calls) = 0;
+    // Before the renderer creates, updates or deletes a texture (OpenGL work).
+    virtual void BeforeTextureChange() {}
   };
 
   NanoVGFrameTap() = default;

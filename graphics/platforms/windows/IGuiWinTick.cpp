@@ -72,16 +72,19 @@ void IGuiWin::DrawAndPresent(IRECTList& rects)
   // Without a drawing context nothing is drawn, and no GL call is made.
   if (!GetDrawContext())
     return;
-  if (ActivateGLContext())
-  {
-    DrawDirtyRects(rects);
-    if (mAfterDrawHook)
-      mAfterDrawHook();
-    // A frame that only repeated what the window shows leaves it alone: no swap, which would
-    // copy the whole back buffer to the screen.
-    if (FrameChangedWindow())
-      SwapBuffers(static_cast<HDC>(GetPlatformContext()));
-  }
+  // The context is made current only once the frame needs OpenGL: under Wine every switch to
+  // and from it has the driver flush and copy the window's buffer to the X server, even for a
+  // frame that drew nothing.
+  BeginDeferredActivation();
+  DrawDirtyRects(rects);
+  if (mAfterDrawHook && ActivateForFrame())
+    mAfterDrawHook();
+  if (!EndDeferredActivation())
+    return;
+  // A frame that only repeated what the window shows leaves it alone: no swap, which would
+  // copy the whole back buffer to the screen.
+  if (FrameChangedWindow())
+    SwapBuffers(static_cast<HDC>(GetPlatformContext()));
   DeactivateGLContext();
 }
 
