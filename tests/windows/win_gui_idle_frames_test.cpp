@@ -1,5 +1,6 @@
 // Idle frames under Wine: a tick whose dirty controls draw exactly what they drew before renders
-// nothing and does not swap, so the window keeps the last frame presented; a paint the window
+// nothing, does not swap and does not even make the GL context current, so the window keeps the
+// last frame presented; a paint the window
 // system asks for (an expose), a resize and a changed control each present a frame with the
 // right pixels. What a swap presents is read from the back buffer just before it (GDI cannot see
 // GL there, nor does Wine keep a readable front buffer for a child window).
@@ -30,13 +31,28 @@ constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kGreen{0, 255, 0};
 constexpr Rgb kRed{255, 0, 0};
 
+// Counts the activations of its GL context.
+class CountingGui : public IGuiWin
+{
+public:
+  using IGuiWin::IGuiWin;
+  bool ActivateGLContext() override
+  {
+    ++activations;
+    return IGuiWin::ActivateGLContext();
+  }
+  int activations = 0;
+};
+
 class WinIdleFrames : public WinGuiTest
 {
 protected:
   void SetUp() override
   {
     WinGuiTest::SetUp();
-    gui = OpenEditor(mDelegate);
+    gui = std::make_unique<CountingGui>(mDelegate, 800, 400, 60, 1.f);
+    gui->SetWinModuleHandle(GetModuleHandleW(nullptr));
+    ASSERT_NE(gui->OpenWindow(sHost), nullptr);
     ASSERT_TRUE(gui->GetGLContext().IsUsable());
     window = static_cast<HWND>(gui->GetWindow());
     gui->SetAfterDrawHookForTests([this] {
@@ -78,7 +94,7 @@ protected:
     gui->SetDisplayTickFunc([this] { mDelegate.left->SetDirty(false); });
   }
 
-  std::unique_ptr<IGuiWin> gui;
+  std::unique_ptr<CountingGui> gui;
   HWND window = nullptr;
   int paints = 0;
   int presented = 0;
@@ -100,6 +116,28 @@ TEST_F(WinIdleFrames, RepeatedTicksRenderAndSwapNothing)
   // What the window shows is the last frame presented.
   EXPECT_EQ(left, kBlue);
   EXPECT_EQ(right, kGreen);
+}
+
+// Under Wine each switch to the context and back has the driver flush and copy the window to
+// the X server: a repeated frame makes none.
+TEST_F(WinIdleFrames, RepeatedTicksNeverMakeTheContextCurrent)
+{
+  gui->SetAfterDrawHookForTests(nullptr);
+  int ticks = 0;
+  gui->SetDisplayTickFunc([&] {
+    ++ticks;
+    mDelegate.left->SetDirty(false);
+  });
+  ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+  const int activations = gui->activations;
+  ASSERT_TRUE(PumpUntil([&] { return ticks >= 8; }));
+  EXPECT_EQ(gui->activations, activations);
+
+  // A change needs the context for its frame, once.
+  const uint64_t calls = gui->RenderedDrawCalls();
+  mDelegate.left->mColor = IColor(255, 255, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return gui->RenderedDrawCalls() > calls; }));
+  EXPECT_EQ(gui->activations, activations + 1);
 }
 
 TEST_F(WinIdleFrames, AChangedControlIsPresentedAtOnceAndThenRepeatedAgain)
