@@ -1,9 +1,9 @@
 // Idle frames under Wine: a tick whose dirty controls draw exactly what they drew before renders
 // nothing, does not swap and does not even make the GL context current, so the window keeps the
-// last frame presented; a paint the window
-// system asks for (an expose), a resize and a changed control each present a frame with the
-// right pixels. What a swap presents is read from the back buffer just before it (GDI cannot see
-// GL there, nor does Wine keep a readable front buffer for a child window).
+// last frame presented; a paint the window system asks for (an expose), a resize and a changed
+// control each present a frame with the right pixels. What a swap presents is read from the
+// back buffer just before it (GDI cannot see GL there, nor does Wine keep a readable front
+// buffer for a child window).
 
 #include <cstdint>
 #include <memory>
