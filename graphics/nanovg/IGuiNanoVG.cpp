@@ -387,6 +387,10 @@ bool IGuiNanoVG::ShouldRender(uint64_t callsHash, int calls)
   {
     mRenderedAreas.Forget();
     ActivateForFrame();
+    // Drawn in a frame but outside any area the frame loop gave (a frame drawn whole by its
+    // caller): where it landed is not known, so the window receives all of it.
+    if (mInDraw && !mHasDrawArea)
+      mWindowStale = true;
   }
   return true;
 }
