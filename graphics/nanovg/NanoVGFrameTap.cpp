@@ -162,35 +162,31 @@ struct NanoVGFrameTap::Callbacks
       tap->Mix(verts, sizeof(NVGvertex) * static_cast<size_t>(nverts));
     tap->mRenderer.renderTriangles(uptr, paint, op, scissor, verts, nverts, fringe);
   }
-  static int CreateTexture(void* uptr, int type, int w, int h, int flags, const unsigned char* data)
+  // The tap of the renderer, told that a texture changes (null when there is none).
+  static NanoVGFrameTap* TextureChange(void* uptr)
   {
     NanoVGFrameTap* tap = Find(uptr);
     if (!tap)
-      return 0;
+      return nullptr;
     ++tap->mTextureChanges;
     if (tap->mGate)
       tap->mGate->BeforeTextureChange();
-    return tap->mRenderer.renderCreateTexture(uptr, type, w, h, flags, data);
+    return tap;
+  }
+  static int CreateTexture(void* uptr, int type, int w, int h, int flags, const unsigned char* data)
+  {
+    NanoVGFrameTap* tap = TextureChange(uptr);
+    return tap ? tap->mRenderer.renderCreateTexture(uptr, type, w, h, flags, data) : 0;
   }
   static int DeleteTexture(void* uptr, int image)
   {
-    NanoVGFrameTap* tap = Find(uptr);
-    if (!tap)
-      return 0;
-    ++tap->mTextureChanges;
-    if (tap->mGate)
-      tap->mGate->BeforeTextureChange();
-    return tap->mRenderer.renderDeleteTexture(uptr, image);
+    NanoVGFrameTap* tap = TextureChange(uptr);
+    return tap ? tap->mRenderer.renderDeleteTexture(uptr, image) : 0;
   }
   static int UpdateTexture(void* uptr, int image, int x, int y, int w, int h, const unsigned char* data)
   {
-    NanoVGFrameTap* tap = Find(uptr);
-    if (!tap)
-      return 0;
-    ++tap->mTextureChanges;
-    if (tap->mGate)
-      tap->mGate->BeforeTextureChange();
-    return tap->mRenderer.renderUpdateTexture(uptr, image, x, y, w, h, data);
+    NanoVGFrameTap* tap = TextureChange(uptr);
+    return tap ? tap->mRenderer.renderUpdateTexture(uptr, image, x, y, w, h, data) : 0;
   }
 };
 
