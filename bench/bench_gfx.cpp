@@ -1,6 +1,7 @@
 // Graphics core hot spots: the drop-shadow blur, dirty-rectangle merging, and the frames of the
 // product's editor (full, idle and bare) on the headless OpenGL platform.
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -70,7 +71,7 @@ BENCHMARK(BM_DirtyRectOptimize)->Arg(8)->Arg(32)->Arg(64);
 //
 // The editor at 800 x 400 opened through the plug-in, as the tests open it. Every frame ends
 // with glFinish, so the time includes the rendering a software OpenGL does on its own threads.
-// The bare frame (clear the window, finish) is the reference the other two are read against.
+// The bare frame (clear the window, finish) is the reference the others are read against.
 
 namespace {
 
@@ -134,8 +135,9 @@ void BM_EditorFullFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EditorFullFrame)->Unit(benchmark::kMicrosecond);
 
-// What an idle editor draws on every tick: the overdrive LED and the level meter.
-void BM_EditorLedAndMeterFrame(benchmark::State& state)
+// What an idle editor draws on every tick: the overdrive LED redrawn and the level meter given
+// a level, timed after settle ticks.
+void RunIdleTicks(benchmark::State& state, const std::function<double()>& nextLevel, int settle)
 {
   OpenEditor editor;
   if (Skip(state, editor))
@@ -147,16 +149,34 @@ void BM_EditorLedAndMeterFrame(benchmark::State& state)
     state.SkipWithError("no LED or meter");
     return;
   }
-  double level = -20.0;
-  for (auto _ : state)
-  {
-    level = level > -2.0 ? -20.0 : level + 1.0;
+  auto tick = [&] {
     led->SetDirty(false);
-    meter->SetLevel(level);
+    meter->SetLevel(nextLevel());
     editor.gui->Tick();
     glFinish();
-  }
+  };
+  for (int i = 0; i < settle; ++i)
+    tick();
+  for (auto _ : state)
+    tick();
+}
+
+// A new meter level on every tick.
+void BM_EditorLedAndMeterFrame(benchmark::State& state)
+{
+  double level = -20.0;
+  RunIdleTicks(
+      state, [&] { return level = level > -2.0 ? -20.0 : level + 1.0; }, 0);
 }
 BENCHMARK(BM_EditorLedAndMeterFrame)->Unit(benchmark::kMicrosecond);
+
+// The meter at rest (once its fall and peak hold have ended): the LED and the meter are marked
+// and drawn, and draw exactly what they drew on the last tick.
+void BM_EditorIdleFrameAtRest(benchmark::State& state)
+{
+  RunIdleTicks(
+      state, [] { return -60.0; }, 300);
+}
+BENCHMARK(BM_EditorIdleFrameAtRest)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -158,6 +158,10 @@ void IGuiNanoVG::OnViewInitialized(void* pContext)
   mVG = nvgCreateGL2(NVG_ANTIALIAS);
   if (!mVG)
     Trace("plugkit::gui::IGuiNanoVG::OnViewInitialized", __LINE__, "no NanoVG context");
+  mTap.Attach(mVG, this);
+  mRenderedAreas.Forget();
+  mRepeatedAreasSkipped = 0;
+  mRenderNextWhole = true;
   // A single-buffered surface is drawn in place: what a frame does not touch stays.
   GLboolean doubleBuffered = GL_TRUE;
   glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
@@ -188,11 +192,13 @@ void IGuiNanoVG::FreeDrawingResources()
   mHasDrawArea = false;
   plugkitNanoVGKeepScissor(0);
   FlushDeletedFramebuffers();
+  mRenderedAreas.Forget();
   if (mMainFrameBuffer)
   {
     nvgluDeleteFramebuffer(mMainFrameBuffer);
     mMainFrameBuffer = nullptr;
   }
+  mTap.Detach();
   nvgDeleteGL2(mVG);
   mVG = nullptr;
 }
@@ -223,8 +229,10 @@ void IGuiNanoVG::ResizeDrawTarget()
     DeleteFramebuffer(mMainFrameBuffer);
     mMainFrameBuffer = nullptr;
   }
-  // The next frame copies the new framebuffer whole, whatever it redraws.
+  // The next frame copies the new framebuffer whole, whatever it redraws; the new one holds
+  // nothing drawn yet.
   mWindowStale = true;
+  mRenderedAreas.Forget();
   if (!mVG)
     return;
   const int width = WindowPixelWidth();
@@ -252,7 +260,8 @@ void IGuiNanoVG::ResizeDrawTarget()
 void IGuiNanoVG::BeginMainNanoVGFrame()
 {
   // Without a main framebuffer the frame goes straight to the window.
-  nvgluBindFramebuffer(mMainFrameBuffer);
+  if (mGLActive)
+    nvgluBindFramebuffer(mMainFrameBuffer);
   nvgBeginFrame(mVG, static_cast<float>(FrameWidth()), static_cast<float>(FrameHeight()), mScreenScale);
 }
 
@@ -271,25 +280,35 @@ void IGuiNanoVG::FinishNanoVGFrame()
 
 void IGuiNanoVG::BeginFrame()
 {
+  mFrameChangedWindow = false;
   // No frame begins without a drawing context.
   if (!mVG)
     return;
-  // A platform that resized before the context existed has no main framebuffer yet.
-  if (!mMainFrameBuffer)
+  // A platform that resized before the context existed has no main framebuffer yet; without
+  // one the frame draws straight into the window.
+  if (!mMainFrameBuffer && ActivateForFrame())
     ResizeDrawTarget();
   mInDraw = true;
   mDiscardingFrame = false;
   mHasDrawArea = false;
-  mFrameAreas.clear();
+  mAreaClearPending = false;
+  mFlushEndsArea = false;
+  mFrameRenderedAreas.clear();
+  mSkipRepeats = !mRenderNextWhole;
+  mRenderNextWhole = false;
   IGui::BeginFrame();
 #if defined(__APPLE__)
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mInitialFBO);
 #else
   // Layer work between frames (a layer made, drawn into or read back) leaves its own or the
-  // main framebuffer bound; the frame starts from the window.
-  nvgluBindFramebuffer(nullptr);
+  // main framebuffer bound; the frame starts from its own target. The window's framebuffer is
+  // not bound unless drawn into: binding it has the driver check the window (a round trip to
+  // the X server under Wine), which a frame that repeats what it shows does not need.
+  if (mGLActive)
+    nvgluBindFramebuffer(mMainFrameBuffer);
 #endif
-  glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
+  if (mGLActive)
+    glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
   // Drawn straight into the window, the frame starts from a clear one. With the main framebuffer
   // the window is written when the frame is presented, which clears it where it needs to.
   if (!mMainFrameBuffer)
@@ -302,17 +321,121 @@ void IGuiNanoVG::BeginDrawArea(const IRECT& area)
   if (!mVG || !mInDraw || !mLayers.empty())
     return;
   // What was recorded for the previous area renders under that area's scissor.
-  FinishNanoVGFrame();
+  FinishDrawArea();
   mDrawArea = area;
   mHasDrawArea = true;
-  mFrameAreas.push_back(area);
   ConfineRendering(true);
   // The area is drawn afresh: partly covered pixels (anti-aliased edges at fractional scales)
-  // would otherwise grow more opaque with every redraw.
-  nvgluBindFramebuffer(mMainFrameBuffer);
-  if (mMainFrameBuffer)
-    ClearBound();
+  // would otherwise grow more opaque with every redraw. The clear waits for the area's first
+  // rendering, which does not come when the drawing repeats what the area holds.
+  if (mGLActive)
+    nvgluBindFramebuffer(mMainFrameBuffer);
+  mAreaClearPending = mMainFrameBuffer != nullptr;
+  mAreaMixed = false;
   BeginMainNanoVGFrame();
+}
+
+void IGuiNanoVG::FinishDrawArea()
+{
+  mFlushEndsArea = mHasDrawArea && mLayers.empty() && mMainFrameBuffer && !mDiscardingFrame;
+  FinishNanoVGFrame();
+  mFlushEndsArea = false;
+  mAreaClearPending = false;
+}
+
+void IGuiNanoVG::ClearPendingArea()
+{
+  if (!mAreaClearPending)
+    return;
+  mAreaClearPending = false;
+  if (ActivateForFrame())
+    ClearBound();
+  mFrameRenderedAreas.push_back(mDrawArea);
+}
+
+bool IGuiNanoVG::ShouldRender(uint64_t callsHash, int calls)
+{
+  if (mFlushEndsArea)
+  {
+    // The area's whole drawing, the area still as the last rendering left it (unless mixed).
+    mFlushEndsArea = false;
+    RenderedAreas::Area pixels;
+    AreaToPixels(mDrawArea, pixels.x, pixels.y, pixels.width, pixels.height);
+    const uint64_t textures = mTap.TextureChanges();
+    if (mAreaClearPending && !mAreaMixed && mSkipRepeats && mRenderedAreas.Holds(pixels, callsHash, textures))
+    {
+      mAreaClearPending = false;
+      ++mRepeatedAreasSkipped;
+      return false;
+    }
+    ClearPendingArea();
+    if (mAreaMixed)
+      mRenderedAreas.Overwritten(pixels);
+    else
+      mRenderedAreas.Rendered(pixels, callsHash, textures);
+    if (calls > 0)
+      ActivateForFrame();
+    return true;
+  }
+  // Any other flush (a layer begun or ended, a bitmap made) comes while the main framebuffer is
+  // still bound: the area is cleared before it receives its first part. What it renders may be
+  // a layer any area shows, so no record holds any more.
+  ClearPendingArea();
+  if (mHasDrawArea)
+    mAreaMixed = true;
+  if (calls > 0)
+  {
+    mRenderedAreas.Forget();
+    ActivateForFrame();
+    // Drawn in a frame but outside any area the frame loop gave (a frame drawn whole by its
+    // caller): where it landed is not known, so the window receives all of it.
+    if (mInDraw && !mHasDrawArea)
+      mWindowStale = true;
+  }
+  return true;
+}
+
+void IGuiNanoVG::RenderNextFrameWhole()
+{
+  mRenderNextWhole = true;
+  mWindowStale = true;
+}
+
+void IGuiNanoVG::BeginDeferredActivation()
+{
+  mActivationDeferred = true;
+  mActivatedForFrame = false;
+  mGLActive = false;
+}
+
+bool IGuiNanoVG::EndDeferredActivation()
+{
+  const bool activated = mActivatedForFrame;
+  mActivationDeferred = false;
+  mActivatedForFrame = false;
+  mGLActive = true;
+  return activated;
+}
+
+bool IGuiNanoVG::ActivateForFrame()
+{
+  if (mGLActive)
+    return true;
+  if (!mActivationDeferred || mActivatedForFrame)
+    return false;
+  mActivatedForFrame = true;
+  if (!ActivateGLContext())
+    return false;
+  mGLActive = true;
+  // What the frame set up so far without GL: the main framebuffer (or the window) as target,
+  // and the area being drawn as scissor.
+  if (mInDraw)
+  {
+    nvgluBindFramebuffer(mMainFrameBuffer);
+    glViewport(0, 0, WindowPixelWidth(), WindowPixelHeight());
+    ConfineRendering(mLayers.empty());
+  }
+  return true;
 }
 
 void IGuiNanoVG::AreaToPixels(const IRECT& area, int& x, int& y, int& width, int& height) const
@@ -337,9 +460,13 @@ void IGuiNanoVG::ConfineRendering(bool confine)
   if (!confine || !mInDraw || !mHasDrawArea || !mLayers.empty() || !mMainFrameBuffer)
   {
     plugkitNanoVGKeepScissor(0);
-    glDisable(GL_SCISSOR_TEST);
+    if (mGLActive)
+      glDisable(GL_SCISSOR_TEST);
     return;
   }
+  // Without GL yet, the scissor is set when the context is activated.
+  if (!mGLActive)
+    return;
   int x, y, width, height;
   AreaToPixels(mDrawArea, x, y, width, height);
   glEnable(GL_SCISSOR_TEST);
@@ -357,7 +484,7 @@ void IGuiNanoVG::EndFrame()
 {
   if (!mVG || !mInDraw)
     return;
-  FinishNanoVGFrame();
+  FinishDrawArea();
   mHasDrawArea = false;
   ConfineRendering(false);
   if (mMainFrameBuffer)
@@ -369,23 +496,30 @@ void IGuiNanoVG::EndFrame()
     // Drawn straight into a window that was cleared: only the dirty areas are there, so the
     // next frame draws everything again.
     SetAllControlsDirty();
+    mFrameChangedWindow = true;
   }
   mInDraw = false;
+  if (NFramebuffersToDelete() > 0)
+    ActivateForFrame();
   FlushDeletedFramebuffers();
 }
 
 void IGuiNanoVG::PresentMainFramebuffer()
 {
+  // Every area repeated what it held: the window already shows this frame.
+  mFrameChangedWindow = mWindowStale || !mFrameRenderedAreas.empty();
+  if (!mFrameChangedWindow || !ActivateForFrame())
+    return;
 #if !defined(__APPLE__)
   if (glBlitFramebuffer && mDrawOffsetX == 0.f && mDrawOffsetY == 0.f)
   {
     // A copy, not a draw: no shading or blending per pixel, and every pixel it covers replaced.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mMainFrameBuffer->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool onlyDrawn = mWindowKeepsPixels && !mWindowStale && !mFrameAreas.empty();
+    const bool onlyDrawn = mWindowKeepsPixels && !mWindowStale;
     if (onlyDrawn)
     {
-      for (const IRECT& area : mFrameAreas)
+      for (const IRECT& area : mFrameRenderedAreas)
       {
         int x, y, width, height;
         AreaToPixels(area, x, y, width, height);
@@ -465,7 +599,7 @@ int IGuiNanoVG::NFramebuffersToDelete()
 
 void IGuiNanoVG::UpdateLayer()
 {
-  if (!mVG)
+  if (!mVG || !ActivateForFrame())
     return;
   FinishNanoVGFrame();
   // A layer is drawn whole; the main framebuffer again only within the area being drawn.
@@ -498,6 +632,7 @@ void IGuiNanoVG::UpdateLayer()
 APIBitmap* IGuiNanoVG::CreateAPIBitmap(int width, int height, float scale, double drawScale, bool cacheable)
 {
   (void)cacheable;
+  ActivateForFrame();
   if (mVG && mInDraw)
   {
     FinishNanoVGFrame();

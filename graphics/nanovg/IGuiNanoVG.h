@@ -10,13 +10,18 @@
 //
 // The editor is drawn into an offscreen main framebuffer the size of the window, which keeps its
 // pixels from frame to frame; EndFrame copies it to the window. Each area the frame loop draws is
-// a GL scissor as well, so a frame renders only its dirty pixels. Layers are framebuffers too. A framebuffer that cannot be made is never
-// drawn into or from: a layer whose bitmap failed discards what is drawn into it, and without a
-// main framebuffer frames are drawn straight into the window.
+// a GL scissor as well, so a frame renders only its dirty pixels, and an area whose drawing
+// repeats exactly what the main framebuffer already holds there is not rendered at all (nor
+// presented, when nothing else changed). Layers are framebuffers too. A framebuffer that cannot
+// be made is never drawn into or from: a layer whose bitmap failed discards what is drawn into
+// it, and without a main framebuffer frames are drawn straight into the window.
 
+#include <cstdint>
 #include <vector>
 
 #include "graphics/IGui.h"
+#include "graphics/nanovg/NanoVGFrameTap.h"
+#include "graphics/nanovg/RenderedAreas.h"
 #include "graphics/StaticCache.h"
 #include "plugkit/Mutex.h"
 
@@ -30,7 +35,7 @@ namespace gui {
 
 struct FontData;
 
-class IGuiNanoVG : public IGui
+class IGuiNanoVG : public IGui, private NanoVGFrameTap::Gate
 {
 public:
   // A NanoVG image: loaded from a file or memory, made from pixels, or the colour image of an
@@ -161,6 +166,26 @@ public:
   void SetWindowKeepsPixels(bool keeps) { mWindowKeepsPixels = keeps; }
   bool WindowKeepsPixels() const { return mWindowKeepsPixels; }
 
+  // The next frame renders every area it draws, repeated or not, and presents the whole main
+  // framebuffer: for a window whose pixels something other than this editor's own frames
+  // disturbed (exposed, resized, drawn over).
+  void RenderNextFrameWhole();
+  // Whether the last frame changed what the window shows; when it did not, the platform need
+  // not present (swap) at all.
+  bool FrameChangedWindow() const { return mFrameChangedWindow; }
+  // Between these, frames are drawn without the GL context made current up front: the
+  // platform's ActivateGLContext is called the first time OpenGL is needed, so a frame whose
+  // areas all repeat makes no GL call and no context switch at all. End says whether the
+  // context was activated (the platform then presents and deactivates it).
+  void BeginDeferredActivation();
+  bool EndDeferredActivation();
+  // Within deferred activation: activates the context now (true when it is current).
+  bool ActivateForFrame();
+  // NanoVG calls that reached OpenGL, and areas left as they were because their drawing
+  // repeated, since the view was initialised.
+  uint64_t RenderedDrawCalls() const { return mTap.RenderedCalls(); }
+  uint64_t RepeatedAreasSkipped() const { return mRepeatedAreasSkipped; }
+
   bool IsInDraw() const { return mInDraw; }
   // True once ResizeDrawTarget has made the main framebuffer.
   bool HasMainFramebuffer() const { return mMainFrameBuffer != nullptr; }
@@ -178,6 +203,14 @@ private:
   // Ends the NanoVG frame in progress: flushed normally, thrown away when it drew into a layer
   // whose framebuffer could not be made.
   void FinishNanoVGFrame();
+  // Ends the NanoVG frame that holds the rest of the area being drawn: the area is rendered
+  // (cleared first) unless its drawing repeats what the main framebuffer holds there.
+  void FinishDrawArea();
+  // At every NanoVG flush (see NanoVGFrameTap).
+  bool ShouldRender(uint64_t callsHash, int calls) override;
+  void BeforeTextureChange() override { ActivateForFrame(); }
+  // Clears the area being drawn before its first rendering, once.
+  void ClearPendingArea();
   // Binds the main framebuffer (the window when there is none) and begins a NanoVG frame the
   // size of the editor.
   void BeginMainNanoVGFrame();
@@ -209,12 +242,25 @@ private:
   NVGcontext* mVG = nullptr;
   NVGLUframebuffer* mMainFrameBuffer = nullptr;
   int mInitialFBO = 0;
-  bool mDiscardingFrame = false;  // the NanoVG frame draws into a failed layer
-  IRECT mDrawArea;                // the area the frame loop is drawing
-  bool mHasDrawArea = false;      // mDrawArea holds this frame's current area
-  std::vector<IRECT> mFrameAreas; // the areas this frame drew
+  bool mDiscardingFrame = false; // the NanoVG frame draws into a failed layer
+  IRECT mDrawArea;               // the area the frame loop is drawing
+  bool mHasDrawArea = false;     // mDrawArea holds this frame's current area
   bool mWindowKeepsPixels = false;
   bool mWindowStale = true; // the window lacks what the main framebuffer holds
+  // Repeated drawing: the tap sees every call, the records say what each area holds.
+  NanoVGFrameTap mTap;
+  RenderedAreas mRenderedAreas;
+  bool mAreaClearPending = false;         // the area being drawn is not cleared yet
+  bool mAreaMixed = false;                // the area's drawing was flushed in parts (layers)
+  bool mFlushEndsArea = false;            // the coming flush holds the rest of the area
+  bool mSkipRepeats = true;               // this frame may leave repeated areas as they are
+  bool mRenderNextWhole = true;           // the next frame may not
+  bool mFrameChangedWindow = false;       // the last frame changed the window
+  std::vector<IRECT> mFrameRenderedAreas; // the areas this frame rendered
+  bool mActivationDeferred = false;       // GL context activated on first need
+  bool mGLActive = true;                  // GL calls reach this editor's context
+  bool mActivatedForFrame = false;        // deferred activation happened
+  uint64_t mRepeatedAreasSkipped = 0;
 };
 
 } // namespace gui

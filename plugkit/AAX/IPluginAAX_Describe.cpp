@@ -133,7 +133,9 @@ void FillSetupInfo(int /*configIdx*/, const ChannelIOConfig& config, uint32_t na
   info.mNumAuxOutputStems = auxStems > 0 ? auxStems : 0;
   for (int i = 0; i < info.mNumAuxOutputStems && i < kMaxAuxOutputStems; ++i)
   {
-    std::snprintf(names.names[i], sizeof(names.names[i]), "Output %i", i + 2);
+    // Stem numbers stay below kMaxAuxOutputStems + 2; the narrow type lets the compiler see the
+    // name always fits.
+    std::snprintf(names.names[i], sizeof(names.names[i]), "Output %u", static_cast<unsigned char>(i + 2));
     info.mAuxOutputStemNames[i] = names.names[i];
     info.mAuxOutputStemFormats[i] = StemFormatForChannelCount(config, kOutput, i + 1);
   }

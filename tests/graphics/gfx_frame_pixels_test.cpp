@@ -1,6 +1,7 @@
 // The frame loop and layers on the headless OpenGL platform: what a display
-// tick leaves in the window.
+// tick leaves in the window, also when its drawing repeats the last one's.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -70,6 +71,60 @@ TEST_F(FramePixels, ARedrawLeavesUndirtiedAreasAlone)
   EXPECT_EQ(At(70, 20).r, 255) << "outside every dirty area nothing is drawn";
   EXPECT_EQ(At(70, 20).b, 0);
   EXPECT_EQ(At(5, 5).g, 255) << "the background around the dirty area stays";
+}
+
+TEST_F(FramePixels, ARepeatedDrawingIsNotRenderedAgainButAChangedOneIs)
+{
+  IColor color = kRed;
+  Attach(gui->GetBounds(), [](IGui& g, Painted& c) { g.FillRect(kWhite, c.GetRECT()); });
+  IControl* a = Attach(IRECT(10, 10, 30, 30), [&](IGui& g, Painted& c) { g.FillRect(color, c.GetRECT()); });
+  ASSERT_TRUE(gui->Tick());
+  a->SetDirty(false);
+  ASSERT_TRUE(gui->Tick());
+  const uint64_t calls = gui->RenderedDrawCalls();
+  const uint64_t skipped = gui->RepeatedAreasSkipped();
+
+  a->SetDirty(false);
+  ASSERT_TRUE(gui->Tick());
+  EXPECT_EQ(gui->RenderedDrawCalls(), calls);
+  EXPECT_EQ(gui->RepeatedAreasSkipped(), skipped + 1);
+  EXPECT_FALSE(gui->FrameChangedWindow());
+  EXPECT_EQ(At(20, 20).r, 255);
+
+  color = kBlue;
+  a->SetDirty(false);
+  ASSERT_TRUE(gui->Tick());
+  EXPECT_GT(gui->RenderedDrawCalls(), calls);
+  EXPECT_TRUE(gui->FrameChangedWindow());
+  EXPECT_EQ(At(20, 20).b, 255);
+  EXPECT_EQ(At(20, 20).r, 0);
+}
+
+// The same call draws a layer whose pixels changed since: what the area shows is not known from
+// the calls alone, so it is rendered.
+TEST_F(FramePixels, ALayerRedrawnInPlaceIsShownAgainThoughItsDrawingCallRepeats)
+{
+  IColor color = kRed;
+  Attach(gui->GetBounds(), [](IGui& g, Painted& c) { g.FillRect(kWhite, c.GetRECT()); });
+  IControl* a = Attach(IRECT(10, 10, 30, 30), [&](IGui& g, Painted& c) {
+    if (c.mLayer)
+      g.PushKeptLayer(c.mLayer);
+    else
+      g.StartLayer(&c, c.GetRECT());
+    g.FillRect(color, c.GetRECT());
+    c.mLayer = g.EndLayer();
+    g.DrawLayer(c.mLayer);
+  });
+  ASSERT_TRUE(gui->Tick());
+  ASSERT_EQ(At(20, 20).r, 255);
+  for (const IColor& next : {kBlue, kRed, kBlue})
+  {
+    color = next;
+    a->SetDirty(false);
+    ASSERT_TRUE(gui->Tick());
+    EXPECT_EQ(At(20, 20).r, next.R);
+    EXPECT_EQ(At(20, 20).b, next.B);
+  }
 }
 
 TEST_F(FramePixels, ShadowedLayerWithItsDrop)

@@ -1,6 +1,8 @@
 // An idle editor's frame costs what its dirty area covers: only the LED and the meter are
 // shaded, the window receives only those areas when it keeps its pixels, and the pixels of such
 // a partial frame are those of a full redraw (also where the context lacks a framebuffer copy).
+// A tick whose drawing repeats the last one's reaches no OpenGL at all, and leaves the window
+// right; a changed value, or a frame the platform asks to render whole, renders again.
 
 #include <algorithm>
 #include <cstdint>
@@ -101,6 +103,16 @@ protected:
     led->SetDirty(false);
     meter->SetLevel(levelDB);
   }
+  // Idle ticks with the meter held at one level, until its fall and peak hold have ended: from
+  // then on every idle tick draws exactly what the last one drew.
+  void IdleAtRest()
+  {
+    for (int i = 0; i < 300; ++i)
+    {
+      IdleChange(-60.0);
+      Frame();
+    }
+  }
   // A change of a knob, the LED and the meter drawn as a partial frame must leave the window
   // as a full redraw of the same state does.
   void ExpectPartialFrameEqualsFullRedraw()
@@ -185,6 +197,61 @@ TEST_F(IdleFrame, WindowThatKeepsItsPixelsReceivesOnlyTheDirtyAreas)
   const std::vector<uint8_t> scaled = gui->ReadWindow();
   const plugkit::gui::test::Pixel after = plugkit::gui::test::PixelAt(scaled, gui->WindowWidth(), 3, 3);
   EXPECT_FALSE(after.r == 255 && after.g == 0 && after.b == 255);
+}
+
+TEST_F(IdleFrame, RepeatedDrawingReachesNoGLAndAChangedValueDoes)
+{
+  ShadedSamples samples;
+  ASSERT_TRUE(samples.Available());
+  IdleAtRest();
+  const uint64_t calls = gui->RenderedDrawCalls();
+  const uint64_t skipped = gui->RepeatedAreasSkipped();
+  IdleChange(-60.0);
+  gui->ActivateGLContext();
+  samples.Begin();
+  IRECTList drawn;
+  ASSERT_TRUE(gui->Tick(&drawn)) << "the LED and the meter are still marked and drawn";
+  const GLuint shaded = samples.End();
+  EXPECT_GE(drawn.Size(), 2);
+  EXPECT_EQ(gui->RenderedDrawCalls(), calls);
+  EXPECT_EQ(gui->RepeatedAreasSkipped(), skipped + static_cast<uint64_t>(drawn.Size()));
+  EXPECT_EQ(shaded, 0u);
+  EXPECT_FALSE(gui->FrameChangedWindow());
+
+  // A new level changes the meter's drawing: that area reaches OpenGL again.
+  IdleChange(-3.0);
+  samples.Begin();
+  ASSERT_TRUE(gui->Tick());
+  EXPECT_GT(samples.End(), 0u);
+  EXPECT_GT(gui->RenderedDrawCalls(), calls);
+  EXPECT_TRUE(gui->FrameChangedWindow());
+}
+
+TEST_F(IdleFrame, SkippedFramesLeaveTheWindowRightAndAWholeRenderRepairsIt)
+{
+  IdleAtRest();
+  gui->SetAllControlsDirty();
+  ASSERT_TRUE(gui->Tick());
+  const std::vector<uint8_t> full = gui->ReadWindow();
+  for (int i = 0; i < 10; ++i)
+  {
+    IdleChange(-60.0);
+    Frame();
+  }
+  EXPECT_EQ(DifferingPixels(gui->ReadWindow(), full), 0);
+
+  // Something draws over the window (the platform reports it as exposed): the next frame,
+  // though it draws what the last ones drew, renders and presents the whole editor again.
+  gui->ActivateGLContext();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(1.f, 0.f, 1.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ASSERT_GT(DifferingPixels(gui->ReadWindow(), full), 0);
+  gui->RenderNextFrameWhole();
+  gui->SetAllControlsDirty();
+  ASSERT_TRUE(gui->Tick());
+  EXPECT_TRUE(gui->FrameChangedWindow());
+  EXPECT_EQ(DifferingPixels(gui->ReadWindow(), full), 0);
 }
 
 TEST_F(IdleFrame, PartialFrameEqualsFullRedraw)

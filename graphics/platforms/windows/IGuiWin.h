@@ -126,6 +126,9 @@ private:
   void OnKey(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   void OnTouch(HWND hWnd, WPARAM wParam, LPARAM lParam);
   void OnPaint(HWND hWnd);
+  // Draws the areas with the GL context current and presents the frame when it changed the
+  // window.
+  void DrawAndPresent(IRECTList& rects);
   void DestroyEditWindow();
   static LRESULT CALLBACK EditSubclassProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void HideTooltip();

@@ -47,10 +47,10 @@ void IGuiWin::OnDisplayTimer(int32_t count)
   if (!IsDirty(rects))
     return;
   SetAllControlsClean();
-  const float scale = GetTotalScale();
-  InvalidateDirtyRects(mWindow, rects, scale);
   if (mEditWindow)
   {
+    const float scale = GetTotalScale();
+    InvalidateDirtyRects(mWindow, rects, scale);
     const RECT editRect = ToWindowPixels(mEditBounds, scale);
     ValidateRect(mWindow, &editRect);
     UpdateWindow(mWindow);
@@ -58,9 +58,34 @@ void IGuiWin::OnDisplayTimer(int32_t count)
   }
   else
   {
-    UpdateWindow(mWindow);
+    // The tick draws its dirty areas itself: the frame a synchronous paint of exactly those
+    // areas would draw, without invalidating, painting and validating (each a request to the
+    // window system, which under Wine costs more than an idle frame). An update the window was
+    // waiting for anyway (an expose) stays pending and comes as a paint of its own.
+    DrawAndPresent(rects);
     mClock.AfterPaint(count);
   }
+}
+
+void IGuiWin::DrawAndPresent(IRECTList& rects)
+{
+  // Without a drawing context nothing is drawn, and no GL call is made.
+  if (!GetDrawContext())
+    return;
+  // The context is made current only once the frame needs OpenGL: under Wine every switch to
+  // and from it has the driver flush and copy the window's buffer to the X server, even for a
+  // frame that drew nothing.
+  BeginDeferredActivation();
+  DrawDirtyRects(rects);
+  if (mAfterDrawHook && ActivateForFrame())
+    mAfterDrawHook();
+  if (!EndDeferredActivation())
+    return;
+  // A frame that only repeated what the window shows leaves it alone: no swap, which would
+  // copy the whole back buffer to the screen.
+  if (FrameChangedWindow())
+    SwapBuffers(static_cast<HDC>(GetPlatformContext()));
+  DeactivateGLContext();
 }
 
 void IGuiWin::OnPaint(HWND hWnd)
@@ -70,14 +95,10 @@ void IGuiWin::OnPaint(HWND hWnd)
   {
     PAINTSTRUCT ps;
     BeginPaint(hWnd, &ps);
-    if (ActivateGLContext())
-    {
-      DrawDirtyRects(rects);
-      if (mAfterDrawHook)
-        mAfterDrawHook();
-      SwapBuffers(static_cast<HDC>(GetPlatformContext()));
-    }
-    DeactivateGLContext();
+    // The window system asks for these pixels (exposed, resized, the text entry's tick): what
+    // the window shows there is not known to be this editor's last frame.
+    RenderNextFrameWhole();
+    DrawAndPresent(rects);
     EndPaint(hWnd, &ps);
   }
   ValidateRect(hWnd, nullptr);
