@@ -47,7 +47,8 @@ sanitizers() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest_group --test-dir build/asan -LE display
 }
-# The macOS editor view under GNUstep opens windows: it runs once the X server is up.
+# The macOS editor view under GNUstep opens windows (also the AAX host suite on the macOS-form
+# bundle): it runs once the X server is up.
 macos_view() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest_group --test-dir build/asan -L display
