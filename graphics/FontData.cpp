@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/FontCheck.h"
+#include "plugkit/Utf8Text.h"
 
 namespace plugkit {
 namespace gui {
@@ -13,28 +14,7 @@ namespace {
 void AppendUTF8(StringBuf& out, uint32_t cp)
 {
   char buf[5] = {};
-  if (cp < 0x80)
-  {
-    buf[0] = static_cast<char>(cp);
-  }
-  else if (cp < 0x800)
-  {
-    buf[0] = static_cast<char>(0xC0 | (cp >> 6));
-    buf[1] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  else if (cp < 0x10000)
-  {
-    buf[0] = static_cast<char>(0xE0 | (cp >> 12));
-    buf[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    buf[2] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  else
-  {
-    buf[0] = static_cast<char>(0xF0 | (cp >> 18));
-    buf[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    buf[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    buf[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  EncodeUtf8(cp, buf);
   out.Append(buf);
 }
 

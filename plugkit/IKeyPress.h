@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "plugkit/Utf8Text.h"
+
 namespace plugkit {
 
 struct IKeyPress
@@ -21,14 +23,7 @@ struct IKeyPress
   {
     if (!str)
       return;
-    size_t n = std::strlen(str);
-    if (n > 4)
-    {
-      n = 4;
-      // Drop a trailing partial sequence.
-      while (n > 0 && (static_cast<unsigned char>(str[n]) & 0xC0) == 0x80)
-        --n;
-    }
+    const size_t n = Utf8CutLength(str, std::strlen(str), 4);
     std::memcpy(utf8, str, n);
     utf8[n] = '\0';
   }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "plugkit/Utf8Text.h"
+
 namespace plugkit {
 
 size_t CopyText(char* dest, size_t capacity, const char* src)
@@ -24,11 +26,7 @@ size_t CopyText(char* dest, size_t capacity, const char* src)
   while (n < capacity - 1 && src[n] != '\0')
     ++n;
   if (src[n] != '\0')
-  {
-    // Cut short: do not leave half of a multi-byte character behind.
-    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80)
-      --n;
-  }
+    n = Utf8BackToBoundary(src, n); // cut short: no half of a multi-byte character behind
   std::memmove(dest, src, n);
   dest[n] = '\0';
   return n;

@@ -10,6 +10,43 @@
 namespace plugkit {
 namespace gui {
 
+// --- The value box both share: the value text, editable unless the prompt is disabled -----
+
+namespace {
+
+// A click in the box of a shown value opens the text entry over it; true when it did.
+bool PromptInValueBox(IControl& control, const IVectorBase& vector, float x, float y)
+{
+  if (!vector.mVectorStyle.showValue || !vector.mValueRect.Contains(x, y))
+    return false;
+  control.PromptUserInput(vector.mValueRect, 0);
+  return true;
+}
+
+// Hovering an editable shown value highlights it; then the control takes the hover as usual.
+void HoverValueBox(IControl& control, const IVectorBase& vector, float x, float y, const IMouseMod& mod,
+                   bool& valueMouseOver)
+{
+  if (vector.mVectorStyle.showValue && !control.GetPromptDisabled())
+    valueMouseOver = vector.mValueRect.Contains(x, y);
+  control.IControl::OnMouseOver(x, y, mod);
+  control.SetDirty(false);
+}
+
+void LeaveValueBox(IControl& control, bool& valueMouseOver)
+{
+  valueMouseOver = false;
+  control.IControl::OnMouseOut();
+}
+
+// An editable value's box belongs to the control as much as its widget.
+bool HitsValueBoxOrWidget(const IControl& control, const IVectorBase& vector, float x, float y)
+{
+  return (!control.GetPromptDisabled() && vector.mValueRect.Contains(x, y)) || vector.mWidgetRect.Contains(x, y);
+}
+
+} // namespace
+
 // --- Knob ----------------------------------------------------------------------------
 
 IVKnobControl::IVKnobControl(const IRECT& bounds, int paramIdx, const char* label, const IVStyle& style,
@@ -117,9 +154,7 @@ IRECT IVKnobControl::GetKnobDragBounds()
 
 void IVKnobControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
-  if (mVectorStyle.showValue && mValueRect.Contains(x, y))
-    PromptUserInput(mValueRect, 0);
-  else
+  if (!PromptInValueBox(*this, *this, x, y))
     IKnobControlBase::OnMouseDown(x, y, mod);
   SetDirty(false);
 }
@@ -134,24 +169,12 @@ void IVKnobControl::OnMouseDblClick(float, float, const IMouseMod&) { PromptUser
 
 void IVKnobControl::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
-  if (mVectorStyle.showValue && !mDisablePrompt)
-    mValueMouseOver = mValueRect.Contains(x, y);
-  IControl::OnMouseOver(x, y, mod);
-  SetDirty(false);
+  HoverValueBox(*this, *this, x, y, mod, mValueMouseOver);
 }
 
-void IVKnobControl::OnMouseOut()
-{
-  mValueMouseOver = false;
-  IControl::OnMouseOut();
-}
+void IVKnobControl::OnMouseOut() { LeaveValueBox(*this, mValueMouseOver); }
 
-bool IVKnobControl::HitTest(float x, float y) const
-{
-  if (!mDisablePrompt && mValueRect.Contains(x, y))
-    return true;
-  return mWidgetRect.Contains(x, y);
-}
+bool IVKnobControl::HitTest(float x, float y) const { return HitsValueBoxOrWidget(*this, *this, x, y); }
 
 // --- Slider ----------------------------------------------------------------------------
 
@@ -283,9 +306,7 @@ void IVSliderControl::DrawHandle(IGui& g, const IRECT& bounds)
 
 void IVSliderControl::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
-  if (mVectorStyle.showValue && mValueRect.Contains(x, y))
-    PromptUserInput(mValueRect, 0);
-  else
+  if (!PromptInValueBox(*this, *this, x, y))
     ISliderControlBase::OnMouseDown(x, y, mod);
 }
 
@@ -299,24 +320,12 @@ void IVSliderControl::OnMouseDblClick(float, float, const IMouseMod&) { PromptUs
 
 void IVSliderControl::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
-  if (mVectorStyle.showValue && !mDisablePrompt)
-    mValueMouseOver = mValueRect.Contains(x, y);
-  IControl::OnMouseOver(x, y, mod);
-  SetDirty(false);
+  HoverValueBox(*this, *this, x, y, mod, mValueMouseOver);
 }
 
-void IVSliderControl::OnMouseOut()
-{
-  mValueMouseOver = false;
-  IControl::OnMouseOut();
-}
+void IVSliderControl::OnMouseOut() { LeaveValueBox(*this, mValueMouseOver); }
 
-bool IVSliderControl::HitTest(float x, float y) const
-{
-  if (!mDisablePrompt && mValueRect.Contains(x, y))
-    return true;
-  return mWidgetRect.Contains(x, y);
-}
+bool IVSliderControl::HitTest(float x, float y) const { return HitsValueBoxOrWidget(*this, *this, x, y); }
 
 } // namespace gui
 } // namespace plugkit

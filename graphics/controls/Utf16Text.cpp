@@ -4,34 +4,16 @@
 
 #include <cstdint>
 
+#include "plugkit/Utf8Text.h"
+
 namespace plugkit {
 namespace gui {
 
 namespace {
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 void AppendUtf8(std::string& out, uint32_t cp)
 {
-  if (cp < 0x80)
-    out += static_cast<char>(cp);
-  else if (cp < 0x800)
-  {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  else if (cp < 0x10000)
-  {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  else
-  {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, static_cast<size_t>(EncodeUtf8(cp, bytes)));
 }
 } // namespace
 
@@ -43,37 +25,18 @@ std::u16string Utf8ToUtf16(const char* utf8)
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
   while (*s)
   {
-    const unsigned char b = *s;
-    int len = 0;
-    uint32_t cp = 0;
-    uint32_t min = 0;
-    if (b < 0x80)
+    const Utf8Lead lead = DecodeUtf8Lead(*s);
+    if (lead.length == 1)
     {
-      out += static_cast<char16_t>(b);
+      out += static_cast<char16_t>(*s);
       ++s;
       continue;
     }
-    if ((b & 0xE0) == 0xC0)
-    {
-      len = 2;
-      cp = b & 0x1F;
-      min = 0x80;
-    }
-    else if ((b & 0xF0) == 0xE0)
-    {
-      len = 3;
-      cp = b & 0x0F;
-      min = 0x800;
-    }
-    else if ((b & 0xF8) == 0xF0)
-    {
-      len = 4;
-      cp = b & 0x07;
-      min = 0x10000;
-    }
+    const int len = lead.length;
+    uint32_t cp = lead.bits;
     int i = 1;
-    for (; len > 0 && i < len && IsContinuation(s[i]); ++i)
-      cp = (cp << 6) | (s[i] & 0x3F);
+    for (; len > 0 && i < len && IsUtf8Continuation(s[i]); ++i)
+      cp = AddUtf8Continuation(cp, s[i]);
     if (len == 0 || i < len)
     {
       // A stray continuation byte, an invalid lead byte or a truncated
@@ -83,7 +46,7 @@ std::u16string Utf8ToUtf16(const char* utf8)
       continue;
     }
     s += len;
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    if (cp < lead.minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
       out += kReplacementChar;
     else if (cp >= 0x10000)
     {
@@ -124,40 +87,23 @@ char16_t KeyTextToUnit(const char* utf8)
     return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(utf8);
   const unsigned char b = s[0];
-  if (b < 0x80)
+  const Utf8Lead lead = DecodeUtf8Lead(b);
+  if (lead.length == 1)
     return b;
-  int len = 0;
-  uint32_t cp = 0;
-  uint32_t min = 0;
-  if ((b & 0xE0) == 0xC0)
+  if (lead.length == 0)
   {
-    len = 2;
-    cp = b & 0x1F;
-    min = 0x80;
-  }
-  else if ((b & 0xF0) == 0xE0)
-  {
-    len = 3;
-    cp = b & 0x0F;
-    min = 0x800;
-  }
-  else if ((b & 0xF8) == 0xF0)
-  {
-    len = 4;
-    cp = b & 0x07;
-    min = 0x10000;
-  }
-  else if ((b & 0xFC) == 0xF8 || (b & 0xFE) == 0xFC)
-    return IsContinuation(s[1]) ? u'_' : b;
-  else
+    if ((b & 0xFC) == 0xF8 || (b & 0xFE) == 0xFC)
+      return IsUtf8Continuation(s[1]) ? u'_' : b;
     return b;
-  for (int i = 1; i < len; ++i)
+  }
+  uint32_t cp = lead.bits;
+  for (int i = 1; i < lead.length; ++i)
   {
-    if (!IsContinuation(s[i]))
+    if (!IsUtf8Continuation(s[i]))
       return b;
-    cp = (cp << 6) | (s[i] & 0x3F);
+    cp = AddUtf8Continuation(cp, s[i]);
   }
-  if (cp < min)
+  if (cp < lead.minimum)
     return b;
   if (cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF))
     return kReplacementChar;

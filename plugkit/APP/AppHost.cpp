@@ -39,6 +39,8 @@ AppHost::~AppHost()
     mMidiIn->CancelCallback();
     mMidiIn->ClosePort();
   }
+  // What the plug-in queued goes out before the port closes.
+  mMidiSender.Stop();
   if (mMidiOut)
     mMidiOut->ClosePort();
   mMidiOut.reset();

@@ -6,7 +6,8 @@
 // audio in 64-frame blocks, MIDI and transport, and receives the plug-in's MIDI output.
 //
 // Threads: everything runs on the UI thread except OnAudioBuffer (the audio library's callback
-// thread) and OnMidiInput (the MIDI library's input thread). They meet only through atomics:
+// thread), OnMidiInput (the MIDI library's input thread) and the MIDI output's sending thread
+// (MidiOutSender; every thread only queues what the plug-in sends). They meet only through atomics:
 // the transport requests (TransportHandoff), the fade flags, the clock-master flag, the MIDI
 // input-ignored flag and the external start/stop the MIDI thread records for the UI thread's
 // sync timer (the MIDI thread never touches the editor). The plug-in's MIDI and SysEx input
@@ -28,6 +29,7 @@
 #include "plugkit/APP/AudioBackend.h"
 #include "plugkit/APP/BlockFeeder.h"
 #include "plugkit/APP/MidiBackend.h"
+#include "plugkit/APP/MidiOutSender.h"
 #include "plugkit/APP/TransportHandoff.h"
 #include "plugkit/PluginConfig.h"
 #include "plugkit/StringBuf.h"
@@ -170,6 +172,17 @@ public:
   IMidiInBackend* GetMidiIn() const { return mMidiIn.get(); }
   IMidiOutBackend* GetMidiOut() const { return mMidiOut.get(); }
 
+  // --- MIDI output (the plug-in's; its sending thread runs while the plug-in declares MIDI
+  // output and an output object exists)
+
+  /** Any thread, lock-free: queues for the output port; false (dropped) when full or no port. */
+  bool QueueMidiOutput(const IMidiMsg& msg) { return mMidiSender.Queue(msg); }
+  bool QueueSysExOutput(const ISysExMsg& msg) { return mMidiSender.QueueSysEx(msg); }
+  /** UI thread: sends SysEx too large for the queue, after everything queued before it. */
+  bool SendLargeSysExOutput(const ISysExMsg& msg);
+  /** Blocks until what was queued so far has gone to the port (UI thread, tests). */
+  void WaitForMidiOutput() { mMidiSender.WaitUntilSent(); }
+
   // --- Transport (any thread)
 
   /** Play or stop (stop returns the positions to 0); sends MIDI start or stop. */
@@ -210,6 +223,7 @@ private:
   std::unique_ptr<IAudioBackend> mAudio;
   std::unique_ptr<IMidiInBackend> mMidiIn;
   std::unique_ptr<IMidiOutBackend> mMidiOut;
+  MidiOutSender mMidiSender; // declared after the port: it stops first
   AppSettings mSettings;
   AppSettings mBackupSettings;
   AppSettings mActiveSettings;

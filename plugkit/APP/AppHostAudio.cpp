@@ -35,7 +35,8 @@ void AppHost::ScanAudioDevices()
   for (unsigned int i = 0; i < count; ++i)
   {
     const AudioDeviceInfo info = mAudio->GetDeviceInfo(i);
-    mDeviceNames.push_back(info.mName);
+    // Listed as the settings store it, so a stored name finds its device again.
+    mDeviceNames.push_back(AppSettings::FittedName(info.mName));
     if (info.mProbed && info.mName != kSkippedDevice)
     {
       const int idx = static_cast<int>(i);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "plugkit/APP/AppHost.h"
 #include "plugkit/APP/IPluginAPP.h"
@@ -23,7 +24,7 @@ void FillPortNames(IMidiPorts& ports, std::vector<std::string>& names)
   names.emplace_back("off");
   const unsigned int count = ports.GetPortCount();
   for (unsigned int i = 0; i < count; ++i)
-    names.push_back(ports.GetPortName(i));
+    names.push_back(AppSettings::FittedName(ports.GetPortName(i))); // as the settings store it
 }
 
 } // namespace
@@ -38,6 +39,18 @@ bool AppHost::StartMidi()
     return false;
   mMidiIn->SetCallback(&AppHost::OnMidiInput, this);
   mMidiIn->IgnoreTypes(false, false, false);
+  // A plug-in without MIDI output sends nothing: no thread waits for it.
+  if (mPlug && mPlug->DoesMidiOut())
+    mMidiSender.Start(mMidiOut.get());
+  return true;
+}
+
+bool AppHost::SendLargeSysExOutput(const ISysExMsg& msg)
+{
+  if (!mMidiOut || !mMidiSender.IsRunning() || !msg.mData || msg.mSize <= 0)
+    return false;
+  mMidiSender.WaitUntilSent();
+  mMidiSender.WithPort([&] { mMidiOut->SendMessage(msg.mData, static_cast<size_t>(msg.mSize)); });
   return true;
 }
 
@@ -56,9 +69,10 @@ bool AppHost::SelectMidiPort(int direction, const char* name)
   unsigned int port = 0;
   if (!name || std::strcmp(name, "off") != 0)
   {
-    const unsigned int count = ports ? ports->GetPortCount() : 0;
+    const std::string wanted = AppSettings::FittedName(name ? name : "");
+    const unsigned int count = ports && name ? ports->GetPortCount() : 0;
     for (unsigned int i = 0; i < count && port == 0; ++i)
-      if (name && ports->GetPortName(i) == name)
+      if (AppSettings::FittedName(ports->GetPortName(i)) == wanted)
         port = i + 1;
     if (port == 0)
     {
@@ -68,10 +82,12 @@ bool AppHost::SelectMidiPort(int direction, const char* name)
   }
   if (!ports)
     return false;
-  ports->ClosePort();
-  if (port == 0)
-    return true;
-  ports->OpenPort(port - 1, direction == kMidiInput ? "RtMidi Input" : "RtMidi Output");
+  // The output's sending thread never sends while the port changes.
+  mMidiSender.WithPort([&] {
+    ports->ClosePort();
+    if (port > 0)
+      ports->OpenPort(port - 1, direction == kMidiInput ? "RtMidi Input" : "RtMidi Output");
+  });
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "plugkit/APP/AppFiles.h"
 #include "plugkit/PresetFilesIO.h"
+#include "plugkit/Utf8Text.h"
 
 namespace plugkit {
 
@@ -22,8 +23,23 @@ enum class EKeyKind
 {
   kText,
   kUnsigned,
-  kPositive, // signed in the file; 0 or less is unusable
+  kChoice, // signed in the file; only the values Preferences offers are usable
 };
+
+// The values a kChoice key may take.
+struct Choices
+{
+  const uint32_t* values;
+  size_t count;
+};
+
+template <size_t N>
+constexpr Choices ChoicesOf(const uint32_t (&values)[N])
+{
+  return {values, N};
+}
+
+constexpr Choices kAny = {nullptr, 0};
 
 struct KeyDef
 {
@@ -34,23 +50,26 @@ struct KeyDef
   uint32_t numberDefault;
   StringBuf AppSettings::*text;
   uint32_t AppSettings::*number;
+  Choices choices;
 };
 
 // The file's keys, in the order they are written.
 const KeyDef kKeys[] = {
-    {"audio", "driver", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mDriverType},
-    {"audio", "indev", EKeyKind::kText, kFileDefaultInput, 0, &AppSettings::mAudioInputDevice, nullptr},
-    {"audio", "outdev", EKeyKind::kText, kFileDefaultOutput, 0, &AppSettings::mAudioOutputDevice, nullptr},
-    {"audio", "in1", EKeyKind::kUnsigned, nullptr, 1, nullptr, &AppSettings::mInput1},
-    {"audio", "in2", EKeyKind::kUnsigned, nullptr, 2, nullptr, &AppSettings::mInput2},
-    {"audio", "out1", EKeyKind::kUnsigned, nullptr, 1, nullptr, &AppSettings::mOutput1},
-    {"audio", "out2", EKeyKind::kUnsigned, nullptr, 2, nullptr, &AppSettings::mOutput2},
-    {"audio", "buffer", EKeyKind::kPositive, nullptr, 64, nullptr, &AppSettings::mBufferSize},
-    {"audio", "sr", EKeyKind::kPositive, nullptr, 44100, nullptr, &AppSettings::mSampleRate},
-    {"midi", "indev", EKeyKind::kText, kFileDefaultMidiIn, 0, &AppSettings::mMidiInputPort, nullptr},
-    {"midi", "outdev", EKeyKind::kText, kFileDefaultMidiOut, 0, &AppSettings::mMidiOutputPort, nullptr},
-    {"midi", "inchan", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mMidiInChannel},
-    {"midi", "outchan", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mMidiOutChannel},
+    {"audio", "driver", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mDriverType, kAny},
+    {"audio", "indev", EKeyKind::kText, kFileDefaultInput, 0, &AppSettings::mAudioInputDevice, nullptr, kAny},
+    {"audio", "outdev", EKeyKind::kText, kFileDefaultOutput, 0, &AppSettings::mAudioOutputDevice, nullptr, kAny},
+    {"audio", "in1", EKeyKind::kUnsigned, nullptr, 1, nullptr, &AppSettings::mInput1, kAny},
+    {"audio", "in2", EKeyKind::kUnsigned, nullptr, 2, nullptr, &AppSettings::mInput2, kAny},
+    {"audio", "out1", EKeyKind::kUnsigned, nullptr, 1, nullptr, &AppSettings::mOutput1, kAny},
+    {"audio", "out2", EKeyKind::kUnsigned, nullptr, 2, nullptr, &AppSettings::mOutput2, kAny},
+    {"audio", "buffer", EKeyKind::kChoice, nullptr, 64, nullptr, &AppSettings::mBufferSize,
+     ChoicesOf(AppSettings::kBufferSizes)},
+    {"audio", "sr", EKeyKind::kChoice, nullptr, 44100, nullptr, &AppSettings::mSampleRate,
+     ChoicesOf(AppSettings::kSampleRates)},
+    {"midi", "indev", EKeyKind::kText, kFileDefaultMidiIn, 0, &AppSettings::mMidiInputPort, nullptr, kAny},
+    {"midi", "outdev", EKeyKind::kText, kFileDefaultMidiOut, 0, &AppSettings::mMidiOutputPort, nullptr, kAny},
+    {"midi", "inchan", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mMidiInChannel, kAny},
+    {"midi", "outchan", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mMidiOutChannel, kAny},
 };
 constexpr int kMaxLineLength = 256;
 constexpr int kNumKeys = static_cast<int>(sizeof(kKeys) / sizeof(kKeys[0]));
@@ -71,8 +90,9 @@ bool SameName(const char* a, int aLen, const char* b)
   return true;
 }
 
-// Decimal digits only, with a sign where allowed, nothing else; false when it does not fit.
-bool ParseNumber(const char* text, int length, EKeyKind kind, uint32_t& value)
+// Decimal digits only, with a sign where allowed, nothing else; false when it does not fit or
+// is not among the key's choices.
+bool ParseNumber(const char* text, int length, EKeyKind kind, Choices choices, uint32_t& value)
 {
   int i = 0;
   bool negative = false;
@@ -94,10 +114,14 @@ bool ParseNumber(const char* text, int length, EKeyKind kind, uint32_t& value)
     if (v > 0xFFFFFFFFull)
       return false;
   }
-  if (kind == EKeyKind::kPositive)
+  if (kind == EKeyKind::kChoice)
   {
-    // Written as "%i": a rate or size is a positive int.
-    if (negative || v == 0 || v > 0x7FFFFFFFull)
+    if (negative)
+      return false;
+    bool offered = false;
+    for (size_t c = 0; c < choices.count && !offered; ++c)
+      offered = choices.values[c] == v;
+    if (!offered)
       return false;
   }
   value = static_cast<uint32_t>(v);
@@ -145,6 +169,18 @@ void AppSettings::SetDefaults()
   mOutput1 = 1;
   mOutput2 = 2;
 }
+
+std::string AppSettings::FittedName(const std::string& name)
+{
+  std::string fitted = name.substr(0, name.find('\0'));
+  fitted.resize(Utf8CutLength(fitted.data(), fitted.size(), kMaxTextLength));
+  for (char& c : fitted)
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  return fitted;
+}
+
+void AppSettings::FitName(const char* name, StringBuf& field) { field.Set(FittedName(name ? name : "").c_str()); }
 
 bool AppSettings::operator==(const AppSettings& o) const
 {
@@ -216,14 +252,15 @@ void ParseSettingsText(const char* text, int length, AppSettings& settings)
         const int len = nul ? static_cast<int>(static_cast<const char*>(nul) - value) : valueLen;
         StringBuf& field = settings.*k.text;
         field.Set("");
-        if (len > 0)
-          field.Append(value, len < AppSettings::kMaxTextLength ? len : AppSettings::kMaxTextLength);
+        const size_t kept = Utf8CutLength(value, static_cast<size_t>(len), AppSettings::kMaxTextLength);
+        if (kept > 0)
+          field.Append(value, static_cast<int>(kept));
         found[i] = true;
       }
       else
       {
         uint32_t number = 0;
-        if (ParseNumber(value, valueLen, k.kind, number))
+        if (ParseNumber(value, valueLen, k.kind, k.choices, number))
         {
           settings.*k.number = number;
           found[i] = true;
@@ -246,7 +283,18 @@ void FormatSettingsFile(const AppSettings& settings, StringBuf& out)
       out.AppendFormatted(kMaxLineLength, "[%s]\r\n", section);
     }
     if (k.text)
-      out.AppendFormatted(kMaxLineLength, "%s=%s\r\n", k.key, (settings.*k.text).Get());
+    {
+      // Appended whole, never through a bounded format: a cut there would lose the line break.
+      // Blanks at either end and a value in quotes survive the reader inside quotes.
+      const std::string value = AppSettings::FittedName((settings.*k.text).Get());
+      const bool quoted = !value.empty() &&
+          (IsBlank(value.front()) || IsBlank(value.back()) ||
+           (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+      out.Append(k.key);
+      out.Append(quoted ? "=\"" : "=");
+      out.Append(value.c_str());
+      out.Append(quoted ? "\"\r\n" : "\r\n");
+    }
     else if (k.kind == EKeyKind::kUnsigned)
       out.AppendFormatted(kMaxLineLength, "%s=%u\r\n", k.key, static_cast<unsigned>(settings.*k.number));
     else

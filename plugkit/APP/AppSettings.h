@@ -4,13 +4,16 @@
 //
 // The file is read and written by our own INI reader and writer on every platform, so a first
 // start, a partial file and a damaged one behave the same natively and under Windows:
-// - a key that is missing, a number that does not parse, and a sample rate or buffer size of 0
-//   or less take that key's file default; every other key keeps its value;
-// - texts are cut to 99 characters;
+// - a key that is missing, a number that does not parse, and a sample rate or buffer size that
+//   is not one Preferences offers take that key's file default; every other key keeps its value
+//   (a size or rate the audio library was never meant to see does not reach it);
+// - texts are cut to 99 bytes without splitting a UTF-8 character; device and port names are
+//   fitted the same way before they are stored (FitName), so the file reads back as written;
 // - the whole file is written at once, 13 keys in a fixed order, through a temporary file that
 //   then replaces the old one (a failed write leaves the previous file as it was).
 
 #include <cstdint>
+#include <string>
 
 #include "plugkit/StringBuf.h"
 
@@ -20,6 +23,12 @@ struct AppSettings
 {
   /** Texts longer than this are cut when read from the file. */
   static constexpr int kMaxTextLength = 99;
+  /** The buffer sizes Preferences offers, in its order. */
+  static constexpr uint32_t kBufferSizes[] = {32, 64, 96, 128, 192, 256, 512, 1024, 2048, 4096, 8192};
+  /** Every rate the audio library lists for a device (Preferences offers those of the chosen
+   * devices). */
+  static constexpr uint32_t kSampleRates[] = {4000,  5512,  8000,  9600,  11025, 16000,  22050,
+                                              32000, 44100, 48000, 88200, 96000, 176400, 192000};
 
   StringBuf mAudioInputDevice{nullptr, 0, 128};
   StringBuf mAudioOutputDevice{nullptr, 0, 128};
@@ -40,6 +49,13 @@ struct AppSettings
   /** The record defaults: "Default Device" twice, "off" twice, DirectSound, 44100 Hz, 64 frames,
    * all MIDI channels, device channels 1 and 2. */
   void SetDefaults();
+
+  /** The name as a settings field holds it: cut to kMaxTextLength bytes on a UTF-8 boundary,
+   * line breaks as blanks (a line break would end the key in the file). Names from devices,
+   * ports and dialog lists go through this before they are stored or compared with a stored
+   * one. */
+  static void FitName(const char* name, StringBuf& field);
+  static std::string FittedName(const std::string& name);
 
   bool operator==(const AppSettings& other) const;
   bool operator!=(const AppSettings& other) const { return !(*this == other); }

@@ -70,27 +70,25 @@ void IPluginAPP::ProcessAppBlock(double** inputs, double** outputs)
   ProcessChannelBuffers(GetBlockSize());
 }
 
+// Any thread (audio, MIDI input, UI): queued for the host's one sending thread.
 bool IPluginAPP::SendMidiMsg(const IMidiMsg& msg)
 {
-  IMidiOutBackend* out = mAppHost ? mAppHost->GetMidiOut() : nullptr;
-  if (!DoesMidiOut() || !out)
-    return false;
-  const uint8_t bytes[3] = {msg.mStatus, msg.mData1, msg.mData2};
-  const bool statusOnly = msg.mStatus == 0xF8 || msg.mStatus == 0xFA || msg.mStatus == 0xFC;
-  out->SendMessage(bytes, statusOnly ? 1 : 3);
-  return true;
+  return DoesMidiOut() && mAppHost && mAppHost->QueueMidiOutput(msg);
 }
 
 bool IPluginAPP::SendSysExMsg(const ISysExMsg& msg)
 {
-  IMidiOutBackend* out = mAppHost ? mAppHost->GetMidiOut() : nullptr;
-  if (!DoesMidiOut() || !out || msg.mSize <= 0 || !msg.mData)
-    return false;
-  out->SendMessage(msg.mData, static_cast<size_t>(msg.mSize));
-  return true;
+  return DoesMidiOut() && mAppHost && mAppHost->QueueSysExOutput(msg);
 }
 
-void IPluginAPP::SendSysExMsgFromUI(const ISysExMsg& msg) { SendSysExMsg(msg); }
+void IPluginAPP::SendSysExMsgFromUI(const ISysExMsg& msg)
+{
+  // The UI thread may also send what no queue record holds, in order after the queued ones.
+  if (DoesMidiOut() && mAppHost && msg.mSize > SysExRecord::kMaxSize)
+    mAppHost->SendLargeSysExOutput(msg);
+  else
+    SendSysExMsg(msg);
+}
 
 bool IPluginAPP::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data)
 {

@@ -74,7 +74,8 @@ public:
 
   // --- Towards the "host"
 
-  /** To the MIDI output port, when the plug-in declares MIDI output and a port object exists. */
+  /** To the MIDI output port, when the plug-in declares MIDI output and a port object exists:
+   * queued from any thread (lock-free), sent by the host's sending thread. False when dropped. */
   bool SendMidiMsg(const IMidiMsg& msg) override;
   bool SendSysExMsg(const ISysExMsg& msg) override;
   void SendSysExMsgFromUI(const ISysExMsg& msg) override;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "plugkit/Utf8Text.h"
+
 namespace plugkit {
 
 inline void CopyTextToHost(char* dest, const char* text, size_t destSize)
@@ -16,11 +18,7 @@ inline void CopyTextToHost(char* dest, const char* text, size_t destSize)
     text = "";
   size_t n = std::strlen(text);
   if (n >= destSize)
-  {
-    n = destSize - 1;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-      --n;
-  }
+    n = Utf8BackToBoundary(text, destSize - 1);
   std::memcpy(dest, text, n);
   dest[n] = '\0';
 }

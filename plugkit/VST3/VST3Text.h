@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pluginterfaces/base/ftypes.h"
+#include "plugkit/Utf8Text.h"
 
 namespace plugkit {
 namespace vst3 {
@@ -55,26 +56,10 @@ void Utf16ToUtf8(const Steinberg::char16* text, int maxUnits, Out& out)
     }
     else if (cp >= 0xD800 && cp < 0xE000)
       cp = 0xFFFD;
-    if (cp < 0x80)
-      out.push_back(static_cast<char>(cp));
-    else if (cp < 0x800)
-    {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    else if (cp < 0x10000)
-    {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    else
-    {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    char bytes[4];
+    const int n = EncodeUtf8(cp, bytes);
+    for (int b = 0; b < n; ++b)
+      out.push_back(bytes[b]);
   }
 }
 

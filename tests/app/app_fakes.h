@@ -42,6 +42,7 @@ public:
     bool dead = false;        // running, but never calls back
     uint32_t forceFrames = 0; // the size the device gives instead of the one asked for
     std::atomic<long> callbacks{0};
+    std::thread::id deviceThread; // set before the device thread's first callback
   };
 
   explicit FakeAudio(std::shared_ptr<State> state) : mState(std::move(state)) {}
@@ -105,6 +106,7 @@ private:
     const uint32_t n = mState->lastFrames;
     std::vector<double> in(static_cast<size_t>(n) * mState->lastInput.mChannels, 0.25);
     std::vector<double> out(static_cast<size_t>(n) * mState->lastOutput.mChannels, 0.0);
+    mState->deviceThread = std::this_thread::get_id();
     while (mState->running)
     {
       mState->callback(out.data(), in.empty() ? nullptr : in.data(), n, 0.0, 0, mState->user);
@@ -130,8 +132,11 @@ struct FakeMidiState
   int openedOut = -1;
   std::string inClient;
   std::string outClient;
-  std::mutex sentLock; // the UI, MIDI and audio threads all send
+  std::mutex sentLock; // taken only to record: the port itself must never be called at once
   std::vector<std::vector<uint8_t>> sent;
+  std::vector<std::thread::id> senders; // the thread of each send
+  std::atomic<int> sending{0};
+  std::atomic<bool> overlapped{false}; // two sends were under way at once
   MidiInputCallback callback = nullptr;
   bool callbackCancelled = false;
 };
@@ -172,8 +177,14 @@ public:
   void ClosePort() override { m->openedOut = -1; }
   void SendMessage(const uint8_t* bytes, size_t size) override
   {
-    std::lock_guard<std::mutex> lock(m->sentLock);
-    m->sent.emplace_back(bytes, bytes + size);
+    if (m->sending.fetch_add(1) != 0)
+      m->overlapped = true;
+    {
+      std::lock_guard<std::mutex> lock(m->sentLock);
+      m->sent.emplace_back(bytes, bytes + size);
+      m->senders.push_back(std::this_thread::get_id());
+    }
+    m->sending.fetch_sub(1);
   }
 
 private:
@@ -204,12 +215,15 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override
   {
     mTransports.push_back(GetTransportInfo());
+    if (mSendFromBlock)
+      SendMidiMsg(IMidiMsg(0, 0xB0, 1, static_cast<uint8_t>(mTransports.size() & 0x7F)));
     IPluginAPP::ProcessBlock(inputs, outputs, nFrames);
   }
 
   std::vector<IMidiMsg> mMidi;
   std::vector<int> mSysExSizes;
   std::vector<ITransportInfo> mTransports;
+  bool mSendFromBlock = false; // a controller message from every block (the audio thread)
 };
 
 /** The transport bar's stand-in: what it shows. */

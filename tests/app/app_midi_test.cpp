@@ -84,6 +84,7 @@ TEST(AppMidi, StartContinueAndStopDriveTheTransportAndRecordItForTheBar)
     EXPECT_EQ(m.host->TakeExternalTransport(), AppHost::kExternalStarted);
     EXPECT_EQ(m.host->TakeExternalTransport(), AppHost::kExternalNone);
     // The plug-in declares MIDI output and a port object exists: start goes out as one byte.
+    m.host->WaitForMidiOutput();
     ASSERT_FALSE(m.rig.midi->sent.empty());
     EXPECT_EQ(m.rig.midi->sent.back(), std::vector<uint8_t>{0xFA});
     m.Block();
@@ -92,6 +93,7 @@ TEST(AppMidi, StartContinueAndStopDriveTheTransportAndRecordItForTheBar)
     m.Send({0xFC});
     EXPECT_FALSE(m.host->GetTransport().IsRunning());
     EXPECT_EQ(m.host->TakeExternalTransport(), AppHost::kExternalStopped);
+    m.host->WaitForMidiOutput();
     EXPECT_EQ(m.rig.midi->sent.back(), std::vector<uint8_t>{0xFC});
     m.Block();
     EXPECT_EQ(m.host->GetTransport().GetSamplePos(), 0.0);
@@ -156,4 +158,110 @@ TEST(AppMidi, StoredPortsThatAreGoneBecomeOffInMemoryAndFile)
   EXPECT_EQ(rig.midi->openedOut, -1);
   host.reset();
   EXPECT_TRUE(rig.midi->callbackCancelled);
+}
+
+// The audio thread (the plug-in's own output and the MIDI clock), the MIDI thread (a start passed
+// on) and the UI thread send at once: the port is called by one thread only, never the audio
+// thread and never twice at once, and each thread's messages arrive in its order (run under TSan).
+TEST(AppMidiOutThreadStress, ThreeThreadsSendThroughOneSendingThread)
+{
+  Rig rig;
+  rig.audio->threaded = true;
+  auto host = rig.MakeHost(FreshFolder("midi_out_threads"), RecordingFactory());
+  host->Initialise();
+  auto& plug = *static_cast<RecordingPlug*>(host->GetPlug());
+  plug.mSendFromBlock = true;
+  ASSERT_TRUE(host->SwitchAudioDevices());
+  host->SetTransportTempo(600.0);
+  host->SetTransportRunning(true);
+
+  constexpr int kFromUi = 400;
+  std::atomic<bool> midiDone{false};
+  std::thread::id midiThread;
+  std::thread midi([&] {
+    for (int i = 0; i < 200; ++i)
+    {
+      const uint8_t start = 0xFA;
+      AppHost::OnMidiInput(0.0, &start, 1, host.get());
+    }
+    midiDone = true;
+  });
+  midiThread = midi.get_id();
+  for (int i = 0; i < kFromUi; ++i)
+  {
+    // The UI thread keeps its messages: a full queue is tried again.
+    while (!plug.SendMidiMsg(IMidiMsg(0, 0x90, static_cast<uint8_t>(i >> 7), static_cast<uint8_t>(i & 0x7F))))
+      std::this_thread::yield();
+  }
+  while (!midiDone || rig.audio->callbacks < 50)
+    std::this_thread::yield();
+  midi.join();
+  host->CloseStream();
+  host->WaitForMidiOutput();
+
+  std::vector<std::vector<uint8_t>> sent;
+  std::vector<std::thread::id> senders;
+  {
+    std::lock_guard<std::mutex> lock(rig.midi->sentLock);
+    sent = rig.midi->sent;
+    senders = rig.midi->senders;
+  }
+  EXPECT_FALSE(rig.midi->overlapped);
+  ASSERT_FALSE(senders.empty());
+  for (const std::thread::id& id : senders)
+  {
+    EXPECT_EQ(id, senders.front());
+    EXPECT_NE(id, rig.audio->deviceThread);
+    EXPECT_NE(id, midiThread);
+    EXPECT_NE(id, std::this_thread::get_id());
+  }
+  int fromUi = 0, fromBlocks = 0, starts = 0;
+  for (const auto& m : sent)
+  {
+    if (m.size() == 3 && m[0] == 0x90)
+    {
+      EXPECT_EQ(m[1] * 128 + m[2], fromUi); // in the UI thread's order, none lost
+      ++fromUi;
+    }
+    fromBlocks += m.size() == 3 && m[0] == 0xB0 ? 1 : 0;
+    starts += m == std::vector<uint8_t>{0xFA} ? 1 : 0;
+  }
+  EXPECT_EQ(fromUi, kFromUi);
+  EXPECT_GT(fromBlocks, 0);
+  EXPECT_GT(starts, 0);
+}
+
+// A plug-in without MIDI output starts no sending thread and sends nothing, from any thread.
+TEST(AppMidi, NoMidiOutputDeclaredSendsNothing)
+{
+  Rig rig;
+  auto host = rig.MakeHost(FreshFolder("midi_out_none"), [](const InstanceInfo& info) {
+    PluginConfig c = RecordingPlug::Config();
+    c.hasMidiOut = false;
+    return new IPluginAPP(info, c);
+  });
+  host->Initialise();
+  EXPECT_FALSE(host->GetPlug()->SendMidiMsg(IMidiMsg(0, 0x90, 60, 100)));
+  const uint8_t sysex[] = {0xF0, 0x01, 0xF7};
+  EXPECT_FALSE(host->GetPlug()->SendSysExMsg(ISysExMsg(0, sysex, 3)));
+  host->SetTransportRunning(true);
+  host->WaitForMidiOutput();
+  EXPECT_TRUE(rig.midi->sent.empty());
+}
+
+// SysEx from the UI thread: what fits a queue record is queued, a larger message is sent at once
+// after it; the audio thread cannot send what no record holds.
+TEST(AppMidi, SysExOutputKeepsTheUiThreadsOrder)
+{
+  MidiRig m("midi_sysex_out");
+  std::vector<uint8_t> small = {0xF0, 0x01, 0x02, 0xF7};
+  std::vector<uint8_t> large(600, 0x05);
+  large.front() = 0xF0;
+  large.back() = 0xF7;
+  m.Plug().SendSysExMsgFromUI(ISysExMsg(0, small.data(), static_cast<int>(small.size())));
+  m.Plug().SendSysExMsgFromUI(ISysExMsg(0, large.data(), static_cast<int>(large.size())));
+  EXPECT_FALSE(m.Plug().SendSysExMsg(ISysExMsg(0, large.data(), static_cast<int>(large.size()))));
+  EXPECT_FALSE(m.Plug().SendSysExMsg(ISysExMsg(0, small.data(), 0)));
+  m.host->WaitForMidiOutput();
+  EXPECT_EQ(m.rig.midi->sent, (std::vector<std::vector<uint8_t>>{small, large}));
 }

@@ -168,3 +168,119 @@ TEST(AppSettings, UnwritableFileLeavesThePreviousFileWhole)
   EXPECT_FALSE(WriteSettingsFile(SettingsFile(folder).c_str(), s));
   EXPECT_EQ(ReadText(SettingsFile(folder)), kDefaultFile);
 }
+
+// Names of any length and form go into the file and come back as they were stored: cut to 99
+// bytes without splitting a character, line breaks as blanks, blanks and quotes kept. No name may
+// take the next key's line with it.
+TEST(AppSettings, LongAndOddNamesReadBackAsStored)
+{
+  const std::string e = "\xC3\xA9"; // two bytes
+  std::string manyE;
+  for (int i = 0; i < 125; ++i)
+    manyE += e;
+  struct Case
+  {
+    const char* what;
+    std::string name, stored;
+  };
+  const Case cases[] = {
+      {"300 bytes", std::string(300, 'a'), std::string(99, 'a')},
+      {"a character across byte 99", std::string(98, 'x') + e + "tail", std::string(98, 'x')},
+      {"250 bytes of two-byte characters", manyE, manyE.substr(0, 98)},
+      {"blanks at both ends", " Card ", " Card "},
+      {"a name in quotes", "\"Quoted\"", "\"Quoted\""},
+      {"line breaks", "Line\r\nbreak\n[midi]", "Line  break [midi]"},
+      {"an equals sign", "a=b", "a=b"},
+  };
+  const std::string folder = FreshFolder("odd_names");
+  plugkit::CreateFolder(folder.c_str());
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    AppSettings s;
+    s.mAudioInputDevice.Set(c.name.c_str());
+    s.mAudioOutputDevice.Set(c.name.c_str());
+    s.mMidiInputPort.Set(c.name.c_str());
+    s.mMidiOutputPort.Set(c.name.c_str());
+    s.mInput1 = 3;
+    s.mSampleRate = 48000;
+    s.mMidiInChannel = 7;
+    s.mMidiOutChannel = 9;
+    ASSERT_TRUE(WriteSettingsFile(SettingsFile(folder).c_str(), s));
+    AppSettings back;
+    ASSERT_TRUE(ReadSettingsFile(SettingsFile(folder).c_str(), back));
+    for (const StringBuf* name :
+         {&back.mAudioInputDevice, &back.mAudioOutputDevice, &back.mMidiInputPort, &back.mMidiOutputPort})
+      EXPECT_EQ(std::string(name->Get()), c.stored);
+    EXPECT_EQ(back.mInput1, 3u);
+    EXPECT_EQ(back.mSampleRate, 48000u);
+    EXPECT_EQ(back.mMidiInChannel, 7u);
+    EXPECT_EQ(back.mMidiOutChannel, 9u);
+    // Written again, the file does not change.
+    const std::string once = ReadText(SettingsFile(folder));
+    ASSERT_TRUE(WriteSettingsFile(SettingsFile(folder).c_str(), back));
+    EXPECT_EQ(ReadText(SettingsFile(folder)), once);
+  }
+}
+
+// Device and port names longer than a stored name are listed, stored and looked up in their
+// stored form: the next start finds the same device and port from the file.
+TEST(AppSettings, LongDeviceAndPortNamesFindTheirDeviceAgain)
+{
+  const std::string device = std::string(97, 'd') + "\xE2\x82\xAC" + std::string(200, 'D'); // euro across 99
+  const std::string port = std::string(260, 'p');
+  Rig rig;
+  rig.audio->devices = {FakeAudio::Device(device.c_str(), 2, 2, true, true)};
+  rig.midi->outPorts = {"Short", port};
+  const std::string folder = FreshFolder("long_devices");
+  {
+    auto host = rig.MakeHost(folder, RecordingFactory());
+    ASSERT_TRUE(host->Initialise());
+    ASSERT_TRUE(host->SwitchAudioDevices());
+    EXPECT_EQ(std::string(host->GetSettings().mAudioOutputDevice.Get()), std::string(97, 'd'));
+    EXPECT_EQ(host->GetDeviceNames().front(), std::string(97, 'd'));
+    // As the Preferences dialog does with the port chosen from its list.
+    const std::string listed = host->GetMidiOutputNames().at(2);
+    EXPECT_EQ(listed, std::string(99, 'p'));
+    host->GetSettings().mMidiOutputPort.Set(listed.c_str());
+    EXPECT_TRUE(host->SelectMidiPort(AppHost::kMidiOutput, listed.c_str()));
+    EXPECT_EQ(rig.midi->openedOut, 1);
+    host->SaveSettings();
+    AppSettings back;
+    ASSERT_TRUE(ReadSettingsFile(SettingsFile(folder).c_str(), back));
+    EXPECT_TRUE(back == host->GetSettings());
+  }
+  rig.midi->openedOut = -1;
+  auto again = rig.MakeHost(folder, RecordingFactory());
+  ASSERT_TRUE(again->Initialise());
+  EXPECT_EQ(rig.midi->openedOut, 1);
+  EXPECT_EQ(std::string(again->GetSettings().mMidiOutputPort.Get()), std::string(99, 'p'));
+  EXPECT_EQ(again->FindDeviceIndex(again->GetSettings().mAudioOutputDevice.Get()), 0);
+}
+
+// Only the buffer sizes and rates Preferences can offer are taken from the file; any other
+// value (the audio library computes sizes in 32 bits) takes the default as an unreadable one does.
+TEST(AppSettings, SizesAndRatesPreferencesDoesNotOfferTakeTheDefault)
+{
+  struct Case
+  {
+    const char* buffer;
+    const char* sr;
+    uint32_t expectBuffer, expectRate;
+  };
+  const Case cases[] = {
+      {"32", "4000", 32, 4000},       {"8192", "192000", 8192, 192000},
+      {"96", "22050", 96, 22050},     {"2147483647", "2147483647", 64, 44100},
+      {"16384", "384000", 64, 44100}, {"48", "44101", 64, 44100},
+      {"1", "1", 64, 44100},          {"+128", "+48000", 128, 48000},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.buffer) + " / " + c.sr);
+    const std::string text = std::string("[audio]\nbuffer=") + c.buffer + "\nsr=" + c.sr + "\n";
+    AppSettings s;
+    ParseSettingsText(text.data(), static_cast<int>(text.size()), s);
+    EXPECT_EQ(s.mBufferSize, c.expectBuffer);
+    EXPECT_EQ(s.mSampleRate, c.expectRate);
+  }
+}

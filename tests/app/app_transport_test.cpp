@@ -33,6 +33,7 @@ struct TransportRig
   void Block() { Pump(*host, out, in, 64); }
   int ClocksSent() const
   {
+    host->WaitForMidiOutput();
     int n = 0;
     for (const auto& m : rig.midi->sent)
       n += m == std::vector<uint8_t>{0xF8} ? 1 : 0;

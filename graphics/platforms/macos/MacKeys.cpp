@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "plugkit/Utf8Text.h"
+
 namespace plugkit {
 namespace gui {
 
@@ -77,27 +79,7 @@ int TranslateMacKeyCode(unsigned short keyCode, unsigned long modifierFlags, boo
   return code;
 }
 
-void EncodeUTF16UnitAsUTF8(uint16_t unit, char* out)
-{
-  if (unit < 0x80)
-  {
-    out[0] = static_cast<char>(unit);
-    out[1] = '\0';
-  }
-  else if (unit < 0x800)
-  {
-    out[0] = static_cast<char>(0xC0 | (unit >> 6));
-    out[1] = static_cast<char>(0x80 | (unit & 0x3F));
-    out[2] = '\0';
-  }
-  else
-  {
-    out[0] = static_cast<char>(0xE0 | (unit >> 12));
-    out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (unit & 0x3F));
-    out[3] = '\0';
-  }
-}
+void EncodeUTF16UnitAsUTF8(uint16_t unit, char* out) { out[EncodeUtf8(unit, out)] = '\0'; }
 
 } // namespace gui
 } // namespace plugkit

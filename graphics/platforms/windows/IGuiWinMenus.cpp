@@ -9,6 +9,7 @@
 #include "graphics/platforms/windows/IGuiWin.h"
 #include "graphics/platforms/windows/WinMenus.h"
 #include "graphics/platforms/windows/WinText.h"
+#include "plugkit/Utf8Text.h"
 
 namespace plugkit {
 namespace gui {
@@ -17,19 +18,6 @@ namespace {
 
 // More items than this make one long scrolling menu instead of columns.
 constexpr int kMaxItemsForColumns = 160;
-
-// Length of text cut to at most maxBytes without splitting a UTF-8 character.
-int WholeCharacterLength(const char* text, int maxBytes)
-{
-  int n = static_cast<int>(strlen(text));
-  if (n <= maxBytes)
-    return n;
-  n = maxBytes;
-  // Back off continuation bytes (10xxxxxx) and the lead byte they belong to.
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-    --n;
-  return n;
-}
 
 void AppendItem(HMENU menu, UINT flags, UINT_PTR id, const char* label)
 {
@@ -51,7 +39,7 @@ void MakeNativeMenuLabel(const char* text, int prefix, int position, StringBuf& 
     snprintf(numbered, sizeof(numbered), formats[prefix - 1], position);
   const int numberLength = static_cast<int>(strlen(numbered));
   const int room = kMaxMenuLabelBytes - numberLength;
-  const int textLength = room > 0 ? WholeCharacterLength(text, room) : 0;
+  const int textLength = room > 0 ? static_cast<int>(Utf8CutLength(text, strlen(text), static_cast<size_t>(room))) : 0;
 
   std::string out(numbered);
   for (int i = 0; i < textLength; ++i)
