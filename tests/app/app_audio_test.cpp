@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_fakes.h"
+#include "app_product.h"
 #include "app_wav.h"
 #include "plugin/KorvelGravelstomp.h"
 #include "plugkit/APP/FadeRamp.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kToneFrames = 3 * 8192; // a multiple of every buffer size tried
-constexpr uint32_t kSeed = 11;
 
 std::vector<double> Tone()
 {
@@ -27,38 +27,6 @@ std::vector<double> Tone()
   for (int k = 0; k < kToneFrames; ++k)
     tone[k] = 0.4 * std::sin(2.0 * M_PI * 440.0 * k / kRate) + 0.1 * std::sin(2.0 * M_PI * 1234.5 * k / kRate);
   return tone;
-}
-
-AppHost::PluginFactory SeededProduct()
-{
-  return [](const InstanceInfo& info) {
-    korvel::KorvelGravelstomp* plug = korvel::MakePlug(info);
-    plug->SeedRandomSources(kSeed);
-    return plug;
-  };
-}
-
-// The product's own processing of the input in 64-frame blocks, prepared as the host prepares
-// it: two output channels.
-std::vector<std::vector<double>> ReferenceRender(const std::vector<double>& input)
-{
-  InstanceInfo info;
-  std::unique_ptr<korvel::KorvelGravelstomp> plug(korvel::MakePlug(info));
-  plug->SeedRandomSources(kSeed);
-  plug->OnAllParamsChanged(kReset);
-  plug->OnActivate(true);
-  plug->SetBlockSize(64);
-  plug->SetSampleRate(kRate);
-  plug->OnReset();
-  std::vector<std::vector<double>> out(2, std::vector<double>(input.size()));
-  std::vector<double> in(input);
-  for (size_t k = 0; k + 64 <= input.size(); k += 64)
-  {
-    double* ins[1] = {&in[k]};
-    double* outs[2] = {&out[0][k], &out[1][k]};
-    plug->ProcessAppBlock(ins, outs);
-  }
-  return out;
 }
 
 struct StreamRig
@@ -104,7 +72,7 @@ TEST(AppAudio, ToneThroughTheCallbackEqualsTheProductsOwnBlocksAtEveryBufferSize
     // The first buffer is faded in on the way in and on the way out.
     std::vector<double> fadedTone(tone);
     ApplyFadeRamp(fadedTone.data(), 1, static_cast<int>(n), false);
-    const auto ref = ReferenceRender(fadedTone);
+    const auto ref = ReferenceRender(fadedTone, kRate);
     int mismatches = 0;
     for (int c = 0; c < 2; ++c)
     {
