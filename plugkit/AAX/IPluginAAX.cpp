@@ -12,9 +12,6 @@
 #include "aax-library/AAX_DisplayDelegates.h"
 #include "aax-library/AAX_TaperDelegates.h"
 #include "plugkit/AAX/AAX_CIPluginTaperDelegate.h"
-#include "plugkit/AAX/AAXViewContainerLink.h"
-#include "plugkit/AAX/IPluginAAXView_Interface.h"
-#include "plugkit/IEditorView.h"
 #include "plugkit/Trace.h"
 
 namespace plugkit {
@@ -218,31 +215,6 @@ void IPluginAAX::SetLatency(int samples)
   if (mController)
     mController->SetSignalLatency(samples);
   IPluginProcessor::SetLatency(samples);
-}
-
-gui::IPluginAAXView_Interface* IPluginAAX::GetAAXView()
-{
-  // The graphics object derives from both the editor view and this interface in AAX builds.
-  return dynamic_cast<gui::IPluginAAXView_Interface*>(GetView());
-}
-
-bool IPluginAAX::ResizeEditor(int viewWidth, int viewHeight)
-{
-  if (!HasUI())
-    return true;
-  gui::IPluginAAXView_Interface* view = GetAAXView();
-  if (view && (viewWidth != GetEditorWidth() || viewHeight != GetEditorHeight()) && view->mViewContainer)
-  {
-    // Only the AAX editor object sets the container, and it sets its own link.
-    auto* link = static_cast<AAXViewContainerLink*>(view->mViewContainer);
-    if (AAX_IViewContainer* container = link->Container())
-    {
-      AAX_Point size{static_cast<float>(viewHeight), static_cast<float>(viewWidth)};
-      container->SetViewSize(size);
-    }
-  }
-  SetEditorSize(viewWidth, viewHeight);
-  return true;
 }
 
 bool IPluginAAX::SendMidiMsg(const IMidiMsg& msg)
