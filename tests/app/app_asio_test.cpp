@@ -114,6 +114,25 @@ TEST_F(AppAsio, TheScanListsTheDriverAndSkipsTheGenericOne)
   EXPECT_EQ(info.mSampleRates, (std::vector<uint32_t>{44100, 48000}));
 }
 
+// Names travel in 32-byte fields: a longer one is listed cut to 31 bytes, never inside a UTF-8
+// sequence, and the cut name still opens its driver.
+TEST_F(AppAsio, ALongDriverNameIsCutOnACharacterBoundaryAndStillOpens)
+{
+  // 30 bytes, then a two-byte letter across the 31-byte limit.
+  const char* longName = "Plugkit Test ASIO Driver abcde\xC3\x9C"
+                         "ber";
+  const char* cutName = "Plugkit Test ASIO Driver abcde";
+  ASSERT_TRUE(asiotest::RegisterDriverName(longName, asiotest::kDriverClsid));
+  auto host = MakeAsioHost("asio_long_name", cutName);
+  const bool opened = host->SwitchAudioDevices();
+  const int index = host->FindDeviceIndex(cutName);
+  host.reset();
+  asiotest::UnregisterDriverName(longName);
+  EXPECT_GE(index, 0);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(mErrors.empty());
+}
+
 // The driver's output is the product's own processing of what the driver played into its input,
 // one host buffer late (the library hands over the input of the previous switch), faded in over
 // the first buffer and out over the last one, silent after it; 64 frames later where the buffer

@@ -176,7 +176,7 @@ TEST(AppAudio, DevicesNotFoundFallBackToTheDefaultsWithoutAnErrorBox)
   EXPECT_TRUE(host->GetActiveSettings() == host->GetSettings());
 }
 
-// ASIO is not compiled in: no audio object, empty lists, the soundcard box, the driver kept.
+// A factory without ASIO: no audio object, empty lists, the soundcard box, the driver kept.
 TEST(AppAudio, AsioWithoutItsDriverLeavesNoAudioObjectAndReportsTheSoundcard)
 {
   Rig rig;
@@ -191,6 +191,19 @@ TEST(AppAudio, AsioWithoutItsDriverLeavesNoAudioObjectAndReportsTheSoundcard)
   EXPECT_EQ(rig.errors[0], AppHost::kSoundcardError);
   EXPECT_EQ(host->GetSettings().mDriverType, 1u);
   host->CloseStream();
+}
+
+// A device that is listed but does not open leaves the program silent: the user is told, as for
+// a device that is missing.
+TEST(AppAudio, ADeviceThatDoesNotOpenReportsTheSoundcard)
+{
+  Rig rig;
+  rig.audio->failOpen = true;
+  auto host = rig.MakeHost(FreshFolder("open_fails"), RecordingFactory());
+  host->Initialise();
+  EXPECT_FALSE(host->SwitchAudioDevices());
+  EXPECT_EQ(rig.errors, std::vector<std::string>{AppHost::kSoundcardError});
+  EXPECT_FALSE(host->IsStreamRunning());
 }
 
 TEST(AppAudio, ClosingARunningStreamFadesOutAndStops)

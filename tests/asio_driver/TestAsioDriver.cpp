@@ -39,26 +39,19 @@ void CopyText(char* to, size_t size, const char* text)
   to[length] = '\0';
 }
 
-class TestDriver final : public IASIO
+// IUnknown for the driver and its class factory: one reference at creation.
+template <class Derived, class Interface>
+class ComObject : public Interface
 {
 public:
-  explicit TestDriver(const CLSID& clsid) : mClsid(clsid) { ++gObjects; }
-  ~TestDriver()
-  {
-    disposeBuffers();
-    --gObjects;
-  }
-
-  // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
   {
     if (!object)
       return E_POINTER;
-    // Hosts ask for the driver's own class id as the interface.
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, mClsid))
+    if (IsEqualIID(riid, IID_IUnknown) || static_cast<const Derived*>(this)->Answers(riid))
     {
-      *object = static_cast<IASIO*>(this);
-      AddRef();
+      *object = static_cast<Interface*>(this);
+      this->AddRef();
       return S_OK;
     }
     *object = nullptr;
@@ -69,9 +62,26 @@ public:
   {
     const long left = --mRefs;
     if (left == 0)
-      delete this;
+      delete static_cast<Derived*>(this);
     return static_cast<ULONG>(left);
   }
+
+private:
+  std::atomic<long> mRefs{1};
+};
+
+class TestDriver final : public ComObject<TestDriver, IASIO>
+{
+public:
+  explicit TestDriver(const CLSID& clsid) : mClsid(clsid) { ++gObjects; }
+  ~TestDriver()
+  {
+    disposeBuffers();
+    --gObjects;
+  }
+
+  // Hosts ask for the driver's own class id as the interface.
+  bool Answers(REFIID riid) const { return IsEqualIID(riid, mClsid); }
 
   // IASIO
   ASIOBool init(void*) override
@@ -306,7 +316,6 @@ private:
   }
 
   const CLSID mClsid;
-  std::atomic<long> mRefs{1};
   std::string mError = "No error";
   bool mInitialised = false;
   ASIOSampleRate mRate = 44100.0;
@@ -320,31 +329,11 @@ private:
   std::thread mThread;
 };
 
-class Factory final : public IClassFactory
+class Factory final : public ComObject<Factory, IClassFactory>
 {
 public:
   explicit Factory(const CLSID& clsid) : mClsid(clsid) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
-  {
-    if (!object)
-      return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory))
-    {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++mRefs); }
-  ULONG STDMETHODCALLTYPE Release() override
-  {
-    const long left = --mRefs;
-    if (left == 0)
-      delete this;
-    return static_cast<ULONG>(left);
-  }
+  bool Answers(REFIID riid) const { return IsEqualIID(riid, IID_IClassFactory); }
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override
   {
     if (!object)
@@ -365,7 +354,6 @@ public:
 
 private:
   const CLSID mClsid;
-  std::atomic<long> mRefs{1};
 };
 
 bool ParseClsid(const wchar_t* text, CLSID& clsid) { return SUCCEEDED(CLSIDFromString(text, &clsid)); }

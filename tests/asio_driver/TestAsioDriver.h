@@ -58,9 +58,14 @@ inline float InputTone(long long k, double rate)
                             0.1 * std::sin(2.0 * pi * 1234.5 * static_cast<double>(k) / rate));
 }
 
-inline std::wstring Wide(const char* ascii)
+inline std::wstring Wide(const char* utf8)
 {
-  return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &text[0], length);
+  text.resize(text.size() - 1);
+  return text;
 }
 
 /** Registers name under the ASIO key with a class id, as an installer does. */
