@@ -208,25 +208,31 @@ TEST(AppMidiOutThreadStress, ThreeThreadsSendThroughOneSendingThread)
   }
   EXPECT_FALSE(rig.midi->overlapped);
   ASSERT_FALSE(senders.empty());
+  int otherSenders = 0, fromAudio = 0, fromMidi = 0, fromTest = 0;
   for (const std::thread::id& id : senders)
   {
-    EXPECT_EQ(id, senders.front());
-    EXPECT_NE(id, rig.audio->deviceThread);
-    EXPECT_NE(id, midiThread);
-    EXPECT_NE(id, std::this_thread::get_id());
+    otherSenders += id != senders.front() ? 1 : 0;
+    fromAudio += id == rig.audio->deviceThread ? 1 : 0;
+    fromMidi += id == midiThread ? 1 : 0;
+    fromTest += id == std::this_thread::get_id() ? 1 : 0;
   }
-  int fromUi = 0, fromBlocks = 0, starts = 0;
+  EXPECT_EQ(otherSenders, 0);
+  EXPECT_EQ(fromAudio, 0);
+  EXPECT_EQ(fromMidi, 0);
+  EXPECT_EQ(fromTest, 0);
+  int fromUi = 0, uiOutOfOrder = 0, fromBlocks = 0, starts = 0;
   for (const auto& m : sent)
   {
     if (m.size() == 3 && m[0] == 0x90)
     {
-      EXPECT_EQ(m[1] * 128 + m[2], fromUi); // in the UI thread's order, none lost
+      uiOutOfOrder += m[1] * 128 + m[2] != fromUi ? 1 : 0; // in the UI thread's order, none lost
       ++fromUi;
     }
     fromBlocks += m.size() == 3 && m[0] == 0xB0 ? 1 : 0;
     starts += m == std::vector<uint8_t>{0xFA} ? 1 : 0;
   }
   EXPECT_EQ(fromUi, kFromUi);
+  EXPECT_EQ(uiOutOfOrder, 0);
   EXPECT_GT(fromBlocks, 0);
   EXPECT_GT(starts, 0);
 }

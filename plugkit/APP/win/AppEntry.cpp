@@ -13,6 +13,7 @@
 #include "plugkit/APP/ui/IVTransportControl.h"
 #include "plugkit/APP/win/AppResourceIds.h"
 #include "plugkit/APP/win/AppDialogs.h"
+#include "plugkit/APP/win/SingleInstance.h"
 #include "plugkit/ModuleHandle.h"
 
 namespace plugkit {
@@ -133,13 +134,12 @@ void SetAppInstance(HINSTANCE instance) { gInstance = instance; }
 int RunApp(HINSTANCE instance, const AppHost::PluginFactory& makePlugin, int showCommand)
 {
   (void)showCommand; // the main window shows itself once the editor is in it
-  if (HANDLE running = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kMutexName))
+  HANDLE mutex = nullptr;
+  if (!ClaimSingleInstance(kMutexName, mutex))
   {
-    CloseHandle(running);
     BringRunningInstanceForward();
     return 0;
   }
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
   SetAppInstance(instance);
   // The artwork, fonts and dialogs are in the program's own module.
   SetPluginModuleHandle(instance);
@@ -166,11 +166,7 @@ int RunApp(HINSTANCE instance, const AppHost::PluginFactory& makePlugin, int sho
   if (HWND main = GetMainWindow())
     DestroyWindow(main);
   AppHost::Destroy();
-  if (mutex)
-  {
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-  }
+  ReleaseSingleInstance(mutex);
   return 0;
 }
 
