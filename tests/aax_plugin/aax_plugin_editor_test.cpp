@@ -6,6 +6,8 @@
 #include <windows.h>
 #endif
 
+#include <memory>
+
 #include "aax-host/HostIds.h"
 #include "graphics/controls/IControl.h"
 #include "graphics/IGui.h"
@@ -124,6 +126,36 @@ TEST(AAXPluginEditor, ResizeAsksTheHostHeightFirstOnlyForANewSize)
   EXPECT_EQ(asked[0], (std::pair<float, float>{500.f, 1000.f}));
   EXPECT_EQ(a.plug->GetEditorWidth(), 1000);
   EXPECT_EQ(a.plug->GetEditorHeight(), 500);
+}
+
+// A view container the AAX editor object did not set (a graphics test's, say) is no host view
+// to size: the resize only stores the size.
+TEST(AAXPluginEditor, ResizeLeavesAForeignViewContainerAlone)
+{
+  struct ForeignContainer final : plugkit::gui::IAAXViewContainer
+  {
+    int32_t QueryHostModifiers(uint32_t* modifiers) override
+    {
+      *modifiers = 0;
+      return 0;
+    }
+    int32_t OfferParameterMouseDown(const char*, uint32_t) override { return 1; }
+  };
+  AAXInstance a;
+  a.controller->Forward(aaxhost::ids::EffectParametersV1, a.iface);
+  a.Init();
+  EditorObject editor(a.host, *a.controller);
+  editor.Open();
+  plugkit::gui::IPluginAAXView_Interface* view = a.plug->GetAAXView();
+  ASSERT_NE(view, nullptr);
+  auto foreign = std::make_unique<ForeignContainer>();
+  plugkit::gui::IAAXViewContainer* own = view->mViewContainer;
+  view->mViewContainer = foreign.get();
+  EXPECT_TRUE(a.plug->ResizeEditor(1000, 500));
+  EXPECT_EQ(a.plug->GetEditorWidth(), 1000);
+  EXPECT_EQ(a.plug->GetEditorHeight(), 500);
+  EXPECT_EQ(editor.window->Host().CountCalls("ViewContainerV1", 6), 0u);
+  view->mViewContainer = own;
 }
 
 TEST(AAXPluginEditor, WithoutThePluginTheEditorObjectDoesNothing)
