@@ -137,16 +137,26 @@ AAX_Result IPluginAAX::Uninitialize()
 
 void IPluginAAX::RegisterHostParameters()
 {
+  // A host that prepares again without uninitialising finds every parameter already there:
+  // the bypass it automates stays the one registered.
   AAX_CString bypassId;
   FindBypassParameterID(&bypassId);
-  const AAX_CBinaryTaperDelegate<bool> bypassTaper;
-  const AAX_CBinaryDisplayDelegate<bool> bypassDisplay("bypass", "on");
-  auto* bypass =
-      new AAX_CParameter<bool>(bypassId.Get(), AAX_CString("Master Bypass"), false, bypassTaper, bypassDisplay, true);
-  bypass->SetStepCount(2);
-  bypass->SetKind(AAX_eParameterType_Discrete);
-  mParameterRegistry.Register(bypass);
-  mMasterBypass = bypass;
+  if (AAX_IParameter* registered = mParameterRegistry.FindByIdentifier(bypassId.Get()))
+  {
+    if (registered != mMasterBypass)
+      mMasterBypass = dynamic_cast<AAX_CParameter<bool>*>(registered);
+  }
+  else
+  {
+    const AAX_CBinaryTaperDelegate<bool> bypassTaper;
+    const AAX_CBinaryDisplayDelegate<bool> bypassDisplay("bypass", "on");
+    auto* bypass =
+        new AAX_CParameter<bool>(bypassId.Get(), AAX_CString("Master Bypass"), false, bypassTaper, bypassDisplay, true);
+    bypass->SetStepCount(2);
+    bypass->SetKind(AAX_eParameterType_Discrete);
+    mParameterRegistry.Register(bypass);
+    mMasterBypass = bypass;
+  }
 
   // The identifiers are made once; a host that initialises again registers the same ones.
   const bool makeIdentifiers = mParamIdentifiers.GetSize() == 0;
@@ -159,12 +169,9 @@ void IPluginAAX::RegisterHostParameters()
       mParamIdentifiers.Add(made);
     }
     const StringBuf* identifier = mParamIdentifiers.Get(i);
-    AAX_IParameter* hostParam = MakeHostParameter(*GetParam(i), identifier->Get());
-    // The registry ignores a missing parameter and one whose identifier it holds already.
-    if (hostParam && !mParameterRegistry.FindByIdentifier(identifier->Get()))
-      mParameterRegistry.Register(hostParam);
-    else
-      delete hostParam;
+    if (mParameterRegistry.FindByIdentifier(identifier->Get()))
+      continue;
+    mParameterRegistry.Register(MakeHostParameter(*GetParam(i), identifier->Get()));
   }
 }
 

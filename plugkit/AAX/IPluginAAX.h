@@ -94,6 +94,8 @@ private:
   void RegisterHostParameters();
   void SyncBypassMirror();
   void PostMidiOut(AAX_IMIDINode* node);
+  /** Zeroes the host's output channels first .. end - 1 for the call's frame count. */
+  static void SilenceHostOutputs(const AAX_SIPluginRenderInfo* info, int first, int end);
   void FillTransportInfo();
   /** Whether data is a state the product reads whole: its complete JSON text that parses, or
    * exactly one raw double per parameter. */
@@ -108,8 +110,11 @@ private:
   StringBuf mTrackName;
   /** The master bypass as the render call reads it; host threads write it. */
   std::atomic<bool> mBypassed{false};
-  /** What MeasureStateChunk last reported; FillStateChunk refuses a state of another size. */
-  mutable int32_t mMeasuredChunkSize = -1;
+  /** What MeasureStateChunk last reported (-1: nothing yet); FillStateChunk refuses a state
+   * larger than that. The host may measure and fill on different threads. */
+  mutable std::atomic<int32_t> mMeasuredChunkSize{-1};
+  /** Output channels of the host's last answered stem query (the render call's own). */
+  int mLastHostOutputs = 0;
 };
 
 } // namespace plugkit

@@ -6,6 +6,8 @@
 #include <windows.h>
 #endif
 
+#include <memory>
+
 #include "aax-host/HostIds.h"
 #include "graphics/controls/IControl.h"
 #include "graphics/IGui.h"
