@@ -70,5 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   TestStream reset(defaults);
   if (plug.setState(&reset) != kResultOk)
     std::abort();
+  // The plug-in records every value sent to its editor, for tests that read them back; here
+  // nothing reads them, and kept they would grow with every input of the run.
+  plug.mUIValues.clear();
   return 0;
 }

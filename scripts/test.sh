@@ -81,13 +81,17 @@ start_group "threads (TSan)" threads
 
 build_tree build/mingw -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" $werror
 finish_group "threads (TSan)"
-start_xvfb
+# Each display group runs on an X server of its own, started for it: what one group leaves on a
+# display (Wine's windows, a server still closing) never reaches the next.
 trap stop_xvfb EXIT
+start_xvfb
 start_group wine ctest_group --test-dir build/mingw
 
 # The fuzz build compiles while the Windows tests run (they wait on Wine and the X server).
 start_group "fuzz smoke" bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 finish_group wine
+stop_xvfb
+start_xvfb
 start_group "macOS view (ASan, Xvfb)" macos_view
 finish_group "macOS view (ASan, Xvfb)"
 stop_xvfb

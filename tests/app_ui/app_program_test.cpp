@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -81,10 +82,17 @@ HWND WaitForMainWindow(DWORD pid)
   return found;
 }
 
+// The program built in this tree, or the one PLUGKIT_APP_EXE names in the environment.
+const char* ProgramPath()
+{
+  const char* chosen = std::getenv("PLUGKIT_APP_EXE");
+  return chosen && chosen[0] ? chosen : PLUGKIT_APP_EXE;
+}
+
 bool Start(PROCESS_INFORMATION& pi)
 {
   std::wstring path;
-  for (const char* c = PLUGKIT_APP_EXE; *c; ++c)
+  for (const char* c = ProgramPath(); *c; ++c)
     path += static_cast<wchar_t>(*c == '/' ? '\\' : *c);
   std::wstring commandLine = L"\"" + path + L"\"";
   STARTUPINFOW si = {};
@@ -116,7 +124,8 @@ TEST(AppProgram, OneInstanceQuitsWithZeroAndKeepsItsSettings)
 {
   DeleteFileA(SettingsFile().c_str());
   PROCESS_INFORMATION first = {};
-  ASSERT_TRUE(Start(first)) << GetLastError();
+  // A program that does not start is a broken deliverable: the test fails.
+  ASSERT_TRUE(Start(first)) << "cannot start " << ProgramPath() << ": error " << GetLastError();
   HWND main = WaitForMainWindow(first.dwProcessId);
   ASSERT_NE(main, nullptr);
   const SIZE client = hosttest::ClientSize(main);

@@ -78,7 +78,12 @@ struct AaxModuleTest : ::testing::Test
     ASSERT_TRUE(Module().Loaded()) << Module().Error();
     ASSERT_EQ(Module().Startup(services.object.Unknown()), 0);
   }
-  void TearDown() override { Module().Shutdown(nullptr); }
+  void TearDown() override
+  {
+    // A module that did not load has no ACFShutdown to call (the test has failed already).
+    if (Module().Loaded())
+      Module().Shutdown(nullptr);
+  }
 
   // An instance of component `index` ("1-1", "1-2", "2-2") at this rate.
   std::unique_ptr<aaxhost::EffectInstance> MakeInstance(size_t index = 1, float rate = 48000.f)

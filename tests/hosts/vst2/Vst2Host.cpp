@@ -1,5 +1,6 @@
 #include "tests/hosts/vst2/Vst2Host.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -16,17 +17,21 @@ namespace {
 thread_local Vst2Host* tCreating = nullptr;
 } // namespace
 
+std::string ModulePath()
+{
+  const char* chosen = std::getenv("PLUGKIT_VST2_MODULE");
+  return chosen && chosen[0] ? chosen : PLUGKIT_VST2_MODULE;
+}
+
 EntryFunc ModuleEntry(std::string* error)
 {
 #ifdef _WIN32
-  static HMODULE module = LoadLibraryA(PLUGKIT_VST2_MODULE);
-  if (!module)
-  {
-    if (error)
-      *error = std::string("cannot load ") + PLUGKIT_VST2_MODULE;
-    return nullptr;
-  }
-  return reinterpret_cast<EntryFunc>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain")));
+  static HMODULE module = LoadLibraryA(ModulePath().c_str());
+  auto entry =
+      module ? reinterpret_cast<EntryFunc>(reinterpret_cast<void*>(GetProcAddress(module, "VSTPluginMain"))) : nullptr;
+  if (!entry && error)
+    *error = (module ? "no VSTPluginMain in " : "cannot load ") + ModulePath();
+  return entry;
 #else
   (void)error;
   return &VSTPluginMain;

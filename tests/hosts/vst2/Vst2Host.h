@@ -13,9 +13,13 @@ namespace vst2host {
 
 using EntryFunc = vst2::AEffect* (*)(vst2::audioMasterCallback);
 
-/** The module's entry: under Windows from the DLL in this build tree (null with error() set when
- * it is not there), natively the linked-in VSTPluginMain. */
+/** The module's entry: under Windows from the DLL (null with *error set when it does not load or
+ * has no VSTPluginMain), natively the linked-in VSTPluginMain. */
 EntryFunc ModuleEntry(std::string* error = nullptr);
+
+/** Under Windows the DLL the tests load: the one PLUGKIT_VST2_MODULE names in the environment,
+ * else the one built in this tree. */
+std::string ModulePath();
 
 /** One recorded audioMaster call. */
 struct HostCallRecord

@@ -12,6 +12,17 @@
 
 namespace vst2host {
 
+/** Tests of the plug-in the module makes. A module that does not load is a broken deliverable: the
+ * test fails, never skips. */
+struct Vst2ModuleTest : ::testing::Test
+{
+  void SetUp() override
+  {
+    std::string error;
+    ASSERT_NE(ModuleEntry(&error), nullptr) << error;
+  }
+};
+
 constexpr unsigned char kCanary = 0xA5;
 constexpr int kCanaryBytes = 16;
 

@@ -13,15 +13,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-struct Vst2Chunk : ::testing::Test
-{
-  void SetUp() override
-  {
-    std::string error;
-    if (!ModuleEntry(&error))
-      GTEST_SKIP() << error;
-  }
-};
+using Vst2Chunk = Vst2ModuleTest;
 
 Bytes GetChunk(Vst2Host& host, bool program)
 {

@@ -8,15 +8,7 @@
 namespace vst2host {
 namespace {
 
-struct Vst2Entry : ::testing::Test
-{
-  void SetUp() override
-  {
-    std::string error;
-    if (!ModuleEntry(&error))
-      GTEST_SKIP() << error;
-  }
-};
+using Vst2Entry = Vst2ModuleTest;
 
 TEST_F(Vst2Entry, RecordCarriesTheProductsIdentity)
 {

@@ -22,9 +22,9 @@ struct Vst2Module : ::testing::Test
 {
   void SetUp() override
   {
-    module = LoadLibraryA(PLUGKIT_VST2_MODULE);
-    if (!module)
-      GTEST_SKIP() << "module not built here: " << PLUGKIT_VST2_MODULE;
+    // A module that does not load is a broken deliverable: the test fails, never skips.
+    module = LoadLibraryA(ModulePath().c_str());
+    ASSERT_NE(module, nullptr) << "cannot load " << ModulePath();
   }
   void TearDown() override
   {

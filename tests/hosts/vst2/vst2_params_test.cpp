@@ -18,15 +18,7 @@
 namespace vst2host {
 namespace {
 
-struct Vst2Params : ::testing::Test
-{
-  void SetUp() override
-  {
-    std::string error;
-    if (!ModuleEntry(&error))
-      GTEST_SKIP() << error;
-  }
-};
+using Vst2Params = Vst2ModuleTest;
 
 TEST_F(Vst2Params, SetAndGetRoundTripAndInvalidIndices)
 {

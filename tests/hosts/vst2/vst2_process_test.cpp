@@ -17,15 +17,7 @@
 namespace vst2host {
 namespace {
 
-struct Vst2Process : ::testing::Test
-{
-  void SetUp() override
-  {
-    std::string error;
-    if (!ModuleEntry(&error))
-      GTEST_SKIP() << error;
-  }
-};
+using Vst2Process = Vst2ModuleTest;
 
 using hosttest::TestSignal;
 
