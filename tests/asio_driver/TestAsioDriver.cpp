@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +29,20 @@ std::atomic<long> gServerLocks{0};
 
 TestAsioState& State()
 {
-  static TestAsioState state;
-  return state;
+  static TestAsioState* const state = [] {
+    const std::wstring name = asiotest::StateName(GetCurrentProcessId());
+    HANDLE mapping =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TestAsioState), name.c_str());
+    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TestAsioState)) : nullptr;
+    if (!view)
+    {
+      static TestAsioState local;
+      return &local;
+    }
+    // Kept for the process's life (the handle too: the name must stay findable).
+    return new (view) TestAsioState;
+  }();
+  return *state;
 }
 
 void CopyText(char* to, size_t size, const char* text)
