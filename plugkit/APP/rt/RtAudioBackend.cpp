@@ -114,7 +114,9 @@ private:
       return true;
     for (const AudioStreamSide* side : {&output, &input})
     {
-      if (side->mChannels == 0 || side->mDevice < 0)
+      // A duplex ASIO stream has one device for both sides: it is asked once.
+      if (side->mChannels == 0 || side->mDevice < 0 ||
+          (side == &input && output.mChannels > 0 && input.mDevice == output.mDevice))
         continue;
       std::string now;
       try
