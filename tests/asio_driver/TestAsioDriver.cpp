@@ -121,6 +121,7 @@ public:
     State().captureFull = false;
     State().switches = 0;
     State().firstAnsweredSwitch = -1;
+    State().stalled = false;
     ++State().starts;
     mFrame = 0;
     mRunning = true;
@@ -299,6 +300,12 @@ private:
     const size_t n = static_cast<size_t>(mBufferSize);
     while (mRunning)
     {
+      if (s.stall)
+      {
+        s.stalled = true;
+        Sleep(1);
+        continue;
+      }
       const long captured = s.capturedFrames;
       const bool room = captured + mBufferSize <= TestAsioState::kCaptureFrames;
       for (size_t c = 0; c < mChannels.size(); ++c)

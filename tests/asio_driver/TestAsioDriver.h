@@ -21,6 +21,8 @@ struct TestAsioState
   static constexpr long kCaptureFrames = 1L << 20;
 
   std::atomic<bool> failInit{false}; // init() refuses, with an error message
+  std::atomic<bool> stall{false};    // the running driver stops calling back ...
+  std::atomic<bool> stalled{false};  // ... which it has done
   std::atomic<long> inits{0};
   std::atomic<long> panels{0}; // controlPanel() calls
   std::atomic<long> starts{0};

@@ -90,11 +90,18 @@ public:
   }
   void StopStream() override
   {
-    Guarded([this] { mAudio.stopStream(); });
+    // The library's ASIO stop waits, without a limit, for the driver to call back twice more:
+    // a driver that has stopped calling back would hang the program. Closing stops the driver
+    // at once; the fade-out before it has already left silence in its buffers.
+    if (mApi == RtAudio::WINDOWS_ASIO)
+      CloseStream();
+    else
+      Guarded([this] { mAudio.stopStream(); });
   }
   void CloseStream() override
   {
-    Guarded([this] { mAudio.closeStream(); });
+    if (mAudio.isStreamOpen())
+      Guarded([this] { mAudio.closeStream(); });
   }
 
   bool IsStreamOpen() const override { return mAudio.isStreamOpen(); }
