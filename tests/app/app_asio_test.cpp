@@ -37,6 +37,7 @@ protected:
     ASSERT_TRUE(asiotest::RegisterDriverName(kGeneric, asiotest::kTwinClsid));
     asiotest::UnregisterDriverName(kGone);
     mDriver->failInit = false;
+    mDriver->stall = false;
   }
   void TearDown() override
   {
@@ -207,6 +208,24 @@ TEST_F(AppAsio, TheControlPanelOpensOnlyWhileTheStreamRuns)
   host->CloseStream();
   EXPECT_FALSE(host->OpenDriverControlPanel());
   EXPECT_EQ(mDriver->panels, before + 1);
+}
+
+// A driver that stops calling back must not hang closing (nor quitting): the wait for the fade
+// ends and the driver is stopped without the library's wait for two more switches.
+TEST_F(AppAsio, ClosingAStreamWhoseDriverStoppedCallingBackReturns)
+{
+  auto host = MakeAsioHost("asio_stalled", asiotest::kDriverName);
+  ASSERT_TRUE(host->SwitchAudioDevices());
+  ASSERT_TRUE(WaitForAnsweredSwitches(4));
+  const long stops = mDriver->stops;
+  mDriver->stall = true;
+  while (!mDriver->stalled)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  host->CloseStream();
+  mDriver->stall = false;
+  EXPECT_FALSE(host->IsFadeOutDone());
+  EXPECT_FALSE(host->GetAudio()->IsStreamOpen());
+  EXPECT_EQ(mDriver->stops, stops + 1);
 }
 
 // A driver that refuses to initialise, and one removed from the registry after the scan (whose

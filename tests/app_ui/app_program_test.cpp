@@ -1,6 +1,7 @@
 // The real program under Wine, started as a user starts it: its window comes up with the
 // editor's client size, a second start exits 0 without a second window, the Quit command ends
-// the first with exit code 0, and its settings file is in the product's folder.
+// the first with exit code 0, and its settings file is in the product's folder. With ASIO in
+// its settings it plays through the test driver (registered as drivers register).
 
 #ifdef _WIN32
 
@@ -12,10 +13,12 @@
 
 #include <cstdlib>
 #include <cwchar>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "plugkit/APP/win/AppResourceIds.h"
+#include "tests/asio_driver/TestAsioDriver.h"
 #include "tests/hosts/common/HostWindow.h"
 
 namespace apptest {
@@ -65,15 +68,20 @@ Search FindProgram(DWORD pid)
   return s;
 }
 
-// The program's main window once the editor titled it; error boxes on the way are answered.
-HWND WaitForMainWindow(DWORD pid)
+// The program's main window once the editor titled it; error boxes on the way are answered
+// (and counted).
+HWND WaitForMainWindow(DWORD pid, bool* sawError = nullptr)
 {
   HWND found = nullptr;
   hosttest::PumpUntil(
       [&] {
         const Search s = FindProgram(pid);
         if (s.error)
+        {
+          if (sawError)
+            *sawError = true;
           PostMessageW(s.error, WM_COMMAND, IDOK, 0);
+        }
         if (s.main && Text(s.main) == L"KorvelGravelstomp - untitled")
           found = s.main;
         return found != nullptr;
@@ -147,6 +155,63 @@ TEST(AppProgram, OneInstanceQuitsWithZeroAndKeepsItsSettings)
     CloseHandle(pi->hThread);
     CloseHandle(pi->hProcess);
   }
+}
+
+// The program's first stream on the driver: buffers the host answered, faded in from 0 at its
+// first frame; on Quit a fade to 0 at the end of the last buffer with sound, silence after.
+TEST(AppProgram, AsioInTheSettingsPlaysThroughTheDriverAndFadesOutOnQuit)
+{
+  ASSERT_NE(asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER), nullptr);
+  const std::string driver = asiotest::kDriverName;
+  const std::string file = SettingsFile();
+  CreateDirectoryA(file.substr(0, file.find_last_of('\\')).c_str(), nullptr);
+  {
+    std::ofstream settings(file, std::ios::binary | std::ios::trunc);
+    settings << "[audio]\r\ndriver=1\r\nindev=" << driver << "\r\noutdev=" << driver << "\r\nbuffer=64\r\nsr=48000\r\n";
+  }
+  PROCESS_INFORMATION program = {};
+  ASSERT_TRUE(Start(program)) << GetLastError();
+  bool sawError = false;
+  const HWND main = WaitForMainWindow(program.dwProcessId, &sawError);
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(sawError);
+
+  const asiotest::TestAsioState* state = nullptr;
+  const bool played = hosttest::PumpUntil(
+      [&] {
+        if (!state)
+          state = asiotest::OpenDriverState(program.dwProcessId);
+        return state && state->firstAnsweredSwitch >= 0 && state->switches >= state->firstAnsweredSwitch + 64;
+      },
+      60000);
+  PostMessageW(main, WM_COMMAND, ID_QUIT, 0);
+  EXPECT_EQ(WaitForExit(program, 30000), 0u);
+  CloseHandle(program.hThread);
+  CloseHandle(program.hProcess);
+  ASSERT_TRUE(played);
+
+  // The program has ended: its driver's record is still mapped here, and stands still.
+  EXPECT_EQ(state->bufferSize, 64);
+  EXPECT_EQ(state->channelsCreated, 3);
+  EXPECT_EQ(state->stops, 1);
+  ASSERT_FALSE(state->captureFull);
+  const size_t n = 64;
+  const size_t first = static_cast<size_t>(state->firstAnsweredSwitch) * n;
+  const size_t frames = static_cast<size_t>(state->capturedFrames);
+  size_t last = 0, sounding = 0;
+  for (size_t k = first; k < frames; ++k)
+    if (state->output[0][k] != 0.0f || state->output[1][k] != 0.0f)
+    {
+      last = k / n;
+      ++sounding;
+    }
+  EXPECT_GT(sounding, 0u);
+  for (int c = 0; c < 2; ++c)
+  {
+    EXPECT_EQ(state->output[c][first], 0.0f);
+    EXPECT_EQ(state->output[c][(last + 1) * n - 1], 0.0f);
+  }
+  DeleteFileA(SettingsFile().c_str());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +29,20 @@ std::atomic<long> gServerLocks{0};
 
 TestAsioState& State()
 {
-  static TestAsioState state;
-  return state;
+  static TestAsioState* const state = [] {
+    const std::wstring name = asiotest::StateName(GetCurrentProcessId());
+    HANDLE mapping =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TestAsioState), name.c_str());
+    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TestAsioState)) : nullptr;
+    if (!view)
+    {
+      static TestAsioState local;
+      return &local;
+    }
+    // Kept for the process's life (the handle too: the name must stay findable).
+    return new (view) TestAsioState;
+  }();
+  return *state;
 }
 
 void CopyText(char* to, size_t size, const char* text)
@@ -108,6 +121,7 @@ public:
     State().captureFull = false;
     State().switches = 0;
     State().firstAnsweredSwitch = -1;
+    State().stalled = false;
     ++State().starts;
     mFrame = 0;
     mRunning = true;
@@ -286,6 +300,12 @@ private:
     const size_t n = static_cast<size_t>(mBufferSize);
     while (mRunning)
     {
+      if (s.stall)
+      {
+        s.stalled = true;
+        Sleep(1);
+        continue;
+      }
       const long captured = s.capturedFrames;
       const bool room = captured + mBufferSize <= TestAsioState::kCaptureFrames;
       for (size_t c = 0; c < mChannels.size(); ++c)

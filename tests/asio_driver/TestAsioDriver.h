@@ -13,12 +13,16 @@
 
 namespace asiotest {
 
-/** What the driver records, and what tests tell it. One per process (the DLL's). */
+/** What the driver records, and what tests tell it. One per process that loads the driver, in
+ * memory shared under a name with the process id, so a test can also read the driver that the
+ * program it started has loaded (and keep reading it after that program has ended). */
 struct TestAsioState
 {
   static constexpr long kCaptureFrames = 1L << 20;
 
   std::atomic<bool> failInit{false}; // init() refuses, with an error message
+  std::atomic<bool> stall{false};    // the running driver stops calling back ...
+  std::atomic<bool> stalled{false};  // ... which it has done
   std::atomic<long> inits{0};
   std::atomic<long> panels{0}; // controlPanel() calls
   std::atomic<long> starts{0};
@@ -66,6 +70,20 @@ inline std::wstring Wide(const char* utf8)
     MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &text[0], length);
   text.resize(text.size() - 1);
   return text;
+}
+
+inline std::wstring StateName(DWORD processId) { return L"PlugkitTestAsioDriverState-" + std::to_wstring(processId); }
+
+/** The driver state of another process, once that process has loaded the driver; null before.
+ * The view stays mapped for this process's life. */
+inline const TestAsioState* OpenDriverState(DWORD processId)
+{
+  HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, StateName(processId).c_str());
+  if (!mapping)
+    return nullptr;
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(TestAsioState));
+  CloseHandle(mapping); // the view keeps it
+  return static_cast<const TestAsioState*>(view);
 }
 
 /** Registers name under the ASIO key with a class id, as an installer does. */

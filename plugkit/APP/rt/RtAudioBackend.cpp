@@ -90,11 +90,18 @@ public:
   }
   void StopStream() override
   {
-    Guarded([this] { mAudio.stopStream(); });
+    // The library's ASIO stop waits, without a limit, for the driver to call back twice more:
+    // a driver that has stopped calling back would hang the program. Closing stops the driver
+    // at once; the fade-out before it has already left silence in its buffers.
+    if (mApi == RtAudio::WINDOWS_ASIO)
+      CloseStream();
+    else
+      Guarded([this] { mAudio.stopStream(); });
   }
   void CloseStream() override
   {
-    Guarded([this] { mAudio.closeStream(); });
+    if (mAudio.isStreamOpen())
+      Guarded([this] { mAudio.closeStream(); });
   }
 
   bool IsStreamOpen() const override { return mAudio.isStreamOpen(); }
@@ -114,7 +121,9 @@ private:
       return true;
     for (const AudioStreamSide* side : {&output, &input})
     {
-      if (side->mChannels == 0 || side->mDevice < 0)
+      // A duplex ASIO stream has one device for both sides: it is asked once.
+      if (side->mChannels == 0 || side->mDevice < 0 ||
+          (side == &input && output.mChannels > 0 && input.mDevice == output.mDevice))
         continue;
       std::string now;
       try
