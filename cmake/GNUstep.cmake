@@ -3,7 +3,8 @@
 # GNUstep lacks. Native GCC trees only (the plain and the ASan+UBSan ones): the fuzz tree is
 # clang's, and TSan runs only the thread stress tests, none of which is in the macOS layer.
 #
-# Sets PLUGKIT_GNUSTEP (ON when found) and gives:
+# Sets PLUGKIT_GNUSTEP (ON when found), PLUGKIT_GNUSTEP_OBJC_FLAGS and PLUGKIT_GNUSTEP_INCLUDES
+# (gnustep-config's defines and code-generation switches, and its header folders) and gives:
 #   plugkit_gnustep_base   an interface target: Foundation's compile flags and libraries
 #   plugkit_gnustep_gui    the same with AppKit
 #   plugkit_objcxx_library(name SOURCES ... DEPS ...)
@@ -69,6 +70,10 @@ target_link_libraries(plugkit_gnustep_base INTERFACE ${gs_base_link})
 
 add_library(plugkit_gnustep_gui INTERFACE)
 target_link_libraries(plugkit_gnustep_gui INTERFACE plugkit_gnustep_base ${gs_gui_link})
+
+# For other compilers reading the same sources (cmake/ClangSyntax.cmake).
+set(PLUGKIT_GNUSTEP_OBJC_FLAGS ${gs_compile})
+set(PLUGKIT_GNUSTEP_INCLUDES ${gs_includes})
 
 set(PLUGKIT_GNUSTEP ON)
 message(STATUS "GNUstep found: the macOS layer is built")

@@ -16,7 +16,10 @@ endif()
 if(PLUGKIT_FUZZ)
   # Every library gets coverage instrumentation; the fuzz programs add the driver. Undefined
   # behaviour stops the run as in the sanitizer build, so a fuzz run that reaches it fails.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+  # A library the targets link but no target fuzzes (the property PLUGKIT_NOT_FUZZED) compiles
+  # plain: its coverage would steer no input, and the instrumentation costs its compile six times.
+  set(fuzzed "$<NOT:$<BOOL:$<TARGET_PROPERTY:PLUGKIT_NOT_FUZZED>>>")
+  add_compile_options("$<${fuzzed}:-fsanitize=fuzzer-no-link,address,undefined>"
+                      "$<${fuzzed}:-fno-sanitize-recover=undefined>" -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

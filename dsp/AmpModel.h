@@ -2,7 +2,7 @@
 // Guitar amplifier model: four op-amp gain stages with DC blockers between them, an optional
 // two-step tanh distortion section, the passive tone stack, a volume gain, a high-treble shelf
 // and a final soft clipper. Mono, in place, at the host rate. Settings live in AmpModel.cpp,
-// the block loop in AmpModelProcess.cpp.
+// the block loop in AmpBlockRunner.h.
 #include <cstdint>
 
 #include "dsp/FirstOrderFilter.h"
@@ -44,7 +44,7 @@ public:
   const ToneStack& GetToneStack() const { return mToneStack; }
 
 private:
-  friend struct AmpBlockRunner; // the block loop, built for two vector widths (AmpModelProcess.cpp)
+  friend struct AmpBlockRunner; // the block loop, built for each vector width (AmpBlockRunner.h)
 
   void DesignHighTreble();
   void ResetStateIfNotFinite();

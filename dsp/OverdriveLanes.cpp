@@ -88,9 +88,17 @@ DSP_INLINE void Pass(LaneState& s, ShelfScalars& t, const double* from, double* 
   }
   // What the lanes hand on: zero added to A and C (a negative zero turns positive), the clean
   // input of its sample to B, lane D's own input to D.
-  const int cleanAt = p - kLag;
-  const double clean = !kChecked || (cleanAt >= 0 && cleanAt < m) ? bp[-kLag] : 0.0;
-  const v4 add = (v4)((v4i)__builtin_shufflevector(xu, simd::Splat<v4>(clean), 0, 4, 2, 3) & v4i{0, -1, 0, -1});
+  // Unchecked, the clean input comes in lane B of the four samples around it: a blend from
+  // memory, where a lone value put into lane B takes two shuffles.
+  v4 clean;
+  if constexpr (kChecked)
+  {
+    const int cleanAt = p - kLag;
+    clean = simd::Splat<v4>(cleanAt >= 0 && cleanAt < m ? bp[-kLag] : 0.0);
+  }
+  else
+    clean = simd::Load<v4>(bp - kLag - 1);
+  const v4 add = (v4)((v4i)__builtin_shufflevector(xu, clean, 0, 5, 2, 3) & v4i{0, -1, 0, -1});
   // Lane A clipped at +-0.7 (the others' bound is infinite), NaN passing: the magnitude held
   // at the bound (the minimum gives its second operand for NaN), the sign put back.
   const v4 sum = y + add;

@@ -65,7 +65,6 @@ IGui::~IGui()
   svgs.Release();
 }
 
-#if defined(PLUGKIT_AAX_API)
 void IGui::SetParamHighlight(int paramIdx, bool highlighted, int colour)
 {
   ForAllControls([&](IControl* control) {
@@ -73,7 +72,6 @@ void IGui::SetParamHighlight(int paramIdx, bool highlighted, int colour)
       control->SetParamHighlight(highlighted, colour);
   });
 }
-#endif
 
 // --- Frames --------------------------------------------------------------------
 

@@ -51,10 +51,6 @@
 #include "plugkit/PtrArray.h"
 #include "plugkit/StringBuf.h"
 
-#if defined(PLUGKIT_AAX_API)
-#include "plugkit/AAX/IPluginAAXView_Interface.h"
-#endif
-
 #include "graphics/UndefWindowsMacros.h"
 
 // A paint of the SVG parser's record (graphics/svg/SVGImage.h).
@@ -125,11 +121,7 @@ using IColorPickerHandlerFunc = std::function<void(const IColor& color)>;
 // pairs. Parallel lines (|denominator| < 1e-8) give NaN.
 float IntersectLines(const float* p1, const float* p2, const float* p3, const float* p4);
 
-class IGui :
-#if defined(PLUGKIT_AAX_API)
-    public IPluginAAXView_Interface,
-#endif
-    public IEditorView
+class IGui : public IEditorView
 {
 public:
   // delegate: the editor delegate that owns this object; width, height: the
@@ -146,10 +138,8 @@ public:
   // Virtual operations, in table order.
   // ===========================================================================
 
-#if defined(PLUGKIT_AAX_API)
-  // Every attached control with a value bound to paramIdx takes the highlight.
+  // Every attached control with a value bound to paramIdx takes the host's highlight.
   void SetParamHighlight(int paramIdx, bool highlighted, int colour) override;
-#endif
 
   // Frame timing for the frame-rate display. Backends call it at the start of
   // their own frame preparation.
@@ -507,11 +497,10 @@ public:
   void StyleAllVectorControls(const IVStyle& style);
   // Gestures begun with the host and not yet ended, by parameter.
   int NOpenGestures(int paramIdx) const;
-#if defined(PLUGKIT_VST3_API)
   // The host's context menu for the parameter, extended by the control's own
-  // items; the VST3 wrapper supplies it.
-  void OpenHostParamMenu(IControl* control, int paramIdx, float x, float y);
-#endif
+  // items, where the editor delegate's format hands parameter menus to the host;
+  // false leaves the right click to the editor's own context menu.
+  bool OpenHostParamMenu(IControl* control, int paramIdx, float x, float y);
 
   // --- State ------------------------------------------------------------------
   IGuiEditorDelegate* GetDelegate() { return &mDelegate; }
@@ -794,6 +783,9 @@ protected:
 
   // Members, in declaration order.
   PtrArray<IControl> mControls{4096};
+  // Held weakly by the host's menus: a control item chosen there reaches this object's controls
+  // only while this object lives (a host may answer after the editor closed).
+  std::shared_ptr<IGui*> mHostMenuLink = std::make_shared<IGui*>(this);
   std::unordered_map<int, IControl*> mCtrlTags;
   std::unique_ptr<IControl> mCornerResizer;
   PtrArray<IControl> mBubbleControls{4096};

@@ -1,28 +1,22 @@
-// The VST3 build's right click on a parameter control: the host's menu for the parameter,
-// with the control's own items added (see plugkit/VST3/VST3HostParamMenu.h).
-#if defined(PLUGKIT_VST3_API)
+// A right click on a parameter control where the format hands parameter menus to the host: the
+// host's menu for the parameter, with the control's own items added.
 
 #include <vector>
 
 #include "graphics/IGui.h"
 #include "graphics/IPopupMenu.h"
 #include "graphics/controls/IControl.h"
-#include "plugkit/VST3/IPluginVST3.h"
-#include "plugkit/VST3/VST3HostParamMenu.h"
 
 namespace plugkit {
 namespace gui {
 
-void IGui::OpenHostParamMenu(IControl* control, int paramIdx, float x, float y)
+bool IGui::OpenHostParamMenu(IControl* control, int paramIdx, float x, float y)
 {
   IPopupMenu& menu = GetPromptMenu();
   menu.Clear();
   if (!control)
-    return;
+    return false;
   control->FillContextMenu(menu);
-  auto* plug = dynamic_cast<IPluginVST3*>(GetDelegate());
-  if (!plug)
-    return;
   std::vector<HostMenuItem> items(static_cast<size_t>(menu.NItems()));
   for (int i = 0; i < menu.NItems(); ++i)
   {
@@ -31,10 +25,21 @@ void IGui::OpenHostParamMenu(IControl* control, int paramIdx, float x, float y)
     // Titles, check marks and separators are not passed on; greyed items stay greyed.
     items[static_cast<size_t>(i)].disabled = item && (item->GetFlags() & IPopupMenu::Item::kDisabled);
   }
-  OpenVST3HostParamMenu(*plug, control, items.data(), static_cast<int>(items.size()), paramIdx, x, y, GetTotalScale());
+  // The choice may come after this object or the control is gone: it is looked up then.
+  std::weak_ptr<IGui*> link = mHostMenuLink;
+  auto onChoice = [link, control](int itemIdx) {
+    const std::shared_ptr<IGui*> gui = link.lock();
+    if (!gui)
+      return;
+    bool attached = false;
+    (*gui)->ForAllControls([&](IControl* each) { attached = attached || each == control; });
+    if (attached)
+      control->OnContextMenuChoice(itemIdx);
+  };
+  const float scale = GetTotalScale();
+  return mDelegate.OpenHostParamMenu(paramIdx, items.data(), static_cast<int>(items.size()), x * scale, y * scale,
+                                     onChoice);
 }
 
 } // namespace gui
 } // namespace plugkit
-
-#endif

@@ -163,38 +163,26 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
     const int valIdx = control->ValueIndexAt(point.x, point.y);
     const int paramIdx = control->GetParamIdx(valIdx < 0 ? 0 : valIdx);
 
-#if defined(PLUGKIT_AAX_API)
-    if (mViewContainer && paramIdx >= 0)
+    if (paramIdx >= 0)
     {
-      uint32_t modifiers = 0;
-      mViewContainer->QueryHostModifiers(&modifiers);
-      if (point.ms.S)
-        modifiers |= 1;
-      if (point.ms.A)
-        modifiers |= 4;
-      if (point.ms.C)
-        modifiers |= 8;
-      if (point.ms.R)
-        modifiers |= 16;
-      char paramID[16];
-      std::snprintf(paramID, sizeof(paramID), "%d", paramIdx + 1);
-      if (mViewContainer->OfferParameterMouseDown(paramID, modifiers) == 0)
+      HostClickMods mods;
+      mods.right = point.ms.R;
+      mods.shift = point.ms.S;
+      mods.ctrl = point.ms.C;
+      mods.alt = point.ms.A;
+      if (mDelegate.OfferParamClickToHost(paramIdx, mods))
       {
         // The host took the click (automation, for example).
         ReleaseMouseCapture();
         return;
       }
     }
-#endif
 
     if (point.ms.R && paramIdx >= 0)
     {
       ReleaseMouseCapture();
-#if defined(PLUGKIT_VST3_API)
-      OpenHostParamMenu(control, paramIdx, point.x, point.y);
-#else
-      ShowControlContextMenu(control, point.x, point.y);
-#endif
+      if (!OpenHostParamMenu(control, paramIdx, point.x, point.y))
+        ShowControlContextMenu(control, point.x, point.y);
       return;
     }
 

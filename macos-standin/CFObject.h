@@ -90,4 +90,8 @@ std::string Text(CFStringRef string);
 /** A new CF string (one reference, the caller's). */
 CFStringRef MakeString(const std::string& text);
 
+/** A call Core Foundation would crash on (a null object, say): the process stops here with the
+ * call's name, so a test sees the fault where GNUstep would let it pass. */
+[[noreturn]] void Misuse(const char* call, const char* what);
+
 } // namespace standin

@@ -3,6 +3,8 @@
 
 #include "CFObject.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #import <Foundation/Foundation.h>
@@ -69,8 +71,24 @@ Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex size, CFStr
 
 const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding)
 {
+  // CF crashes on a null string; the stand-in stops at once with a clear message.
+  if (!string)
+    standin::Misuse("CFStringGetCStringPtr", "null string");
   const auto* s = As<standin::CFString>(string, Kind::String);
-  return s && encoding == kCFStringEncodingUTF8 ? s->mText.c_str() : nullptr;
+  if (!s || encoding != kCFStringEncodingUTF8)
+    return nullptr;
+  // CF hands out UTF-8 directly only for text it keeps in 8-bit ASCII storage; text beyond
+  // ASCII lives in UTF-16 there, and the caller must copy it (CFStringGetCString).
+  for (const unsigned char c : s->mText)
+    if (c >= 0x80)
+      return nullptr;
+  return s->mText.c_str();
+}
+
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding)
+{
+  // Three bytes of UTF-8 at most for each unit of the length.
+  return encoding == kCFStringEncodingUTF8 && length >= 0 ? length * 3 : kCFNotFound;
 }
 
 Boolean CFEqual(CFTypeRef a, CFTypeRef b)
@@ -248,5 +266,11 @@ std::string Text(CFStringRef string)
 }
 
 CFStringRef MakeString(const std::string& text) { return new CFString(text); }
+
+void Misuse(const char* call, const char* what)
+{
+  std::fprintf(stderr, "%s: %s (Core Foundation crashes here)\n", call, what);
+  std::abort();
+}
 
 } // namespace standin

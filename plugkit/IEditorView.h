@@ -51,6 +51,9 @@ public:
   virtual void DeliverMidiMsg(const IMidiMsg& msg) = 0;
   // Every ordinary control value bound to the parameter receives the normalised value.
   virtual void DeliverParamValue(int paramIdx, double normalizedValue) = 0;
+  // The host highlights (or no longer highlights) the controls of the parameter, in a colour
+  // code (0 red, 1 blue, 2 green, 3 yellow; other codes keep the colour).
+  virtual void SetParamHighlight(int paramIdx, bool highlighted, int colour) = 0;
 };
 
 } // namespace plugkit

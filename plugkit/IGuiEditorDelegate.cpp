@@ -25,6 +25,25 @@ void IGuiEditorDelegate::LayoutUI(gui::IGui* pGraphics)
     mLayoutFunc(pGraphics);
 }
 
+bool IGuiEditorDelegate::OfferParamClickToHost(int paramIdx, const HostClickMods& mods)
+{
+  (void)paramIdx;
+  (void)mods;
+  return false;
+}
+
+bool IGuiEditorDelegate::OpenHostParamMenu(int paramIdx, const HostMenuItem* items, int nItems, float x, float y,
+                                           std::function<void(int)> onChoice)
+{
+  (void)paramIdx;
+  (void)items;
+  (void)nItems;
+  (void)x;
+  (void)y;
+  (void)onChoice;
+  return false;
+}
+
 void* IGuiEditorDelegate::OpenWindow(void* parent)
 {
   if (!mGraphics)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "plugkit/HostEditorHooks.h"
 #include "plugkit/IEditorDelegate.h"
 #include "plugkit/IEditorView.h"
 
@@ -50,6 +51,25 @@ public:
   virtual IEditorView* CreateGraphics();
   // Calls mLayoutFunc with the graphics object when it is set.
   virtual void LayoutUI(gui::IGui* pGraphics);
+
+  // --- What a host format adds to the editor. The graphics object calls these; a format wrapper
+  // that needs them overrides them, the others keep these defaults.
+
+  // A mouse-down on a control of paramIdx is offered to the host before the editor takes it
+  // (hosts may take such a click for automation). True when the host took it: the editor then
+  // drops the click.
+  virtual bool OfferParamClickToHost(int paramIdx, const HostClickMods& mods);
+  // A right click on a control of paramIdx: the host's menu for the parameter, with the
+  // control's own items (items, nItems) added, at (x, y) in the window's device pixels. A chosen
+  // control item comes back through onChoice with its index, possibly after this returns. True
+  // when this format hands parameter menus to the host (even when the host shows none); false
+  // leaves the right click to the editor's own context menu.
+  virtual bool OpenHostParamMenu(int paramIdx, const HostMenuItem* items, int nItems, float x, float y,
+                                 std::function<void(int)> onChoice);
+  // Whether the platform reads modifier keys as they are at the moment of a mouse event rather
+  // than as the window's message queue recorded them (a host that eats key messages leaves the
+  // recorded state stale).
+  virtual bool ReadsLiveModifierKeys() const { return false; }
 
   // The remembered size and draw scale (all zero until an editor closed or
   // editor state was restored).

@@ -106,6 +106,22 @@ void IPluginAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
   OnParamChange(paramIdx, kUI, -1);
 }
 
+bool IPluginAPIBase::SetParameterFromHost(int paramIdx, double value, bool normalized, int sampleOffset)
+{
+  IParam* param = GetParam(paramIdx);
+  if (!param || !std::isfinite(value))
+    return false;
+  if (normalized)
+    param->SetNormalized(value);
+  else
+    param->Set(value);
+  // What the parameter holds now (constrained, snapped), not what the host asked for.
+  if (TickDrainsParamChanges())
+    QueueParamChangeForUI(paramIdx, param->Value(), false);
+  OnParamChange(paramIdx, kHost, sampleOffset);
+  return true;
+}
+
 // --- Editor-delegate operations
 
 void IPluginAPIBase::SendAllParamValuesToHost()

@@ -5,9 +5,10 @@
 // and the user interface, and turns the editor's requests into host notifications. The
 // host-facing operations do nothing here; each wrapper overrides them.
 //
-// Queues, one producer thread and one consumer thread each:
-// - parameter changes for the editor: pushed where the wrapper applies host automation,
-//   popped by the idle tick;
+// Queues, one consumer thread each:
+// - parameter changes for the editor: pushed where a wrapper applies a host's value (from any
+//   host thread, several at once), popped by the idle tick;
+// and one producer thread each:
 // - MIDI and SysEx from the editor: pushed by the user-interface thread, popped by the audio
 //   thread inside the wrapper's processing call;
 // - MIDI and SysEx from the processor: pushed by the audio thread, popped by the idle tick.
@@ -20,6 +21,7 @@
 #include "plugkit/HostIds.h"
 #include "plugkit/IMidiMsg.h"
 #include "plugkit/IPluginBase.h"
+#include "plugkit/MpscQueue.h"
 #include "plugkit/PluginConfig.h"
 #include "plugkit/SpscQueue.h"
 #include "plugkit/StringBuf.h"
@@ -42,16 +44,6 @@ public:
   static constexpr size_t kMidiQueueSize = 32;
   static constexpr size_t kSysExQueueSize = 4;
 
-  /** Whether the idle tick hands queued parameter changes to the editor. The VST3 build does
-   * not: its wrapper shows host changes through its own route. The core library may be shared by
-   * several deliverables, so besides this build switch the tick also leaves them out whenever
-   * the plug-in was built for the VST3 format (see TickDrainsParamChanges). */
-#ifdef PLUGKIT_VST3_API
-  static constexpr bool kTickDrainsParamChanges = false;
-#else
-  static constexpr bool kTickDrainsParamChanges = true;
-#endif
-
   IPluginAPIBase(const PluginConfig& config, EPluginApi api);
   ~IPluginAPIBase() override;
 
@@ -72,7 +64,9 @@ public:
   /** The idle tick: with an editor configured, the queues from the audio side are drained into
    * the editor (parameters, MIDI, SysEx); then OnIdle, on every tick. */
   void OnTimerTick(Timer& timer);
-  bool TickDrainsParamChanges() const { return kTickDrainsParamChanges && GetAPI() != kAPIVST3; }
+  /** Whether the idle tick hands host changes to the editor. Not in the VST3 format: there the
+   * host shows its changes to the editor through the controller (setParamNormalized). */
+  bool TickDrainsParamChanges() const { return GetAPI() != kAPIVST3; }
 
   /** Records the host: its id from the name, its packed version; then ApplyHostSpecificSetup
    * and OnHostKnown. */
@@ -81,6 +75,14 @@ public:
   /** Sets the parameter from a normalised value, tells the host, then OnParamChange with the
    * editor as source. Non-finite values are ignored. */
   void SetParameterValue(int paramIdx, double normalizedValue);
+
+  /** The one road of a value a host sets (automation, a typed text, a host control): the
+   * parameter takes it (normalised or real as `normalized` says), the editor will see the value
+   * the parameter now holds at the next idle tick (where the tick shows host changes), and the
+   * plug-in's handler runs on the calling thread with the host as source. Any host thread may
+   * call it, several at once. Indices that are no parameter and values that are not finite
+   * change nothing; false then. */
+  bool SetParameterFromHost(int paramIdx, double value, bool normalized, int sampleOffset = -1);
 
   // --- Editor-delegate operations
 
@@ -147,7 +149,7 @@ protected:
   void DrainQueuesToUI(bool includeParamChanges);
 
   std::unique_ptr<Timer> mTimer;
-  SpscQueue<QueuedParamChange, kParamChangeQueueSize> mParamChangeFromProcessor;
+  MpscQueue<QueuedParamChange, kParamChangeQueueSize> mParamChangeFromProcessor;
   SpscQueue<IMidiMsg, kMidiQueueSize> mMidiMsgsFromEditor;
   SpscQueue<IMidiMsg, kMidiQueueSize> mMidiMsgsFromProcessor;
   SpscQueue<SysExRecord, kSysExQueueSize> mSysExDataFromEditor;

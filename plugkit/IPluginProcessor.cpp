@@ -344,8 +344,6 @@ void IPluginProcessor::LimitToStereoIO()
 
 void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int count, double** buffers)
 {
-  if (!buffers)
-    return;
   const int begin = std::max(first, 0);
   const int end =
       static_cast<int>(std::min<long long>(static_cast<long long>(first) + std::max(count, 0), NChannels(dir)));
@@ -355,17 +353,17 @@ void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int cou
     ChannelSlot& slot = mChannels[dir][static_cast<size_t>(c)];
     if (!slot.mConnected)
       continue;
-    slot.mHostData = buffers[next++];
+    // No array: the channel has no host buffer this block (silent input, output not written),
+    // never the pointer of an earlier block.
+    slot.mHostData = buffers ? buffers[next++] : nullptr;
     slot.mIncomingData = nullptr;
     slot.mPreconverted = 0;
-    *slot.mData = slot.mHostData;
+    *slot.mData = slot.mHostData ? slot.mHostData : slot.mScratchBuf.Get();
   }
 }
 
 void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int count, float** buffers, int nFrames)
 {
-  if (!buffers)
-    return;
   const int begin = std::max(first, 0);
   const int end =
       static_cast<int>(std::min<long long>(static_cast<long long>(first) + std::max(count, 0), NChannels(dir)));
@@ -378,7 +376,7 @@ void IPluginProcessor::AttachChannelBuffers(EIODirection dir, int first, int cou
     ChannelSlot& slot = mChannels[dir][static_cast<size_t>(c)];
     if (!slot.mConnected)
       continue;
-    slot.mIncomingData = buffers[next++];
+    slot.mIncomingData = buffers ? buffers[next++] : nullptr;
     slot.mHostData = nullptr;
     slot.mPreconverted = 0;
     *slot.mData = slot.mScratchBuf.Get();

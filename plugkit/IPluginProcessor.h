@@ -139,7 +139,8 @@ public:
   void LimitToStereoIO();
 
   /** 64-bit host buffers, used in place: each connected channel in the range takes the next
-   * buffer; unconnected channels consume none. */
+   * buffer; unconnected channels consume none. A null array (or entry) leaves the channel
+   * without a host buffer for the block: a silent input, an output written nowhere. */
   void AttachChannelBuffers(EIODirection dir, int first, int count, double** buffers);
   /** 32-bit host buffers: inputs are converted into the scratch buffers, outputs are converted
    * back after processing. */

@@ -1,21 +1,21 @@
 #pragma once
-// Fixed-capacity ring that any number of producer threads fill and exactly one consumer thread
-// empties, without a lock.
+// Fixed-capacity ring that any number of producer threads may push into at once, drained by
+// one consumer thread. Hosts apply automation from whichever thread they like (a VST2 host's
+// setParameter on its audio thread while its UI thread parses a typed value), and every such
+// change is queued for the editor, so the editor's parameter queue needs several producers.
 //
-// Each slot carries a sequence number that tells whose turn it is. A producer claims the next
-// write position with a compare-and-swap on the shared write index, copies its element into the
-// slot and then publishes the slot by advancing the slot's sequence (release); the consumer reads
-// a slot only once its sequence says it was published (acquire) and hands it back to the
-// producers of the next lap by advancing the sequence again. Producers never wait for each other
-// beyond a retried compare-and-swap; a push onto a full ring drops the new element and reports
-// false. The slots live inside the object and are written once at construction, so a push
-// allocates nothing and touches no fresh memory (fit for the audio thread). Elements keep each
-// producer's own order; elements of different producers are ordered by their claim.
+// Each slot carries a sequence number: a producer claims a position with one compare-and-swap
+// on the write counter, fills the slot and publishes it by storing the next sequence with
+// release; the consumer reads a slot only once its sequence says it is published, and hands it
+// back with the sequence of the next round. No lock, no allocation after construction. A push
+// onto a full queue drops the new element and reports false. Elements must be trivially
+// copyable (plain records).
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace plugkit {
@@ -23,60 +23,87 @@ namespace plugkit {
 template <typename T, size_t N>
 class MpscQueue
 {
-  static_assert(N >= 2 && (N & (N - 1)) == 0, "the capacity is a power of two");
+  static_assert(N > 1, "the slot sequences need at least two slots");
   static_assert(std::is_trivially_copyable<T>::value, "queue elements are copied as plain records");
-  static_assert(std::atomic<size_t>::is_always_lock_free, "the indices must be lock-free atomics");
+  static_assert(std::atomic<size_t>::is_always_lock_free, "the counters must be lock-free atomics");
 
 public:
   MpscQueue()
   {
-    for (size_t i = 0; i < N; ++i)
-      mSlots[i].sequence.store(i, std::memory_order_relaxed);
+    // Sized once here; without memory every push is dropped.
+    mSlots.reset(new (std::nothrow) Slot[N]);
+    if (mSlots)
+    {
+      for (size_t i = 0; i < N; ++i)
+        mSlots[i].sequence.store(i, std::memory_order_relaxed);
+    }
   }
 
   MpscQueue(const MpscQueue&) = delete;
   MpscQueue& operator=(const MpscQueue&) = delete;
 
+  /** The largest number of elements the queue holds at once. */
   static constexpr size_t Capacity() { return N; }
 
-  /** Any producer thread. Copies the element in; false (element dropped) when the ring is full. */
+  /** Any thread. Copies the element in; false (element dropped) when the queue is full. */
   bool Push(const T& item)
   {
-    size_t pos = mWriteIndex.load(std::memory_order_relaxed);
+    if (!mSlots)
+      return false;
+    size_t pos = mWritePos.load(std::memory_order_relaxed);
     for (;;)
     {
-      Slot& slot = mSlots[pos & (N - 1)];
+      Slot& slot = mSlots[pos % N];
       const size_t sequence = slot.sequence.load(std::memory_order_acquire);
-      const auto lead = static_cast<std::ptrdiff_t>(sequence - pos);
-      if (lead == 0)
+      const auto lag = static_cast<std::ptrdiff_t>(sequence - pos);
+      if (lag == 0)
       {
-        // The slot is free for this lap: claim the position (pos is reloaded on failure).
-        if (mWriteIndex.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
+        if (mWritePos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
         {
           slot.item = item;
           slot.sequence.store(pos + 1, std::memory_order_release);
           return true;
         }
+        // pos now holds the counter another producer moved on; try there.
       }
-      else if (lead < 0)
-        return false; // the consumer has not freed this slot of the previous lap: full
+      else if (lag < 0)
+      {
+        return false; // the consumer has not yet freed this slot: full
+      }
       else
-        pos = mWriteIndex.load(std::memory_order_relaxed); // another producer took it
+      {
+        pos = mWritePos.load(std::memory_order_relaxed);
+      }
     }
   }
 
-  /** The one consumer thread. Copies the oldest published element out; false when none is. */
+  /** The one consumer thread. Copies the oldest published element out; false when there is
+   * none (also while the oldest claimed slot is still being filled). */
   bool Pop(T& item)
   {
-    const size_t pos = mReadIndex.load(std::memory_order_relaxed);
-    Slot& slot = mSlots[pos & (N - 1)];
+    if (!mSlots)
+      return false;
+    const size_t pos = mReadPos.load(std::memory_order_relaxed);
+    Slot& slot = mSlots[pos % N];
     if (slot.sequence.load(std::memory_order_acquire) != pos + 1)
       return false;
     item = slot.item;
     slot.sequence.store(pos + N, std::memory_order_release);
-    mReadIndex.store(pos + 1, std::memory_order_relaxed);
+    mReadPos.store(pos + 1, std::memory_order_relaxed);
     return true;
   }
+
+  /** Elements claimed and not yet popped: exact while no thread pushes or pops, a snapshot
+   * otherwise. */
+  size_t ElementsAvailable() const
+  {
+    const size_t write = mWritePos.load(std::memory_order_acquire);
+    const size_t read = mReadPos.load(std::memory_order_acquire);
+    return write - read;
+  }
+
+  /** Whether the storage could be allocated; a queue without storage drops every push. */
+  bool IsValid() const { return mSlots != nullptr; }
 
 private:
   struct Slot
@@ -85,9 +112,11 @@ private:
     T item{};
   };
 
-  std::array<Slot, N> mSlots;
-  alignas(64) std::atomic<size_t> mWriteIndex{0};
-  alignas(64) std::atomic<size_t> mReadIndex{0};
+  std::unique_ptr<Slot[]> mSlots;
+  // The two counters live on separate cache lines so that producers and consumer do not share
+  // one.
+  alignas(64) std::atomic<size_t> mWritePos{0};
+  alignas(64) std::atomic<size_t> mReadPos{0};
 };
 
 } // namespace plugkit

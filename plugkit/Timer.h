@@ -35,8 +35,9 @@ protected:
 };
 
 /** Built with PLUGKIT_PLATFORM_TIMER, Create's default is this function, which the platform
- * layer defines (a timer on the user-interface thread's message loop); otherwise the default is
- * a ThreadTimer. A factory installed with SetFactory takes precedence either way. */
+ * layer defines (a timer on the user-interface thread's message loop, or on the main run loop);
+ * otherwise the default is a ThreadTimer. A factory installed with SetFactory takes precedence
+ * either way. */
 Timer* CreatePlatformTimer(Timer::TimerFunc func, uint32_t intervalMs);
 
 } // namespace plugkit

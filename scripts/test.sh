@@ -72,9 +72,10 @@ threads() {
   tsan_run aax_plugin_tests '*ThreadStress*' || rc=1
   # The loaded AAX module: rendering on the host's audio thread while its main thread automates.
   tsan_run aax_host_tests '*ThreadStress*' || rc=1
+  tsan_run vst2_host_tests '*ThreadStress*' || rc=1 # host automation and typed values on two threads
   return $rc
 }
-BUILD_TARGETS="core_tests product_tests aax_tests aax_plugin_tests aax_host_tests app_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror
+BUILD_TARGETS="core_tests product_tests aax_tests aax_plugin_tests aax_host_tests app_tests vst2_host_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror
 finish_group sanitizers
 start_group "threads (TSan)" threads
 

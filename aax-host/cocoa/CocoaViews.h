@@ -29,6 +29,19 @@ void UseCocoaViews();
 /** Runs the main run loop (the editor's redraw timer) for that many seconds. */
 void RunLoopFor(double seconds);
 
+/** Runs the main run loop until done() answers true or the timeout (seconds) has passed; the
+ * last answer. */
+bool RunLoopUntil(bool (*done)(void* context), void* context, double timeout);
+
+/** Records every tick of the module's run-loop timers of that interval (milliseconds) from now
+ * on: how many fired and how many of them ran on a thread other than the main one. On GNUstep
+ * the module's Core Foundation run-loop timers fire through an NSTimer whose target is the
+ * stand-in's trampoline class; false when the module has no such class (it schedules no
+ * run-loop timer). One interval per process; calling it again starts the counts anew. */
+bool RecordRunLoopTimerTicks(double intervalMs);
+int RecordedTicks();
+int RecordedTicksOffMainThread();
+
 /** The editor's view inside a container's native view (its first subview), or null. */
 void* EditorView(void* parent);
 /** Whether the container's native view holds no view any more. */

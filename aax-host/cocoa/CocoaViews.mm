@@ -5,7 +5,11 @@
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 
+#include <objc/runtime.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "aax-host/NativeViews.h"
@@ -94,6 +98,64 @@ void RunLoopFor(double seconds)
     [pool release];
   }
 }
+
+bool RunLoopUntil(bool (*done)(void* context), void* context, double timeout)
+{
+  NSDate* end = [NSDate dateWithTimeIntervalSinceNow:timeout];
+  bool finished = done(context);
+  while (!finished && [end timeIntervalSinceNow] > 0)
+  {
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    [[NSRunLoop mainRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.005]];
+    [pool release];
+    finished = done(context);
+  }
+  return finished;
+}
+
+namespace {
+
+// The trampoline's own fire: (the original implementation) and what the recorder counts.
+typedef void (*FireFunc)(id self, SEL selector, NSTimer* timer);
+FireFunc sOriginalFire = nullptr;
+double sRecordedInterval = 0.0;
+std::atomic<int> sTicks{0};
+std::atomic<int> sTicksOffMain{0};
+
+void RecordingFire(id self, SEL selector, NSTimer* timer)
+{
+  if (std::fabs([timer timeInterval] - sRecordedInterval) < 1e-9)
+  {
+    ++sTicks;
+    if (![NSThread isMainThread])
+      ++sTicksOffMain;
+  }
+  sOriginalFire(self, selector, timer);
+}
+
+} // namespace
+
+bool RecordRunLoopTimerTicks(double intervalMs)
+{
+  sRecordedInterval = intervalMs / 1000.0;
+  sTicks = 0;
+  sTicksOffMain = 0;
+  if (sOriginalFire)
+    return true;
+  Class trampoline = objc_getClass("StandinTimerTrampoline");
+  Method fire = trampoline ? class_getInstanceMethod(trampoline, sel_registerName("fire:")) : nullptr;
+  if (!fire)
+    return false;
+  // Through the generic function type: the runtime keeps implementations as variadic functions.
+  using AnyFunc = void (*)();
+  const IMP recording = reinterpret_cast<IMP>(reinterpret_cast<AnyFunc>(RecordingFire));
+  sOriginalFire = reinterpret_cast<FireFunc>(reinterpret_cast<AnyFunc>(method_setImplementation(fire, recording)));
+  return true;
+}
+
+int RecordedTicks() { return sTicks.load(); }
+
+int RecordedTicksOffMainThread() { return sTicksOffMain.load(); }
 
 void* EditorView(void* parent)
 {

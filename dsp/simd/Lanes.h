@@ -78,16 +78,20 @@ struct DoublesOf<8>
 template <int W>
 using Doubles = typename DoublesOf<W>::type;
 
-// v in every lane, exactly (V{} + v would turn -0 into +0).
+// v in every lane, exactly (V{} + v would turn -0 into +0). As a shuffle of the first lane: g++
+// builds a vector listed element by element one element at a time where only some of its lanes
+// are used later (eight masked loads for a lane-0 input under AVX-512), and a shuffle is one
+// broadcast.
 template <class V>
 DSP_INLINE V Splat(double v)
 {
+  const V first = {v};
   if constexpr (Kinds<V>::kWidth == 2)
-    return V{v, v};
+    return __builtin_shufflevector(first, first, 0, 0);
   else if constexpr (Kinds<V>::kWidth == 4)
-    return V{v, v, v, v};
+    return __builtin_shufflevector(first, first, 0, 0, 0, 0);
   else
-    return V{v, v, v, v, v, v, v, v};
+    return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 // Loads and stores at any address, through any type of the same doubles.

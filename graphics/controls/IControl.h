@@ -24,12 +24,6 @@
 
 #include "plugkit/IMidiMsg.h"
 
-#if defined(PLUGKIT_VST3_API)
-#include <atomic>
-
-#include "pluginterfaces/vst/ivstcontextmenu.h"
-#endif
-
 namespace plugkit {
 class IGuiEditorDelegate;
 class IParam;
@@ -63,25 +57,8 @@ void PlainClickAnimation(IControl* control);
 void PlainClickAction(IControl* control);
 
 class IControl
-#if defined(PLUGKIT_VST3_API)
-    // The VST3 build: the host's parameter menu hands a chosen item of the control's own back to
-    // the control through this interface (controls/IControlVST3.cpp).
-    : public Steinberg::Vst::IContextMenuTarget
-#endif
 {
 public:
-#if defined(PLUGKIT_VST3_API)
-  // The chosen item's tag (its index in the control's own menu) goes to OnContextMenuChoice.
-  Steinberg::tresult PLUGIN_API executeMenuItem(Steinberg::int32 tag) override;
-  // IContextMenuTarget and FUnknown give the control itself; anything else no interface.
-  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-  // The count starts at 1, which stands for the graphics object's ownership: the host's
-  // reference pairs never delete a control. A release from 1 deletes it.
-  Steinberg::uint32 PLUGIN_API addRef() override;
-  Steinberg::uint32 PLUGIN_API release() override;
-  int GetHostRefCount() const { return mHostRefCount.load(); }
-#endif
-
   // One value bound to paramIdx (-1: not bound).
   explicit IControl(const IRECT& bounds, int paramIdx = -1, ControlActionFunc action = nullptr);
   // One value per listed parameter index, in list order.
@@ -310,9 +287,6 @@ protected:
   std::vector<ValueEntry> mVals;
   std::unordered_map<int, GestureFunc> mGestureFuncs;
   int32_t mLastGesture = 0;
-#if defined(PLUGKIT_VST3_API)
-  std::atomic<int32_t> mHostRefCount{1};
-#endif
 };
 
 } // namespace gui

@@ -3,11 +3,36 @@
 
 #import "StandinAppKitAdditions.h"
 
+#include "StandinMenus.h"
+
 #include "../RunLoopModes.h"
+
+namespace {
+
+std::function<void(NSMenu*)>& MenuTracking()
+{
+  static std::function<void(NSMenu*)> track;
+  return track;
+}
+
+} // namespace
+
+namespace standin {
+
+void SetMenuTracking(std::function<void(NSMenu* menu)> track) { MenuTracking() = std::move(track); }
+
+} // namespace standin
 
 @implementation NSMenu (StandinPopUp)
 - (BOOL)popUpMenuPositioningItem:(NSMenuItem*)item atLocation:(NSPoint)location inView:(NSView*)view
 {
+  if (MenuTracking())
+  {
+    // A copy: the test's function may install another while it runs.
+    const std::function<void(NSMenu*)> track = MenuTracking();
+    track(self);
+    return YES;
+  }
   [self popUpMenuPositionItem:item atLocation:location inView:view];
   return YES;
 }

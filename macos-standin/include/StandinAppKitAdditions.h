@@ -1,8 +1,14 @@
 #pragma once
 // What GNUstep 0.29's AppKit lacks of the calls the macOS layer makes, as categories and
-// constants (appkit/). Each behaves as AppKit does as far as GNUstep can model it.
+// constants (appkit/). Each behaves as AppKit does as far as GNUstep can model it. Only a
+// GNUstep build sees them: against Apple's SDK this header declares nothing, so the SDK's own
+// names stand.
 
 #import <AppKit/AppKit.h>
+
+#if defined(GNUSTEP)
+
+#include <CoreText/CoreText.h>
 
 // Pixel-format attributes GNUstep does not name: the profile attribute and its legacy value
 // (OpenGL 2). GNUstep's GLX pixel format passes over attributes it does not know and makes a
@@ -13,10 +19,10 @@ enum
   NSOpenGLProfileVersionLegacy = 0x1000
 };
 
-// The event subtype of a tablet point.
+// The event subtype of a tablet point, under AppKit's newer name.
 enum
 {
-  NSEventSubtypeTabletPoint = 1
+  NSEventSubtypeTabletPoint = NSTabletPointEventSubtype
 };
 
 // The layer a layer-backed view has: only the properties the layer sets. GNUstep draws views
@@ -71,6 +77,13 @@ typedef void (*StandinPanelCompletionFunc)(NSInteger result, void* context);
 - (void)beginWithCompletionFunction:(StandinPanelCompletionFunc)done context:(void*)context;
 @end
 
+/** The AppKit font descriptor a CoreText one is on macOS (the two are toll-free bridged; the
+ * stand-in's CoreText objects are not): its PostScript name, family and style; autoreleased, nil
+ * for null. */
+NSFontDescriptor* StandinFontDescriptorFromCoreText(CTFontDescriptorRef descriptor);
+
 /** Keeps the additions' object files in a static link (a file of categories alone defines no
  * symbol anyone asks for); NSApplicationLoad calls it. */
 extern "C" void StandinKeepAppKitAdditions(void);
+
+#endif // GNUSTEP

@@ -7,7 +7,6 @@
 
 extern "C" vst2::AEffect* VSTPluginMain(vst2::audioMasterCallback audioMaster)
 {
-  plugkit::InstanceInfo info;
-  info.mHostCallback = reinterpret_cast<void*>(audioMaster);
-  return plugkit::FinishVST2Creation(korvel::MakePlug(info));
+  return plugkit::CreateVST2Effect(
+      audioMaster, [](const plugkit::InstanceInfo& info) -> plugkit::IPluginVST2* { return korvel::MakePlug(info); });
 }

@@ -1,7 +1,7 @@
 #include "plugkit/AAX/AAX_CEffectGUI_PLUGIN.h"
 
 #include "plugkit/AAX/IPluginAAX.h"
-#include "plugkit/AAX/IPluginAAXView_Interface.h"
+#include "plugkit/IEditorView.h"
 
 namespace plugkit {
 
@@ -43,20 +43,15 @@ void AAX_CEffectGUI_PLUGIN::OpenView()
   if (!nativeView || !mPlugin->HasUI())
     return;
   mPlugin->OpenWindow(nativeView);
-  if (gui::IPluginAAXView_Interface* view = mPlugin->GetAAXView())
-  {
-    mContainerLink.Bind(GetViewContainer());
-    view->mViewContainer = &mContainerLink;
-  }
+  if (mPlugin->GetView())
+    mPlugin->SetEditorViewContainer(GetViewContainer());
 }
 
 void AAX_CEffectGUI_PLUGIN::CloseView()
 {
   if (!mPlugin)
     return;
-  if (gui::IPluginAAXView_Interface* view = mPlugin->GetAAXView())
-    view->mViewContainer = nullptr;
-  mContainerLink.Bind(nullptr);
+  mPlugin->SetEditorViewContainer(nullptr);
   mPlugin->CloseWindow();
 }
 
@@ -72,7 +67,7 @@ AAX_Result AAX_CEffectGUI_PLUGIN::MeasureView(AAX_Point* size)
 
 AAX_Result AAX_CEffectGUI_PLUGIN::HighlightParameterControl(const char* parameterId, bool highlighted, int32_t colour)
 {
-  gui::IPluginAAXView_Interface* view = mPlugin ? mPlugin->GetAAXView() : nullptr;
+  IEditorView* view = mPlugin ? mPlugin->GetView() : nullptr;
   if (!view)
     return AAX_ERROR_INVALID_PARAMETER_ID;
   // An identifier of no framework parameter (the master bypass's empty one) has no control:

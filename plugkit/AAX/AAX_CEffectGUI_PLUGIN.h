@@ -6,7 +6,6 @@
 // thread.
 
 #include "aax-library/AAX_CEffectGUI.h"
-#include "plugkit/AAX/AAXViewContainerLink.h"
 
 namespace plugkit {
 
@@ -33,7 +32,6 @@ public:
 
 private:
   IPluginAAX* mPlugin = nullptr;
-  AAXViewContainerLink mContainerLink;
 };
 
 } // namespace plugkit

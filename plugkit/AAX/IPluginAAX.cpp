@@ -12,9 +12,6 @@
 #include "aax-library/AAX_DisplayDelegates.h"
 #include "aax-library/AAX_TaperDelegates.h"
 #include "plugkit/AAX/AAX_CIPluginTaperDelegate.h"
-#include "plugkit/AAX/AAXViewContainerLink.h"
-#include "plugkit/AAX/IPluginAAXView_Interface.h"
-#include "plugkit/IEditorView.h"
 #include "plugkit/Trace.h"
 
 namespace plugkit {
@@ -140,16 +137,26 @@ AAX_Result IPluginAAX::Uninitialize()
 
 void IPluginAAX::RegisterHostParameters()
 {
+  // A host that prepares again without uninitialising finds every parameter already there:
+  // the bypass it automates stays the one registered.
   AAX_CString bypassId;
   FindBypassParameterID(&bypassId);
-  const AAX_CBinaryTaperDelegate<bool> bypassTaper;
-  const AAX_CBinaryDisplayDelegate<bool> bypassDisplay("bypass", "on");
-  auto* bypass =
-      new AAX_CParameter<bool>(bypassId.Get(), AAX_CString("Master Bypass"), false, bypassTaper, bypassDisplay, true);
-  bypass->SetStepCount(2);
-  bypass->SetKind(AAX_eParameterType_Discrete);
-  mParameterRegistry.Register(bypass);
-  mMasterBypass = bypass;
+  if (AAX_IParameter* registered = mParameterRegistry.FindByIdentifier(bypassId.Get()))
+  {
+    if (registered != mMasterBypass)
+      mMasterBypass = dynamic_cast<AAX_CParameter<bool>*>(registered);
+  }
+  else
+  {
+    const AAX_CBinaryTaperDelegate<bool> bypassTaper;
+    const AAX_CBinaryDisplayDelegate<bool> bypassDisplay("bypass", "on");
+    auto* bypass =
+        new AAX_CParameter<bool>(bypassId.Get(), AAX_CString("Master Bypass"), false, bypassTaper, bypassDisplay, true);
+    bypass->SetStepCount(2);
+    bypass->SetKind(AAX_eParameterType_Discrete);
+    mParameterRegistry.Register(bypass);
+    mMasterBypass = bypass;
+  }
 
   // The identifiers are made once; a host that initialises again registers the same ones.
   const bool makeIdentifiers = mParamIdentifiers.GetSize() == 0;
@@ -162,12 +169,9 @@ void IPluginAAX::RegisterHostParameters()
       mParamIdentifiers.Add(made);
     }
     const StringBuf* identifier = mParamIdentifiers.Get(i);
-    AAX_IParameter* hostParam = MakeHostParameter(*GetParam(i), identifier->Get());
-    // The registry ignores a missing parameter and one whose identifier it holds already.
-    if (hostParam && !mParameterRegistry.FindByIdentifier(identifier->Get()))
-      mParameterRegistry.Register(hostParam);
-    else
-      delete hostParam;
+    if (mParameterRegistry.FindByIdentifier(identifier->Get()))
+      continue;
+    mParameterRegistry.Register(MakeHostParameter(*GetParam(i), identifier->Get()));
   }
 }
 
@@ -218,31 +222,6 @@ void IPluginAAX::SetLatency(int samples)
   if (mController)
     mController->SetSignalLatency(samples);
   IPluginProcessor::SetLatency(samples);
-}
-
-gui::IPluginAAXView_Interface* IPluginAAX::GetAAXView()
-{
-  // The graphics object derives from both the editor view and this interface in AAX builds.
-  return dynamic_cast<gui::IPluginAAXView_Interface*>(GetView());
-}
-
-bool IPluginAAX::ResizeEditor(int viewWidth, int viewHeight)
-{
-  if (!HasUI())
-    return true;
-  gui::IPluginAAXView_Interface* view = GetAAXView();
-  if (view && (viewWidth != GetEditorWidth() || viewHeight != GetEditorHeight()) && view->mViewContainer)
-  {
-    // Only the AAX editor object sets the container, and it sets its own link.
-    auto* link = static_cast<AAXViewContainerLink*>(view->mViewContainer);
-    if (AAX_IViewContainer* container = link->Container())
-    {
-      AAX_Point size{static_cast<float>(viewHeight), static_cast<float>(viewWidth)};
-      container->SetViewSize(size);
-    }
-  }
-  SetEditorSize(viewWidth, viewHeight);
-  return true;
 }
 
 bool IPluginAAX::SendMidiMsg(const IMidiMsg& msg)

@@ -20,11 +20,9 @@
 #include "plugkit/PtrArray.h"
 #include "plugkit/StringBuf.h"
 
-namespace plugkit {
+class AAX_IViewContainer;
 
-namespace gui {
-class IPluginAAXView_Interface;
-} // namespace gui
+namespace plugkit {
 
 class IPluginAAX;
 
@@ -71,8 +69,15 @@ public:
   void SendParamChangeToHost(int paramIdx, double normalizedValue) override;
   void NotifyHostPresetsChanged() override {}
 
-  /** The open editor's graphics object as the AAX builds see it; null while none is open. */
-  gui::IPluginAAXView_Interface* GetAAXView();
+  // --- The editor's side (IPluginAAX_Editor.cpp)
+  /** The host's view container of the open editor: the AAX editor object sets it once the
+   * editor's window is open on it and clears it before closing. */
+  void SetEditorViewContainer(AAX_IViewContainer* container) { mEditorViewContainer = container; }
+  /** A click on a parameter control goes to the view container first, with the host's
+   * modifier bits and the click's; true when the host took it. */
+  bool OfferParamClickToHost(int paramIdx, const HostClickMods& mods) override;
+  /** AAX hosts may keep key messages from the editor's window: Alt is read as it is now. */
+  bool ReadsLiveModifierKeys() const override { return true; }
   /** The host identifier of framework parameter paramIdx ("1" for 0); null outside 0 .. N-1
    * or before PrepareEffect. */
   const char* ParamIdentifier(int paramIdx) const;
@@ -89,11 +94,14 @@ private:
   void RegisterHostParameters();
   void SyncBypassMirror();
   void PostMidiOut(AAX_IMIDINode* node);
+  /** Zeroes the host's output channels first .. end - 1 for the call's frame count. */
+  static void SilenceHostOutputs(const AAX_SIPluginRenderInfo* info, int first, int end);
   void FillTransportInfo();
   /** Whether data is a state the product reads whole: its complete JSON text that parses, or
    * exactly one raw double per parameter. */
   bool IsReadableState(const IStateChunk& chunk) const;
 
+  AAX_IViewContainer* mEditorViewContainer = nullptr;
   AAX_CParameter<bool>* mMasterBypass = nullptr;
   AAX_ITransport* mHostTransport = nullptr;
   PtrArray<StringBuf> mParamIdentifiers;
@@ -102,8 +110,11 @@ private:
   StringBuf mTrackName;
   /** The master bypass as the render call reads it; host threads write it. */
   std::atomic<bool> mBypassed{false};
-  /** What MeasureStateChunk last reported; FillStateChunk refuses a state of another size. */
-  mutable int32_t mMeasuredChunkSize = -1;
+  /** What MeasureStateChunk last reported (-1: nothing yet); FillStateChunk refuses a state
+   * larger than that. The host may measure and fill on different threads. */
+  mutable std::atomic<int32_t> mMeasuredChunkSize{-1};
+  /** Output channels of the host's last answered stem query (the render call's own). */
+  int mLastHostOutputs = 0;
 };
 
 } // namespace plugkit

@@ -53,14 +53,20 @@ void IPluginAAX::ProcessRenderCall(AAX_SIPluginRenderInfo* info)
 
   uint32_t inStem = 0;
   uint32_t outStem = 0;
-  if (mController)
+  const bool stemsKnown = mController && mController->GetInputStemFormat(&inStem) == AAX_SUCCESS &&
+      mController->GetOutputStemFormat(&outStem) == AAX_SUCCESS;
+  if (!stemsKnown)
   {
-    mController->GetInputStemFormat(&inStem);
-    mController->GetOutputStemFormat(&outStem);
+    // Without the channel layout nothing can be processed; the host's outputs must not keep
+    // the previous block. The channels of the last layout it gave, or at least the first one,
+    // which every layout has.
+    SilenceHostOutputs(info, 0, std::max(mLastHostOutputs, 1));
+    return;
   }
   // The host may announce more channels than the frame has: those stay outside it.
   const int hostIn = ChannelsOfStem(inStem);
   const int hostOut = ChannelsOfStem(outStem);
+  mLastHostOutputs = hostOut;
   const int nIn = std::min(hostIn, NChannels(kInput));
   const int nOut = std::min(hostOut, NChannels(kOutput));
 
@@ -80,14 +86,11 @@ void IPluginAAX::ProcessRenderCall(AAX_SIPluginRenderInfo* info)
 
   mHostTransport = info->transport;
 
+  // A host block longer than the prepared block size is processed in slices of it by the
+  // frame: nothing here resizes, resets or waits.
   const int nFrames = *info->bufferLength;
   if (nFrames <= 0)
     return;
-  if (nFrames > GetBlockSize())
-  {
-    SetBlockSize(nFrames);
-    OnReset();
-  }
 
   if (!IsInstrument())
   {
@@ -125,17 +128,22 @@ void IPluginAAX::ProcessRenderCall(AAX_SIPluginRenderInfo* info)
   }
 
   // Host outputs beyond the frame's channels carry silence, never stale memory.
-  if (info->outputs)
-  {
-    for (int c = nOut; c < hostOut; ++c)
-    {
-      if (info->outputs[c])
-        std::memset(info->outputs[c], 0, sizeof(float) * static_cast<size_t>(nFrames));
-    }
-  }
+  SilenceHostOutputs(info, nOut, hostOut);
 
   if (DoesMidiOut() && info->midiOut)
     PostMidiOut(info->midiOut);
+}
+
+void IPluginAAX::SilenceHostOutputs(const AAX_SIPluginRenderInfo* info, int first, int end)
+{
+  const int nFrames = info->bufferLength ? *info->bufferLength : 0;
+  if (!info->outputs || nFrames <= 0)
+    return;
+  for (int c = first; c < end; ++c)
+  {
+    if (info->outputs[c])
+      std::memset(info->outputs[c], 0, sizeof(float) * static_cast<size_t>(nFrames));
+  }
 }
 
 void IPluginAAX::PostMidiOut(AAX_IMIDINode* node)

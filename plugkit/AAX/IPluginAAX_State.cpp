@@ -39,7 +39,7 @@ AAX_Result IPluginAAX::MeasureStateChunk(uint32_t chunkId, uint32_t* size) const
   IStateChunk state;
   if (SerializeState(state))
   {
-    mMeasuredChunkSize = state.Size();
+    mMeasuredChunkSize.store(state.Size(), std::memory_order_release);
     if (size)
       *size = static_cast<uint32_t>(state.Size());
   }
@@ -54,8 +54,9 @@ AAX_Result IPluginAAX::FillStateChunk(uint32_t chunkId, AAX_SPlugInChunk* chunk)
   if (!SerializeState(state))
     return AAX_ERROR_INVALID_CHUNK_ID;
   // The host sized its record from the last measurement; the text follows the values, so a
-  // state that changed length since would not fit it.
-  if (!chunk || state.Size() != mMeasuredChunkSize)
+  // state that grew since would not fit it. One that shrank fits and says its real size.
+  const int32_t measured = mMeasuredChunkSize.load(std::memory_order_acquire);
+  if (!chunk || measured < 0 || state.Size() > measured)
     return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   chunk->fSize = state.Size();
   if (state.Size() > 0)
@@ -140,11 +141,7 @@ AAX_Result IPluginAAX::ApplyHostParameterValue(AAX_CParamID id, double value, in
 
   const int paramIdx = ParamIndexFromIdentifier(id);
   if (paramIdx >= 0)
-  {
-    GetParam(paramIdx)->SetNormalized(value);
-    QueueParamChangeForUI(paramIdx, value, true);
-    OnParamChange(paramIdx, kHost, -1);
-  }
+    SetParameterFromHost(paramIdx, value, true);
   const AAX_Result marked = mPacketSender.MarkPacketsForParameter(id, true);
   ++mChangeCounter;
   return marked;

@@ -133,6 +133,11 @@ public:
   /** Fades out and stops a running stream (waiting at most kFadeOutWaitMs for the callback,
    * then stopping anyway), then closes it. */
   void CloseStream();
+  /** Whether a stream runs (false without an audio object). */
+  bool IsStreamRunning() const;
+  /** Opens the ASIO driver's own settings window: only with driver type 1 and its stream
+   * running (a driver is loaded only then). False when nothing was opened. */
+  bool OpenDriverControlPanel();
   /** The stream callback (audio thread); userData is the host. Always 0. */
   static int OnAudioBuffer(void* outputBuffer, void* inputBuffer, unsigned int nFrames, double streamTime,
                            unsigned int status, void* userData);
@@ -217,6 +222,8 @@ private:
   void HandleMidiInput(double deltaSeconds, const uint8_t* bytes, size_t size);
   void ShowError(const char* text);
   bool StreamOpen() const;
+  /** The scanned name of a device index; empty when out of range. */
+  std::string DeviceName(int index) const;
 
   IPluginAPP* mPlug = nullptr;
   AppBackends mBackends;

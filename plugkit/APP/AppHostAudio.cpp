@@ -109,10 +109,25 @@ bool AppHost::SwitchAudioDevices()
     ShowError(kSoundcardError);
   if (input < 0 || output < 0)
     return false;
-  return OpenStream(input, output, mSettings.mSampleRate, mSettings.mBufferSize);
+  // A device that is listed but does not open (a driver that fails to initialise or has been
+  // removed since the scan) leaves the program silent: the user is told as for a missing one.
+  if (!OpenStream(input, output, mSettings.mSampleRate, mSettings.mBufferSize))
+  {
+    ShowError(kSoundcardError);
+    return false;
+  }
+  return true;
 }
 
 bool AppHost::StreamOpen() const { return mAudio && mAudio->IsStreamOpen(); }
+
+bool AppHost::IsStreamRunning() const { return mAudio && mAudio->IsStreamRunning(); }
+
+std::string AppHost::DeviceName(int index) const
+{
+  return index >= 0 && static_cast<size_t>(index) < mDeviceNames.size() ? mDeviceNames[static_cast<size_t>(index)]
+                                                                        : std::string();
+}
 
 bool AppHost::OpenStream(int inputDevice, int outputDevice, uint32_t sampleRate, uint32_t bufferFrames)
 {
@@ -121,8 +136,8 @@ bool AppHost::OpenStream(int inputDevice, int outputDevice, uint32_t sampleRate,
     return false;
   const int nIn = mPlug->NChannels(kInput);
   const int nOut = mPlug->NChannels(kOutput);
-  AudioStreamSide outputSide{outputDevice, static_cast<uint32_t>(nOut), 0};
-  AudioStreamSide inputSide{nIn > 0 ? inputDevice : -1, static_cast<uint32_t>(nIn), 0};
+  AudioStreamSide outputSide{outputDevice, static_cast<uint32_t>(nOut), 0, DeviceName(outputDevice)};
+  AudioStreamSide inputSide{nIn > 0 ? inputDevice : -1, static_cast<uint32_t>(nIn), 0, DeviceName(inputDevice)};
   mBufferFrames = bufferFrames;
 
   mStreamSampleRate = static_cast<double>(sampleRate);
@@ -162,6 +177,13 @@ bool AppHost::OpenStream(int inputDevice, int outputDevice, uint32_t sampleRate,
   }
   mActiveSettings = mSettings;
   return true;
+}
+
+bool AppHost::OpenDriverControlPanel()
+{
+  if (mSettings.mDriverType != kDriverASIO || !IsStreamRunning())
+    return false;
+  return mAudio->OpenControlPanel();
 }
 
 void AppHost::CloseStream()

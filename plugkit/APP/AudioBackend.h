@@ -25,13 +25,15 @@ struct AudioDeviceInfo
   uint32_t mPreferredSampleRate = 0;
 };
 
-/** One side of a stream: device index, channel count, first device channel. nChannels 0: the
- * side is not opened. */
+/** One side of a stream: device index, channel count, first device channel, and the device's
+ * name as the scan saw it (a backend whose list can change under it checks the index still
+ * names that device). nChannels 0: the side is not opened. */
 struct AudioStreamSide
 {
   int32_t mDevice = -1;
   uint32_t mChannels = 0;
   uint32_t mFirstChannel = 0;
+  std::string mName;
 };
 
 /** The stream callback as the library calls it: non-interleaved doubles, channel c at frame
@@ -57,6 +59,9 @@ public:
   virtual void CloseStream() = 0;
   virtual bool IsStreamOpen() const = 0;
   virtual bool IsStreamRunning() const = 0;
+  /** Opens the driver's own settings window, where the driver type has one (ASIO) and its
+   * stream runs; false otherwise. */
+  virtual bool OpenControlPanel() { return false; }
 };
 
 /** Makes the audio object for a driver type (0 DirectSound, 1 ASIO); null when this build has

@@ -84,9 +84,13 @@ private:
   void PrepProcess(float** inputs, float** outputs, int frames);
   void PrepProcess(double** inputs, double** outputs, int frames);
   void PrepTransportAndMidi();
-  /** One host block: preparation, the frame's (sliced) processing, SysEx from the editor out. */
+  /** One host block: preparation, the frame's (sliced) processing, SysEx from the editor out;
+   * nothing at all when a buffer the connected channels need is missing. */
   template <typename Sample>
   void ProcessHostBlock(Sample** inputs, Sample** outputs, int frames, bool accumulate);
+  /** Whether the host's array holds a buffer for every connected channel of dir. */
+  template <typename Sample>
+  bool HostBuffersComplete(EIODirection dir, Sample* const* buffers) const;
   void SendEditorSysExToHost();
 
   void SyncSpeakerArrangements();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugkit/HostGuard.h"
 #include "plugkit/IKeyPress.h"
 #include "plugkit/VST2/IPluginVST2.h"
 #include "plugkit/VST2/VST2Chunk.h"
@@ -38,17 +39,20 @@ int PackHostVersion(VstIntPtr decimal)
 VstIntPtr IPluginVST2::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                      float opt)
 {
-  IPluginVST2* plug = FromEffect(effect);
-  if (!plug)
-    return 0;
-  if (opcode == effClose)
-  {
-    // The idle timer stops before any derived part of the plug-in is destroyed.
-    plug->BeginTeardown();
-    delete plug;
-    return 0;
-  }
-  return plug->Dispatch(opcode, index, value, ptr, opt);
+  // 0 is every opcode's answer of failure.
+  return Guarded<VstIntPtr>(0, [&]() -> VstIntPtr {
+    IPluginVST2* plug = FromEffect(effect);
+    if (!plug)
+      return 0;
+    if (opcode == effClose)
+    {
+      // The idle timer stops before any derived part of the plug-in is destroyed.
+      plug->BeginTeardown();
+      delete plug;
+      return 0;
+    }
+    return plug->Dispatch(opcode, index, value, ptr, opt);
+  });
 }
 
 VstIntPtr IPluginVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
@@ -207,7 +211,8 @@ VstIntPtr IPluginVST2::DispatchEditor(VstInt32 opcode, VstInt32 index, VstIntPtr
     case effEditKeyUp:
     {
       const char chars[2] = {static_cast<char>(index), '\0'};
-      const int modifiers = static_cast<int>(opt);
+      // The modifier bits come as a float: one that is no small whole number carries none.
+      const int modifiers = std::isfinite(opt) && std::fabs(opt) < 65536.f ? static_cast<int>(opt) : 0;
       const IKeyPress key(chars, TranslateVstKeyCode(static_cast<int32_t>(value), index), (modifiers & 1) != 0,
                           (modifiers & 8) != 0, (modifiers & 2) != 0);
       const bool used = opcode == effEditKeyDown ? OnKeyDown(key) : OnKeyUp(key);
@@ -327,9 +332,7 @@ VstIntPtr IPluginVST2::String2Parameter(int paramIdx, const char* text)
   if (param->GetStepped() && param->GetStep() > 0.0)
     v = std::round(v / param->GetStep()) * param->GetStep();
   v = std::min(std::max(v, param->GetMin()), param->GetMax());
-  param->Set(v);
-  QueueParamChangeForUI(paramIdx, fromText, false);
-  OnParamChange(paramIdx, kHost, -1);
+  SetParameterFromHost(paramIdx, v, false);
   return 1;
 }
 
@@ -340,11 +343,14 @@ VstIntPtr IPluginVST2::GetPinProperties(EIODirection dir, int index, VstPinPrope
   props->flags = kVstPinIsActive;
   if (index % 2 == 0 && index < NChannels(dir) - 1)
     props->flags |= kVstPinIsStereo;
+  // Every field the host reads is written: hosts need not clear the record first.
+  props->arrangementType = (props->flags & kVstPinIsStereo) ? kSpeakerArrStereo : kSpeakerArrMono;
   const char* label = GetChannelLabel(dir, index);
   if (label[0])
     CopyTextToHost(props->label, label, sizeof(props->label));
   else
     std::snprintf(props->label, sizeof(props->label), dir == kInput ? "Input %d" : "Output %d", index + 1);
+  CopyTextToHost(props->shortLabel, props->label, sizeof(props->shortLabel));
   return 1;
 }
 

@@ -1,6 +1,8 @@
 // The record's processing and parameter callbacks, with the per-block preparation: host buffers,
-// host time, the offline state and MIDI from the editor. Nothing here allocates or locks.
+// host time, the offline state and MIDI from the editor. Nothing here allocates or locks, and
+// no exception reaches the host: a callback that meets one does nothing more for that call.
 
+#include "plugkit/HostGuard.h"
 #include "plugkit/VST2/IPluginVST2.h"
 
 namespace plugkit {
@@ -80,8 +82,29 @@ void IPluginVST2::SendEditorSysExToHost()
 }
 
 template <typename Sample>
+bool IPluginVST2::HostBuffersComplete(EIODirection dir, Sample* const* buffers) const
+{
+  // The connected channels take the host's buffers in order.
+  const int needed = CountConnectedChannels(dir);
+  if (needed == 0)
+    return true;
+  if (!buffers)
+    return false;
+  for (int i = 0; i < needed; ++i)
+  {
+    if (!buffers[i])
+      return false;
+  }
+  return true;
+}
+
+template <typename Sample>
 void IPluginVST2::ProcessHostBlock(Sample** inputs, Sample** outputs, int frames, bool accumulate)
 {
+  // A block without every buffer it needs is not processed: nothing is read from or written
+  // to memory the host did not give, nor to the buffers of an earlier block.
+  if (frames <= 0 || !HostBuffersComplete(kInput, inputs) || !HostBuffersComplete(kOutput, outputs))
+    return;
   PrepProcess(inputs, outputs, frames);
   // Sliced by the frame: a block longer than effSetBlockSize never overruns a buffer.
   if (accumulate)
@@ -93,38 +116,45 @@ void IPluginVST2::ProcessHostBlock(Sample** inputs, Sample** outputs, int frames
 
 void IPluginVST2::VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
-  if (IPluginVST2* plug = FromEffect(effect))
-    plug->ProcessHostBlock(inputs, outputs, frames, true);
+  Guarded([&] {
+    if (IPluginVST2* plug = FromEffect(effect))
+      plug->ProcessHostBlock(inputs, outputs, frames, true);
+  });
 }
 
 void IPluginVST2::VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
 {
-  if (IPluginVST2* plug = FromEffect(effect))
-    plug->ProcessHostBlock(inputs, outputs, frames, false);
+  Guarded([&] {
+    if (IPluginVST2* plug = FromEffect(effect))
+      plug->ProcessHostBlock(inputs, outputs, frames, false);
+  });
 }
 
 void IPluginVST2::VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs, VstInt32 frames)
 {
-  if (IPluginVST2* plug = FromEffect(effect))
-    plug->ProcessHostBlock(inputs, outputs, frames, false);
+  Guarded([&] {
+    if (IPluginVST2* plug = FromEffect(effect))
+      plug->ProcessHostBlock(inputs, outputs, frames, false);
+  });
 }
 
 float IPluginVST2::VSTGetParameter(AEffect* effect, VstInt32 index)
 {
-  IPluginVST2* plug = FromEffect(effect);
-  if (!plug || !plug->ValidParamIdx(index))
-    return 0.f;
-  return static_cast<float>(plug->GetParam(index)->GetNormalized());
+  return Guarded(0.f, [&] {
+    IPluginVST2* plug = FromEffect(effect);
+    if (!plug || !plug->ValidParamIdx(index))
+      return 0.f;
+    return static_cast<float>(plug->GetParam(index)->GetNormalized());
+  });
 }
 
 void IPluginVST2::VSTSetParameter(AEffect* effect, VstInt32 index, float value)
 {
-  IPluginVST2* plug = FromEffect(effect);
-  if (!plug || !plug->ValidParamIdx(index))
-    return;
-  plug->GetParam(index)->SetNormalized(value);
-  plug->QueueParamChangeForUI(index, value, true);
-  plug->OnParamChange(index, kHost, -1);
+  Guarded([&] {
+    IPluginVST2* plug = FromEffect(effect);
+    if (plug && plug->ValidParamIdx(index))
+      plug->SetParameterFromHost(index, value, true);
+  });
 }
 
 } // namespace plugkit

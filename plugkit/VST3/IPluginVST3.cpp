@@ -334,16 +334,12 @@ tresult PLUGIN_API IPluginVST3::setParamNormalized(sv::ParamID tag, sv::ParamVal
 
 void IPluginVST3::SetParamValueFromUI(int paramIdx, double value)
 {
-  IParam* param = GetParam(paramIdx);
-  if (!param || !std::isfinite(value))
+  if (!GetParam(paramIdx) || !std::isfinite(value))
     return;
+  // The controller's copy first: the host may read it back while performEdit runs.
   if (sv::Parameter* p = parameters.getParameter(static_cast<sv::ParamID>(paramIdx)))
     p->setNormalized(value);
-  param->SetNormalized(value);
-  SendParamChangeToHost(paramIdx, value);
-  OnParamChange(paramIdx, kUI, -1);
-  param->SetNormalized(value);
-  OnParamChangeUI(paramIdx, kUI);
+  IPluginAPIBase::SetParamValueFromUI(paramIdx, value);
 }
 
 void IPluginVST3::BeginHostParamEdit(int paramIdx) { beginEdit(static_cast<sv::ParamID>(paramIdx)); }

@@ -49,6 +49,10 @@ public:
   void EndHostParamEdit(int paramIdx) override;
   void SendParamChangeToHost(int paramIdx, double normalizedValue) override;
   void SetLatency(int samples) override;
+  /** Parameter menus are the host's: asked of it through IComponentHandler3
+   * (VST3HostParamMenu.cpp); with no menu from the host nothing is shown. */
+  bool OpenHostParamMenu(int paramIdx, const HostMenuItem* items, int nItems, float x, float y,
+                         std::function<void(int)> onChoice) override;
 
   // --- IPluginBase
   /** Also starts the 20 ms idle timer (once per object). */

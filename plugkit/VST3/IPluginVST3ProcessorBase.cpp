@@ -241,9 +241,7 @@ void IPluginVST3ProcessorBase::ProcessParameterChanges(sv::ProcessData& data)
     }
     else if (static_cast<int64_t>(id) < mPlug.NParams())
     {
-      IParam* param = mPlug.GetParam(static_cast<int>(id));
-      param->SetNormalized(value);
-      mPlug.OnParamChange(static_cast<int>(id), kHost, offset);
+      mPlug.SetParameterFromHost(static_cast<int>(id), value, true, offset);
     }
     else if (id >= 65538)
     {

@@ -5,22 +5,12 @@
 
 #include <cmath>
 
+#include "plugkit/HostGuard.h"
+
 namespace plugkit {
 namespace vst3 {
 
-/** Runs body and returns its result; any exception it throws becomes onError. */
-template <typename Result, typename Body>
-Result Guarded(Result onError, Body&& body) noexcept
-{
-  try
-  {
-    return body();
-  }
-  catch (...)
-  {
-    return onError;
-  }
-}
+using plugkit::Guarded;
 
 /** A host's normalized value clamped to 0..1; NaN counts as the parameter's default. */
 inline double UsableNormalized(double value, double defaultNormalized)

@@ -2,6 +2,7 @@
 
 #include "plugkit/VST3/IPluginVST3.h"
 #include "plugkit/VST3/IPluginVST3View.h"
+#include "plugkit/VST3/VST3MenuTarget.h"
 #include "plugkit/VST3/VST3Text.h"
 
 namespace sv = Steinberg::Vst;
@@ -38,6 +39,17 @@ bool OpenVST3HostParamMenu(IPluginVST3& plug, sv::IContextMenuTarget* target, co
   menu->popup(static_cast<Steinberg::UCoord>(x * scale), static_cast<Steinberg::UCoord>(y * scale));
   menu->release();
   handler3->release();
+  return true;
+}
+
+bool IPluginVST3::OpenHostParamMenu(int paramIdx, const HostMenuItem* items, int nItems, float x, float y,
+                                    std::function<void(int)> onChoice)
+{
+  // The host keeps its own references to the target for as long as its menu needs it.
+  auto* target = new VST3MenuTarget(std::move(onChoice));
+  OpenVST3HostParamMenu(*this, target, items, nItems, paramIdx, x, y, 1.0f);
+  target->release();
+  // This format has no menu of the editor's own for parameter controls.
   return true;
 }
 

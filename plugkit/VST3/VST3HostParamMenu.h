@@ -4,21 +4,15 @@
 // to the host's menu with the control as their target; the host carries out its own entries
 // and hands a chosen control item back to the control by its index.
 //
-// The graphics side (IGui::OpenHostParamMenu) turns the control's prompt menu into the item
-// list and passes the control's context-menu target and its total scale.
+// The editor turns the control's own menu into the item list (IGuiEditorDelegate::
+// OpenHostParamMenu); the wrapper wraps the control's choice in a VST3MenuTarget.
 
+#include "plugkit/HostEditorHooks.h"
 #include "pluginterfaces/vst/ivstcontextmenu.h"
 
 namespace plugkit {
 
 class IPluginVST3;
-
-/** One item of the control's own menu. */
-struct HostMenuItem
-{
-  const char* text = nullptr; // null counts as ""
-  bool disabled = false;      // greyed: shown disabled in the host's menu
-};
 
 /** Asks the host (through IComponentHandler3) for its menu of the parameter on the plug-in's
  * current view, adds the items (tag = index, 8-bit text widened, at most 127 characters) with

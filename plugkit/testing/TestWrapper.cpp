@@ -101,12 +101,7 @@ void TestWrapper::HostProcessAccumulating(float** inputs, int nIn, float** outpu
 
 void TestWrapper::HostSetParameter(int paramIdx, double normalizedValue)
 {
-  IParam* param = GetParam(paramIdx);
-  if (!param)
-    return;
-  param->SetNormalized(normalizedValue);
-  OnParamChange(paramIdx, kHost, -1);
-  QueueParamChangeForUI(paramIdx, normalizedValue, true);
+  SetParameterFromHost(paramIdx, normalizedValue, true);
 }
 
 void TestWrapper::IdleTick(int count)

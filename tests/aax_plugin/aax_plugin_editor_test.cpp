@@ -6,6 +6,8 @@
 #include <windows.h>
 #endif
 
+#include <memory>
+
 #include "aax-host/HostIds.h"
 #include "graphics/controls/IControl.h"
 #include "graphics/IGui.h"
@@ -100,6 +102,53 @@ TEST(AAXPluginEditor, HighlightMarksOnlyTheControlsOfAFrameworkParameter)
   EXPECT_EQ(size.horz, 800.f);
   EXPECT_EQ(editor.gui->AttachViewContainer(nullptr), 0);
   EXPECT_EQ(a.plug->GetUI(), nullptr);
+}
+
+TEST(AAXPluginEditor, TheHostMayTakeAClickOnAParameterControl)
+{
+  AAXInstance a;
+  a.controller->Forward(aaxhost::ids::EffectParametersV1, a.iface);
+  a.Init();
+  EditorObject editor(a.host, *a.controller);
+  // The host's own modifier bits, and whether it takes the click it is offered.
+  editor.window->SetHook("ViewContainerV1", 5, [](aaxhost::Call& c) -> int64_t {
+    *c.args[0].As<uint32_t>() = 0x100;
+    return 0;
+  });
+  int64_t answer = 0;
+  editor.window->SetHook("ViewContainerV1", 7, [&answer](aaxhost::Call&) { return answer; });
+  editor.Open();
+  plugkit::gui::IGui* g = a.plug->GetUI();
+  ASSERT_NE(g, nullptr);
+  plugkit::gui::IControl* tone = nullptr;
+  for (int i = 0; i < g->NControls() && !tone; ++i)
+    if (g->GetControl(i)->GetParamIdx() == kParamPedalTone)
+      tone = g->GetControl(i);
+  ASSERT_NE(tone, nullptr);
+  const float x = tone->GetRECT().MW();
+  const float y = tone->GetRECT().MH();
+  const double before = a.plug->GetParam(kParamPedalTone)->Value();
+
+  // Shift, Ctrl and Alt held: the host's bits with 1, 8 and 4 added; the host takes the click.
+  g->OnMouseDown({plugkit::gui::IMouseInfo(x, y, plugkit::gui::IMouseMod(true, false, true, true, true))});
+  auto offers = a.host.CallsTo("ViewContainerV1", 7);
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers[0].args[0].text, "3");
+  EXPECT_EQ(offers[0].args[1].i, 0x100 | 1 | 4 | 8);
+  EXPECT_EQ(g->NCaptured(), 0) << "taken by the host: no drag begins";
+
+  // A right click the host declines: offered with 16 added, then the editor's own menu.
+  answer = 1;
+  g->OnMouseDown({plugkit::gui::IMouseInfo(x, y, plugkit::gui::IMouseMod(false, true))});
+  offers = a.host.CallsTo("ViewContainerV1", 7);
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_EQ(offers[1].args[1].i, 0x100 | 16);
+  EXPECT_EQ(a.plug->GetParam(kParamPedalTone)->Value(), before);
+
+  // Closed: nothing is offered any more.
+  EXPECT_EQ(editor.gui->AttachViewContainer(nullptr), 0);
+  EXPECT_FALSE(a.plug->OfferParamClickToHost(kParamPedalTone, plugkit::HostClickMods{}));
+  EXPECT_EQ(a.host.CallsTo("ViewContainerV1", 7).size(), 2u);
 }
 
 TEST(AAXPluginEditor, ResizeAsksTheHostHeightFirstOnlyForANewSize)

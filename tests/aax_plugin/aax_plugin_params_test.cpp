@@ -57,6 +57,25 @@ TEST(AAXPluginParams, TableOfTwentyTwoHostParameters)
   EXPECT_STREQ(bypassId.Get(), "");
 }
 
+TEST(AAXPluginParams, ASecondPrepareKeepsTheRegisteredParameters)
+{
+  AAXInstance a;
+  a.Init();
+  ASSERT_EQ(a.iface->ApplyHostParameterValue("7", 0.25, 0), 0);
+  const std::vector<std::string> ids = a.Identifiers();
+  // A host that prepares again without uninitialising first.
+  EXPECT_EQ(a.plug->PrepareEffect(), 0);
+  EXPECT_EQ(a.Identifiers(), ids);
+  double normalized = 0.0;
+  EXPECT_EQ(a.iface->ReadParameterNormalized("7", &normalized), 0);
+  EXPECT_DOUBLE_EQ(normalized, 0.25) << "the registered parameter, not a new one";
+  // The bypass the host automates is the one the render call reads.
+  EXPECT_EQ(a.iface->ApplyHostParameterValue("", 1.0, 0), 0);
+  EXPECT_TRUE(a.plug->IsMasterBypassed());
+  EXPECT_EQ(a.iface->ApplyHostParameterValue("", 0.0, 0), 0);
+  EXPECT_FALSE(a.plug->IsMasterBypassed());
+}
+
 TEST(AAXPluginParams, AutomationReachesParameterAndHandler)
 {
   AAXInstance a;

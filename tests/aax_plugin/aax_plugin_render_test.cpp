@@ -75,7 +75,7 @@ TEST_P(AAXPluginSound, EqualsTheTestWrappersOutput)
       outs[ch] = out[static_cast<size_t>(ch)].data() + pos;
     host.Render(ins, outs, n);
   }
-  EXPECT_EQ(a.plug->GetBlockSize(), std::max(c.block, kInitialBlock));
+  EXPECT_EQ(a.plug->GetBlockSize(), kInitialBlock) << "the render call never changes the block size";
   EXPECT_EQ(a.plug->GetPrevSampleRate(), static_cast<int>(c.rate));
 
   size_t mismatches = 0;
@@ -115,24 +115,25 @@ INSTANTIATE_TEST_SUITE_P(RatesConfigsBlocks, AAXPluginSound, ::testing::ValuesIn
                            return name;
                          });
 
-TEST(AAXPluginRender, LongerBlockResetsOnceAndShorterChangesNothing)
+TEST(AAXPluginRender, LongerBlocksNeverResetOnTheAudioThread)
 {
   AAXInstance a;
   a.Init();
   HostRender host(a);
-  std::vector<float> in(1024, 0.f), l(1024), r(1024);
+  std::vector<float> in(2048, 0.f), l(2048), r(2048);
   float* ins[1] = {in.data()};
   float* outs[2] = {l.data(), r.data()};
   const int rebuilds = a.plug->GetRebuildCount();
-  host.Render(ins, outs, 1024);
-  EXPECT_EQ(a.plug->GetBlockSize(), 1024);
-  EXPECT_EQ(a.plug->GetPrevBlockSize(), 1024);
-  const int afterLong = a.plug->GetRebuildCount();
-  EXPECT_GE(afterLong, rebuilds);
-  host.Render(ins, outs, 256);
-  host.Render(ins, outs, 1024);
-  EXPECT_EQ(a.plug->GetBlockSize(), 1024);
-  EXPECT_EQ(a.plug->GetRebuildCount(), afterLong);
+  const size_t latencyReports = a.host.CountCalls("ControllerV1", kSlotSignalLatency);
+  for (int frames : {1024, 256, 2048, 64})
+  {
+    host.Render(ins, outs, frames);
+    EXPECT_EQ(a.plug->GetBlockSize(), 512) << frames;
+    EXPECT_EQ(a.plug->GetPrevBlockSize(), 512) << frames;
+  }
+  EXPECT_EQ(a.plug->GetRebuildCount(), rebuilds);
+  EXPECT_EQ(a.host.CountCalls("ControllerV1", kSlotSignalLatency), latencyReports)
+      << "no latency call on the audio thread";
 }
 
 TEST(AAXPluginRender, LatencyReachesTheHostAndBypassGoesThroughTheDelayLine)
@@ -261,6 +262,55 @@ TEST(AAXPluginThreadStress, BypassWrittenWhileRendering)
   automation.join();
   for (float v : l)
     EXPECT_TRUE(std::isfinite(v));
+}
+
+// A host may measure the chunk on one thread and fill it on another.
+TEST(AAXPluginThreadStress, ChunkMeasuredAndFilledOnTwoThreads)
+{
+  AAXInstance a(11, false);
+  a.Init();
+  uint32_t size = 0;
+  ASSERT_EQ(a.iface->MeasureStateChunk(kChunkId, &size), 0);
+  std::atomic<bool> done{false};
+  std::thread measuring([&] {
+    uint32_t measured = 0;
+    while (!done.load())
+      a.iface->MeasureStateChunk(kChunkId, &measured);
+  });
+  // Room for any state of these values: the record's size never limits the fill here.
+  std::vector<uint8_t> bytes(kChunkHeader + 4 * size, 0);
+  AAXInstance::Record(bytes)->fChunkID = kChunkId;
+  int filled = 0;
+  for (int i = 0; i < 200; ++i)
+    filled += a.iface->FillStateChunk(kChunkId, AAXInstance::Record(bytes)) == 0 ? 1 : 0;
+  done.store(true);
+  measuring.join();
+  EXPECT_EQ(filled, 200);
+}
+
+TEST(AAXPluginRender, AFailedStemQueryLeavesSilenceNotTheLastBlock)
+{
+  std::vector<float> in(256, 0.25f), l(256), r(256);
+  float* ins[1] = {in.data()};
+  float* outs[2] = {l.data(), r.data()};
+  for (int slot : {kSlotInputStem, kSlotOutputStem})
+  {
+    SCOPED_TRACE(slot);
+    AAXInstance failing;
+    failing.Init();
+    HostRender failingHost(failing);
+    failingHost.Render(ins, outs, 256);
+    failing.controller->SetHook("ControllerV1", slot, [](aaxhost::Call&) -> int64_t { return AAX_ERROR_NULL_OBJECT; });
+    // The buffers still hold what the host played before.
+    std::fill(l.begin(), l.end(), 0.5f);
+    std::fill(r.begin(), r.end(), 0.5f);
+    failingHost.Render(ins, outs, 256);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+      ASSERT_EQ(l[i], 0.f) << i;
+      ASSERT_EQ(r[i], 0.f) << i;
+    }
+  }
 }
 
 } // namespace

@@ -74,6 +74,32 @@ TEST(AAXPluginState, FillRefusesAStateWhoseSizeChangedSinceMeasured)
   EXPECT_GT(AAXInstance::Record(saved)->fSize, static_cast<int32_t>(size));
 }
 
+TEST(AAXPluginState, AStateThatShrankSinceMeasuredIsWrittenWithItsRealSize)
+{
+  AAXInstance a;
+  a.Init();
+  ASSERT_EQ(a.iface->ApplyHostParameterValue("2", 0.123456789, 0), 0);
+  uint32_t size = 0;
+  ASSERT_EQ(a.iface->MeasureStateChunk(kChunkId, &size), 0);
+  // Automation between the host's measuring and filling shortens the value's digits.
+  ASSERT_EQ(a.iface->ApplyHostParameterValue("2", 0.5, 0), 0);
+  std::vector<uint8_t> bytes(kChunkHeader + size, 0xAB);
+  AAXInstance::Record(bytes)->fChunkID = kChunkId;
+  ASSERT_EQ(a.iface->FillStateChunk(kChunkId, AAXInstance::Record(bytes)), 0);
+  const int32_t written = AAXInstance::Record(bytes)->fSize;
+  EXPECT_LT(written, static_cast<int32_t>(size));
+
+  // Exactly the current state, which restores elsewhere.
+  std::vector<uint8_t> now = a.SaveChunk();
+  ASSERT_EQ(AAXInstance::Record(now)->fSize, written);
+  EXPECT_EQ(
+      std::memcmp(AAXInstance::Record(now)->fData, AAXInstance::Record(bytes)->fData, static_cast<size_t>(written)), 0);
+  AAXInstance b;
+  b.Init();
+  EXPECT_EQ(b.iface->ApplyStateChunk(kChunkId, AAXInstance::Record(bytes)), 0);
+  EXPECT_EQ(Values(*b.plug), Values(*a.plug));
+}
+
 // Records that are no whole state: each is refused and changes nothing.
 TEST(AAXPluginState, CorruptRecordsAreRefusedAndChangeNothing)
 {

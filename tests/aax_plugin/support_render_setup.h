@@ -22,7 +22,7 @@ struct ChannelConfig
   int nOut;
 };
 constexpr ChannelConfig kConfigs[] = {{"1-1", 1, 1}, {"1-2", 1, 2}, {"2-2", 2, 2}};
-// 1024 is above the wrapper's initial block size of 512: the first block resets once.
+// 1024 is above the wrapper's initial block size of 512: processed in slices of 512, no reset.
 constexpr int kBlocks[] = {32, 512, 1024};
 constexpr int kInitialBlock = 512;
 constexpr double kSeconds = 0.5;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_fakes.h"
+#include "app_product.h"
 #include "app_wav.h"
 #include "plugin/KorvelGravelstomp.h"
 #include "plugkit/APP/FadeRamp.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kToneFrames = 3 * 8192; // a multiple of every buffer size tried
-constexpr uint32_t kSeed = 11;
 
 std::vector<double> Tone()
 {
@@ -27,38 +27,6 @@ std::vector<double> Tone()
   for (int k = 0; k < kToneFrames; ++k)
     tone[k] = 0.4 * std::sin(2.0 * M_PI * 440.0 * k / kRate) + 0.1 * std::sin(2.0 * M_PI * 1234.5 * k / kRate);
   return tone;
-}
-
-AppHost::PluginFactory SeededProduct()
-{
-  return [](const InstanceInfo& info) {
-    korvel::KorvelGravelstomp* plug = korvel::MakePlug(info);
-    plug->SeedRandomSources(kSeed);
-    return plug;
-  };
-}
-
-// The product's own processing of the input in 64-frame blocks, prepared as the host prepares
-// it: two output channels.
-std::vector<std::vector<double>> ReferenceRender(const std::vector<double>& input)
-{
-  InstanceInfo info;
-  std::unique_ptr<korvel::KorvelGravelstomp> plug(korvel::MakePlug(info));
-  plug->SeedRandomSources(kSeed);
-  plug->OnAllParamsChanged(kReset);
-  plug->OnActivate(true);
-  plug->SetBlockSize(64);
-  plug->SetSampleRate(kRate);
-  plug->OnReset();
-  std::vector<std::vector<double>> out(2, std::vector<double>(input.size()));
-  std::vector<double> in(input);
-  for (size_t k = 0; k + 64 <= input.size(); k += 64)
-  {
-    double* ins[1] = {&in[k]};
-    double* outs[2] = {&out[0][k], &out[1][k]};
-    plug->ProcessAppBlock(ins, outs);
-  }
-  return out;
 }
 
 struct StreamRig
@@ -104,7 +72,7 @@ TEST(AppAudio, ToneThroughTheCallbackEqualsTheProductsOwnBlocksAtEveryBufferSize
     // The first buffer is faded in on the way in and on the way out.
     std::vector<double> fadedTone(tone);
     ApplyFadeRamp(fadedTone.data(), 1, static_cast<int>(n), false);
-    const auto ref = ReferenceRender(fadedTone);
+    const auto ref = ReferenceRender(fadedTone, kRate);
     int mismatches = 0;
     for (int c = 0; c < 2; ++c)
     {
@@ -208,7 +176,7 @@ TEST(AppAudio, DevicesNotFoundFallBackToTheDefaultsWithoutAnErrorBox)
   EXPECT_TRUE(host->GetActiveSettings() == host->GetSettings());
 }
 
-// ASIO is not compiled in: no audio object, empty lists, the soundcard box, the driver kept.
+// A factory without ASIO: no audio object, empty lists, the soundcard box, the driver kept.
 TEST(AppAudio, AsioWithoutItsDriverLeavesNoAudioObjectAndReportsTheSoundcard)
 {
   Rig rig;
@@ -223,6 +191,19 @@ TEST(AppAudio, AsioWithoutItsDriverLeavesNoAudioObjectAndReportsTheSoundcard)
   EXPECT_EQ(rig.errors[0], AppHost::kSoundcardError);
   EXPECT_EQ(host->GetSettings().mDriverType, 1u);
   host->CloseStream();
+}
+
+// A device that is listed but does not open leaves the program silent: the user is told, as for
+// a device that is missing.
+TEST(AppAudio, ADeviceThatDoesNotOpenReportsTheSoundcard)
+{
+  Rig rig;
+  rig.audio->failOpen = true;
+  auto host = rig.MakeHost(FreshFolder("open_fails"), RecordingFactory());
+  host->Initialise();
+  EXPECT_FALSE(host->SwitchAudioDevices());
+  EXPECT_EQ(rig.errors, std::vector<std::string>{AppHost::kSoundcardError});
+  EXPECT_FALSE(host->IsStreamRunning());
 }
 
 TEST(AppAudio, ClosingARunningStreamFadesOutAndStops)

@@ -41,6 +41,7 @@ public:
     bool threaded = false;    // a device thread calls back while running
     bool dead = false;        // running, but never calls back
     uint32_t forceFrames = 0; // the size the device gives instead of the one asked for
+    bool failOpen = false;    // listed, but the stream does not open (a driver that fails)
     std::atomic<long> callbacks{0};
     std::thread::id deviceThread; // set before the device thread's first callback
   };
@@ -66,6 +67,8 @@ public:
   bool OpenStream(const AudioStreamSide& output, const AudioStreamSide& input, uint32_t sampleRate,
                   uint32_t& bufferFrames, AudioCallback callback, void* userData) override
   {
+    if (mState->failOpen)
+      return false;
     if (mState->forceFrames)
       bufferFrames = mState->forceFrames;
     mState->lastOutput = output;

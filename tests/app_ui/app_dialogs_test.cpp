@@ -1,6 +1,6 @@
 // The program's dialogs driven in-process from a helper thread while the UI thread sits in their
 // modal loops (Wine): Preferences with the driver, channel, rate and button cases on fake
-// devices, the About and Read Manual boxes, and Quit.
+// devices and on the test ASIO driver, the About and Read Manual boxes, and Quit.
 
 #ifdef _WIN32
 
@@ -10,8 +10,10 @@
 
 #include <string>
 
+#include "plugkit/APP/rt/RtAudioBackend.h"
 #include "plugkit/APP/win/AppResourceIds.h"
 #include "tests/app_ui/app_fixture.h"
+#include "tests/asio_driver/TestAsioDriver.h"
 #include "tests/windows/win_dialog_driver.h"
 
 namespace apptest {
@@ -135,6 +137,107 @@ TEST_F(AppDialogs, AsioDisablesTheInputDeviceAndCancelRestoresTheDriver)
   EXPECT_GT(mDevices.opens.load(), opensBefore);
   ASSERT_NE(Host()->GetAudio(), nullptr);
   EXPECT_TRUE(Host()->GetAudio()->IsStreamRunning());
+}
+
+// Choosing "ASIO" closes the stream; choosing "DirectSound" back gives the first devices and
+// outputs 1 and 2 again, the settings of the running stream and of the dialog's opening: OK and
+// Cancel must still open a stream rather than leave the program silent.
+TEST_F(AppDialogs, ADriverRoundTripStillReopensTheStreamOnOkAndOnCancel)
+{
+  for (const int button : {IDOK, IDCANCEL})
+  {
+    SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+    bool equalsActive = false, equalsBackup = false, runningBetween = true;
+    RunPreferences([&](HWND dlg) {
+      Choose(dlg, IDC_COMBO_AUDIO_DRIVER, 1);
+      Choose(dlg, IDC_COMBO_AUDIO_DRIVER, 0);
+      equalsActive = Host()->GetSettings() == Host()->GetActiveSettings();
+      equalsBackup = Host()->GetSettings() == Host()->GetBackupSettings();
+      runningBetween = Host()->IsStreamRunning();
+      PressButton(dlg, button);
+    });
+    EXPECT_TRUE(equalsActive);
+    EXPECT_TRUE(equalsBackup);
+    EXPECT_FALSE(runningBetween);
+    EXPECT_TRUE(Host()->IsStreamRunning());
+  }
+}
+
+// The same dialog on the test ASIO driver through the audio library (DirectSound stays fake).
+class AppAsioDialogs : public AppDialogs
+{
+protected:
+  void SetUp() override
+  {
+    mDriver = asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER);
+    ASSERT_NE(mDriver, nullptr);
+    mDriver->failInit = false;
+    ASSERT_TRUE(asiotest::RegisterDriverName(kGeneric, asiotest::kTwinClsid));
+    AppDialogs::SetUp();
+  }
+  void TearDown() override
+  {
+    AppDialogs::TearDown();
+    asiotest::UnregisterDriverName(kGeneric);
+  }
+  plugkit::AppBackends Backends() override
+  {
+    plugkit::AppBackends b = FakeBackends(mDevices);
+    FakeDevices& devices = mDevices;
+    b.mMakeAudio = [&devices](uint32_t driver) -> std::unique_ptr<plugkit::IAudioBackend> {
+      if (driver == plugkit::AppHost::kDriverASIO)
+        return plugkit::MakeRtAudioBackend(driver);
+      return std::make_unique<FakeAudio>(devices);
+    };
+    return b;
+  }
+
+  static constexpr const char* kGeneric = "Generic Low Latency ASIO Driver";
+  asiotest::TestAsioState* mDriver = nullptr;
+};
+
+TEST_F(AppAsioDialogs, AsioListsTheDriverAndConfigReachesItsPanelOnlyWhileTheStreamRuns)
+{
+  struct
+  {
+    BOOL inputEnabled = TRUE, configEnabled = FALSE;
+    int buffers = 0, outputs = 0;
+    std::wstring output;
+    uint32_t out1 = 0, out2 = 0;
+    long panelsStopped = -1, panelsRunning = -1;
+  } seen;
+  Host()->GetSettings().mOutput1 = 2;
+  Host()->GetSettings().mOutput2 = 3;
+  const long panels = mDriver->panels;
+  RunPreferences([&](HWND dlg) {
+    Choose(dlg, IDC_COMBO_AUDIO_DRIVER, 1);
+    seen.inputEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_COMBO_AUDIO_IN_DEV));
+    seen.configEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_BUTTON_ASIO));
+    seen.buffers = Count(dlg, IDC_COMBO_AUDIO_BUF_SIZE);
+    seen.outputs = Count(dlg, IDC_COMBO_AUDIO_OUT_DEV);
+    seen.output = Item(dlg, IDC_COMBO_AUDIO_OUT_DEV, Selected(dlg, IDC_COMBO_AUDIO_OUT_DEV));
+    seen.out1 = Host()->GetSettings().mOutput1;
+    seen.out2 = Host()->GetSettings().mOutput2;
+    // The new driver's stream is not open yet: no panel.
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_ASIO, BN_CLICKED), 0);
+    seen.panelsStopped = mDriver->panels - panels;
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDAPPLY, BN_CLICKED), 0);
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_ASIO, BN_CLICKED), 0);
+    seen.panelsRunning = mDriver->panels - panels;
+    PressButton(dlg, IDOK);
+  });
+  EXPECT_FALSE(seen.inputEnabled);
+  EXPECT_TRUE(seen.configEnabled);
+  EXPECT_EQ(seen.buffers, 11);
+  EXPECT_EQ(seen.outputs, 1); // the generic driver is skipped
+  EXPECT_EQ(seen.output, asiotest::Wide(asiotest::kDriverName));
+  EXPECT_EQ(seen.out1, 1u);
+  EXPECT_EQ(seen.out2, 2u);
+  EXPECT_EQ(seen.panelsStopped, 0);
+  EXPECT_EQ(seen.panelsRunning, 1);
+  EXPECT_EQ(Host()->GetSettings().mDriverType, plugkit::AppHost::kDriverASIO);
+  EXPECT_TRUE(Host()->IsStreamRunning());
+  EXPECT_EQ(mDriver->bufferSize, static_cast<long>(Host()->GetSettings().mBufferSize));
 }
 
 TEST_F(AppDialogs, TheRightInputChannelFollowsTheLeft)

@@ -101,7 +101,7 @@ public:
   void SendMessage(const uint8_t*, size_t) override {}
 };
 
-// The fake devices for every driver but ASIO, which this build does not have.
+// The fake devices for every driver but ASIO, as in a build without it.
 inline plugkit::AppBackends FakeBackends(FakeDevices& devices)
 {
   plugkit::AppBackends b;

@@ -84,8 +84,7 @@ protected:
     plugkit::SetAppInstance(GetModuleHandleW(nullptr));
     plugkit::IPluginAPP::SetTransportBarFactory(&plugkit::gui::IVTransportControl::Make);
     auto host = std::make_unique<plugkit::AppHost>(
-        [](const plugkit::InstanceInfo& i) -> plugkit::IPluginAPP* { return korvel::MakePlug(i); },
-        FakeBackends(mDevices));
+        [](const plugkit::InstanceInfo& i) -> plugkit::IPluginAPP* { return korvel::MakePlug(i); }, Backends());
     host->SetSettingsFolder(mFolder.c_str());
     plugkit::AppHost::Install(std::move(host));
     Host()->Initialise();
@@ -106,6 +105,9 @@ protected:
     {}
     hosttest::DrainMessages();
   }
+
+  /** The devices the host is made with: the fakes. */
+  virtual plugkit::AppBackends Backends() { return FakeBackends(mDevices); }
 
   plugkit::AppHost* Host() const { return plugkit::AppHost::Get(); }
   plugkit::IPluginAPP* Plug() const { return Host()->GetPlug(); }

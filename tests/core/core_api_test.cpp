@@ -193,7 +193,7 @@ TEST(CoreApi, TheVST3TickLeavesParamChangesQueued)
   EXPECT_EQ(plug.NParamChangesQueued(), 1u);
 
   TestWrapper other(InstanceInfo(), MakeTestConfig(), kAPIVST2);
-  EXPECT_EQ(other.TickDrainsParamChanges(), IPluginAPIBase::kTickDrainsParamChanges);
+  EXPECT_TRUE(other.TickDrainsParamChanges());
 }
 
 TEST(CoreApi, SysExFromTheEditorIsCopiedWithItsSizeClamped)

@@ -1,76 +1,149 @@
-// The many-producer ring: capacity and order on one thread, and several producers against one
-// consumer (run under TSan): nothing lost that was accepted, each producer's order kept.
+// The editor's parameter queue takes pushes from several host threads at once; and the one road
+// a host's value takes to the parameter, the plug-in and the editor.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "plugkit/MpscQueue.h"
+#include "plugkit/testing/TestWrapper.h"
 
 namespace plugkit {
 namespace {
 
-struct Item
+struct Stamp
 {
   int producer;
   int seq;
+  double check;
 };
 
-TEST(CoreMpscQueue, KeepsCapacityAndOrderAcrossLaps)
+TEST(CoreMpscQueue, KeepsCapacityAcrossTheWrapAndDropsWhenFull)
 {
-  MpscQueue<Item, 8> queue;
-  Item out{};
-  for (int lap = 0; lap < 3; ++lap)
+  MpscQueue<int, 4> queue;
+  int out = 0;
+  for (int round = 0; round < 7; ++round)
   {
-    int accepted = 0;
-    for (int i = 0; i < 9; ++i)
-      accepted += queue.Push({0, lap * 100 + i}) ? 1 : 0;
-    EXPECT_EQ(accepted, 8);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 3; ++i)
+      EXPECT_TRUE(queue.Push(round * 10 + i));
+    EXPECT_EQ(queue.ElementsAvailable(), 3u);
+    for (int i = 0; i < 3; ++i)
     {
       ASSERT_TRUE(queue.Pop(out));
-      EXPECT_EQ(out.seq, lap * 100 + i);
+      EXPECT_EQ(out, round * 10 + i);
     }
     EXPECT_FALSE(queue.Pop(out));
   }
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(queue.Push(i));
+  EXPECT_FALSE(queue.Push(99));
+  EXPECT_EQ(queue.ElementsAvailable(), 4u);
+  ASSERT_TRUE(queue.Pop(out));
+  EXPECT_EQ(out, 0);
+  EXPECT_TRUE(queue.Push(4));
 }
 
-TEST(CoreMpscQueueThreadStress, ProducersAgainstOneConsumer)
+// Three producers and one consumer at full speed: every element arrives once, whole, and in
+// the order its producer pushed it.
+TEST(CoreMpscQueue, ProducersConsumerThreadStress)
 {
-  constexpr int kProducers = 4;
-  constexpr int kEach = 20000;
-  MpscQueue<Item, 64> queue;
-  std::atomic<int> finished{0};
+  constexpr int kProducers = 3;
+  constexpr int kEach = 60000;
+  MpscQueue<Stamp, 16> queue;
+
   std::vector<std::thread> producers;
   for (int p = 0; p < kProducers; ++p)
-    producers.emplace_back([&, p] {
+  {
+    producers.emplace_back([&queue, p] {
       for (int i = 0; i < kEach; ++i)
-        while (!queue.Push({p, i}))
+      {
+        while (!queue.Push({p, i, p * 1000.0 + i}))
           std::this_thread::yield();
-      ++finished;
+      }
     });
+  }
+
   std::vector<int> next(kProducers, 0);
+  bool whole = true;
   int received = 0;
-  Item item{};
+  Stamp s{};
   while (received < kProducers * kEach)
   {
-    if (!queue.Pop(item))
+    if (!queue.Pop(s))
     {
       std::this_thread::yield();
       continue;
     }
-    ASSERT_GE(item.producer, 0);
-    ASSERT_LT(item.producer, kProducers);
-    EXPECT_EQ(item.seq, next[static_cast<size_t>(item.producer)]);
-    next[static_cast<size_t>(item.producer)] = item.seq + 1;
     ++received;
+    if (s.producer < 0 || s.producer >= kProducers || s.check != s.producer * 1000.0 + s.seq ||
+        s.seq != next[static_cast<size_t>(s.producer)])
+    {
+      whole = false;
+      break;
+    }
+    ++next[static_cast<size_t>(s.producer)];
   }
   for (std::thread& t : producers)
     t.join();
-  EXPECT_EQ(finished, kProducers);
-  EXPECT_FALSE(queue.Pop(item));
+  EXPECT_TRUE(whole) << "element " << received << " lost, repeated or torn";
+  EXPECT_EQ(queue.ElementsAvailable(), 0u);
+}
+
+// A plug-in that records what its handler hears.
+class HostValuePlug : public test::TestWrapper
+{
+public:
+  explicit HostValuePlug(EPluginApi api) : TestWrapper(InstanceInfo(), test::MakeTestConfig(), api)
+  {
+    GetParam(0)->InitDouble("Gain", 50.0, 0.0, 100.0, 0.01);
+    GetParam(1)->InitInt("Steps", 3, 0, 10);
+    GetParam(2)->InitBool("On", false);
+  }
+  using TestWrapper::OnParamChange;
+  void OnParamChange(int paramIdx, EParamSource source, int sampleOffset) override
+  {
+    mHeard.push_back(std::to_string(paramIdx) + " " + ParamSourceStr(source) + " " + std::to_string(sampleOffset) +
+                     " " + std::to_string(GetParam(paramIdx)->Value()));
+  }
+  std::vector<std::string> mHeard;
+};
+
+TEST(CoreHostValue, ReachesParameterHandlerAndEditorOnce)
+{
+  HostValuePlug plug(kAPIVST2);
+  EXPECT_TRUE(plug.SetParameterFromHost(1, 0.33, true));    // stepped 0..10: 3
+  EXPECT_TRUE(plug.SetParameterFromHost(0, 250.0, false));  // real value, clamped: 100
+  EXPECT_TRUE(plug.SetParameterFromHost(2, 1.0, true, 17)); // at a sample offset
+  EXPECT_FALSE(plug.SetParameterFromHost(0, std::nan(""), true));
+  EXPECT_FALSE(plug.SetParameterFromHost(3, 0.5, true));
+  EXPECT_FALSE(plug.SetParameterFromHost(-1, 0.5, true));
+
+  EXPECT_EQ(plug.mHeard,
+            (std::vector<std::string>{"1 Host -1 3.000000", "0 Host -1 100.000000", "2 Host 17 1.000000"}));
+  EXPECT_DOUBLE_EQ(plug.GetParam(0)->Value(), 100.0);
+
+  // The editor sees what each parameter holds, once per change, at the next tick.
+  EXPECT_TRUE(plug.mUIValues.empty());
+  plug.IdleTick();
+  ASSERT_EQ(plug.mUIValues.size(), 3u);
+  EXPECT_EQ(plug.mUIValues[0].paramIdx, 1);
+  EXPECT_DOUBLE_EQ(plug.mUIValues[0].value, 3.0);
+  EXPECT_DOUBLE_EQ(plug.mUIValues[1].value, 100.0);
+  EXPECT_DOUBLE_EQ(plug.mUIValues[2].value, 1.0);
+  // Nothing went back to the host: it set the value itself.
+  EXPECT_TRUE(plug.ParamChangesSent().empty());
+}
+
+TEST(CoreHostValue, TheVST3FormatShowsHostValuesThroughItsController)
+{
+  HostValuePlug plug(kAPIVST3);
+  EXPECT_TRUE(plug.SetParameterFromHost(0, 0.25, true, 5));
+  EXPECT_EQ(plug.mHeard, (std::vector<std::string>{"0 Host 5 25.000000"}));
+  EXPECT_EQ(plug.NParamChangesQueued(), 0u);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// The VST3 build of the graphics core and controls: every control is the host's context-menu
-// target, and a right click on a parameter control asks the host for its menu.
+// The graphics editor on the VST3 wrapper: a right click on a parameter control asks the host
+// for its menu of the parameter, and the control's own items come back to the control through
+// the wrapper's context-menu target.
 #include <gtest/gtest.h>
 
 #include "graphics/IPopupMenu.h"
+#include "plugkit/VST3/VST3MenuTarget.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "tests/graphics/support_recording.h"
 #include "tests/hosts/vst3/HostObjects.h"
@@ -54,28 +56,26 @@ struct Editor
 
 } // namespace
 
-TEST(GraphicsVST3, ControlCountsAndMenuChoice)
+TEST(GraphicsVST3, MenuTargetCountsAndPassesTheChoiceOn)
 {
-  int deleted = 0;
-  auto* control = new MenuControl(IRECT(0, 0, 10, 10), 2);
-  control->deleted = &deleted;
-  EXPECT_EQ(control->GetHostRefCount(), 1);
-  Steinberg::Vst::IContextMenuTarget* target = nullptr;
-  ASSERT_EQ(control->queryInterface(Steinberg::Vst::IContextMenuTarget::iid, reinterpret_cast<void**>(&target)),
+  std::vector<int> chosen;
+  auto* target = new plugkit::VST3MenuTarget([&chosen](int itemIdx) { chosen.push_back(itemIdx); });
+  Steinberg::Vst::IContextMenuTarget* asked = nullptr;
+  ASSERT_EQ(target->queryInterface(Steinberg::Vst::IContextMenuTarget::iid, reinterpret_cast<void**>(&asked)),
             Steinberg::kResultOk);
-  EXPECT_EQ(target, static_cast<Steinberg::Vst::IContextMenuTarget*>(control));
-  EXPECT_EQ(control->GetHostRefCount(), 2);
+  EXPECT_EQ(asked, target);
+  Steinberg::FUnknown* unknown = nullptr;
+  ASSERT_EQ(target->queryInterface(Steinberg::FUnknown::iid, reinterpret_cast<void**>(&unknown)), Steinberg::kResultOk);
   void* other = reinterpret_cast<void*>(1);
-  EXPECT_EQ(control->queryInterface(Steinberg::Vst::IComponentHandler::iid, &other), Steinberg::kNoInterface);
+  EXPECT_EQ(target->queryInterface(Steinberg::Vst::IComponentHandler::iid, &other), Steinberg::kNoInterface);
   EXPECT_EQ(other, nullptr);
   EXPECT_EQ(target->executeMenuItem(1), Steinberg::kResultOk);
-  EXPECT_EQ(control->chosen, std::vector<int>{1});
-  EXPECT_EQ(target->addRef(), 3u);
-  EXPECT_EQ(target->release(), 2u);
-  EXPECT_EQ(target->release(), 1u);
-  EXPECT_EQ(deleted, 0);            // the host's pairs never end it
-  EXPECT_EQ(target->release(), 0u); // the owner's reference: gone
-  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(chosen, std::vector<int>{1});
+  EXPECT_EQ(target->addRef(), 4u); // its maker's reference and the two answers
+  EXPECT_EQ(target->release(), 3u);
+  EXPECT_EQ(unknown->release(), 2u);
+  EXPECT_EQ(asked->release(), 1u);
+  EXPECT_EQ(target->release(), 0u); // gone (ASan sees a leak or a double free otherwise)
 }
 
 TEST(GraphicsVST3, RightClickOpensTheHostMenu)
@@ -84,7 +84,9 @@ TEST(GraphicsVST3, RightClickOpensTheHostMenu)
   {
     Editor e(offer3);
     e.gui->SetScreenScale(2.0f);
+    int deleted = 0;
     auto* control = new MenuControl(IRECT(50, 20, 150, 120), 2);
+    control->deleted = &deleted;
     e.gui->AttachControl(control);
     IMouseInfo right;
     right.x = 100.f;
@@ -109,6 +111,11 @@ TEST(GraphicsVST3, RightClickOpensTheHostMenu)
     EXPECT_EQ(e.handler.mMenu.mPopups[0].second, 150);
     e.handler.mMenu.mItems[0].second->executeMenuItem(0);
     EXPECT_EQ(control->chosen, std::vector<int>{0});
-    EXPECT_GE(control->GetHostRefCount(), 1);
+    // The host's hold on the target never ends the control's life; a choice after the editor
+    // closed reaches nothing.
+    EXPECT_EQ(deleted, 0);
+    e.gui.reset();
+    EXPECT_EQ(deleted, 1);
+    e.handler.mMenu.mItems[0].second->executeMenuItem(0);
   }
 }

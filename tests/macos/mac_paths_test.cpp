@@ -72,7 +72,8 @@ TEST(MacPaths, SandboxOutOfProcessAndAUv3Tests)
   EXPECT_TRUE(IsSandboxed());
   EXPECT_FALSE(IsOutOfProcessExtension()); // this test program's name has no "XPC"
 
-  // The main bundle decides: this program sits in no bundle, so it is no AUv3 extension.
+  // The main bundle decides: this program sits in no bundle (no identifier to read), so it is
+  // no AUv3 extension.
   EXPECT_FALSE(IsAUv3Bundle());
   const fs::path app = home.MakeBundle("Host.app", "com.Korvel.PathsHost");
   const fs::path appex =
@@ -86,6 +87,11 @@ TEST(MacPaths, SandboxOutOfProcessAndAUv3Tests)
   EXPECT_EQ(fs::path(found.Get()), app / "Contents" / "Resources" / "knob.svg");
   ASSERT_TRUE(standin::SetMainBundle(app.c_str()));
   EXPECT_FALSE(IsAUv3Bundle());
+  // An identifier beyond ASCII, whose text CF does not hand out in place.
+  const fs::path accented =
+      home.MakeBundle("Host.app/Contents/PlugIns/Efecto.appex", "com.Korvel.Pa\xC3\xB1o.AUv3Efecto", "Efecto");
+  ASSERT_TRUE(standin::SetMainBundle(accented.c_str()));
+  EXPECT_TRUE(IsAUv3Bundle());
   ASSERT_TRUE(standin::SetMainBundle(nullptr));
 }
 

@@ -2,6 +2,8 @@
 // interval, a stop that holds for good, and timers that tick apart. Counts are bounded from the
 // wall time that passed, never assumed from it: a loaded machine turns the loop late.
 
+#include <pthread.h>
+
 #include <chrono>
 #include <memory>
 
@@ -16,6 +18,9 @@ using plugkit::test::RunMainLoopUntil;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The tests run on the program's main thread, whose run loop is the main run loop.
+const pthread_t mainThread = pthread_self();
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -42,16 +47,24 @@ TEST(MacTimer, FirstTickIsDueAtOnceNotAfterAnInterval)
   EXPECT_EQ(slowTicks, 1);
 }
 
+// Through Timer::Create, as the framework makes its idle timer: a macOS-form build gets the
+// run-loop timer, never the thread timer.
 TEST(MacTimer, TwentyMillisecondsTickAboutFiftyTimesASecond)
 {
   int ticks = 0;
   Timer* seen = nullptr;
+  bool offMainThread = false;
   std::unique_ptr<Timer> timer(Timer::Create(
       [&](Timer& t) {
         ++ticks;
         seen = &t;
+        offMainThread = offMainThread || !pthread_equal(pthread_self(), mainThread);
       },
       20));
+  auto* runLoopTimer = dynamic_cast<Timer_impl*>(timer.get());
+  ASSERT_NE(runLoopTimer, nullptr) << "Timer::Create made no run-loop timer";
+  EXPECT_TRUE(runLoopTimer->IsRunning());
+  EXPECT_EQ(runLoopTimer->GetInterval(), 20u);
   const Clock::time_point start = Clock::now();
   RunMainLoopFor(1.0);
   const double elapsed = SecondsSince(start);
@@ -61,6 +74,7 @@ TEST(MacTimer, TwentyMillisecondsTickAboutFiftyTimesASecond)
   EXPECT_LE(ticks, static_cast<int>(elapsed / 0.020) + 2) << elapsed;
   EXPECT_GE(ticks, 10) << elapsed;
   EXPECT_EQ(seen, timer.get());
+  EXPECT_FALSE(offMainThread);
 }
 
 TEST(MacTimer, StopHoldsForGoodAndTwiceIsHarmless)

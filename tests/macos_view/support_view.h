@@ -5,6 +5,7 @@
 
 #import <AppKit/AppKit.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,12 @@ public:
     ++downs;
     lastMod = mod;
   }
-  void OnMouseUp(float, float, const IMouseMod&) override { ++ups; }
+  void OnMouseUp(float, float, const IMouseMod&) override
+  {
+    ++ups;
+    if (whenReleased)
+      whenReleased();
+  }
   void OnMouseDblClick(float, float, const IMouseMod&) override { ++doubleClicks; }
   void OnMouseDrag(float, float, float dX, float dY, const IMouseMod&) override
   {
@@ -65,6 +71,8 @@ public:
   IMouseMod lastMod;
   IPopupMenu* lastMenu = nullptr;
   std::vector<std::string> committed;
+  // Runs at the end of OnMouseUp (what a button's action does: a modal panel, say).
+  std::function<void()> whenReleased;
 };
 
 // Parameters 0 bool, 1 int, 2 enum, 3 double. Lays out a blue background and one
@@ -108,8 +116,9 @@ bool RunUntil(const std::function<bool()>& done, double timeout);
 
 /** A repeating timer in every run-loop mode that clicks the button of the current modal panel
  * whose title is the text (ending the panel as the user would); invalidate it when the panel
- * has answered. */
-NSTimer* ClickModalButtonLater(NSString* title);
+ * has answered. beforeClick, when given, runs once the panel is up, before the first click (to
+ * read what the panel shows). */
+NSTimer* ClickModalButtonLater(NSString* title, std::function<void()> beforeClick = nullptr);
 
 } // namespace test
 } // namespace gui

@@ -21,6 +21,8 @@
 @interface ModalButtonClicker : NSObject {
 @public
   NSString* title;
+  void* beforeClick; // std::function<void()>, run once the panel is up, before the first click
+                     // (untyped: GCC cannot encode a C++ class in the instance layout)
 }
 - (void)tick:(NSTimer*)timer;
 @end
@@ -32,6 +34,12 @@
   NSWindow* modal = [NSApp modalWindow];
   if (!modal)
     return;
+  if (auto* look = static_cast<std::function<void()>*>(beforeClick))
+  {
+    beforeClick = nullptr;
+    (*look)();
+    delete look;
+  }
   NSMutableArray* pending = [NSMutableArray arrayWithObject:[modal contentView]];
   while ([pending count] > 0)
   {
@@ -61,6 +69,7 @@
 - (void)dealloc
 {
   [title release];
+  delete static_cast<std::function<void()>*>(beforeClick);
   [super dealloc];
 }
 @end
@@ -177,10 +186,12 @@ bool RunUntil(const std::function<bool()>& done, double timeout)
   return finished;
 }
 
-NSTimer* ClickModalButtonLater(NSString* title)
+NSTimer* ClickModalButtonLater(NSString* title, std::function<void()> beforeClick)
 {
   ModalButtonClicker* clicker = [[ModalButtonClicker alloc] init];
   clicker->title = [title retain];
+  if (beforeClick)
+    clicker->beforeClick = new std::function<void()>(std::move(beforeClick));
   NSTimer* timer = [NSTimer timerWithTimeInterval:0.05
                                            target:clicker
                                          selector:@selector(tick:)

@@ -3,6 +3,8 @@
 
 #import "tests/macos_view/support_view.h"
 
+#import "graphics/platforms/macos/MacStrings.h"
+
 #include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -94,4 +96,48 @@ TEST_F(ViewTest, CancelledChoosersLeaveNothing)
   EXPECT_TRUE(RunUntil([&] { return completions == 1; }, 10.0));
   [clicker invalidate];
   EXPECT_STREQ(chosen.Get(), "");
+}
+
+// The first save has no folder yet (an empty path), and a path may hold bytes that are not
+// UTF-8: AppKit raises for an empty path, and for the nil such bytes convert to (GNUstep crashes
+// on that nil). The panels then open without a starting folder, the name shown as Latin-1.
+TEST_F(ViewTest, PanelsOpenWithoutAStartingFolderForAnEmptyOrUnreadablePath)
+{
+  struct FolderCase
+  {
+    const char* path;
+    const char* url; // nil expected when null
+  };
+  const FolderCase folders[] = {
+      {nullptr, nullptr},
+      {"", nullptr},
+      {"/tmp/\xFF\xFE/", nullptr},
+      {"/tmp/", "file:///tmp/"},
+  };
+  for (const FolderCase& c : folders)
+  {
+    NSURL* url = FolderURLFromUTF8(c.path);
+    EXPECT_STREQ(url ? [[url absoluteString] UTF8String] : nullptr, c.url) << (c.path ? c.path : "null");
+  }
+  EXPECT_STREQ([[FolderURLFromUTF8("~") path] UTF8String], [NSHomeDirectory() UTF8String]);
+
+  IGuiMac* g = OpenEditor();
+  for (const char* folder : {"", "/tmp/\xFF\xFE/"})
+  {
+    plugkit::StringBuf fileName("caf\xE9.fxp"), path(folder);
+    bool shown = false;
+    NSTimer* clicker = ClickModalButtonLater(@"Cancel", [&] { shown = true; });
+    g->PromptForFile(fileName, path, kFileSave, "fxp");
+    [clicker invalidate];
+    EXPECT_TRUE(shown) << "'" << folder << "'";
+    EXPECT_STREQ(fileName.Get(), "");
+  }
+
+  plugkit::StringBuf dir("/tmp/\xFF/");
+  bool shown = false;
+  NSTimer* clicker = ClickModalButtonLater(@"Cancel", [&] { shown = true; });
+  g->PromptForDirectory(dir);
+  [clicker invalidate];
+  EXPECT_TRUE(shown);
+  EXPECT_STREQ(dir.Get(), "");
 }

@@ -79,6 +79,41 @@ TEST_F(ViewTest, WheelEndsTextEntryWithoutCommittingAndReturnCommits)
   EXPECT_EQ(c->committed[0], "0.25");
 }
 
+// A button's action may run a modal panel during which the host closes the editor and lets the
+// view go: the view's event method must still return without touching what has gone (ASan
+// would report the freed view). Here the editor's view closes from inside the call.
+TEST_F(ViewTest, EditorClosedDuringMouseUpOrKeyLeavesTheViewUntouched)
+{
+  IGuiMac* g = OpenEditor();
+  bool released = false;
+  // Closing deletes the control (and this function) too: nothing runs after it.
+  mDelegate.control->whenReleased = [&] {
+    released = true;
+    g->CloseWindow();
+  };
+  IGuiView_vKorvelGravelstomp_aax* view = View();
+  [view mouseDown:Mouse(NSLeftMouseDown, 150, 150)];
+  [view mouseExited:Mouse(NSMouseExited, 900, 145)]; // an exit to report at the release
+  [view mouseUp:Mouse(NSLeftMouseUp, 900, 145)];
+  EXPECT_TRUE(released);
+  EXPECT_FALSE(g->WindowIsOpen());
+
+  for (const bool up : {false, true})
+  {
+    g->OpenWindow(mHost);
+    view = View();
+    g->SetKeyHandlerFunc([&](const IKeyPress&, bool) {
+      g->CloseWindow();
+      return false;
+    });
+    if (up)
+      [view keyUp:Key(NSKeyUp, 0, @"a")];
+    else
+      [view keyDown:Key(NSKeyDown, 0, @"a")];
+    EXPECT_FALSE(g->WindowIsOpen()) << up;
+  }
+}
+
 TEST_F(ViewTest, UnusedKeysReachTheNextResponder)
 {
   OpenEditor();

@@ -3,6 +3,10 @@
 
 #import "tests/macos_view/support_view.h"
 
+#include <StandinMenus.h>
+
+#include "graphics/platforms/macos/CoreTextFonts.h"
+
 using namespace plugkit::gui;
 using namespace plugkit::gui::test;
 
@@ -53,6 +57,104 @@ TEST_F(ViewTest, DeferredMenuTouchesNothingOnceItsEditorClosed)
   mDelegate.CloseWindow();
   ASSERT_EQ(mDelegate.GetUI(), nullptr);
   RunUntil([] { return false; }, 0.2);
+}
+
+// The host closes the editor while the menu is up (the user then picks an item): the choice
+// reaches neither the menu's function nor the closed editor, whose menu is gone with it (ASan
+// would report the freed menu and view).
+TEST_F(ViewTest, MenuChoiceAfterTheEditorClosedDuringTheMenuRunsNothing)
+{
+  IGuiMac* g = OpenEditor();
+  RecordingControl* c = mDelegate.control;
+  IPopupMenu& menu = g->GetPromptMenu();
+  menu.AddItem("a");
+  bool functionRan = false;
+  menu.SetFunction([&](IPopupMenu*) { functionRan = true; });
+  bool tracked = false;
+  standin::SetMenuTracking([&](NSMenu* shown) {
+    tracked = true;
+    mDelegate.CloseWindow();
+    [shown performActionForItemAtIndex:0];
+  });
+  g->CreatePopupMenu(*c, menu, c->GetRECT());
+  EXPECT_TRUE(RunUntil([&] { return tracked; }, 5.0));
+  standin::SetMenuTracking(nullptr);
+  EXPECT_EQ(mDelegate.GetUI(), nullptr);
+  EXPECT_FALSE(functionRan);
+}
+
+// A choice while the editor stays open reaches the menu's function and the control.
+TEST_F(ViewTest, MenuChoiceReachesTheFunctionAndTheControl)
+{
+  IGuiMac* g = OpenEditor();
+  RecordingControl* c = mDelegate.control;
+  IPopupMenu& menu = g->GetPromptMenu();
+  menu.AddItem("a");
+  menu.AddItem("b");
+  int chosenInFunction = -1;
+  menu.SetFunction([&](IPopupMenu* m) { chosenInFunction = m->GetChosenItemIdx(); });
+  standin::SetMenuTracking([](NSMenu* shown) { [shown performActionForItemAtIndex:1]; });
+  g->CreatePopupMenu(*c, menu, c->GetRECT());
+  EXPECT_TRUE(RunUntil([&] { return c->menuChoices > 0; }, 5.0));
+  standin::SetMenuTracking(nullptr);
+  EXPECT_EQ(chosenInFunction, 1);
+  EXPECT_EQ(c->lastMenu, &menu);
+}
+
+// Text that is not UTF-8 still gives every menu title and the text field's text (as Latin-1):
+// AppKit raises on the nil that a UTF-8 conversion answers.
+TEST_F(ViewTest, TextThatIsNotUTF8StillReachesMenusAndTheTextField)
+{
+  IGuiMac* g = OpenEditor();
+  IPopupMenu menu;
+  menu.SetPrefix(IPopupMenu::kPrefixTwoDigits);
+  menu.AddItem("caf\xE9");
+  menu.AddItem("\xFF", new IPopupMenu());
+  IGuiMenuRcvr_vKorvelGravelstomp_aax* receiver = [[IGuiMenuRcvr_vKorvelGravelstomp_aax alloc] init];
+  IGuiMenu_vKorvelGravelstomp_aax* nsMenu =
+      [[IGuiMenu_vKorvelGravelstomp_aax alloc] initWithIPopupMenuAndReceiver:(&menu):(receiver)];
+  ASSERT_EQ([nsMenu numberOfItems], 2);
+  EXPECT_STREQ([[[nsMenu itemAtIndex:0] title] UTF8String], "01: caf\xC3\xA9");
+  EXPECT_STREQ([[[nsMenu itemAtIndex:1] title] UTF8String], "02: \xC3\xBF");
+  [nsMenu release];
+  [receiver release];
+
+  g->CreatePlatformTextEntry(-1, IText(), IRECT(10.f, 10.f, 110.f, 40.f), 0, "0,5 \xB0");
+  ASSERT_NE([View() textField], nil);
+  EXPECT_STREQ([[[View() textField] stringValue] UTF8String], "0,5 \xC2\xB0");
+  [View() endUserInput];
+}
+
+// The text field shows the text in the face the editor draws it with: the font's descriptor
+// from the cache, at the size scaled by its em ratio; a font never loaded gets the system font.
+TEST_F(ViewTest, TextFieldTakesTheCachedFontAndTheSystemFontOnlyWithoutOne)
+{
+  IGuiMac* g = OpenEditor();
+  ASSERT_TRUE(g->LoadFont("FieldFace", "Roboto", kTextStyleNormal)) << "Roboto is not installed";
+  IGuiView_vKorvelGravelstomp_aax* view = View();
+  const IRECT area(10.f, 10.f, 110.f, 40.f);
+
+  g->CreatePlatformTextEntry(-1, IText(20.f, DEFAULT_TEXT_COLOR, "FieldFace"), area, 0, "x");
+  NSFont* cached = [[view textField] font];
+  ASSERT_NE(cached, nil);
+  EXPECT_STREQ([[cached familyName] UTF8String], "Roboto");
+  double emRatio = 0.0;
+  {
+    StaticCache<CoreTextDescriptorEntry>& cache = CoreTextFontCache();
+    plugkit::ScopedLock lock(cache.GetMutex());
+    const CoreTextDescriptorEntry* entry = cache.Find("FieldFace", 1.0);
+    ASSERT_NE(entry, nullptr);
+    emRatio = entry->GetEmRatio();
+  }
+  EXPECT_NEAR([cached pointSize], 20.0 * emRatio, 0.01);
+  [view endUserInput];
+
+  g->CreatePlatformTextEntry(-1, IText(20.f, DEFAULT_TEXT_COLOR, "NeverLoaded"), area, 0, "x");
+  NSFont* fallback = [[view textField] font];
+  ASSERT_NE(fallback, nil);
+  EXPECT_STREQ([[fallback familyName] UTF8String], [[[NSFont systemFontOfSize:20.0] familyName] UTF8String]);
+  EXPECT_NEAR([fallback pointSize], 20.0, 0.01);
+  [view endUserInput];
 }
 
 namespace {

@@ -5,6 +5,17 @@
 
 #include <GL/gl.h>
 
+// A window on a screen of twice the resolution.
+@interface TwiceBackingWindow : NSWindow
+@end
+
+@implementation TwiceBackingWindow
+- (CGFloat)backingScaleFactor
+{
+  return 2.0;
+}
+@end
+
 using namespace plugkit::gui;
 using namespace plugkit::gui::test;
 
@@ -71,9 +82,42 @@ TEST_F(ViewTest, BackingChangeToTheSameScaleOnlySetsTheLayerScale)
   IGuiMac* g = OpenEditor();
   IGuiView_vKorvelGravelstomp_aax* view = View();
   const float before = g->GetScreenScale();
-  [view viewDidChangeBackingProperties:nil];
+  [view viewDidChangeBackingProperties];
   EXPECT_EQ(g->GetScreenScale(), before);
-  EXPECT_DOUBLE_EQ([[view layer] contentsScale], 1.0 / [mWindow backingScaleFactor]);
+  EXPECT_DOUBLE_EQ([[view layer] contentsScale], [mWindow backingScaleFactor]);
+  // The form with a notification does the same.
+  [[view layer] setContentsScale:0.5];
+  [view viewDidChangeBackingProperties:nil];
+  EXPECT_DOUBLE_EQ([[view layer] contentsScale], [mWindow backingScaleFactor]);
+}
+
+// AppKit tells a view of a new backing scale with the message without argument: the view in a
+// window moved to a screen of twice the resolution takes that scale, and so does its layer.
+TEST_F(ViewTest, BackingChangeAppKitSendsGivesGraphicsAndLayerTheNewScale)
+{
+  NSWindow* sharp = [[TwiceBackingWindow alloc] initWithContentRect:NSMakeRect(0, 0, 800, 400)
+                                                          styleMask:NSBorderlessWindowMask
+                                                            backing:NSBackingStoreBuffered
+                                                              defer:NO];
+  NSView* host = [[NSView alloc] initWithFrame:NSMakeRect(0, 0, 800, 400)];
+  [sharp setContentView:host];
+  [sharp orderFront:nil];
+  mDelegate.OpenWindow(host);
+  auto* g = static_cast<IGuiMac*>(mDelegate.GetUI());
+  ASSERT_NE(g, nullptr);
+  IGuiView_vKorvelGravelstomp_aax* view = View();
+  g->SetScreenScale(1.f); // as on the screen it opened on
+
+  ASSERT_TRUE([view respondsToSelector:@selector(viewDidChangeBackingProperties)])
+      << "the form AppKit sends is not implemented";
+  [view performSelector:@selector(viewDidChangeBackingProperties)];
+  EXPECT_EQ(g->GetScreenScale(), 2.f);
+  EXPECT_DOUBLE_EQ([[view layer] contentsScale], 2.0);
+
+  mDelegate.CloseWindow();
+  [sharp orderOut:nil];
+  [host release];
+  [sharp release];
 }
 
 TEST_F(ViewTest, HostRemovalClosesOnceAndKeepsTheViewAliveUntilItReturns)

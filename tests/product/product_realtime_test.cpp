@@ -3,82 +3,18 @@
 // delay lengths, note values and tempo included. Counted on the processing thread: operator new
 // through a hook, page faults through the thread's minor-fault count.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "tests/product/product_fixture.h"
-
-#if defined(__linux__)
-#include <sys/resource.h>
-#endif
+#include "tests/product/support_system_use.h"
 
 using namespace plugkit;
 using namespace korvel;
 using namespace korvel::test;
+using systemuse::SystemUse;
+using systemuse::WarmStack;
 
 namespace {
-
-thread_local bool tCounting = false;
-std::atomic<long> gAllocations{0};
-
-void* CountedAllocation(size_t size)
-{
-  if (tCounting)
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVEL_FAULTS_UNRELIABLE 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVEL_FAULTS_UNRELIABLE 1
-#endif
-#endif
-
-// Minor page faults of the calling thread so far; -1 where the system does not say.
-long ThreadPageFaults()
-{
-#if defined(__linux__)
-  rusage u{};
-  if (getrusage(RUSAGE_THREAD, &u) == 0)
-    return u.ru_minflt;
-#endif
-  return -1;
-}
-
-// What the processing thread cost the system between Start and the checks.
-class SystemUse
-{
-public:
-  void Start()
-  {
-    mFaults = ThreadPageFaults();
-    gAllocations.store(0);
-    tCounting = true;
-  }
-  void Stop() { tCounting = false; }
-  long Allocations() const { return gAllocations.load(); }
-  long NewFaults() const { return mFaults < 0 ? 0 : ThreadPageFaults() - mFaults; }
-
-private:
-  long mFaults = 0;
-};
-
-// A host's audio thread has long since used more stack than one block needs; the test's thread
-// touches as much before counting, so that only the product's own memory counts.
-__attribute__((noinline)) void WarmStack()
-{
-#if defined(__linux__) // where the faults are counted
-  volatile char stack[512 * 1024];
-  for (size_t i = 0; i < sizeof(stack); i += 1024)
-    stack[i] = 0;
-#endif
-}
 
 // A product set up as a host does it, with buffers of its own already touched.
 struct Session
@@ -202,7 +138,7 @@ TEST(ProductRealtime, ProcessingNeverAllocatesNorTouchesFreshPages)
     s.Exercise();
     use.Stop();
     EXPECT_EQ(use.Allocations(), 0);
-#if defined(KORVEL_FAULTS_UNRELIABLE)
+#if defined(PLUGKIT_TEST_FAULTS_UNRELIABLE)
     // The address sanitizer's shadow memory takes its pages on first use by any access; its
     // faults say nothing about the product's.
 #else
@@ -226,33 +162,10 @@ TEST(ProductRealtime, RateChangesSetUpAgainBeforeProcessing)
     s.Exercise();
     use.Stop();
     EXPECT_EQ(use.Allocations(), 0);
-#if !defined(KORVEL_FAULTS_UNRELIABLE)
+#if !defined(PLUGKIT_TEST_FAULTS_UNRELIABLE)
     EXPECT_EQ(use.NewFaults(), 0);
 #endif
   }
 }
 
 } // namespace
-
-// These replacements take memory from malloc and give it back with free; GCC pairs the inlined
-// new and delete by name and warns where it cannot see that (-O1 in the sanitizer trees).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) { return CountedAllocation(size); }
-void* operator new[](size_t size) { return CountedAllocation(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-  try
-  {
-    return CountedAllocation(size);
-  }
-  catch (...)
-  {
-    return nullptr;
-  }
-}
-void* operator new[](size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }

@@ -4,6 +4,7 @@
 // (shaders, buffers, framebuffer objects) must be asked of the current context. This header
 // includes the platform's GL headers and then redirects each newer function name to a pointer
 // that plugkitLoadGLFunctions() fills, so NanoVG's GL2 renderer and our own code call them unchanged.
+// On macOS the OpenGL framework exports every entry point: the pointers are the linked functions.
 // Usable from C (NanoVG's renderer) and C++.
 #pragma once
 
@@ -13,8 +14,14 @@
 // graphics context's LoadBitmap in every file that sees this header.
 #undef LoadBitmap
 #endif
+#if defined(__APPLE__)
+#define GL_SILENCE_DEPRECATION
+#include <OpenGL/gl.h>
+#include <OpenGL/glext.h>
+#else
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 // X(name, pointer type) for every function the NanoVG GL2 renderer, its framebuffer utility and
 // the backend use beyond OpenGL 1.1.
@@ -62,11 +69,22 @@
 // null then): copying the main framebuffer to the window without a draw.
 #define PLUGKIT_GL_OPTIONAL_FUNCTIONS(X) X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)
 
+// The pointer type of each entry point: the extension header's type, or on macOS, whose headers
+// declare the functions themselves but not those types, the type of the function.
+#if defined(__APPLE__)
+#define PLUGKIT_GL_TYPEDEF(name, type) typedef __typeof__(&gl##name) PlugkitGL##name##Proc;
+#else
+#define PLUGKIT_GL_TYPEDEF(name, type) typedef type PlugkitGL##name##Proc;
+#endif
+PLUGKIT_GL_FUNCTIONS(PLUGKIT_GL_TYPEDEF)
+PLUGKIT_GL_OPTIONAL_FUNCTIONS(PLUGKIT_GL_TYPEDEF)
+#undef PLUGKIT_GL_TYPEDEF
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define PLUGKIT_GL_DECLARE(name, type) extern type plugkit_gl##name;
+#define PLUGKIT_GL_DECLARE(name, type) extern PlugkitGL##name##Proc plugkit_gl##name;
 PLUGKIT_GL_FUNCTIONS(PLUGKIT_GL_DECLARE)
 PLUGKIT_GL_OPTIONAL_FUNCTIONS(PLUGKIT_GL_DECLARE)
 #undef PLUGKIT_GL_DECLARE
@@ -85,7 +103,8 @@ void plugkitSetGLLookUp(PlugkitGLLookUpFunc lookUp);
 }
 #endif
 
-// The names used in code resolve to the loaded pointers.
+// The names used in code resolve to the loaded pointers (the loader itself names the functions).
+#ifndef PLUGKIT_GL_LOADER
 #define glActiveTexture plugkit_glActiveTexture
 #define glBlendFuncSeparate plugkit_glBlendFuncSeparate
 #define glStencilOpSeparate plugkit_glStencilOpSeparate
@@ -125,3 +144,4 @@ void plugkitSetGLLookUp(PlugkitGLLookUpFunc lookUp);
 #define glGenRenderbuffers plugkit_glGenRenderbuffers
 #define glRenderbufferStorage plugkit_glRenderbufferStorage
 #define glBlitFramebuffer plugkit_glBlitFramebuffer
+#endif // PLUGKIT_GL_LOADER

@@ -14,9 +14,11 @@
 #include "graphics/platforms/macos/CoreTextFonts.h"
 #include "graphics/nanovg/gl/GLLoader.h"
 
+#if defined(GNUSTEP)
 #import "StandinAppKit.h"
 
 #include <GL/glx.h>
+#endif
 
 namespace plugkit {
 namespace gui {
@@ -25,11 +27,14 @@ namespace {
 
 IGuiView_vKorvelGravelstomp_aax* AsView(void* view) { return static_cast<IGuiView_vKorvelGravelstomp_aax*>(view); }
 
-// GNUstep's contexts are GLX contexts: their entry points come from GLX.
+#if defined(GNUSTEP)
+// GNUstep's contexts are GLX contexts: their entry points come from GLX. (On macOS the GL loader
+// takes them from the OpenGL framework.)
 void* LookUpGLX(const char* name)
 {
   return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
+#endif
 
 double MainDisplayHeight() { return static_cast<double>(CGDisplayPixelsHigh(CGMainDisplayID())); }
 
@@ -210,7 +215,9 @@ void* IGuiMac::OpenWindow(void* pParent)
   [view setWantsLayer:YES];
   if (context)
   {
+#if defined(GNUSTEP)
     plugkitSetGLLookUp(LookUpGLX);
+#endif
     OnViewInitialized(context);
   }
   SetScreenScale(static_cast<float>([[NSScreen mainScreen] backingScaleFactor]));

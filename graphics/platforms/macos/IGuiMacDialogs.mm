@@ -3,20 +3,12 @@
 #import "graphics/platforms/macos/IGuiMacView.h"
 
 #include "graphics/platforms/macos/IGuiMac.h"
+#import "graphics/platforms/macos/MacStrings.h"
 
 namespace plugkit {
 namespace gui {
 
 namespace {
-
-NSString* PanelText(const char* text)
-{
-  const char* t = text ? text : "";
-  NSString* s = [[NSString alloc] initWithUTF8String:t];
-  if (!s)
-    s = [[NSString alloc] initWithCString:t encoding:NSASCIIStringEncoding];
-  return s ? s : [[NSString alloc] initWithString:@""];
-}
 
 // The chosen file as a full path, and its folder followed by "/".
 void PanelResults(NSURL* url, StringBuf& fileName, StringBuf& path)
@@ -50,8 +42,8 @@ EMsgBoxResult IGuiMac::ShowMessageBox(const char* str, const char* caption, EMsg
                                       IMsgBoxCompletionHandlerFunc completionHandler)
 {
   ReleaseMouseCapture();
-  NSString* title = PanelText(str);
-  NSString* message = PanelText(caption);
+  NSString* title = StringFromUTF8(str);
+  NSString* message = StringFromUTF8(caption);
   EMsgBoxResult result = kCANCEL;
   switch (type)
   {
@@ -79,8 +71,6 @@ EMsgBoxResult IGuiMac::ShowMessageBox(const char* str, const char* caption, EMsg
       break;
     default: result = kCANCEL; break;
   }
-  [title release];
-  [message release];
   if (completionHandler)
     completionHandler(result);
   return result;
@@ -94,18 +84,20 @@ void IGuiMac::PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction ac
     fileName.Set("");
     return;
   }
-  NSString* defaultName = [NSString stringWithUTF8String:fileName.Get()];
-  NSString* defaultPath = [NSString stringWithUTF8String:path.Get()];
+  NSString* defaultName = StringFromUTF8(fileName.Get());
+  // An empty path (the first save) or one that is not UTF-8 leaves the panel where it starts.
+  NSURL* startFolder = FolderURLFromUTF8(path.Get());
   fileName.Set("");
   NSArray* types = nil;
   if (ext && *ext)
-    types = [[NSString stringWithUTF8String:ext] componentsSeparatedByString:@" "];
+    types = [StringFromUTF8(ext) componentsSeparatedByString:@" "];
 
   NSSavePanel* panel = nil;
   if (action == kFileSave)
   {
     panel = [NSSavePanel savePanel];
-    [panel setDirectoryURL:[NSURL fileURLWithPath:defaultPath isDirectory:YES]];
+    if (startFolder)
+      [panel setDirectoryURL:startFolder];
     [panel setNameFieldStringValue:defaultName];
     [panel setAllowedFileTypes:types];
     [panel setAllowsOtherFileTypes:NO];
@@ -121,8 +113,15 @@ void IGuiMac::PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction ac
 
   if (completionHandler)
   {
-    [panel beginWithCompletionFunction:FinishFilePanel
-                               context:new PendingFilePanel{[panel retain], std::move(completionHandler)}];
+    PendingFilePanel* pending = new PendingFilePanel{[panel retain], std::move(completionHandler)};
+#if defined(GNUSTEP)
+    // GCC's Objective-C has no blocks: the function form of the non-blocking panel.
+    [panel beginWithCompletionFunction:FinishFilePanel context:pending];
+#else
+    [panel beginWithCompletionHandler:^(NSModalResponse result) {
+      FinishFilePanel(result, pending);
+    }];
+#endif
     return;
   }
   if ([panel runModal] == NSOKButton)
@@ -139,8 +138,8 @@ void IGuiMac::PromptForDirectory(StringBuf& dir, IFileDialogCompletionHandlerFun
   [panel setCanCreateDirectories:YES];
   if (!dir.GetLength())
     dir.Set("~/Desktop");
-  NSString* start = [[NSString stringWithUTF8String:dir.Get()] stringByExpandingTildeInPath];
-  [panel setDirectoryURL:[NSURL fileURLWithPath:start isDirectory:YES]];
+  if (NSURL* start = FolderURLFromUTF8(dir.Get()))
+    [panel setDirectoryURL:start];
   if ([panel runModal] == NSOKButton)
   {
     NSString* chosen = [[panel URL] path];
@@ -163,7 +162,7 @@ bool IGuiMac::SetTextInClipboard(const char* str)
 {
   NSPasteboard* board = [NSPasteboard generalPasteboard];
   [board declareTypes:[NSArray arrayWithObject:NSStringPboardType] owner:nil];
-  return [board setString:[NSString stringWithUTF8String:str ? str : ""] forType:NSStringPboardType];
+  return [board setString:StringFromUTF8(str) forType:NSStringPboardType];
 }
 
 bool IGuiMac::OpenURL(const char* url, const char* msgWindowTitle, const char* confirmMsg, const char* errMsgOnFailure)
@@ -171,8 +170,11 @@ bool IGuiMac::OpenURL(const char* url, const char* msgWindowTitle, const char* c
   (void)msgWindowTitle;
   (void)confirmMsg;
   (void)errMsgOnFailure;
-  NSString* text = [NSString stringWithUTF8String:url ? url : ""];
+  // Text that is not UTF-8 forms no URL.
+  NSString* text = url ? [NSString stringWithUTF8String:url] : nil;
   NSURL* target = nil;
+  if (!text)
+    return true;
   if ([text rangeOfString:@"http"].location != NSNotFound)
     target = [NSURL URLWithString:text];
   else if ([text length] > 0)
@@ -187,7 +189,7 @@ bool IGuiMac::RevealPathInFileManager(const char* path, bool select)
   if (!path || !*path)
     return false;
   NSString* p = [NSString stringWithUTF8String:path];
-  if (![[NSFileManager defaultManager] fileExistsAtPath:p])
+  if (!p || ![[NSFileManager defaultManager] fileExistsAtPath:p])
     return false;
   NSWorkspace* workspace = [NSWorkspace sharedWorkspace];
   if (!select)

@@ -9,6 +9,7 @@
 
 #include "graphics/platforms/macos/CoreTextFonts.h"
 #include "graphics/platforms/macos/IGuiMac.h"
+#import "graphics/platforms/macos/MacStrings.h"
 #include "plugkit/IParam.h"
 
 using namespace plugkit::gui;
@@ -26,33 +27,34 @@ using namespace plugkit::gui;
   for (int i = 0; i < menu->NItems(); ++i)
   {
     IPopupMenu::Item* item = menu->GetItem(i);
-    const char* text = item->GetText() ? item->GetText() : "";
-    NSString* title = [NSString stringWithUTF8String:text];
+    NSString* title = StringFromUTF8(item->GetText());
     if (prefix >= 1 && prefix <= 3)
     {
       char number[16];
       std::snprintf(number, sizeof number, kPrefixFormats[prefix], i + 1);
-      title = [[NSString stringWithUTF8String:number] stringByAppendingString:title];
+      title = [StringFromUTF8(number) stringByAppendingString:title];
     }
-    NSMenuItem* nsItem = nil;
     if (item->GetIsSeparator())
     {
       [self addItem:[NSMenuItem separatorItem]];
       continue;
     }
-    if (IPopupMenu* submenu = item->GetSubmenu())
+    // Made, then added: what addItemWithTitle: answers is typed differently by GNUstep and AppKit.
+    IPopupMenu* submenu = item->GetSubmenu();
+    NSMenuItem* nsItem = [[NSMenuItem alloc] initWithTitle:title
+                                                    action:submenu ? NULL : @selector(onMenuSelection:)
+                                             keyEquivalent:@""];
+    [self addItem:nsItem];
+    [nsItem release];
+    if (submenu)
     {
-      nsItem = [self addItemWithTitle:title action:NULL keyEquivalent:@""];
       IGuiMenu_vKorvelGravelstomp_aax* sub =
           [[IGuiMenu_vKorvelGravelstomp_aax alloc] initWithIPopupMenuAndReceiver:(submenu):(receiver)];
       [nsItem setSubmenu:sub];
       [sub release];
     }
     else
-    {
-      nsItem = [self addItemWithTitle:title action:@selector(onMenuSelection:) keyEquivalent:@""];
       [nsItem setTarget:receiver];
-    }
     [nsItem setIndentationLevel:item->GetIsTitle() ? 1 : 0];
     [nsItem setEnabled:item->GetEnabled() ? YES : NO];
     [nsItem setState:item->GetChecked() ? NSOnState : NSOffState];
@@ -211,6 +213,38 @@ IPopupMenu* ChosenPopupMenu(NSMenuItem* chosen)
 
 namespace {
 
+// The face the editor draws the text's font with, from the descriptor cache, at the size the
+// backend draws it (scaled by the font's em ratio); the system font when the font was never
+// loaded, or when AppKit makes no font of its descriptor.
+NSFont* TextEntryFont(const IText& text, float drawScale)
+{
+  CTFontDescriptorRef descriptor = nullptr;
+  double emRatio = 1.0;
+  {
+    StaticCache<CoreTextDescriptorEntry>& cache = CoreTextFontCache();
+    plugkit::ScopedLock lock(cache.GetMutex());
+    if (CoreTextDescriptorEntry* entry = cache.Find(text.mFont, 1.0))
+    {
+      descriptor = static_cast<CTFontDescriptorRef>(CFRetain(entry->GetDescriptor()));
+      emRatio = entry->GetEmRatio();
+    }
+  }
+  const double size = text.mSize * drawScale * emRatio;
+  NSFont* font = nil;
+  if (descriptor)
+  {
+#if defined(GNUSTEP)
+    NSFontDescriptor* fontDescriptor = StandinFontDescriptorFromCoreText(descriptor);
+#else
+    // A CoreText font descriptor is an NSFontDescriptor (toll-free bridged).
+    NSFontDescriptor* fontDescriptor = (NSFontDescriptor*)descriptor;
+#endif
+    font = fontDescriptor ? [NSFont fontWithDescriptor:fontDescriptor size:size] : nil;
+    CFRelease(descriptor);
+  }
+  return font ? font : [NSFont systemFontOfSize:size];
+}
+
 NSColor* DeviceColor(const IColor& c)
 {
   return [NSColor colorWithDeviceRed:c.R / 255.0 green:c.G / 255.0 blue:c.B / 255.0 alpha:c.A / 255.0];
@@ -228,6 +262,9 @@ NSColor* DeviceColor(const IColor& c)
       [[[IGuiMenu_vKorvelGravelstomp_aax alloc] initWithIPopupMenuAndReceiver:(menu):(receiver)] autorelease];
   const NSPoint where = NSMakePoint(bounds.origin.x, bounds.origin.y + bounds.size.height + 4);
   [nsMenu popUpMenuPositioningItem:nil atLocation:where inView:self];
+  // The editor closed while the menu was up: its menus may be gone with it.
+  if (!mGraphics)
+    return nullptr;
   return ChosenPopupMenu([receiver menuItem]);
 }
 
@@ -246,18 +283,7 @@ NSColor* DeviceColor(const IColor& c)
     [mTextFieldView setDrawsBackground:YES];
     [cell release];
   }
-  // The font's em ratio from the descriptor cache scales the size as the backend draws it;
-  // GNUstep cannot make an NSFont from the stand-in's CoreText descriptor, so the face is the
-  // system font.
-  double emRatio = 1.0;
-  {
-    StaticCache<CoreTextDescriptorEntry>& cache = CoreTextFontCache();
-    plugkit::ScopedLock lock(cache.GetMutex());
-    if (CoreTextDescriptorEntry* entry = cache.Find(text.mFont, 1.0))
-      emRatio = entry->GetEmRatio();
-  }
-  const double size = text.mSize * Owner(mGraphics)->GetDrawScale() * emRatio;
-  [mTextFieldView setFont:[NSFont systemFontOfSize:size]];
+  [mTextFieldView setFont:TextEntryFont(text, Owner(mGraphics)->GetDrawScale())];
   switch (text.mAlign)
   {
     case kAlignNear: [mTextFieldView setAlignment:NSLeftTextAlignment]; break;
@@ -287,7 +313,7 @@ NSColor* DeviceColor(const IColor& c)
   [mTextFieldView setAllowsEditingTextAttributes:NO];
   [mTextFieldView setTextColor:DeviceColor(text.mTextEntryFGColor)];
   [mTextFieldView setBackgroundColor:DeviceColor(text.mTextEntryBGColor)];
-  [mTextFieldView setStringValue:[NSString stringWithUTF8String:str ? str : ""]];
+  [mTextFieldView setStringValue:StringFromUTF8(str)];
   [mTextFieldView setBordered:NO];
   [mTextFieldView setFocusRingType:NSFocusRingTypeNone];
   [mTextFieldView setDelegate:self];
@@ -309,8 +335,11 @@ NSColor* DeviceColor(const IColor& c)
     return;
   if (mGraphics)
   {
+    // The new value may make the editor close (and this view go) before the call returns.
+    ViewKeptAlive alive(self);
     Owner(mGraphics)->SetControlValueAfterTextEdit([[mTextFieldView stringValue] UTF8String]);
-    Owner(mGraphics)->SetAllControlsDirty();
+    if (mGraphics)
+      Owner(mGraphics)->SetAllControlsDirty();
   }
   [self endUserInput];
 }
@@ -377,11 +406,17 @@ void ShowDeferredMenu(void* context)
     return;
   IGuiMac* graphics = deferred->graphics;
   IPopupMenu* chosen = nullptr;
-  if (void* view = graphics->GetWindow())
-    chosen = static_cast<IPopupMenu*>([static_cast<IGuiView_vKorvelGravelstomp_aax*>(view)
-        createPopupMenu:deferred->
-                   menu:ToScaledViewRect(deferred->bounds, graphics->GetDrawScale())]);
-  // The menu's own function may close the editor; the token says so.
+  // The host may close the editor while the menu is up: the view lives until the menu has
+  // returned, and nothing of the editor is touched once the token says it has gone.
+  if (auto* view = static_cast<IGuiView_vKorvelGravelstomp_aax*>(graphics->GetWindow()))
+  {
+    ViewKeptAlive alive(view);
+    const NSRect area = ToScaledViewRect(deferred->bounds, graphics->GetDrawScale());
+    chosen = static_cast<IPopupMenu*>([view createPopupMenu:deferred->menu:area]);
+  }
+  if (deferred->viewToken.expired())
+    return;
+  // The menu's own function may close the editor too.
   if (chosen && chosen->GetFunction())
     chosen->ExecFunction();
   if (deferred->viewToken.expired())

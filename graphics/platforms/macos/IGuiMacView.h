@@ -6,11 +6,17 @@
 
 #import <AppKit/AppKit.h>
 
+#if defined(__APPLE__)
+#include <OpenGL/gl.h>
+#else
 #include <GL/gl.h>
+#endif
 
 #include <functional>
 
+#if defined(GNUSTEP)
 #import "StandinAppKitAdditions.h"
+#endif
 
 #include "graphics/IGui.h"
 #include "graphics/records/IRECTList.h"
@@ -96,7 +102,10 @@ NSRect ToScaledViewRect(const plugkit::gui::IRECT& r, float scale);
 - (void)onTimer:(NSTimer*)timer;
 - (void)render;
 - (void*)getCGContextRef;
-/** AppKit's notices of a new backing scale and appearance (GNUstep sends neither). */
+/** AppKit's notices of a new backing scale and appearance (GNUstep sends neither). The
+ * backing scale goes to the graphics object and to the layer's contents scale. */
+- (void)viewDidChangeBackingProperties;
+/** The same, in the form that carries a notification. */
 - (void)viewDidChangeBackingProperties:(NSNotification*)notification;
 - (void)viewDidChangeEffectiveAppearance;
 /** Dealloc calls that ran while the view was still inside its own removeFromSuperview, in this
@@ -127,6 +136,22 @@ NSRect ToScaledViewRect(const plugkit::gui::IRECT& r, float scale);
 - (BOOL)promptForColor:(const plugkit::gui::IColor*)color:(void*)func;
 - (void)onColorPicked:(NSColorPanel*)colorPanel;
 @end
+
+/** Holds a view for a scope. IGui may run a modal panel (a file chooser, an alert) during
+ * which the host closes the editor and lets the view go: an event method that calls into IGui
+ * keeps its view alive until it returns, and reads nothing of the editor afterwards unless the
+ * view still has its graphics object. */
+class ViewKeptAlive
+{
+public:
+  explicit ViewKeptAlive(NSView* view) : mView([view retain]) {}
+  ~ViewKeptAlive() { [mView release]; }
+  ViewKeptAlive(const ViewKeptAlive&) = delete;
+  ViewKeptAlive& operator=(const ViewKeptAlive&) = delete;
+
+private:
+  NSView* mView;
+};
 
 /** The menu (the IPopupMenu of the NSMenu holding the chosen item) with its chosen index set,
  * or null when nothing was chosen. */

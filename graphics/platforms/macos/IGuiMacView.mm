@@ -4,7 +4,9 @@
 #import "graphics/platforms/macos/IGuiMacView.h"
 
 #include "graphics/platforms/macos/IGuiMac.h"
+#if defined(GNUSTEP)
 #include "macos-standin/RunLoopModes.h"
+#endif
 
 using plugkit::gui::IGuiMac;
 using plugkit::gui::IRECTList;
@@ -42,7 +44,7 @@ const uint32_t kPixelFormatAttributes[] = {
   mMouseOutDuringDrag = NO;
   [self setWantsLayer:YES];
   [[self layer] setOpaque:YES];
-  [self setLayerContentsRedrawPolicy:2];
+  [self setLayerContentsRedrawPolicy:NSViewLayerContentsRedrawDuringViewResize];
   [self registerForDraggedTypes:[NSArray arrayWithObject:NSFilenamesPboardType]];
   [self setWantsBestResolutionOpenGLSurface:YES];
   return self;
@@ -59,7 +61,7 @@ const uint32_t kPixelFormatAttributes[] = {
   [[self openGLContext] makeCurrentContext];
 #if !defined(GNUSTEP)
   // Buffer swaps wait for the display refresh.
-  const long swapInterval = 1;
+  const GLint swapInterval = 1;
   [[self openGLContext] setValues:&swapInterval forParameter:NSOpenGLCPSwapInterval];
 #endif
   // GNUstep's GLX context raises for the swap-interval parameter (and GCC's Objective-C++
@@ -73,9 +75,14 @@ const uint32_t kPixelFormatAttributes[] = {
     return;
   const double interval = 1.0 / static_cast<double>(Owner(mGraphics)->FPS());
   mTimer = [NSTimer timerWithTimeInterval:interval target:self selector:@selector(onTimer:) userInfo:nil repeats:YES];
+#if defined(GNUSTEP)
+  // GNUstep's run loop takes the common modes as one more mode name: each of them instead.
   NSArray* modes = standin::CommonModes();
   for (NSUInteger i = 0; i < [modes count]; ++i)
     [[NSRunLoop currentRunLoop] addTimer:mTimer forMode:[modes objectAtIndex:i]];
+#else
+  [[NSRunLoop currentRunLoop] addTimer:mTimer forMode:NSRunLoopCommonModes];
+#endif
 }
 
 - (void)killTimer
@@ -145,16 +152,23 @@ const uint32_t kPixelFormatAttributes[] = {
     Owner(mGraphics)->SetScreenScale(static_cast<float>([window backingScaleFactor]));
 }
 
-- (void)viewDidChangeBackingProperties:(NSNotification*)notification
+// AppKit sends this, without argument, when the window's backing scale changes (the window
+// moved to a screen of another resolution). The layer draws at the backing scale.
+- (void)viewDidChangeBackingProperties
 {
-  (void)notification;
   NSWindow* window = [self window];
   if (!window)
     return;
   const double scale = [window backingScaleFactor];
   if (mGraphics && static_cast<float>(scale) != Owner(mGraphics)->GetScreenScale())
     Owner(mGraphics)->SetScreenScale(static_cast<float>(scale));
-  [[self layer] setContentsScale:1.0 / scale];
+  [[self layer] setContentsScale:scale];
+}
+
+- (void)viewDidChangeBackingProperties:(NSNotification*)notification
+{
+  (void)notification;
+  [self viewDidChangeBackingProperties];
 }
 
 - (void)viewDidChangeEffectiveAppearance

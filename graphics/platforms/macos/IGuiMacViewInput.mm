@@ -9,6 +9,7 @@
 #include "graphics/controls/IControl.h"
 #include "graphics/platforms/macos/IGuiMac.h"
 #include "graphics/platforms/macos/MacKeys.h"
+#import "graphics/platforms/macos/MacStrings.h"
 
 using namespace plugkit::gui;
 
@@ -141,8 +142,9 @@ NSCursor* MakeMoveCursor()
     return;
   IMouseInfo info;
   [self getMouseLeft:event:&info];
+  ViewKeptAlive alive(self);
   Owner(mGraphics)->OnMouseUp(std::vector<IMouseInfo>{info});
-  if (mMouseOutDuringDrag && mGraphics)
+  if (mGraphics && mMouseOutDuringDrag)
   {
     Owner(mGraphics)->OnMouseOut();
     mMouseOutDuringDrag = NO;
@@ -258,6 +260,7 @@ NSCursor* MakeMoveCursor()
 {
   IKeyPress key;
   [self keyPressOf:event:&key];
+  ViewKeptAlive alive(self);
   // Keys the editor does not use go on to the host.
   if (!mGraphics || !Owner(mGraphics)->OnKeyDown(mPrevX, mPrevY, key))
     [[self nextResponder] keyDown:event];
@@ -267,6 +270,7 @@ NSCursor* MakeMoveCursor()
 {
   IKeyPress key;
   [self keyPressOf:event:&key];
+  ViewKeptAlive alive(self);
   if (!mGraphics || !Owner(mGraphics)->OnKeyUp(mPrevX, mPrevY, key))
     [[self nextResponder] keyUp:event];
 }
@@ -321,7 +325,7 @@ NSCursor* MakeMoveCursor()
   const int idx = mGraphics ? Owner(mGraphics)->GetMouseOverIdx() : -1;
   IControl* control = idx >= 0 ? Owner(mGraphics)->GetControl(idx) : nullptr;
   const char* tip = control ? control->GetTooltip() : nullptr;
-  return [NSString stringWithUTF8String:tip ? tip : ""];
+  return StringFromUTF8(tip);
 }
 
 - (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #import <Foundation/Foundation.h>
 
@@ -140,8 +141,18 @@ bool IsOutOfProcessExtension()
 
 bool IsAUv3Bundle()
 {
-  const char* identifier = CFStringGetCStringPtr(CFBundleGetIdentifier(CFBundleGetMainBundle()), kCFStringEncodingUTF8);
-  return identifier && std::strstr(identifier, "AUv3") != nullptr;
+  // A host run from the command line has a main bundle without identifier, or none. CF hands
+  // out a string's text in place only when it keeps it that way: the identifier is copied.
+  CFBundleRef main = CFBundleGetMainBundle();
+  CFStringRef identifier = main ? CFBundleGetIdentifier(main) : nullptr;
+  if (!identifier)
+    return false;
+  const CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(identifier), kCFStringEncodingUTF8) + 1;
+  if (size <= 0)
+    return false;
+  std::vector<char> text(static_cast<size_t>(size));
+  return CFStringGetCString(identifier, text.data(), size, kCFStringEncodingUTF8) &&
+      std::strstr(text.data(), "AUv3") != nullptr;
 }
 
 } // namespace plugkit

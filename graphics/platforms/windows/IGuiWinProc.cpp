@@ -52,7 +52,8 @@ LRESULT IGuiWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
   const float prevX = mCursorX;
   const float prevY = mCursorY;
   auto pointer = [&] {
-    const IMouseInfo info = MouseInfoFromMessage(wParam, lParam, GetTotalScale());
+    const IMouseInfo info =
+        MouseInfoFromMessage(wParam, lParam, GetTotalScale(), GetDelegate()->ReadsLiveModifierKeys());
     mCursorX = info.x;
     mCursorY = info.y;
     return info;

@@ -15,21 +15,19 @@ bool IsTabletTestedMessage(UINT message)
       message == WM_MOUSELEAVE;
 }
 
-bool AltKeyDown()
+bool AltKeyDown(bool live)
 {
-#if defined(PLUGKIT_AAX_API)
-  return (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
-#else
+  if (live)
+    return (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
   return (GetKeyState(VK_MENU) & 0x8000) != 0;
-#endif
 }
 
-IMouseInfo MouseInfoFromMessage(WPARAM wParam, LPARAM lParam, float totalScale)
+IMouseInfo MouseInfoFromMessage(WPARAM wParam, LPARAM lParam, float totalScale, bool liveAlt)
 {
   const float x = static_cast<float>(static_cast<short>(LOWORD(lParam))) / totalScale;
   const float y = static_cast<float>(static_cast<short>(HIWORD(lParam))) / totalScale;
   const IMouseMod mod((wParam & MK_LBUTTON) != 0, (wParam & MK_RBUTTON) != 0, (wParam & MK_SHIFT) != 0,
-                      (wParam & MK_CONTROL) != 0, AltKeyDown());
+                      (wParam & MK_CONTROL) != 0, AltKeyDown(liveAlt));
   return IMouseInfo(x, y, mod);
 }
 

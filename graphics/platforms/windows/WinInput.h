@@ -29,13 +29,14 @@ inline bool HasPenOrTouchSignature(LPARAM extraInfo)
  * double-click, hover and leave. */
 bool IsTabletTestedMessage(UINT message);
 
-/** The Alt key's state for mouse events: the asynchronous state in the AAX build, the
- * message-time state elsewhere. */
-bool AltKeyDown();
+/** The Alt key's state for mouse events: live, the asynchronous state (where the editor
+ * delegate's format asks for it, IGuiEditorDelegate::ReadsLiveModifierKeys); otherwise the
+ * message-time state. */
+bool AltKeyDown(bool live);
 
 /** A mouse message's position (client pixels in lParam) divided by the total scale, and its
- * modifiers from wParam; touch id, radius and deltas 0. */
-IMouseInfo MouseInfoFromMessage(WPARAM wParam, LPARAM lParam, float totalScale);
+ * modifiers from wParam (Alt as AltKeyDown(liveAlt) reads it); touch id, radius and deltas 0. */
+IMouseInfo MouseInfoFromMessage(WPARAM wParam, LPARAM lParam, float totalScale, bool liveAlt = false);
 
 /** Wheel notches: the signed delta over 120 in whole-number division (60 gives 0). */
 float WheelNotches(WPARAM wParam);

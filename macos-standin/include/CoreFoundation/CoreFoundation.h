@@ -28,6 +28,11 @@ typedef struct StandinCFObject* CFRunLoopRef;
 typedef struct StandinCFObject* CFRunLoopTimerRef;
 typedef struct StandinCFObject* CFBundleRef;
 
+enum : CFIndex
+{
+  kCFNotFound = -1
+};
+
 typedef struct
 {
   CFIndex location;
@@ -58,7 +63,11 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef allocator, const char* text
 CFIndex CFStringGetLength(CFStringRef string);
 /** The text, or null when it is not UTF-8 that fits. */
 Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex size, CFStringEncoding encoding);
+/** The text in place, as CF answers it: only for text within ASCII (CF keeps other text as
+ * UTF-16), null otherwise; a null string stops the process, as CF crashes on it. */
 const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding);
+/** The most bytes a string of that length takes in the encoding (without the terminator). */
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding);
 Boolean CFEqual(CFTypeRef a, CFTypeRef b);
 
 // File URLs: a POSIX path.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <RtAudio.h>
+#include <asiodrivers.h>
 
 namespace plugkit {
 
@@ -13,7 +15,17 @@ namespace {
 class RtAudioBackend final : public IAudioBackend
 {
 public:
-  explicit RtAudioBackend(RtAudio::Api api) : mAudio(api) {}
+  explicit RtAudioBackend(RtAudio::Api api) : mAudio(api), mApi(api) {}
+  ~RtAudioBackend() override
+  {
+    if (mApi != RtAudio::WINDOWS_ASIO)
+      return;
+    // The library may leave a driver loaded (one that failed to initialise while probed); it
+    // goes before the library leaves its COM apartment, which may unload the driver's DLL.
+    if (mAudio.isStreamOpen())
+      CloseStream();
+    AsioDrivers().removeCurrentDriver();
+  }
 
   unsigned int GetDeviceCount() override { return mAudio.getDeviceCount(); }
 
@@ -56,6 +68,8 @@ public:
     options.numberOfBuffers = 0;
     options.priority = 0;
     unsigned int frames = bufferFrames;
+    if (!SameDevices(output, input))
+      return false;
     try
     {
       mAudio.openStream(output.mChannels ? &out : nullptr, input.mChannels && input.mDevice >= 0 ? &in : nullptr,
@@ -86,7 +100,40 @@ public:
   bool IsStreamOpen() const override { return mAudio.isStreamOpen(); }
   bool IsStreamRunning() const override { return mAudio.isStreamRunning(); }
 
+  bool OpenControlPanel() override
+  {
+    return mApi == RtAudio::WINDOWS_ASIO && mAudio.isStreamRunning() && ASIOControlPanel() == ASE_OK;
+  }
+
 private:
+  /** ASIO drivers are listed afresh on every count: one installed or removed since the scan
+   * moves the indices, and an index would then open another driver than the one chosen. */
+  bool SameDevices(const AudioStreamSide& output, const AudioStreamSide& input)
+  {
+    if (mApi != RtAudio::WINDOWS_ASIO)
+      return true;
+    for (const AudioStreamSide* side : {&output, &input})
+    {
+      if (side->mChannels == 0 || side->mDevice < 0)
+        continue;
+      std::string now;
+      try
+      {
+        now = mAudio.getDeviceInfo(static_cast<unsigned int>(side->mDevice)).name;
+      }
+      catch (const RtAudioError& e)
+      {
+        e.printMessage();
+      }
+      if (now != side->mName)
+      {
+        std::fprintf(stderr, "The ASIO driver \"%s\" is no longer installed\n", side->mName.c_str());
+        return false;
+      }
+    }
+    return true;
+  }
+
   /** Runs a library call; its error is printed, not raised further. */
   template <typename Call>
   static bool Guarded(Call call)
@@ -105,6 +152,7 @@ private:
 
   // The library's queries are not const.
   mutable RtAudio mAudio;
+  const RtAudio::Api mApi;
 };
 
 } // namespace

@@ -125,8 +125,11 @@ void OnCommand(AppHost& host, HWND dlg, int id, int notification)
   const bool selected = notification == CBN_SELCHANGE;
   switch (id)
   {
+    // A driver chosen and chosen back closes the stream and may leave settings equal to the
+    // running ones: OK and Cancel also reopen whenever no stream runs, or the program would
+    // stay silent without a word.
     case IDOK:
-      if (s != host.GetActiveSettings())
+      if (s != host.GetActiveSettings() || !host.IsStreamRunning())
         host.SwitchAudioDevices();
       EndDialog(dlg, IDOK);
       break;
@@ -141,6 +144,8 @@ void OnCommand(AppHost& host, HWND dlg, int id, int notification)
         host.ScanAudioDevices();
         host.SwitchAudioDevices();
       }
+      else if (!host.IsStreamRunning())
+        host.SwitchAudioDevices();
       break;
     case IDAPPLY: host.SwitchAudioDevices(); break;
     case IDC_COMBO_AUDIO_DRIVER:
@@ -212,8 +217,9 @@ void OnCommand(AppHost& host, HWND dlg, int id, int notification)
       }
       break;
     case IDC_BUTTON_ASIO:
-      // The ASIO driver's own control panel: this build has no ASIO driver, so the stream of
-      // driver type 1 never runs and there is no panel to open.
+      // The ASIO driver's own settings window; a driver is loaded only while its stream runs.
+      if (notification == BN_CLICKED)
+        host.OpenDriverControlPanel();
       break;
     default: break;
   }

@@ -17,8 +17,6 @@ bool RenderCase(const std::string& folder, double rate, const ChannelConfig& con
   plug->HostReset(rate, kInitialBlock);
   for (const auto& [param, value] : Automation())
     plug->HostSetParameter(param, value);
-  if (block > kInitialBlock)
-    plug->HostReset(rate, block); // as the AAX wrapper does on its first longer block
 
   std::vector<std::vector<float>> in = Input(rate, config.nIn);
   const size_t length = in[0].size();

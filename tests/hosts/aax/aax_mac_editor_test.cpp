@@ -127,6 +127,67 @@ TEST_F(AaxMacEditor, DetachLeavesTheHostsViewEmpty)
   EXPECT_TRUE(cocoa::ParentIsEmpty(second.NativeView()));
 }
 
+// The framework timer's interval: the module's idle ticks are the 20 ms run-loop timer ticks.
+constexpr double kIdleTickMs = 20.0;
+
+bool TicksReached(void* target) { return cocoa::RecordedTicks() >= *static_cast<int*>(target); }
+
+// Runs the host's main run loop until that many idle ticks have fired since recording began.
+bool RunUntilTicks(int ticks) { return cocoa::RunLoopUntil(TicksReached, &ticks, 10.0); }
+
+struct LedWatch
+{
+  void* view;
+  cocoa::ViewPixels before;
+};
+
+// The pedal's LED ((88, 18)-(104, 34)) shows or hides with the pedal switch.
+bool LedChanged(void* watch)
+{
+  const auto* w = static_cast<const LedWatch*>(watch);
+  const cocoa::ViewPixels now = cocoa::ReadPixels(w->view);
+  return now.read && ChangedIn(w->before, now, 88, 18, 104, 34) > 20;
+}
+
+// The module's framework timer is a timer of the main run loop: the idle ticks, which hand the
+// host's changes to the editor, run on the host's main thread between its own calls, never on a
+// thread of their own beside the drawing and the input.
+TEST_F(AaxMacEditor, IdleTicksRunOnTheMainThread)
+{
+  ASSERT_TRUE(cocoa::RecordRunLoopTimerTicks(kIdleTickMs)) << "the module schedules no run-loop timer";
+  ViewContainer container(fx->host);
+  void* view = OpenIn(container);
+  ASSERT_NE(view, nullptr);
+  LedWatch watch{view, cocoa::ReadPixels(view)};
+  ASSERT_TRUE(watch.before.read);
+
+  // The host switches the pedal: the next idle tick shows the editor's LED the new state.
+  const double enabled = fx->Normalized("1");
+  ASSERT_EQ(fx->ApplyHostValue("1", enabled >= 0.5 ? 0.0 : 1.0), 0);
+  EXPECT_TRUE(cocoa::RunLoopUntil(LedChanged, &watch, 10.0)) << "no idle tick reached the editor";
+  EXPECT_TRUE(RunUntilTicks(5));
+  EXPECT_EQ(cocoa::RecordedTicksOffMainThread(), 0);
+}
+
+// Closing the editor while idle ticks are due: the ticks that follow find no editor (a tick
+// reaching the deleted graphics object would be reported by ASan), also with a host change
+// queued for the editor.
+TEST_F(AaxMacEditor, TicksAfterTheEditorClosedReachNoEditor)
+{
+  ASSERT_TRUE(cocoa::RecordRunLoopTimerTicks(kIdleTickMs)) << "the module schedules no run-loop timer";
+  ViewContainer container(fx->host);
+  for (int round = 0; round < 4; ++round)
+  {
+    ASSERT_EQ(editor->Attach(&container), 0);
+    ASSERT_TRUE(RunUntilTicks(cocoa::RecordedTicks() + 2)) << "no idle tick with the editor open";
+    ASSERT_EQ(fx->ApplyHostValue("1", round % 2 == 0 ? 0.0 : 1.0), 0);
+    ASSERT_EQ(editor->Attach(nullptr), 0);
+    ASSERT_TRUE(cocoa::ParentIsEmpty(container.NativeView()));
+    EXPECT_TRUE(RunUntilTicks(cocoa::RecordedTicks() + 3)) << "the idle ticks stopped with the editor";
+  }
+  EXPECT_EQ(cocoa::RecordedTicksOffMainThread(), 0);
+}
+
 } // namespace
 } // namespace aaxhosttest
 

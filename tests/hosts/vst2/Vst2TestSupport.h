@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugkit/PluginConfig.h"
 #include "tests/hosts/vst2/Vst2Host.h"
 
 namespace vst2host {
@@ -36,6 +37,23 @@ inline const char* const kParamNames[21] = {
     "Amp Bass",          "Amp Middle",      "Amp Treble",       "Amp High Treble", "Amp Volume",       "Mixer gain",
     "Delay Sync. Tempo", "Delay sync Left", "Delay sync Right", "Dealy time Left", "Dealy time Right", "Delay feedback",
     "Delay amount",      "Room size",       "Reverb amount"};
+
+/** The configuration of the small plug-ins the tests build on the wrapper themselves: one
+ * parameter, one preset, mono in and out and a 100 x 50 editor. */
+inline plugkit::PluginConfig SmallPluginConfig(const char* name)
+{
+  plugkit::PluginConfig c;
+  c.nParams = 1;
+  c.nPresets = 1;
+  c.ioConfigString = "1-1";
+  c.pluginName = name;
+  c.productName = name;
+  c.mfrName = "Test";
+  c.hasEditor = true;
+  c.editorWidth = 100;
+  c.editorHeight = 50;
+  return c;
+}
 
 constexpr int kMixerGain = 11;
 constexpr int kDelayTimeLeft = 15;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "tests/hosts/vst2/Vst2TestSupport.h"
@@ -162,21 +163,7 @@ TEST_F(Vst2Params, HostTimeBecomesTheTransport)
 class KeyRecorder : public plugkit::IPluginVST2
 {
 public:
-  static plugkit::PluginConfig Config()
-  {
-    plugkit::PluginConfig c;
-    c.nParams = 1;
-    c.nPresets = 1;
-    c.ioConfigString = "1-1";
-    c.pluginName = "Keys";
-    c.productName = "Keys";
-    c.mfrName = "Test";
-    c.hasEditor = true;
-    c.editorWidth = 100;
-    c.editorHeight = 50;
-    return c;
-  }
-  explicit KeyRecorder(const plugkit::InstanceInfo& info) : IPluginVST2(info, Config()) {}
+  explicit KeyRecorder(const plugkit::InstanceInfo& info) : IPluginVST2(info, SmallPluginConfig("Keys")) {}
   bool OnKeyDown(const plugkit::IKeyPress& key) override
   {
     downs.push_back(key);
@@ -225,6 +212,21 @@ TEST_F(Vst2Params, EditorKeysCarryTheirVirtualKeyTextAndModifiers)
   EXPECT_EQ(rect->bottom, 50);
   EXPECT_EQ(host.Effect()->flags & vst2::effFlagsCanMono, vst2::effFlagsCanMono) << "1-1 takes one input";
   EXPECT_EQ(host.Dispatch(vst2::effEditClose), 0) << "no editor open";
+}
+
+// The modifier bits come as a float; one that is no small whole number carries none.
+TEST_F(Vst2Params, ModifierValuesThatAreNoNumberCarryNoModifier)
+{
+  Vst2Host host(&MakeKeyRecorder);
+  auto& rec = static_cast<KeyRecorder&>(Plug(host));
+  const float opts[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f, -1e30f,
+                        11.f};
+  for (float opt : opts)
+    EXPECT_EQ(host.Dispatch(vst2::effEditKeyDown, 'a', 0, nullptr, opt), 1) << opt;
+  ASSERT_EQ(rec.downs.size(), 5u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_FALSE(rec.downs[i].S || rec.downs[i].C || rec.downs[i].A) << opts[i];
+  EXPECT_TRUE(rec.downs[4].S && rec.downs[4].C && rec.downs[4].A);
 }
 
 TEST(Vst2KeyCodes, TableOfVirtualKeys)

@@ -109,6 +109,13 @@ tresult PLUGIN_API EventList::addEvent(Event& e)
 
 // --- Context menu
 
+ContextMenu::~ContextMenu()
+{
+  for (auto& item : mItems)
+    if (item.second)
+      item.second->release();
+}
+
 tresult PLUGIN_API ContextMenu::queryInterface(const TUID queried, void** obj)
 {
   return Answer(this, queried, obj, IContextMenu::iid);

@@ -100,6 +100,11 @@ public:
 class ContextMenu : public IContextMenu
 {
 public:
+  ContextMenu() = default;
+  ContextMenu(const ContextMenu&) = delete;
+  ContextMenu& operator=(const ContextMenu&) = delete;
+  /** Lets go of the item targets it holds, as a host does when its menu goes. */
+  virtual ~ContextMenu();
   tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
   VST3HOST_REFCOUNT
 

@@ -431,9 +431,9 @@ TEST(VST3View, HostParameterMenu)
   const plugkit::HostMenuItem items[] = {{"Reset", false}, {nullptr, false}, {"Learn", true}};
   for (bool offer3 : {true, false})
   {
+    MenuTarget target; // outlives the host's menu, which lets go of it last
     ComponentHandler handler(true, offer3);
     Instance in(&handler);
-    MenuTarget target;
     // No view yet: nothing.
     EXPECT_FALSE(plugkit::OpenVST3HostParamMenu(*in.plug, &target, items, 3, 2, 100.0f, 50.0f, 3.0f));
     Steinberg::IPlugView* view = in.plug->createView("editor");

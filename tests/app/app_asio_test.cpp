@@ -1,0 +1,259 @@
+// ASIO through the real audio library and our ASIO host interface, against the test driver
+// (tests/asio_driver) registered in the test prefix as drivers register: the scan, streams at
+// two buffer sizes carrying the product's sound with its fades, the driver's control panel, and
+// drivers that fail to initialise or vanish. Windows build only. The driver's thread runs at
+// its own pace: the tests wait for the switches they need, never for a time.
+
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_fakes.h"
+#include "app_product.h"
+#include "plugkit/APP/FadeRamp.h"
+#include "tests/asio_driver/TestAsioDriver.h"
+
+using namespace apptest;
+
+namespace {
+
+constexpr const char* kGeneric = "Generic Low Latency ASIO Driver";
+constexpr const char* kGone = "Plugkit Gone ASIO Driver";
+constexpr uint32_t kRate = 48000;
+
+class AppAsio : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mDriver = asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER);
+    ASSERT_NE(mDriver, nullptr);
+    ASSERT_TRUE(asiotest::RegisterDriverName(kGeneric, asiotest::kTwinClsid));
+    asiotest::UnregisterDriverName(kGone);
+    mDriver->failInit = false;
+  }
+  void TearDown() override
+  {
+    asiotest::UnregisterDriverName(kGeneric);
+    asiotest::UnregisterDriverName(kGone);
+    if (mDriver)
+      mDriver->failInit = false;
+  }
+
+  /** Writes a settings file that chooses ASIO and the named driver. */
+  static void ChooseAsio(const std::string& folder, const char* driver, uint32_t buffer = 64)
+  {
+    WriteText(folder + "/settings.ini",
+              std::string("[audio]\r\ndriver=1\r\nindev=") + driver + "\r\noutdev=" + driver +
+                  "\r\nbuffer=" + std::to_string(buffer) + "\r\nsr=" + std::to_string(kRate) + "\r\n");
+  }
+
+  /** A host on the real devices, started on the settings of the folder. */
+  std::unique_ptr<AppHost> MakeHost(const std::string& folder)
+  {
+    auto host = std::make_unique<AppHost>(SeededProduct(), DefaultAppBackends());
+    host->SetSettingsFolder(folder.c_str());
+    host->SetErrorBox([this](void*, const char* text, const char*) { mErrors.emplace_back(text); });
+    host->Initialise();
+    return host;
+  }
+
+  std::unique_ptr<AppHost> MakeAsioHost(const char* folderName, const char* driver, uint32_t buffer = 64)
+  {
+    const std::string folder = FreshFolder(folderName);
+    ChooseAsio(folder, driver, buffer);
+    return MakeHost(folder);
+  }
+
+  /** Waits until the host has answered `buffers` switches of the running stream; the bound
+   * only keeps a broken driver from hanging the test. */
+  bool WaitForAnsweredSwitches(long buffers) const
+  {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit)
+    {
+      const long first = mDriver->firstAnsweredSwitch;
+      if (first >= 0 && mDriver->switches >= first + buffers)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+
+  asiotest::TestAsioState* mDriver = nullptr;
+  std::vector<std::string> mErrors;
+};
+
+bool Contains(const std::vector<int>& list, int value)
+{
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+TEST_F(AppAsio, TheScanListsTheDriverAndSkipsTheGenericOne)
+{
+  auto host = MakeAsioHost("asio_scan", asiotest::kDriverName);
+  ASSERT_NE(host->GetAudio(), nullptr);
+  const int ours = host->FindDeviceIndex(asiotest::kDriverName);
+  const int generic = host->FindDeviceIndex(kGeneric);
+  ASSERT_GE(ours, 0);
+  ASSERT_GE(generic, 0); // listed by name, as every device is
+  EXPECT_TRUE(Contains(host->GetOutputDeviceIndices(), ours));
+  EXPECT_TRUE(Contains(host->GetInputDeviceIndices(), ours));
+  EXPECT_FALSE(Contains(host->GetOutputDeviceIndices(), generic));
+  EXPECT_FALSE(Contains(host->GetInputDeviceIndices(), generic));
+  const AudioDeviceInfo info = host->GetAudio()->GetDeviceInfo(static_cast<unsigned int>(ours));
+  EXPECT_TRUE(info.mProbed);
+  EXPECT_EQ(info.mInputChannels, static_cast<uint32_t>(asiotest::kInputs));
+  EXPECT_EQ(info.mOutputChannels, static_cast<uint32_t>(asiotest::kOutputs));
+  EXPECT_EQ(info.mSampleRates, (std::vector<uint32_t>{44100, 48000}));
+}
+
+// Names travel in 32-byte fields: a longer one is listed cut to 31 bytes, never inside a UTF-8
+// sequence, and the cut name still opens its driver.
+TEST_F(AppAsio, ALongDriverNameIsCutOnACharacterBoundaryAndStillOpens)
+{
+  // 30 bytes, then a two-byte letter across the 31-byte limit.
+  const char* longName = "Plugkit Test ASIO Driver abcde\xC3\x9C"
+                         "ber";
+  const char* cutName = "Plugkit Test ASIO Driver abcde";
+  ASSERT_TRUE(asiotest::RegisterDriverName(longName, asiotest::kDriverClsid));
+  auto host = MakeAsioHost("asio_long_name", cutName);
+  const bool opened = host->SwitchAudioDevices();
+  const int index = host->FindDeviceIndex(cutName);
+  host.reset();
+  asiotest::UnregisterDriverName(longName);
+  EXPECT_GE(index, 0);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(mErrors.empty());
+}
+
+// The driver's output is the product's own processing of what the driver played into its input,
+// one host buffer late (the library hands over the input of the previous switch), faded in over
+// the first buffer and out over the last one, silent after it; 64 frames later where the buffer
+// is not a multiple of 64.
+TEST_F(AppAsio, StreamsAt64And96FramesCarryTheProductsSoundWithTheFades)
+{
+  for (const uint32_t n : {64u, 96u})
+  {
+    SCOPED_TRACE("buffer " + std::to_string(n));
+    auto host = MakeAsioHost(("asio_stream_" + std::to_string(n)).c_str(), asiotest::kDriverName, n);
+    ASSERT_TRUE(host->SwitchAudioDevices());
+    EXPECT_TRUE(mErrors.empty());
+    EXPECT_TRUE(host->IsStreamRunning());
+    EXPECT_EQ(host->GetBufferFrames(), n);
+    EXPECT_EQ(mDriver->bufferSize, static_cast<long>(n));
+    EXPECT_EQ(mDriver->channelsCreated, 3); // two outputs and one input
+
+    const long wanted = static_cast<long>(16384 / n) + 2;
+    ASSERT_TRUE(WaitForAnsweredSwitches(wanted));
+    host->CloseStream();
+    EXPECT_TRUE(host->IsFadeOutDone());
+    EXPECT_FALSE(host->IsStreamRunning());
+    ASSERT_FALSE(mDriver->captureFull);
+
+    // In the host's frames: h = captured frame - skipped, the switches before the host answered.
+    const size_t skipped = static_cast<size_t>(mDriver->firstAnsweredSwitch) * n;
+    const size_t captured = static_cast<size_t>(mDriver->capturedFrames);
+    ASSERT_GT(captured, skipped);
+    const size_t frames = captured - skipped;
+    const float* out[2] = {mDriver->output[0] + skipped, mDriver->output[1] + skipped};
+
+    // The buffer that faded out: the last with sound.
+    size_t last = 0;
+    for (size_t h = 0; h < frames; ++h)
+      if (out[0][h] != 0.0f || out[1][h] != 0.0f)
+        last = h / n;
+    ASSERT_GE((last + 1) * n, static_cast<size_t>(wanted - 2) * n);
+
+    std::vector<double> hostInput(frames + 64, 0.0);
+    for (size_t h = n; h < frames; ++h)
+      hostInput[h] = mDriver->input[skipped + h - n];
+    ApplyFadeRamp(&hostInput[last * n], 1, static_cast<int>(n), true);
+    const auto ref = ReferenceRender(hostInput, kRate);
+    const size_t delay = n % 64 ? 64 : 0;
+
+    long mismatches = 0;
+    for (int c = 0; c < 2; ++c)
+    {
+      std::vector<double> expected(frames, 0.0);
+      for (size_t h = delay; h < (last + 1) * n; ++h)
+        expected[h] = ref[static_cast<size_t>(c)][h - delay];
+      ApplyFadeRamp(expected.data(), 1, static_cast<int>(n), false);
+      ApplyFadeRamp(&expected[last * n], 1, static_cast<int>(n), true);
+      for (size_t h = 0; h < frames; ++h)
+        mismatches += static_cast<float>(expected[h]) == out[c][h] ? 0 : 1;
+      for (size_t k = 0; k < skipped; ++k)
+        mismatches += mDriver->output[c][k] == 0.0f ? 0 : 1;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_NE(out[0][frames / 2] + out[0][frames / 2 + 17], 0.0f);
+  }
+}
+
+TEST_F(AppAsio, TheControlPanelOpensOnlyWhileTheStreamRuns)
+{
+  auto host = MakeAsioHost("asio_panel", asiotest::kDriverName);
+  const long before = mDriver->panels;
+  EXPECT_FALSE(host->OpenDriverControlPanel());
+  ASSERT_TRUE(host->SwitchAudioDevices());
+  EXPECT_TRUE(host->OpenDriverControlPanel());
+  EXPECT_EQ(mDriver->panels, before + 1);
+  host->CloseStream();
+  EXPECT_FALSE(host->OpenDriverControlPanel());
+  EXPECT_EQ(mDriver->panels, before + 1);
+}
+
+// A driver that refuses to initialise, and one removed from the registry after the scan (whose
+// index now names another driver): the soundcard box, no stream, and the file reads back.
+TEST_F(AppAsio, ADriverThatFailsOrVanishesGivesTheSoundcardErrorAndTheFileStillLoads)
+{
+  struct Case
+  {
+    const char* name;
+    const char* driver;
+    bool failInit;
+  };
+  for (const Case& c : {Case{"fails", asiotest::kDriverName, true}, Case{"vanishes", kGone, false}})
+  {
+    SCOPED_TRACE(c.name);
+    mErrors.clear();
+    const bool vanishes = !c.failInit;
+    if (vanishes)
+    {
+      ASSERT_TRUE(asiotest::RegisterDriverName(kGone, asiotest::kDriverClsid));
+    }
+    mDriver->failInit = c.failInit;
+    const std::string folder = FreshFolder((std::string("asio_") + c.name).c_str());
+    ChooseAsio(folder, c.driver);
+    {
+      auto host = MakeHost(folder);
+      EXPECT_GE(host->FindDeviceIndex(c.driver), 0);
+      if (vanishes)
+        asiotest::UnregisterDriverName(kGone);
+      const long startsBefore = mDriver->starts;
+      EXPECT_FALSE(host->SwitchAudioDevices());
+      EXPECT_EQ(mErrors, std::vector<std::string>{AppHost::kSoundcardError});
+      EXPECT_FALSE(host->IsStreamRunning());
+      EXPECT_EQ(mDriver->starts, startsBefore); // no other driver was opened in its place
+    }
+    mDriver->failInit = false;
+    auto next = MakeHost(folder);
+    EXPECT_EQ(next->GetSettings().mDriverType, AppHost::kDriverASIO);
+    EXPECT_STREQ(next->GetSettings().mAudioOutputDevice.Get(), c.driver);
+    // The driver that had failed works again once it initialises.
+    if (c.failInit)
+    {
+      EXPECT_TRUE(next->SwitchAudioDevices());
+    }
+  }
+}
+
+} // namespace
+
+#endif // _WIN32

@@ -1,0 +1,111 @@
+#pragma once
+// The test ASIO driver (TestAsioDriver.cpp, an in-process COM server DLL) and what tests use of
+// it: the state it records, read through its export TestAsioDriverState, and registering it the
+// way drivers register. Windows only.
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+
+namespace asiotest {
+
+/** What the driver records, and what tests tell it. One per process (the DLL's). */
+struct TestAsioState
+{
+  static constexpr long kCaptureFrames = 1L << 20;
+
+  std::atomic<bool> failInit{false}; // init() refuses, with an error message
+  std::atomic<long> inits{0};
+  std::atomic<long> panels{0}; // controlPanel() calls
+  std::atomic<long> starts{0};
+  std::atomic<long> stops{0};
+  std::atomic<long> switches{0}; // buffer switches since the last start
+  // The first switch of the last start in which the host answered (called outputReady): a host
+  // may not be ready for the first switches of a driver that starts calling at once.
+  std::atomic<long> firstAnsweredSwitch{-1};
+  std::atomic<long> bufferSize{0}; // of the last createBuffers
+  std::atomic<long> channelsCreated{0};
+  // Since the last start: input channel 0 as delivered, output channels 0 and 1 as the host
+  // wrote them, one buffer after another. Read once the stream has stopped.
+  std::atomic<long> capturedFrames{0};
+  std::atomic<bool> captureFull{false};
+  float input[kCaptureFrames];
+  float output[2][kCaptureFrames];
+};
+
+using StateFunc = TestAsioState* (*)();
+
+constexpr const char* kDriverName = "Plugkit Test ASIO Driver";
+// The driver's class id, and a twin class the same DLL serves (for a second registration).
+constexpr const wchar_t* kDriverClsid = L"{6E1C4A52-8D0B-4F3A-9C27-5B1D2E7F0A11}";
+constexpr const wchar_t* kTwinClsid = L"{6E1C4A52-8D0B-4F3A-9C27-5B1D2E7F0A12}";
+constexpr long kInputs = 2;
+constexpr long kOutputs = 2;
+constexpr long kMinBuffer = 32;
+constexpr long kMaxBuffer = 1024;
+constexpr long kPreferredBuffer = 128;
+constexpr long kGranularity = 32;
+
+/** The signal the driver plays into input channel 0 at frame k of a stream. */
+inline float InputTone(long long k, double rate)
+{
+  const double pi = 3.14159265358979323846;
+  return static_cast<float>(0.4 * std::sin(2.0 * pi * 440.0 * static_cast<double>(k) / rate) +
+                            0.1 * std::sin(2.0 * pi * 1234.5 * static_cast<double>(k) / rate));
+}
+
+inline std::wstring Wide(const char* utf8)
+{
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &text[0], length);
+  text.resize(text.size() - 1);
+  return text;
+}
+
+/** Registers name under the ASIO key with a class id, as an installer does. */
+inline bool RegisterDriverName(const char* name, const wchar_t* clsid)
+{
+  const std::wstring path = L"SOFTWARE\\ASIO\\" + Wide(name);
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  const std::wstring description = Wide(name);
+  const bool ok = RegSetValueExW(key, L"CLSID", 0, REG_SZ, reinterpret_cast<const BYTE*>(clsid),
+                                 static_cast<DWORD>((wcslen(clsid) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS &&
+      RegSetValueExW(key, L"Description", 0, REG_SZ, reinterpret_cast<const BYTE*>(description.c_str()),
+                     static_cast<DWORD>((description.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return ok;
+}
+
+inline void UnregisterDriverName(const char* name)
+{
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"SOFTWARE\\ASIO\\" + Wide(name)).c_str());
+}
+
+/** Loads the driver DLL (kept loaded for the process), lets it register itself under its own
+ * name and class ids, and returns its state; null when it cannot. */
+inline TestAsioState* LoadTestDriver(const char* dllPath)
+{
+  HMODULE dll = LoadLibraryA(dllPath);
+  if (!dll)
+    return nullptr;
+  using RegisterFunc = HRESULT(__stdcall*)();
+  auto registerServer =
+      reinterpret_cast<RegisterFunc>(reinterpret_cast<void*>(GetProcAddress(dll, "DllRegisterServer")));
+  auto state = reinterpret_cast<StateFunc>(reinterpret_cast<void*>(GetProcAddress(dll, "TestAsioDriverState")));
+  if (!registerServer || !state || FAILED(registerServer()))
+    return nullptr;
+  return state();
+}
+
+} // namespace asiotest
+
+#endif // _WIN32

@@ -1,0 +1,250 @@
+// What a VST2 host may do that the plug-in must survive: exceptions inside any entry it calls,
+// null buffer arrays and channels, pin-property records it never cleared, and automation from
+// two threads at once.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugkit/VST2/IPluginVST2.h"
+#include "plugkit/VST2/VST2Entry.h"
+#include "tests/hosts/vst2/Vst2TestSupport.h"
+
+namespace vst2host {
+namespace {
+
+struct Vst2Robustness : ::testing::Test
+{
+  void SetUp() override
+  {
+    std::string error;
+    if (!ModuleEntry(&error))
+      GTEST_SKIP() << error;
+  }
+};
+
+// --- Exceptions
+
+std::atomic<bool> gThrowOnSave{false};
+
+/** A plug-in on the wrapper whose handlers throw, as a product's may when memory runs out. */
+class Thrower : public plugkit::IPluginVST2
+{
+public:
+  explicit Thrower(const plugkit::InstanceInfo& info) : IPluginVST2(info, SmallPluginConfig("Thrower"))
+  {
+    GetParam(0)->InitDouble("Gain", 0.5, 0.0, 1.0, 0.01);
+  }
+  using IPluginVST2::OnParamChange;
+  void OnParamChange(int) override { throw std::runtime_error("handler"); }
+  bool OnKeyDown(const plugkit::IKeyPress&) override { throw std::bad_alloc(); }
+  void ProcessBlock(double**, double**, int) override { throw std::bad_alloc(); }
+  bool SerializeState(plugkit::IStateChunk& chunk) const override
+  {
+    if (gThrowOnSave.load())
+      throw std::bad_alloc();
+    return IPluginVST2::SerializeState(chunk);
+  }
+};
+
+vst2::AEffect* MakeThrower(vst2::audioMasterCallback audioMaster)
+{
+  return plugkit::CreateVST2Effect(
+      audioMaster, [](const plugkit::InstanceInfo& info) -> plugkit::IPluginVST2* { return new Thrower(info); });
+}
+
+TEST_F(Vst2Robustness, NoExceptionReachesTheHost)
+{
+  // The creation: a product constructor that throws, and one whose finishing throws.
+  vst2::AEffect* none = nullptr;
+  EXPECT_NO_THROW(none = plugkit::CreateVST2Effect(
+                      nullptr, [](const plugkit::InstanceInfo&) -> plugkit::IPluginVST2* { throw std::bad_alloc(); }));
+  EXPECT_EQ(none, nullptr);
+  gThrowOnSave = true;
+  EXPECT_NO_THROW(none = MakeThrower(nullptr));
+  gThrowOnSave = false;
+  EXPECT_EQ(none, nullptr) << "the half-made plug-in is deleted again";
+
+  Vst2Host host(&MakeThrower);
+  ASSERT_NE(host.Effect(), nullptr);
+  vst2::AEffect* e = host.Effect();
+  intptr_t result = -1;
+  // The dispatcher answers 0, every opcode's failure.
+  EXPECT_NO_THROW(result = host.Dispatch(vst2::effEditKeyDown, 'a', 0, nullptr, 0.f));
+  EXPECT_EQ(result, 0);
+  char text[] = "0.25";
+  EXPECT_NO_THROW(result = host.Dispatch(vst2::effString2Parameter, 0, 0, text));
+  EXPECT_EQ(result, 0);
+  gThrowOnSave = true;
+  void* chunk = nullptr;
+  EXPECT_NO_THROW(result = host.Dispatch(vst2::effGetChunk, 1, 0, &chunk));
+  gThrowOnSave = false;
+  EXPECT_EQ(result, 0);
+
+  // The parameter and processing callbacks end quietly.
+  EXPECT_NO_THROW(e->setParameter(e, 0, 0.75f));
+  float value = -1.f;
+  EXPECT_NO_THROW(value = e->getParameter(e, 0));
+  EXPECT_FLOAT_EQ(value, 0.75f) << "the value was stored before the handler threw";
+  std::vector<float> in(64, 0.1f), out(64, 0.f);
+  float* ins[1] = {in.data()};
+  float* outs[1] = {out.data()};
+  EXPECT_NO_THROW(e->processReplacing(e, ins, outs, 64));
+  EXPECT_NO_THROW(e->process(e, ins, outs, 64));
+  std::vector<double> din(64, 0.1), dout(64, 0.0);
+  double* dins[1] = {din.data()};
+  double* douts[1] = {dout.data()};
+  EXPECT_NO_THROW(e->processDoubleReplacing(e, dins, douts, 64));
+}
+
+// --- Buffers
+
+constexpr float kUntouched = 7.f;
+
+struct Buffers
+{
+  std::vector<float> in0 = std::vector<float>(64, 0.1f), in1 = std::vector<float>(64, 0.1f);
+  std::vector<float> out0 = std::vector<float>(64, kUntouched), out1 = std::vector<float>(64, kUntouched);
+  float* ins[2] = {in0.data(), in1.data()};
+  float* outs[2] = {out0.data(), out1.data()};
+  bool OutputsUntouched() const
+  {
+    for (size_t i = 0; i < out0.size(); ++i)
+      if (out0[i] != kUntouched || out1[i] != kUntouched)
+        return false;
+    return true;
+  }
+};
+
+TEST_F(Vst2Robustness, NullBufferArraysOrChannelsAreNeitherProcessedNorWritten)
+{
+  Vst2Host host;
+  host.OpenAndStart();
+  vst2::AEffect* e = host.Effect();
+  Buffers first;
+  e->processReplacing(e, first.ins, first.outs, 64);
+  ASSERT_FALSE(first.OutputsUntouched()) << "a whole block is processed";
+  // What the first block wrote stays as it is from here on.
+  std::fill(first.out0.begin(), first.out0.end(), kUntouched);
+  std::fill(first.out1.begin(), first.out1.end(), kUntouched);
+
+  struct Case
+  {
+    const char* what;
+    bool nullIns, nullOuts;
+    int nullInChannel, nullOutChannel;
+  };
+  const Case cases[] = {{"null input array", true, false, -1, -1},
+                        {"null output array", false, true, -1, -1},
+                        {"null input channel", false, false, 1, -1},
+                        {"null output channel", false, false, -1, 0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Buffers now;
+    if (c.nullInChannel >= 0)
+      now.ins[c.nullInChannel] = nullptr;
+    if (c.nullOutChannel >= 0)
+      now.outs[c.nullOutChannel] = nullptr;
+    float** ins = c.nullIns ? nullptr : now.ins;
+    float** outs = c.nullOuts ? nullptr : now.outs;
+    e->processReplacing(e, ins, outs, 64);
+    e->process(e, ins, outs, 64);
+    EXPECT_TRUE(now.OutputsUntouched());
+    EXPECT_TRUE(first.OutputsUntouched()) << "an earlier block's buffers were written";
+
+    std::vector<double> d0(64, kUntouched), d1(64, kUntouched);
+    double* dins[2] = {d0.data(), d0.data()};
+    double* douts[2] = {d1.data(), d1.data()};
+    if (c.nullOutChannel >= 0)
+      douts[c.nullOutChannel] = nullptr;
+    if (c.nullInChannel >= 0)
+      dins[c.nullInChannel] = nullptr;
+    e->processDoubleReplacing(e, c.nullIns ? nullptr : dins, c.nullOuts ? nullptr : douts, 64);
+    for (double v : d1)
+      ASSERT_EQ(v, kUntouched);
+  }
+  // A whole block afterwards is processed again.
+  Buffers last;
+  e->processReplacing(e, last.ins, last.outs, 64);
+  EXPECT_FALSE(last.OutputsUntouched());
+}
+
+// --- Pins
+
+TEST_F(Vst2Robustness, PinPropertiesFillEveryFieldTheHostReads)
+{
+  Vst2Host host;
+  host.OpenAndStart();
+  struct Pin
+  {
+    int32_t opcode;
+    int index;
+    const char* label;
+    const char* shortLabel;
+    int32_t flags;
+    int32_t arrangement;
+  };
+  const Pin pins[] = {
+      {vst2::effGetInputProperties, 0, "Input 1", "Input 1", vst2::kVstPinIsActive | vst2::kVstPinIsStereo,
+       vst2::kSpeakerArrStereo},
+      {vst2::effGetInputProperties, 1, "Input 2", "Input 2", vst2::kVstPinIsActive, vst2::kSpeakerArrMono},
+      {vst2::effGetOutputProperties, 0, "Output 1", "Output ", vst2::kVstPinIsActive | vst2::kVstPinIsStereo,
+       vst2::kSpeakerArrStereo},
+      {vst2::effGetOutputProperties, 1, "Output 2", "Output ", vst2::kVstPinIsActive, vst2::kSpeakerArrMono},
+  };
+  for (const Pin& pin : pins)
+  {
+    SCOPED_TRACE(pin.label);
+    // A host that does not clear the record first.
+    vst2::VstPinProperties props;
+    std::memset(&props, 0xA5, sizeof(props));
+    ASSERT_EQ(host.Dispatch(pin.opcode, pin.index, 0, &props), 1);
+    EXPECT_STREQ(props.label, pin.label);
+    EXPECT_STREQ(props.shortLabel, pin.shortLabel);
+    EXPECT_EQ(props.flags, pin.flags);
+    EXPECT_EQ(props.arrangementType, pin.arrangement);
+  }
+}
+
+// --- Threads
+
+// The host automates on its audio thread while its UI thread sets a typed value: both reach
+// the editor's parameter queue at once, and the idle tick drains it on its own thread.
+TEST_F(Vst2Robustness, ParameterAndTypedValueThreadStress)
+{
+  Vst2Host host;
+  host.OpenAndStart();
+  vst2::AEffect* e = host.Effect();
+  constexpr int kRounds = 4000;
+  std::thread audio([e] {
+    for (int i = 0; i < kRounds; ++i)
+      e->setParameter(e, kMixerGain, static_cast<float>(i % 100) / 100.f);
+    e->setParameter(e, kMixerGain, 0.25f);
+  });
+  std::thread ui([&host] {
+    for (int i = 0; i < kRounds; ++i)
+    {
+      char text[16];
+      std::snprintf(text, sizeof(text), "%d", 20 + i % 1000);
+      host.Dispatch(vst2::effString2Parameter, kDelayTimeLeft, 0, text);
+    }
+    char last[] = "500";
+    host.Dispatch(vst2::effString2Parameter, kDelayTimeLeft, 0, last);
+  });
+  audio.join();
+  ui.join();
+  EXPECT_FLOAT_EQ(e->getParameter(e, kMixerGain), 0.25f);
+  intptr_t result = 0;
+  EXPECT_EQ(AskText(host, vst2::effGetParamDisplay, kDelayTimeLeft, 8, &result), "500");
+}
+
+} // namespace
+} // namespace vst2host
