@@ -71,7 +71,7 @@ const KeyDef kKeys[] = {
     {"midi", "inchan", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mMidiInChannel, kAny},
     {"midi", "outchan", EKeyKind::kUnsigned, nullptr, 0, nullptr, &AppSettings::mMidiOutChannel, kAny},
 };
-constexpr int kMaxLineLength = 256;
+constexpr int kMaxLineLength = 256; // section and number lines (texts are appended whole)
 constexpr int kNumKeys = static_cast<int>(sizeof(kKeys) / sizeof(kKeys[0]));
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -179,8 +179,6 @@ std::string AppSettings::FittedName(const std::string& name)
       c = ' ';
   return fitted;
 }
-
-void AppSettings::FitName(const char* name, StringBuf& field) { field.Set(FittedName(name ? name : "").c_str()); }
 
 bool AppSettings::operator==(const AppSettings& o) const
 {

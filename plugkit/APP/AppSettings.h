@@ -8,7 +8,7 @@
 //   is not one Preferences offers take that key's file default; every other key keeps its value
 //   (a size or rate the audio library was never meant to see does not reach it);
 // - texts are cut to 99 bytes without splitting a UTF-8 character; device and port names are
-//   fitted the same way before they are stored (FitName), so the file reads back as written;
+//   fitted the same way before they are stored (FittedName), so the file reads back as written;
 // - the whole file is written at once, 13 keys in a fixed order, through a temporary file that
 //   then replaces the old one (a failed write leaves the previous file as it was).
 
@@ -51,10 +51,9 @@ struct AppSettings
   void SetDefaults();
 
   /** The name as a settings field holds it: cut to kMaxTextLength bytes on a UTF-8 boundary,
-   * line breaks as blanks (a line break would end the key in the file). Names from devices,
-   * ports and dialog lists go through this before they are stored or compared with a stored
-   * one. */
-  static void FitName(const char* name, StringBuf& field);
+   * line breaks as blanks (a line break would end the key in the file). The host lists device
+   * and port names in this form (the Preferences lists are filled from them), so every name it
+   * stores or compares with a stored one is fitted; the file is written from it too. */
   static std::string FittedName(const std::string& name);
 
   bool operator==(const AppSettings& other) const;
