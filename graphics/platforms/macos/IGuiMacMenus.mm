@@ -333,10 +333,10 @@ NSColor* DeviceColor(const IColor& c)
   (void)notification;
   if (!mTextFieldView)
     return;
+  // The new value may make the editor close (and this view go) before the call returns.
+  ViewKeptAlive alive(self);
   if (mGraphics)
   {
-    // The new value may make the editor close (and this view go) before the call returns.
-    ViewKeptAlive alive(self);
     Owner(mGraphics)->SetControlValueAfterTextEdit([[mTextFieldView stringValue] UTF8String]);
     if (mGraphics)
       Owner(mGraphics)->SetAllControlsDirty();

@@ -2,8 +2,9 @@
 // the suite, MeasureView and highlights included, runs on it as on the headless module): IGuiMac
 // opens its OpenGL view in the host's NSView at 800 by 400 and draws the artwork it finds in
 // the bundle's Resources folder, a knob drag turns a knob drawn from there, a corner drag asks
-// the host for the new size, and detaching leaves the host's view empty. The headless module
-// has no Cocoa view: there these tests have nothing to run.
+// the host for the new size, detaching leaves the host's view empty, and the idle ticks run on
+// the host's main run loop, also after the editor closed. The headless module has no Cocoa view:
+// there these tests have nothing to run.
 
 #include "AaxHostFixture.h"
 
