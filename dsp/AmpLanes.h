@@ -6,7 +6,7 @@
 // differs at rounding level.
 // Include only from .cpp files that build twins of their kernels (dsp/simd/Target.h).
 
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/TubeCurve.h"
 #include "dsp/simd/Lanes.h"
 

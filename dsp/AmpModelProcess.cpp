@@ -14,7 +14,7 @@
 #include "dsp/AmpLanes.h"
 #include "dsp/AmpModel.h"
 #include "dsp/Denormals.h"
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Dispatch.h"
 
 namespace plugkit {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/OverdriveStage.h"
 #include "dsp/simd/Lanes.h"
 

@@ -10,7 +10,7 @@
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/OverdriveLanes.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Target.h"

@@ -13,7 +13,7 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Lanes.h"
 

@@ -1,7 +1,7 @@
 #include "dsp/filters/StaggeredSections.h"
 
-#include "dsp/FusedMultiplyAdd.h"
-#include "dsp/VectorShuffle.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
+#include "dsp/simd/VectorShuffle.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Lanes.h"
 

@@ -1,9 +1,8 @@
 #include "dsp/filters/WaveChain.h"
 
-#include "dsp/CpuFeatures.h"
-#include "dsp/FusedMultiplyAdd.h"
-#include "dsp/VectorShuffle.h"
 #include "dsp/simd/Dispatch.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
+#include "dsp/simd/VectorShuffle.h"
 #include "dsp/simd/Lanes.h"
 
 namespace plugkit {
