@@ -12,7 +12,7 @@
 
 #include "dsp/AmpModel.h"
 #include "dsp/CabinetEQ.h"
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/DWNReverb.h"
 #include "dsp/Denormals.h"
 #include "dsp/FirstOrderFilter.h"

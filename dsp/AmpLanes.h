@@ -6,7 +6,7 @@
 // differs at rounding level.
 // Include only from .cpp files that build twins of their kernels (dsp/simd/Target.h).
 
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/TubeCurve.h"
 #include "dsp/simd/Lanes.h"
 
@@ -143,18 +143,18 @@ struct CurveLookup
     V lo, hi;
     if constexpr (W == 2)
     {
-      lo = __builtin_convertvector(__builtin_shufflevector(both, both, 0, 2), V);
-      hi = __builtin_convertvector(__builtin_shufflevector(both, both, 1, 3), V);
+      lo = __builtin_convertvector(simd::Shuffle<0, 2>(both, both), V);
+      hi = __builtin_convertvector(simd::Shuffle<1, 3>(both, both), V);
     }
     else if constexpr (W == 4)
     {
-      lo = __builtin_convertvector(__builtin_shufflevector(both, both, 0, 2, 4, 6), V);
-      hi = __builtin_convertvector(__builtin_shufflevector(both, both, 1, 3, 5, 7), V);
+      lo = __builtin_convertvector(simd::Shuffle<0, 2, 4, 6>(both, both), V);
+      hi = __builtin_convertvector(simd::Shuffle<1, 3, 5, 7>(both, both), V);
     }
     else
     {
-      lo = __builtin_convertvector(__builtin_shufflevector(both, both, 0, 2, 4, 6, 8, 10, 12, 14), V);
-      hi = __builtin_convertvector(__builtin_shufflevector(both, both, 1, 3, 5, 7, 9, 11, 13, 15), V);
+      lo = __builtin_convertvector(simd::Shuffle<0, 2, 4, 6, 8, 10, 12, 14>(both, both), V);
+      hi = __builtin_convertvector(simd::Shuffle<1, 3, 5, 7, 9, 11, 13, 15>(both, both), V);
     }
     const V inside = MulAdd<F>(hi, frac, lo * (1.0 - frac));
     const V below = Select(pos > -1.0, inside, Splat<V>(first));

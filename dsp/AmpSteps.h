@@ -6,7 +6,7 @@
 // last fused step, so a filter's wait on its previous output is one fused step.
 #include "dsp/AmpLanes.h"
 #include "dsp/AmpModel.h"
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 
 namespace plugkit {
 

@@ -1,6 +1,6 @@
 #include "dsp/DelayFeedbackClip.h"
 
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/SoftClip.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Lanes.h"

@@ -8,7 +8,7 @@
 #include "dsp/DelayFeedbackClip.h"
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/SoftClip.h"
 #include "dsp/filters/StaggeredSections.h"
 #include "dsp/simd/Dispatch.h"
@@ -95,20 +95,19 @@ DSP_INLINE void ReadPass(SplitRead& r, double* buf, double* x, int n)
     ReadLoop<kAnalog, kNoise, Fused, false>(r, buf, x, n);
 }
 
-#define DELAY_READ_PASSES(Suffix, Attr, Fused)                                                                         \
-  template <bool kAnalog, bool kNoise>                                                                                 \
-  Attr void ReadPass##Suffix(SplitRead& r, double* buf, double* x, int n)                                              \
-  {                                                                                                                    \
-    ReadPass<kAnalog, kNoise, Fused>(r, buf, x, n);                                                                    \
-  }
-
-DELAY_READ_PASSES(Base, , false)
-// The fractional read with its recursion fused.
-DELAY_READ_PASSES(Wide, DSP_WIDE, true)
-
-using ReadPassFn = void(SplitRead&, double*, double*, int);
+// The fractional read with its recursion fused in the wide twin (no widest one).
 template <bool kAnalog, bool kNoise>
-simd::Kernel<ReadPassFn> gReadPass{ReadPassBase<kAnalog, kNoise>, ReadPassWide<kAnalog, kNoise>};
+struct ReadBody
+{
+  template <bool Fused>
+  static DSP_INLINE void Run(SplitRead& r, double* buf, double* x, int n)
+  {
+    ReadPass<kAnalog, kNoise, Fused>(r, buf, x, n);
+  }
+};
+
+template <bool kAnalog, bool kNoise>
+simd::TwinKernel<ReadBody<kAnalog, kNoise>, void(SplitRead&, double*, double*, int), false> gReadPass;
 
 template <bool kAnalog, bool kNoise>
 void RunReadPass(SplitRead& r, double* buf, double* x, int n)

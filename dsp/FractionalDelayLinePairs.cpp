@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "dsp/FiniteGuard.h"
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Lanes.h"
 

@@ -32,36 +32,38 @@ int ClampFactor(int factor)
 
 // The first one or two doublings of a channel (two from 4x up) and their mirror, as one
 // software-pipelined pass each. Compiled for the base instruction set, the wide one
-// (three-operand forms, fewer register copies, fused multiply-adds) and AVX-512; the fused
-// passes agree with the base one at rounding level.
-#define HALFBAND_PASSES(Suffix, Attr, Fused)                                                                           \
-  Attr void UpPass##Suffix(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out, int n,    \
-                           bool twice)                                                                                 \
-  {                                                                                                                    \
-    if (twice)                                                                                                         \
-      halfband::Upsample2<Fused>(a, b, in, out, n);                                                                    \
-    else                                                                                                               \
-      halfband::Upsample<Fused>(a, in, out, n);                                                                        \
-  }                                                                                                                    \
-  Attr void DownPass##Suffix(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in, double* out,     \
-                             int n, bool twice)                                                                        \
-  {                                                                                                                    \
-    if (twice)                                                                                                         \
-      halfband::Downsample2<Fused>(b, a, in, out, n);                                                                  \
-    else                                                                                                               \
-      halfband::Downsample<Fused>(a, in, out, n);                                                                      \
+// (three-operand forms, fewer register copies, fused multiply-adds) and AVX-512 (32 vector
+// registers: the pipelines' states then stay in registers instead of going through the stack
+// every step); the fused passes agree with the base one at rounding level.
+struct UpBody
+{
+  template <bool Fused>
+  static DSP_INLINE void Run(HalfBandUpsampler<12>& a, HalfBandUpsampler<4>& b, const double* in, double* out, int n,
+                             bool twice)
+  {
+    if (twice)
+      halfband::Upsample2<Fused>(a, b, in, out, n);
+    else
+      halfband::Upsample<Fused>(a, in, out, n);
   }
+};
 
-HALFBAND_PASSES(Base, , false)
-HALFBAND_PASSES(Wide, DSP_WIDE, true)
-// The same passes with 32 vector registers: the pipelines' states then stay in registers
-// instead of going through the stack every step.
-HALFBAND_PASSES(Widest, DSP_WIDEST, true)
+struct DownBody
+{
+  template <bool Fused>
+  static DSP_INLINE void Run(HalfBandDownsampler<4>& b, HalfBandDownsampler<12>& a, const double* in, double* out,
+                             int n, bool twice)
+  {
+    if (twice)
+      halfband::Downsample2<Fused>(b, a, in, out, n);
+    else
+      halfband::Downsample<Fused>(a, in, out, n);
+  }
+};
 
-simd::Kernel<void(HalfBandUpsampler<12>&, HalfBandUpsampler<4>&, const double*, double*, int, bool)> UpPass{
-    UpPassBase, UpPassWide, UpPassWidest};
-simd::Kernel<void(HalfBandDownsampler<4>&, HalfBandDownsampler<12>&, const double*, double*, int, bool)> DownPass{
-    DownPassBase, DownPassWide, DownPassWidest};
+simd::TwinKernel<UpBody, void(HalfBandUpsampler<12>&, HalfBandUpsampler<4>&, const double*, double*, int, bool)> UpPass;
+simd::TwinKernel<DownBody, void(HalfBandDownsampler<4>&, HalfBandDownsampler<12>&, const double*, double*, int, bool)>
+    DownPass;
 
 } // namespace
 

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/HalfBandSampler.h"
 #include "dsp/simd/Lanes.h"
 
@@ -281,8 +281,6 @@ DSP_INLINE void Downsample2(HalfBandAllPassChains<N>& h1, HalfBandAllPassChains<
   s1.StoreTo(h1);
   s2.StoreTo(h2);
 }
-
-#undef DSP_INLINE
 
 } // namespace halfband
 } // namespace plugkit

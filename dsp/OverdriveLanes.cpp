@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/OverdriveStage.h"
 #include "dsp/simd/Lanes.h"
 
@@ -69,7 +69,7 @@ DSP_INLINE void Pass(LaneState& s, ShelfScalars& t, const double* from, double* 
   // slots of passes p - kTail - kLag and p - kTail).
   const v4 handed = simd::LoadAligned<v4>(from);
   const double in = !kChecked || p < m ? bp[0] : 0.0;
-  const v4 xu = __builtin_shufflevector(handed, simd::Splat<v4>(in), 4, 0, 1, 2);
+  const v4 xu = simd::Shuffle<4, 0, 1, 2>(handed, simd::Splat<v4>(in));
   const v4 y = Fma(s.a1, s.y1, Fma(s.b1, s.x1, s.b0 * xu));
   if (kChecked)
   {
@@ -98,7 +98,7 @@ DSP_INLINE void Pass(LaneState& s, ShelfScalars& t, const double* from, double* 
   }
   else
     clean = simd::Load<v4>(bp - kLag - 1);
-  const v4 add = (v4)((v4i)__builtin_shufflevector(xu, clean, 0, 5, 2, 3) & v4i{0, -1, 0, -1});
+  const v4 add = (v4)((v4i)simd::Shuffle<0, 5, 2, 3>(xu, clean) & v4i{0, -1, 0, -1});
   // Lane A clipped at +-0.7 (the others' bound is infinite), NaN passing: the magnitude held
   // at the bound (the minimum gives its second operand for NaN), the sign put back.
   const v4 sum = y + add;

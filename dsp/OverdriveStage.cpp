@@ -4,15 +4,13 @@
 #include <cmath>
 #include <utility>
 #include <type_traits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "dsp/Denormals.h"
 #include "dsp/FiniteGuard.h"
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/OverdriveLanes.h"
 #include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Lanes.h"
 #include "dsp/simd/Target.h"
 
 namespace plugkit {
@@ -28,20 +26,8 @@ inline double Saturate(double v)
   return s * 0.33;
 }
 
-// x > 0.7 ? 0.7 : (x < -0.7 ? -0.7 : x), NaN passing through. Without branches where the
-// instruction set allows: a branch here is mispredicted at nearly every crossing of the bounds
-// and costs more than the rest of the sample's work (the compiler keeps one for the plain
-// expression).
-inline double HardClip(double x)
-{
-#if defined(__SSE2__)
-  // MAXSD and MINSD return their second operand when either is NaN.
-  const __m128d lo = _mm_max_sd(_mm_set_sd(-0.7), _mm_set_sd(x));
-  return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(0.7), lo));
-#else
-  return x > 0.7 ? 0.7 : (x < -0.7 ? -0.7 : x);
-#endif
-}
+// x held within +-0.7, NaN passing through, without a branch.
+inline double HardClip(double x) { return simd::HoldWithin(x, 0.7); }
 
 const double kDriveGainScale = std::exp(4.7202994406377); // about 112.2018 (41 dB)
 const double kDriveGainFloor = std::exp(2.4177143476437); // about 11.2202 (21 dB)

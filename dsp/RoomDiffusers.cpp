@@ -14,9 +14,9 @@ using simd::v4;
 DSP_INLINE v2 LoadU2(const double* p) { return simd::Load<v2>(p); }
 DSP_INLINE void StoreU2(double* p, v2 v) { simd::Store(p, v); }
 // (Both g++ and clang take this builtin with a result longer or shorter than its inputs.)
-DSP_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
-DSP_INLINE v2 Low(v4 v) { return __builtin_shufflevector(v, v, 0, 1); }
-DSP_INLINE v2 High(v4 v) { return __builtin_shufflevector(v, v, 2, 3); }
+DSP_INLINE v4 Join(v2 lo, v2 hi) { return simd::Shuffle<0, 1, 2, 3>(lo, hi); }
+DSP_INLINE v2 Low(v4 v) { return simd::Shuffle<0, 1>(v, v); }
+DSP_INLINE v2 High(v4 v) { return simd::Shuffle<2, 3>(v, v); }
 
 // One section's step on vectors of any width (each lane its own channel and section).
 template <class V>
@@ -276,10 +276,9 @@ DSP_INLINE void Widen(const double* from, double* buf, int n, v2 scale, Put put)
       v4 y, dry;
       __builtin_memcpy(&y, from + 2 * i, sizeof(y));
       __builtin_memcpy(&dry, buf + 2 * i, sizeof(dry));
-      const v4 sums = __builtin_shufflevector(y, y, 0, 0, 2, 2) + __builtin_shufflevector(y, -y, 1, 5, 3, 7);
+      const v4 sums = simd::Shuffle<0, 0, 2, 2>(y, y) + simd::Shuffle<1, 5, 3, 7>(y, -y);
       const v4 ms = (sums * half) * scale4;
-      const v4 out =
-          put(__builtin_shufflevector(ms, ms, 0, 0, 2, 2) + __builtin_shufflevector(ms, -ms, 1, 5, 3, 7), dry);
+      const v4 out = put(simd::Shuffle<0, 0, 2, 2>(ms, ms) + simd::Shuffle<1, 5, 3, 7>(ms, -ms), dry);
       __builtin_memcpy(buf + 2 * i, &out, sizeof(out));
     }
   }
@@ -287,10 +286,9 @@ DSP_INLINE void Widen(const double* from, double* buf, int n, v2 scale, Put put)
   for (; i < n; ++i)
   {
     const v2 y = LoadU2(from + 2 * i);
-    const v2 sums = __builtin_shufflevector(y, y, 0, 0) + __builtin_shufflevector(y, -y, 1, 3);
+    const v2 sums = simd::Shuffle<0, 0>(y, y) + simd::Shuffle<1, 3>(y, -y);
     const v2 ms = (sums * half) * scale;
-    StoreU2(buf + 2 * i,
-            put(__builtin_shufflevector(ms, ms, 0, 0) + __builtin_shufflevector(ms, -ms, 1, 3), LoadU2(buf + 2 * i)));
+    StoreU2(buf + 2 * i, put(simd::Shuffle<0, 0>(ms, ms) + simd::Shuffle<1, 3>(ms, -ms), LoadU2(buf + 2 * i)));
   }
 }
 

@@ -13,13 +13,9 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Lanes.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace plugkit {
 namespace room {
@@ -43,19 +39,12 @@ using simd::v2;
 
 DSP_INLINE v2 LoadU2(const double* p) { return simd::Load<v2>(p); }
 DSP_INLINE void StoreU2(double* p, v2 v) { simd::Store(p, v); }
-DSP_INLINE v2 Lo(v4 a) { return __builtin_shufflevector(a, a, 0, 1); }
-DSP_INLINE v2 Hi(v4 a) { return __builtin_shufflevector(a, a, 2, 3); }
-#if defined(__SSE2__)
-// The instructions themselves: g++ folds the plain shuffles into the vectors built from them,
-// element by element, through memory again.
-DSP_INLINE v2 Firsts(v2 a, v2 b) { return (v2)_mm_unpacklo_pd((__m128d)a, (__m128d)b); }
-DSP_INLINE v2 Seconds(v2 a, v2 b) { return (v2)_mm_unpackhi_pd((__m128d)a, (__m128d)b); }
-#else
-DSP_INLINE v2 Firsts(v2 a, v2 b) { return __builtin_shufflevector(a, b, 0, 2); }
-DSP_INLINE v2 Seconds(v2 a, v2 b) { return __builtin_shufflevector(a, b, 1, 3); }
-#endif
+DSP_INLINE v2 Lo(v4 a) { return simd::Shuffle<0, 1>(a, a); }
+DSP_INLINE v2 Hi(v4 a) { return simd::Shuffle<2, 3>(a, a); }
+using simd::Firsts;
+using simd::Seconds;
 // (Both g++ and clang take this builtin with a result longer than its inputs.)
-DSP_INLINE v4 Join(v2 lo, v2 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
+DSP_INLINE v4 Join(v2 lo, v2 hi) { return simd::Shuffle<0, 1, 2, 3>(lo, hi); }
 
 // Four frames of four rows, each plus its shared terms, become one vector per frame: the sums
 // are formed on whole rows (one addition per row), then transposed.
@@ -77,12 +66,12 @@ DSP_INLINE void LoadFrames(const double* r0, const double* r1, const double* r2,
   }
   const v4 x0 = LoadU(r0) + LoadU(c0), x1 = LoadU(r1) + LoadU(c1);
   const v4 x2 = LoadU(r2) + LoadU(c2), x3 = LoadU(r3) + LoadU(c3);
-  const v4 p = __builtin_shufflevector(x0, x1, 0, 4, 2, 6), q = __builtin_shufflevector(x0, x1, 1, 5, 3, 7);
-  const v4 u = __builtin_shufflevector(x2, x3, 0, 4, 2, 6), w = __builtin_shufflevector(x2, x3, 1, 5, 3, 7);
-  a = __builtin_shufflevector(p, u, 0, 1, 4, 5);
-  b = __builtin_shufflevector(q, w, 0, 1, 4, 5);
-  c = __builtin_shufflevector(p, u, 2, 3, 6, 7);
-  d = __builtin_shufflevector(q, w, 2, 3, 6, 7);
+  const v4 p = simd::Shuffle<0, 4, 2, 6>(x0, x1), q = simd::Shuffle<1, 5, 3, 7>(x0, x1);
+  const v4 u = simd::Shuffle<0, 4, 2, 6>(x2, x3), w = simd::Shuffle<1, 5, 3, 7>(x2, x3);
+  a = simd::Shuffle<0, 1, 4, 5>(p, u);
+  b = simd::Shuffle<0, 1, 4, 5>(q, w);
+  c = simd::Shuffle<2, 3, 6, 7>(p, u);
+  d = simd::Shuffle<2, 3, 6, 7>(q, w);
 }
 
 // And back: one vector per frame to four frames of four rows.
@@ -101,24 +90,24 @@ DSP_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a
     StoreU2(r3 + 2, Seconds(Hi(c), Hi(d)));
     return;
   }
-  const v4 p = __builtin_shufflevector(a, b, 0, 4, 2, 6), q = __builtin_shufflevector(a, b, 1, 5, 3, 7);
-  const v4 u = __builtin_shufflevector(c, d, 0, 4, 2, 6), w = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+  const v4 p = simd::Shuffle<0, 4, 2, 6>(a, b), q = simd::Shuffle<1, 5, 3, 7>(a, b);
+  const v4 u = simd::Shuffle<0, 4, 2, 6>(c, d), w = simd::Shuffle<1, 5, 3, 7>(c, d);
   // Whole rows of four: half as many stores as storing the halves.
-  StoreU(r0, __builtin_shufflevector(p, u, 0, 1, 4, 5));
-  StoreU(r1, __builtin_shufflevector(q, w, 0, 1, 4, 5));
-  StoreU(r2, __builtin_shufflevector(p, u, 2, 3, 6, 7));
-  StoreU(r3, __builtin_shufflevector(q, w, 2, 3, 6, 7));
+  StoreU(r0, simd::Shuffle<0, 1, 4, 5>(p, u));
+  StoreU(r1, simd::Shuffle<0, 1, 4, 5>(q, w));
+  StoreU(r2, simd::Shuffle<2, 3, 6, 7>(p, u));
+  StoreU(r3, simd::Shuffle<2, 3, 6, 7>(q, w));
 }
 
 // Rows of four at lo and hi as one eight-lane vector.
 DSP_INLINE v8 LoadPair(const double* lo, const double* hi)
 {
-  return __builtin_shufflevector(LoadU(lo), LoadU(hi), 0, 1, 2, 3, 4, 5, 6, 7);
+  return simd::Shuffle<0, 1, 2, 3, 4, 5, 6, 7>(LoadU(lo), LoadU(hi));
 }
 DSP_INLINE void StorePair(double* lo, double* hi, v8 v)
 {
-  StoreU(lo, __builtin_shufflevector(v, v, 0, 1, 2, 3));
-  StoreU(hi, __builtin_shufflevector(v, v, 4, 5, 6, 7));
+  StoreU(lo, simd::Shuffle<0, 1, 2, 3>(v, v));
+  StoreU(hi, simd::Shuffle<4, 5, 6, 7>(v, v));
 }
 
 // Four lanes' filters, their previous outputs and their rows, held in registers for a run; in
@@ -210,7 +199,7 @@ struct LaneGroup
     const v4 in = room::Load(run.inLR[k]);
     V t;
     if constexpr (W == 8)
-      t = MulAdd<Wide>(prev, negG, __builtin_shufflevector(in, in, 0, 1, 2, 3, 0, 1, 2, 3));
+      t = MulAdd<Wide>(prev, negG, simd::Shuffle<0, 1, 2, 3, 0, 1, 2, 3>(in, in));
     else
       t = MulAdd<Wide>(prev, negG, in);
     prev = y;
@@ -229,14 +218,14 @@ struct LaneGroup
       const v8 z1 = LoadPair(r[1] + k, r[3] + k) + LoadPair(c[1] + k, c[3] + k);
       const v8 z2 = LoadPair(r[4] + k, r[6] + k) + LoadPair(c[4] + k, c[6] + k);
       const v8 z3 = LoadPair(r[5] + k, r[7] + k) + LoadPair(c[5] + k, c[7] + k);
-      const v8 p = __builtin_shufflevector(z0, z1, 0, 8, 2, 10, 4, 12, 6, 14);
-      const v8 q = __builtin_shufflevector(z0, z1, 1, 9, 3, 11, 5, 13, 7, 15);
-      const v8 u = __builtin_shufflevector(z2, z3, 0, 8, 2, 10, 4, 12, 6, 14);
-      const v8 w = __builtin_shufflevector(z2, z3, 1, 9, 3, 11, 5, 13, 7, 15);
-      a = __builtin_shufflevector(p, u, 0, 1, 4, 5, 8, 9, 12, 13);
-      b = __builtin_shufflevector(q, w, 0, 1, 4, 5, 8, 9, 12, 13);
-      cc = __builtin_shufflevector(p, u, 2, 3, 6, 7, 10, 11, 14, 15);
-      d = __builtin_shufflevector(q, w, 2, 3, 6, 7, 10, 11, 14, 15);
+      const v8 p = simd::Shuffle<0, 8, 2, 10, 4, 12, 6, 14>(z0, z1);
+      const v8 q = simd::Shuffle<1, 9, 3, 11, 5, 13, 7, 15>(z0, z1);
+      const v8 u = simd::Shuffle<0, 8, 2, 10, 4, 12, 6, 14>(z2, z3);
+      const v8 w = simd::Shuffle<1, 9, 3, 11, 5, 13, 7, 15>(z2, z3);
+      a = simd::Shuffle<0, 1, 4, 5, 8, 9, 12, 13>(p, u);
+      b = simd::Shuffle<0, 1, 4, 5, 8, 9, 12, 13>(q, w);
+      cc = simd::Shuffle<2, 3, 6, 7, 10, 11, 14, 15>(p, u);
+      d = simd::Shuffle<2, 3, 6, 7, 10, 11, 14, 15>(q, w);
     }
     else
       LoadFrames<Wide>(r[0] + k, r[1] + k, r[2] + k, r[3] + k, c[0] + k, c[1] + k, c[2] + k, c[3] + k, a, b, cc, d);
@@ -254,14 +243,14 @@ struct LaneGroup
     d = Feed(run, k + 3, d, negG);
     if constexpr (W == 8)
     {
-      const v8 t0 = __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14);
-      const v8 t1 = __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15);
-      const v8 t2 = __builtin_shufflevector(cc, d, 0, 8, 2, 10, 4, 12, 6, 14);
-      const v8 t3 = __builtin_shufflevector(cc, d, 1, 9, 3, 11, 5, 13, 7, 15);
-      StorePair(r[0] + k, r[2] + k, __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 2, 3, 10, 11));
-      StorePair(r[1] + k, r[3] + k, __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 2, 3, 10, 11));
-      StorePair(r[4] + k, r[6] + k, __builtin_shufflevector(t0, t2, 4, 5, 12, 13, 6, 7, 14, 15));
-      StorePair(r[5] + k, r[7] + k, __builtin_shufflevector(t1, t3, 4, 5, 12, 13, 6, 7, 14, 15));
+      const v8 t0 = simd::Shuffle<0, 8, 2, 10, 4, 12, 6, 14>(a, b);
+      const v8 t1 = simd::Shuffle<1, 9, 3, 11, 5, 13, 7, 15>(a, b);
+      const v8 t2 = simd::Shuffle<0, 8, 2, 10, 4, 12, 6, 14>(cc, d);
+      const v8 t3 = simd::Shuffle<1, 9, 3, 11, 5, 13, 7, 15>(cc, d);
+      StorePair(r[0] + k, r[2] + k, simd::Shuffle<0, 1, 8, 9, 2, 3, 10, 11>(t0, t2));
+      StorePair(r[1] + k, r[3] + k, simd::Shuffle<0, 1, 8, 9, 2, 3, 10, 11>(t1, t3));
+      StorePair(r[4] + k, r[6] + k, simd::Shuffle<4, 5, 12, 13, 6, 7, 14, 15>(t0, t2));
+      StorePair(r[5] + k, r[7] + k, simd::Shuffle<4, 5, 12, 13, 6, 7, 14, 15>(t1, t3));
     }
     else
       StoreFrames<Wide>(r[0] + k, r[1] + k, r[2] + k, r[3] + k, a, b, cc, d);
@@ -287,8 +276,8 @@ struct LaneGroup
 DSP_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.acc[k]) + y); }
 DSP_INLINE void Accumulate(Run& run, int k, v8 y)
 {
-  Accumulate(run, k, __builtin_shufflevector(y, y, 0, 1, 2, 3));
-  Accumulate(run, k, __builtin_shufflevector(y, y, 4, 5, 6, 7));
+  Accumulate(run, k, simd::Shuffle<0, 1, 2, 3>(y, y));
+  Accumulate(run, k, simd::Shuffle<4, 5, 6, 7>(y, y));
 }
 
 // Reads, filters, adds up and feeds a block of eight lanes (sixteen in eight-lane vectors):

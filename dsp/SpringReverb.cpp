@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dsp/Denormals.h"
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/FiniteGuard.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Lanes.h"

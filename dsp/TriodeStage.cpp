@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "dsp/AmpLanes.h"
-#include "dsp/FusedMultiplyAdd.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Target.h"
 

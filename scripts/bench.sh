@@ -74,7 +74,9 @@ build_rev() {
     git -C "$root" archive "$sha" | tar -x -C "$src"
     cat >"$src/bench/compare_hold_wide.cpp" <<'EOF'
 #include <cstdlib>
-#include "dsp/CpuFeatures.h"
+namespace plugkit {
+void HoldWideVectors(bool hold); // declared here: its header has moved between revisions
+}
 namespace {
 const bool kHeld = std::getenv("BENCH_HOLD_WIDE") ? (plugkit::HoldWideVectors(true), true) : false;
 }

@@ -1,7 +1,6 @@
 #include "dsp/filters/StaggeredSections.h"
 
-#include "dsp/FusedMultiplyAdd.h"
-#include "dsp/VectorShuffle.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Lanes.h"
 
@@ -11,9 +10,7 @@ namespace filters {
 namespace {
 
 using simd::v4;
-using simd::v4i;
 using simd::v8;
-using simd::v8i;
 
 // Each lane kept when finite, else 0 (v - v is 0 exactly for every finite v, NaN otherwise).
 template <class V>
@@ -160,18 +157,12 @@ struct Pipeline
   {
     const V fresh = FiniteOr0(simd::Splat<V>(next));
     if constexpr (W == 8)
-    {
-#if defined(__clang__)
-      in.part[0] = __builtin_shufflevector(fresh, y.part[0], 0, 8, 9, 10, 11, 12, 13, 14);
-#else
-      in.part[0] = __builtin_shuffle(fresh, y.part[0], v8i{0, 8, 9, 10, 11, 12, 13, 14});
-#endif
-    }
+      in.part[0] = simd::Shuffle<0, 8, 9, 10, 11, 12, 13, 14>(fresh, y.part[0]);
     else
     {
-      in.part[0] = DSP_SHUFFLE4(fresh, y.part[0], 0, 4, 5, 6);
+      in.part[0] = simd::Shuffle<0, 4, 5, 6>(fresh, y.part[0]);
       if (!kHalf)
-        in.part[1] = DSP_SHUFFLE4(y.part[0], y.part[1], 3, 4, 5, 6);
+        in.part[1] = simd::Shuffle<3, 4, 5, 6>(y.part[0], y.part[1]);
     }
   }
 };

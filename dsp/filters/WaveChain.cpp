@@ -1,9 +1,7 @@
 #include "dsp/filters/WaveChain.h"
 
-#include "dsp/CpuFeatures.h"
-#include "dsp/FusedMultiplyAdd.h"
-#include "dsp/VectorShuffle.h"
 #include "dsp/simd/Dispatch.h"
+#include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Lanes.h"
 
 namespace plugkit {
@@ -65,7 +63,7 @@ template <bool kBase>
 DSP_INLINE v4 ShiftIn(v4 y, double in)
 {
   if (!kBase)
-    return DSP_SHUFFLE4(y, (v4{in, in, in, in}), 4, 0, 1, 2);
+    return simd::Shuffle<4, 0, 1, 2>(y, (v4{in, in, in, in}));
   return v4{in, y[0], y[1], y[2]};
 }
 

@@ -2,9 +2,39 @@
 
 #include <mutex>
 
-#include "dsp/CpuFeatures.h"
-
 namespace plugkit {
+
+namespace {
+
+// Constant-initialised: kernels registering during static initialisation read them.
+std::atomic<bool> gForceBase{false};
+std::atomic<bool> gHoldWide{false};
+
+} // namespace
+
+bool UseWideVectors()
+{
+  return simd::DetectedWidth() >= simd::Width::kWide && !gForceBase.load(std::memory_order_relaxed);
+}
+
+void ForceBaseVectors(bool force)
+{
+  gForceBase.store(force, std::memory_order_relaxed);
+  simd::RepickKernels();
+}
+
+bool UseWidestVectors()
+{
+  return simd::DetectedWidth() == simd::Width::kWidest && !gForceBase.load(std::memory_order_relaxed) &&
+      !gHoldWide.load(std::memory_order_relaxed);
+}
+
+void HoldWideVectors(bool hold)
+{
+  gHoldWide.store(hold, std::memory_order_relaxed);
+  simd::RepickKernels();
+}
+
 namespace simd {
 
 namespace {

@@ -11,6 +11,10 @@
 
 #include "dsp/simd/Target.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plugkit {
 namespace simd {
 
@@ -94,6 +98,14 @@ DSP_INLINE V Splat(double v)
     return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
+// The lanes of a and b (indices 0..W - 1 the first's, W..2W - 1 the second's) in the order
+// listed, as many as listed (fewer or more than W make a narrower or wider vector).
+template <int... kIndex, class V>
+DSP_INLINE auto Shuffle(V a, V b)
+{
+  return __builtin_shufflevector(a, b, kIndex...);
+}
+
 // Loads and stores at any address, through any type of the same doubles.
 template <class V>
 DSP_INLINE V Load(const double* p)
@@ -149,6 +161,41 @@ DSP_INLINE V MinOr2nd(V a, V b)
     return __builtin_ia32_minpd256(a, b);
 #endif
   return Select(a < b, a, b);
+}
+
+// Lanes 0 of a and b, and lanes 1 of a and b: SSE2's unpacks. The instructions themselves,
+// where the processor has them: g++ folds the plain shuffles into the vectors built from them,
+// element by element, through memory.
+DSP_INLINE v2 Firsts(v2 a, v2 b)
+{
+#if defined(__SSE2__)
+  return (v2)_mm_unpacklo_pd((__m128d)a, (__m128d)b);
+#else
+  return Shuffle<0, 2>(a, b);
+#endif
+}
+
+DSP_INLINE v2 Seconds(v2 a, v2 b)
+{
+#if defined(__SSE2__)
+  return (v2)_mm_unpackhi_pd((__m128d)a, (__m128d)b);
+#else
+  return Shuffle<1, 3>(a, b);
+#endif
+}
+
+// x > bound ? bound : (x < -bound ? -bound : x), NaN passing through. Without branches where
+// the processor has the scalar minimum and maximum (they give their second operand for NaN):
+// a branch here is mispredicted at nearly every crossing of the bound, and the compiler keeps
+// one for the plain expression.
+DSP_INLINE double HoldWithin(double x, double bound)
+{
+#if defined(__SSE2__)
+  const __m128d lo = _mm_max_sd(_mm_set_sd(-bound), _mm_set_sd(x));
+  return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(bound), lo));
+#else
+  return x > bound ? bound : (x < -bound ? -bound : x);
+#endif
 }
 
 // Finite lanes kept, infinities and NaN replaced by 0.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dsp/AmpModel.h"
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/FirstOrderFilter.h"
 #include "dsp/OpAmpStage.h"
 #include "dsp/SoftClip.h"

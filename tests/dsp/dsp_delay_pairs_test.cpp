@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/FractionalDelayLine.h"
 #include "tests/dsp/dsp_vector_paths.h"
 

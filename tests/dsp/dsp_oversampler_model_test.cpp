@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/HalfBandOversampler.h"
 #include "tests/dsp/dsp_vector_paths.h"
 

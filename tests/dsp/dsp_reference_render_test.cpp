@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "tests/dsp/dsp_reference_render.h"
 
 using namespace plugkit::test;

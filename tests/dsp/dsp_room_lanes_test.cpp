@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/Random.h"
 #include "dsp/RoomLanes.h"
 #include "tests/dsp/dsp_vector_paths.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/DWNReverb.h"
 #include "dsp/Random.h"
 #include "dsp/MemoryBlock.h"

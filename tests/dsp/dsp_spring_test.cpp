@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/SpringReverb.h"
 #include "tests/dsp/dsp_effect_setup.h"
 #include "tests/dsp/dsp_vector_paths.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dsp/CabinetEQ.h"
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "tests/dsp/dsp_vector_paths.h"
 #include "dsp/filters/RbjDesign.h"
 #include "dsp/filters/StaggeredSections.h"

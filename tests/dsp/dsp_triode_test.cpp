@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/Denormals.h"
 #include "dsp/TriodeStage.h"
 #include "dsp/TubeCurve.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 
 namespace dsptest {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/VectorTanh.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/filters/WaveChain.h"
 #include "tests/dsp/dsp_vector_paths.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/CpuFeatures.h"
+#include "dsp/simd/Dispatch.h"
 #include "dsp/Denormals.h"
 #include "tests/dsp/dsp_effect_chain.h"
 
