@@ -64,15 +64,21 @@ public:
     ++menuChoices;
     lastMenu = menu;
   }
-  void OnTextEntryDone(const char* text, int) override { committed.push_back(text ? text : ""); }
+  void OnTextEntryDone(const char* text, int) override
+  {
+    committed.push_back(text ? text : "");
+    if (whenCommitted)
+      whenCommitted();
+  }
 
   int downs = 0, ups = 0, doubleClicks = 0, drags = 0, outs = 0, wheels = 0, menuChoices = 0;
   float lastDX = 0.f, lastDY = 0.f, lastWheel = 0.f;
   IMouseMod lastMod;
   IPopupMenu* lastMenu = nullptr;
   std::vector<std::string> committed;
-  // Runs at the end of OnMouseUp (what a button's action does: a modal panel, say).
+  // Run at the end of OnMouseUp and OnTextEntryDone (what an action does: a modal panel, say).
   std::function<void()> whenReleased;
+  std::function<void()> whenCommitted;
 };
 
 // Parameters 0 bool, 1 int, 2 enum, 3 double. Lays out a blue background and one

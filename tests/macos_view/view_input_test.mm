@@ -114,6 +114,25 @@ TEST_F(ViewTest, EditorClosedDuringMouseUpOrKeyLeavesTheViewUntouched)
   }
 }
 
+// The same when the committed text makes the editor close.
+TEST_F(ViewTest, EditorClosedByCommittedTextLeavesTheViewUntouched)
+{
+  IGuiMac* g = OpenEditor();
+  RecordingControl* c = mDelegate.control;
+  bool committed = false;
+  c->whenCommitted = [&] {
+    committed = true;
+    g->CloseWindow();
+  };
+  g->CreateTextEntry(*c, IText(), c->GetRECT(), "0.5");
+  IGuiView_vKorvelGravelstomp_aax* view = View();
+  ASSERT_NE([view textField], nil);
+  [[view textField] setStringValue:@"0.25"];
+  [view controlTextDidEndEditing:nil];
+  EXPECT_TRUE(committed);
+  EXPECT_FALSE(g->WindowIsOpen());
+}
+
 TEST_F(ViewTest, UnusedKeysReachTheNextResponder)
 {
   OpenEditor();

@@ -123,6 +123,10 @@ TEST_F(ViewTest, TextThatIsNotUTF8StillReachesMenusAndTheTextField)
   ASSERT_NE([View() textField], nil);
   EXPECT_STREQ([[[View() textField] stringValue] UTF8String], "0,5 \xC2\xB0");
   [View() endUserInput];
+
+  // Such text forms no URL and names no file: nothing opens.
+  EXPECT_TRUE(g->OpenURL("\xFF\xFE"));
+  EXPECT_FALSE(g->RevealPathInFileManager("/tmp/\xFF", true));
 }
 
 // The text field shows the text in the face the editor draws it with: the font's descriptor
