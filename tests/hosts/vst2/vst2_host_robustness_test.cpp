@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "plugkit/ManualTimer.h"
+#include "plugkit/Timer.h"
 #include "plugkit/VST2/IPluginVST2.h"
 #include "plugkit/VST2/VST2Entry.h"
 #include "tests/hosts/vst2/Vst2TestSupport.h"
@@ -217,19 +219,27 @@ TEST_F(Vst2Robustness, PinPropertiesFillEveryFieldTheHostReads)
 // --- Threads
 
 // The host automates on its audio thread while its UI thread sets a typed value: both reach
-// the editor's parameter queue at once, and the idle tick drains it on its own thread.
+// the editor's parameter queue at once, while the idle tick drains it on a third thread (here
+// fired without pause, so the queue keeps room and every push writes a slot).
 TEST_F(Vst2Robustness, ParameterAndTypedValueThreadStress)
 {
+  plugkit::Timer::SetFactory(&plugkit::ManualTimer::Make);
   Vst2Host host;
+  plugkit::Timer::SetFactory(nullptr);
   host.OpenAndStart();
   vst2::AEffect* e = host.Effect();
-  constexpr int kRounds = 4000;
-  std::thread audio([e] {
+  // Natively the plug-in's idle timer is the manual one; a module with its own runtime keeps a
+  // real timer, which drains the queue all the same.
+  auto* timer = dynamic_cast<plugkit::ManualTimer*>(static_cast<plugkit::IPluginVST2*>(e->object)->GetIdleTimer());
+  constexpr int kRounds = 6000;
+  std::atomic<int> producing{2};
+  std::thread audio([e, &producing] {
     for (int i = 0; i < kRounds; ++i)
       e->setParameter(e, kMixerGain, static_cast<float>(i % 100) / 100.f);
     e->setParameter(e, kMixerGain, 0.25f);
+    --producing;
   });
-  std::thread ui([&host] {
+  std::thread ui([&host, &producing] {
     for (int i = 0; i < kRounds; ++i)
     {
       char text[16];
@@ -238,9 +248,19 @@ TEST_F(Vst2Robustness, ParameterAndTypedValueThreadStress)
     }
     char last[] = "500";
     host.Dispatch(vst2::effString2Parameter, kDelayTimeLeft, 0, last);
+    --producing;
+  });
+  std::thread idle([timer, &producing] {
+    while (producing.load() > 0)
+    {
+      if (timer)
+        timer->Fire();
+      std::this_thread::yield();
+    }
   });
   audio.join();
   ui.join();
+  idle.join();
   EXPECT_FLOAT_EQ(e->getParameter(e, kMixerGain), 0.25f);
   intptr_t result = 0;
   EXPECT_EQ(AskText(host, vst2::effGetParamDisplay, kDelayTimeLeft, 8, &result), "500");
