@@ -1,6 +1,6 @@
 #import <AppKit/AppKit.h>
 
-#include "aax-host/cocoa/CocoaViews.h"
+#include "tests/hosts/aax/host/cocoa/CocoaViews.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "aax-host/NativeViews.h"
+#include "tests/hosts/aax/host/NativeViews.h"
 
 namespace aaxhost {
 namespace cocoa {
