@@ -123,12 +123,6 @@ public:
   int UnserializeState(const plugkit::IStateChunk& chunk, int startPos) override;
   int CompareState(const plugkit::IStateChunk& chunk, int startPos) const override;
 
-  /** One parameter value of a JSON state, by the parameter's name. */
-  struct NamedValue
-  {
-    std::string name;
-    double value;
-  };
 #ifndef KORVEL_NO_EDITOR
   void OnIdle() override;
 #endif
@@ -177,15 +171,6 @@ public:
   void SeedRandomSources(uint32_t seed);
 
 private:
-  struct ParsedState
-  {
-    std::vector<NamedValue> values;
-    int width = 0;
-    int height = 0;
-    float scale = 1.0f;
-  };
-  int ReadStateText(const plugkit::IStateChunk& chunk, int startPos, ParsedState& out) const;
-
   void InitParams();
   void MakeFactoryPresets();
 

@@ -7,10 +7,8 @@
 #include "plugkit/APP/AppHost.h"
 #include "plugkit/APP/ITransportBar.h"
 
-#ifndef PLUGKIT_APP_NO_GRAPHICS
 #include "graphics/IGui.h"
 #include "graphics/controls/IControl.h"
-#endif
 
 namespace plugkit {
 
@@ -143,7 +141,6 @@ void IPluginAPP::SetCurrentFile(const char* path, int maxLength)
 
 void IPluginAPP::NewProject()
 {
-#ifndef PLUGKIT_APP_NO_GRAPHICS
   gui::IGui* ui = GetUI();
   if (!ui)
     return;
@@ -159,17 +156,15 @@ void IPluginAPP::NewProject()
   OnStateRestored();
   mCurrentFile.Set(kUntitled);
   UpdateWindowTitle();
-#endif
 }
 
 void IPluginAPP::LayoutUI(gui::IGui* pGraphics)
 {
-#ifndef PLUGKIT_APP_NO_GRAPHICS
   if (!pGraphics)
     return;
   if (mLayoutFunc)
     mLayoutFunc(pGraphics);
-  // The bar takes the top 48 pixels: every product control moves below it.
+  // The bar takes the top kTransportBarHeight pixels: every product control moves below it.
   for (int i = 0; i < pGraphics->NControls(); ++i)
   {
     gui::IControl* control = pGraphics->GetControl(i);
@@ -193,9 +188,6 @@ void IPluginAPP::LayoutUI(gui::IGui* pGraphics)
   mCurrentFile.Set(kUntitled);
   UpdateWindowTitle();
   pGraphics->SetKeyHandlerFunc([this](const IKeyPress& key, bool isUp) { return HandleKey(key.VK, isUp); });
-#else
-  (void)pGraphics;
-#endif
 }
 
 bool IPluginAPP::HandleKey(int virtualKey, bool isUp)
@@ -209,18 +201,15 @@ bool IPluginAPP::HandleKey(int virtualKey, bool isUp)
 
 void IPluginAPP::SyncTransportControl(Timer&)
 {
-#ifndef PLUGKIT_APP_NO_GRAPHICS
   if (gui::IGui* ui = GetUI())
   {
     if (gui::IControl* control = ui->GetControlWithTag(kTransportBarTag))
       SyncTransportBar(*control);
   }
-#endif
 }
 
 void IPluginAPP::SyncTransportBar(gui::IControl& control)
 {
-#ifndef PLUGKIT_APP_NO_GRAPHICS
   if (!mAppHost)
     return;
   // A MIDI start or stop recorded on the MIDI thread reaches the bar here, on the UI thread.
@@ -246,9 +235,6 @@ void IPluginAPP::SyncTransportBar(gui::IControl& control)
     bar->SetBarPlaying(transport.IsRunning());
     control.SetDirty(false);
   }
-#else
-  (void)control;
-#endif
 }
 
 void MakeAppWindowTitle(StringBuf& currentFile, StringBuf& title)

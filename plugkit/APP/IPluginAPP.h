@@ -3,7 +3,7 @@
 // VST3 and AAX wrappers stand in the plug-ins. It runs one 64-frame block for AppHost's audio
 // callback with the MIDI and SysEx that arrived, sends MIDI out through the host's port,
 // answers the transport bar's messages, puts the bar above the product's editor (every product
-// control 48 pixels lower), keeps the bar in step with the transport and names the current
+// control kTransportBarHeight pixels lower), keeps the bar in step with the transport and names the current
 // program file in the window title.
 //
 // Threads: ProcessAppBlock on the audio thread; PushMidiInput and PushSysExInput on the MIDI
@@ -51,7 +51,7 @@ public:
     kMsgNewProject = 4,  // one byte, 1
   };
 
-  /** Makes the transport bar for the given bounds (0, 0, width, 48); the control must also be an
+  /** Makes the transport bar for the given bounds (0, 0, width, kTransportBarHeight); the control must also be an
    * ITransportBar. The program's user interface installs it; without one the editor has no bar
    * (the product's controls still move down). */
   using TransportBarFactory = gui::IControl* (*)(float width, float height);

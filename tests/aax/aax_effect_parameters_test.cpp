@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "aax-host/HostBoundary.h"
+#include "tests/hosts/aax/host/HostBoundary.h"
 #include "aax-library/AAX_CEffectParameters.h"
 #include "aax-library/AAX_CParameter.h"
 #include "aax-library/AAX_DisplayDelegates.h"

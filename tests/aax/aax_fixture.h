@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "aax-host/FakeHost.h"
+#include "tests/hosts/aax/host/FakeHost.h"
 #include "aax-library/AAX_CGlobalHostServices.h"
 #include "aax-library/AAX_HostIds.h"
 #include "aax-library/AAX_VHostServices.h"

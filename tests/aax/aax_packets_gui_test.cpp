@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "aax-host/HostBoundary.h"
+#include "tests/hosts/aax/host/HostBoundary.h"
 #include "aax-library/AAX_CEffectGUI.h"
 #include "aax-library/AAX_CEffectParameters.h"
 #include "aax-library/AAX_CParameter.h"

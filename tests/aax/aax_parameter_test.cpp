@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "aax-host/HostBoundary.h"
+#include "tests/hosts/aax/host/HostBoundary.h"
 #include "aax-library/AAX_CParameter.h"
 #include "aax-library/AAX_CParameterRegistry.h"
 #include "aax-library/AAX_DisplayDelegates.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "aax-host/FakeHost.h"
+#include "tests/hosts/aax/host/FakeHost.h"
 #include "aax-library/AAX_CGlobalHostServices.h"
 #include "aax-library/AAX_HostIds.h"
 #include "aax-library/AAX_Result.h"

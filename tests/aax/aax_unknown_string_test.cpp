@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "aax-host/HostBoundary.h"
+#include "tests/hosts/aax/host/HostBoundary.h"
 #include "aax-library/AAX_CString.h"
 #include "aax-library/ACFUnknown.h"
 #include "tests/aax/aax_fixture.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "aax-host/HostBoundary.h"
+#include "tests/hosts/aax/host/HostBoundary.h"
 #include "aax-library/AAX_VAutomationDelegate.h"
 #include "aax-library/AAX_VController.h"
 #include "aax-library/AAX_VDescriptors.h"

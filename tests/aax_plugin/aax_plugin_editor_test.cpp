@@ -6,9 +6,7 @@
 #include <windows.h>
 #endif
 
-#include <memory>
-
-#include "aax-host/HostIds.h"
+#include "tests/hosts/aax/host/HostIds.h"
 #include "graphics/controls/IControl.h"
 #include "graphics/IGui.h"
 #include "plugkit/AAX/AAX_CEffectGUI_PLUGIN.h"

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "aax-host/FakeHost.h"
-#include "aax-host/HostBoundary.h"
+#include "tests/hosts/aax/host/FakeHost.h"
+#include "tests/hosts/aax/host/HostBoundary.h"
 #include "plugin/KorvelGravelstomp.h"
 #include "plugkit/AAX/IPluginAAX.h"
 

@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "aax-host/AaxModule.h"
-#include "aax-host/EditorInstance.h"
-#include "aax-host/EffectInstance.h"
-#include "aax-host/Registration.h"
+#include "tests/hosts/aax/host/AaxModule.h"
+#include "tests/hosts/aax/host/EditorInstance.h"
+#include "tests/hosts/aax/host/EffectInstance.h"
+#include "tests/hosts/aax/host/Registration.h"
 #ifdef PLUGKIT_AAX_HOST_COCOA
-#include "aax-host/cocoa/CocoaViews.h"
+#include "tests/hosts/aax/host/cocoa/CocoaViews.h"
 #endif
 
 namespace aaxhosttest {

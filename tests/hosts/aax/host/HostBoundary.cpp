@@ -1,4 +1,4 @@
-#include "aax-host/HostBoundary.h"
+#include "tests/hosts/aax/host/HostBoundary.h"
 
 namespace aaxhost {
 namespace {

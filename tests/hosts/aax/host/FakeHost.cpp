@@ -1,4 +1,4 @@
-#include "aax-host/FakeHost.h"
+#include "tests/hosts/aax/host/FakeHost.h"
 
 #include <stdexcept>
 

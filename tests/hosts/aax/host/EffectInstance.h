@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "aax-host/ChunkRecord.h"
-#include "aax-host/FakeHost.h"
-#include "aax-host/HostBoundary.h"
-#include "aax-host/Registration.h"
+#include "tests/hosts/aax/host/ChunkRecord.h"
+#include "tests/hosts/aax/host/FakeHost.h"
+#include "tests/hosts/aax/host/HostBoundary.h"
+#include "tests/hosts/aax/host/Registration.h"
 
 namespace aaxhost {
 

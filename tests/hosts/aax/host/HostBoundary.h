@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "aax-host/FakeHost.h"
+#include "tests/hosts/aax/host/FakeHost.h"
 
 namespace aaxhost {
 

@@ -1,4 +1,4 @@
-#include "aax-host/EditorInstance.h"
+#include "tests/hosts/aax/host/EditorInstance.h"
 
 #ifdef _WIN32
 #include <windows.h>

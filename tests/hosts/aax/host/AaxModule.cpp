@@ -1,4 +1,4 @@
-#include "aax-host/AaxModule.h"
+#include "tests/hosts/aax/host/AaxModule.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
 #import <AppKit/AppKit.h>
 
-#include "aax-host/cocoa/CocoaViews.h"
+#include "tests/hosts/aax/host/cocoa/CocoaViews.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "aax-host/NativeViews.h"
+#include "tests/hosts/aax/host/NativeViews.h"
 
 namespace aaxhost {
 namespace cocoa {

@@ -1,4 +1,4 @@
-#include "aax-host/Registration.h"
+#include "tests/hosts/aax/host/Registration.h"
 
 #include <cstdio>
 #include <map>

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "aax-host/FakeHost.h"
+#include "tests/hosts/aax/host/FakeHost.h"
 
 namespace aaxhost {
 namespace {

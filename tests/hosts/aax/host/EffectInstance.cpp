@@ -1,4 +1,4 @@
-#include "aax-host/EffectInstance.h"
+#include "tests/hosts/aax/host/EffectInstance.h"
 
 #include <algorithm>
 #include <chrono>

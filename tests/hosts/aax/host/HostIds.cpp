@@ -1,4 +1,4 @@
-#include "aax-host/HostIds.h"
+#include "tests/hosts/aax/host/HostIds.h"
 
 namespace aaxhost {
 

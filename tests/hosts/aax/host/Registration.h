@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "aax-host/AaxModule.h"
-#include "aax-host/FakeHost.h"
+#include "tests/hosts/aax/host/AaxModule.h"
+#include "tests/hosts/aax/host/FakeHost.h"
 
 namespace aaxhost {
 

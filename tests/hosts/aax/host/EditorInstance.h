@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "aax-host/EffectInstance.h"
-#include "aax-host/NativeViews.h"
+#include "tests/hosts/aax/host/EffectInstance.h"
+#include "tests/hosts/aax/host/NativeViews.h"
 
 namespace aaxhost {
 

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "aax-host/HostIds.h"
+#include "tests/hosts/aax/host/HostIds.h"
 
 namespace aaxhost {
 
