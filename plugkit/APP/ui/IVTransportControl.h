@@ -13,8 +13,7 @@
 namespace plugkit {
 namespace gui {
 
-// The bar's height above the product's editor, and the tag it is attached with.
-constexpr int kTransportBarHeight = IPluginAPP::kTransportBarHeight;
+// The tag the bar is attached with (its height: IPluginAPPEditor::kTransportBarHeight).
 constexpr int kTransportCtrlTag = IPluginAPP::kTransportBarTag;
 
 // The message tags the bar sends (the standalone wrapper serves them).
