@@ -23,8 +23,7 @@ void IPluginAPPEditor::SetTransportBarFactory(TransportBarFactory factory) { Bar
 
 IPluginAPPEditor::IPluginAPPEditor(const InstanceInfo& info, const PluginConfig& config, EPluginApi api)
     : IPluginAPP(info, config, api)
-{
-}
+{}
 
 IPluginAPPEditor::~IPluginAPPEditor()
 {
