@@ -14,10 +14,15 @@ function(plugkit_added_directories dir out)
 endfunction()
 
 # Appends to the list named out one entry per source or header under area whose include lines
-# match the pattern, saying that it includes what.
+# match the pattern, saying that it includes what. A fifth argument TOP looks at the area's own
+# files only, not its subfolders.
 function(plugkit_find_includes area pattern what out)
   set(found ${${out}})
-  file(GLOB_RECURSE files ${PROJECT_SOURCE_DIR}/${area}/*.h ${PROJECT_SOURCE_DIR}/${area}/*.hpp
+  set(glob GLOB_RECURSE)
+  if(ARGV4 STREQUAL "TOP")
+    set(glob GLOB)
+  endif()
+  file(${glob} files ${PROJECT_SOURCE_DIR}/${area}/*.h ${PROJECT_SOURCE_DIR}/${area}/*.hpp
        ${PROJECT_SOURCE_DIR}/${area}/*.cpp ${PROJECT_SOURCE_DIR}/${area}/*.c)
   foreach(file IN LISTS files)
     file(STRINGS ${file} hits REGEX "${pattern}")
@@ -70,11 +75,17 @@ function(plugkit_check_no_test_code)
 endfunction()
 
 # One folder includes nothing of another: checked the same way, on the sources and headers of
-# the area. Usage: plugkit_check_no_includes(area forbidden-folder...)
+# the area (with TOP: its own files only, where its subfolders are other layers).
+# Usage: plugkit_check_no_includes(area [TOP] forbidden-folder...)
 function(plugkit_check_no_includes area)
+  cmake_parse_arguments(A "TOP" "" "" ${ARGN})
+  set(depth)
+  if(A_TOP)
+    set(depth TOP)
+  endif()
   set(problems)
-  foreach(forbidden IN LISTS ARGN)
-    plugkit_find_includes(${area} "^[ \t]*#[ \t]*include[ \t]*[<\"]${forbidden}/" "${forbidden}/" problems)
+  foreach(forbidden IN LISTS A_UNPARSED_ARGUMENTS)
+    plugkit_find_includes(${area} "^[ \t]*#[ \t]*include[ \t]*[<\"]${forbidden}/" "${forbidden}/" problems ${depth})
   endforeach()
   if(problems)
     list(JOIN problems "\n  " text)

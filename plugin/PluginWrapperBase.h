@@ -39,13 +39,13 @@ constexpr const char* kChannelIOConfig = "1-1 1-2 2-2";
 constexpr int kEditorTopBar = 0;
 } // namespace korvel
 #elif defined(KORVEL_WRAPPER_APP)
-#include "plugkit/APP/IPluginAPP.h"
+#include "plugkit/APP/ui/IPluginAPPEditor.h"
 namespace korvel {
-using PluginWrapperBase = plugkit::IPluginAPP;
+using PluginWrapperBase = plugkit::IPluginAPPEditor;
 constexpr plugkit::EPluginApi kWrapperApi = plugkit::kAPIAPP;
 // One input, two outputs: the program opens a mono input and a stereo output.
 constexpr const char* kChannelIOConfig = "1-2";
-constexpr int kEditorTopBar = plugkit::IPluginAPP::kTransportBarHeight;
+constexpr int kEditorTopBar = plugkit::IPluginAPPEditor::kTransportBarHeight;
 } // namespace korvel
 #elif defined(KORVEL_WRAPPER_AAX)
 #include "plugkit/AAX/IPluginAAX.h"

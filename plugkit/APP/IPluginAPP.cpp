@@ -1,30 +1,17 @@
 #include "plugkit/APP/IPluginAPP.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "plugkit/APP/AppHost.h"
-#include "plugkit/APP/ITransportBar.h"
-
-#include "graphics/IGui.h"
-#include "graphics/controls/IControl.h"
 
 namespace plugkit {
 
 namespace {
 
-IPluginAPP::TransportBarFactory& BarFactory()
-{
-  static IPluginAPP::TransportBarFactory factory = nullptr;
-  return factory;
-}
-
 constexpr int kSpaceBar = 32;
 
 } // namespace
-
-void IPluginAPP::SetTransportBarFactory(TransportBarFactory factory) { BarFactory() = factory; }
 
 IPluginAPP::IPluginAPP(const InstanceInfo& info, const PluginConfig& config, EPluginApi)
     : IPluginAPIBase(config, kAPIAPP), IPluginProcessor(config, kAPIAPP), mAppHost(static_cast<AppHost*>(info.mAppHost))
@@ -35,12 +22,7 @@ IPluginAPP::IPluginAPP(const InstanceInfo& info, const PluginConfig& config, EPl
   StartIdleTimer();
 }
 
-IPluginAPP::~IPluginAPP()
-{
-  // No timer may tick into a plug-in whose parts are going.
-  mSyncTimer.reset();
-  StopIdleTimer();
-}
+IPluginAPP::~IPluginAPP() { StopIdleTimer(); }
 
 void IPluginAPP::ProcessAppBlock(double** inputs, double** outputs)
 {
@@ -139,55 +121,22 @@ void IPluginAPP::SetCurrentFile(const char* path, int maxLength)
   mCurrentFile.Append(path, maxLength);
 }
 
+bool IPluginAPP::ConfirmNewProject() { return false; }
+
 void IPluginAPP::NewProject()
 {
-  gui::IGui* ui = GetUI();
-  if (!ui)
-    return;
-  const gui::EMsgBoxResult result =
-      ui->ShowMessageBox("Start a new project",
-                         "Are you sure you want to start blank                                                   "
-                         "(you will lose unsaved work)?",
-                         gui::kMB_OKCANCEL);
-  if (result != gui::kOK)
+  if (!ConfirmNewProject())
     return;
   DefaultParamValues(0, NParams() - 1);
   OnAllParamsChanged(kReset);
   OnStateRestored();
-  mCurrentFile.Set(kUntitled);
-  UpdateWindowTitle();
+  StartUntitled();
 }
 
-void IPluginAPP::LayoutUI(gui::IGui* pGraphics)
+void IPluginAPP::StartUntitled()
 {
-  if (!pGraphics)
-    return;
-  if (mLayoutFunc)
-    mLayoutFunc(pGraphics);
-  // The bar takes the top kTransportBarHeight pixels: every product control moves below it.
-  for (int i = 0; i < pGraphics->NControls(); ++i)
-  {
-    gui::IControl* control = pGraphics->GetControl(i);
-    gui::IRECT r = control->GetRECT();
-    gui::IRECT t = control->GetTargetRECT();
-    r.T += kTransportBarHeight;
-    r.B += kTransportBarHeight;
-    t.T += kTransportBarHeight;
-    t.B += kTransportBarHeight;
-    control->SetRECT(r);
-    control->SetTargetRECT(t);
-    control->ClearMouseOver();
-    control->OnBoundsChanged();
-  }
-  if (TransportBarFactory factory = BarFactory())
-  {
-    if (gui::IControl* bar = factory(static_cast<float>(pGraphics->Width()), static_cast<float>(kTransportBarHeight)))
-      pGraphics->AttachControl(bar, kTransportBarTag);
-  }
-  mSyncTimer.reset(Timer::Create([this](Timer& timer) { SyncTransportControl(timer); }, kSyncIntervalMs));
   mCurrentFile.Set(kUntitled);
   UpdateWindowTitle();
-  pGraphics->SetKeyHandlerFunc([this](const IKeyPress& key, bool isUp) { return HandleKey(key.VK, isUp); });
 }
 
 bool IPluginAPP::HandleKey(int virtualKey, bool isUp)
@@ -197,44 +146,6 @@ bool IPluginAPP::HandleKey(int virtualKey, bool isUp)
   if (mAppHost)
     mAppHost->SetTransportRunning(!mAppHost->GetTransport().IsRunning());
   return true;
-}
-
-void IPluginAPP::SyncTransportControl(Timer&)
-{
-  if (gui::IGui* ui = GetUI())
-  {
-    if (gui::IControl* control = ui->GetControlWithTag(kTransportBarTag))
-      SyncTransportBar(*control);
-  }
-}
-
-void IPluginAPP::SyncTransportBar(gui::IControl& control)
-{
-  if (!mAppHost)
-    return;
-  // A MIDI start or stop recorded on the MIDI thread reaches the bar here, on the UI thread.
-  switch (mAppHost->TakeExternalTransport())
-  {
-    case AppHost::kExternalStarted: control.SetDisabled(true); break;
-    case AppHost::kExternalStopped: control.SetDisabled(false); break;
-    default: break;
-  }
-  auto* bar = dynamic_cast<ITransportBar*>(&control);
-  if (!bar)
-    return;
-  const TransportHandoff& transport = mAppHost->GetTransport();
-  const double tempo = transport.GetTempo();
-  const double shown = bar->GetBarTempo();
-  if (shown != tempo || std::isnan(shown) || std::isnan(tempo))
-  {
-    bar->SetBarTempo(tempo);
-    control.SetDirty(false);
-  }
-  if (bar->GetBarPlaying() != transport.IsRunning())
-  {
-    bar->SetBarPlaying(transport.IsRunning());
-    control.SetDirty(false);
-  }
 }
 
 void MakeAppWindowTitle(StringBuf& currentFile, StringBuf& title)

@@ -2,29 +2,23 @@
 // The standalone program's format wrapper: the plug-in's base in the program, where the VST2,
 // VST3 and AAX wrappers stand in the plug-ins. It runs one 64-frame block for AppHost's audio
 // callback with the MIDI and SysEx that arrived, sends MIDI out through the host's port,
-// answers the transport bar's messages, puts the bar above the product's editor (every product
-// control kTransportBarHeight pixels lower), keeps the bar in step with the transport and names the current
-// program file in the window title.
+// answers the transport bar's messages and names the current program file in the window title.
+// It knows no graphics: the editor's side (the bar above the product's editor, kept in step with
+// the transport) is IPluginAPPEditor, in the program's user interface (ui/).
 //
 // Threads: ProcessAppBlock on the audio thread; PushMidiInput and PushSysExInput on the MIDI
 // thread (the one producer of the input queues, ProcessAppBlock their one consumer); the rest
 // on the UI thread.
 
 #include <cstdint>
-#include <memory>
 
 #include "plugkit/IMidiMsg.h"
 #include "plugkit/IPluginAPIBase.h"
 #include "plugkit/IPluginProcessor.h"
 #include "plugkit/SpscQueue.h"
 #include "plugkit/StringBuf.h"
-#include "plugkit/Timer.h"
 
 namespace plugkit {
-
-namespace gui {
-class IControl;
-} // namespace gui
 
 class AppHost;
 
@@ -32,8 +26,6 @@ class IPluginAPP : public IPluginAPIBase, public IPluginProcessor
 {
 public:
   static constexpr int kTransportBarTag = 999;
-  static constexpr int kTransportBarHeight = 48;
-  static constexpr uint32_t kSyncIntervalMs = 20;
   static constexpr size_t kMidiInputQueueSize = 32;
   static constexpr size_t kSysExInputQueueSize = 4;
   static constexpr const char* kUntitled = "untitled";
@@ -50,12 +42,6 @@ public:
     kMsgSaveProgram = 3, // path
     kMsgNewProject = 4,  // one byte, 1
   };
-
-  /** Makes the transport bar for the given bounds (0, 0, width, kTransportBarHeight); the control must also be an
-   * ITransportBar. The program's user interface installs it; without one the editor has no bar
-   * (the product's controls still move down). */
-  using TransportBarFactory = gui::IControl* (*)(float width, float height);
-  static void SetTransportBarFactory(TransportBarFactory factory);
 
   /** api is accepted for the products' common constructor form; this wrapper is always the
    * standalone kind. */
@@ -80,7 +66,6 @@ public:
   bool SendSysExMsg(const ISysExMsg& msg) override;
   void SendSysExMsgFromUI(const ISysExMsg& msg) override;
   bool OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data) override;
-  void LayoutUI(gui::IGui* pGraphics) override;
   /** Stores the size in the editor delegate; the window is not resized. False. */
   bool ResizeEditor(int viewWidth, int viewHeight) override;
   // The program has no host to tell of these.
@@ -91,17 +76,19 @@ public:
 
   // --- The editor's side (UI thread)
 
-  /** Every 20 ms while the editor is open: the bar shows the transport's tempo and play state,
-   * and is disabled while an external MIDI start runs (enabled again by a MIDI stop). */
-  void SyncTransportControl(Timer& timer);
-  /** The same for a given bar control (the one with tag 999). */
-  void SyncTransportBar(gui::IControl& control);
   /** The title: "KorvelGravelstomp - " and the current file's name without folder and
    * extension (the stored path loses its extension), or "untitled". */
   void UpdateWindowTitle();
   const char* GetCurrentFile() const { return mCurrentFile.Get(); }
   /** The key handler of the editor: a released space bar toggles the transport. */
   bool HandleKey(int virtualKey, bool isUp);
+
+protected:
+  /** Whether a new project may replace the current state: asked of the user by the editor's
+   * side; without an editor to ask, nothing is replaced. */
+  virtual bool ConfirmNewProject();
+  /** The current file becomes "untitled", and the title says so. */
+  void StartUntitled();
 
 private:
   void NewProject();
@@ -110,7 +97,6 @@ private:
   AppHost* mAppHost = nullptr;
   SpscQueue<IMidiMsg, kMidiInputQueueSize> mMidiInput;
   SpscQueue<SysExRecord, kSysExInputQueueSize> mSysExInput;
-  std::unique_ptr<Timer> mSyncTimer;
   StringBuf mCurrentFile{nullptr, 0, 128};
   SysExRecord mSysExScratch;
 };

@@ -32,7 +32,7 @@ std::vector<IRECT> ProductRects(plugkit::gui::IGui& gui)
 
 TEST(AppEditor, BarOnTopProductLowerAndTheBarFollowsTheTransport)
 {
-  IPluginAPP::SetTransportBarFactory(&MakeFakeBar);
+  IPluginAPPEditor::SetTransportBarFactory(&MakeFakeBar);
   Rig rig;
   auto host = rig.MakeHost(FreshFolder("editor"), [](const InstanceInfo& info) { return korvel::MakePlug(info); });
   host->Initialise();
@@ -91,7 +91,7 @@ TEST(AppEditor, BarOnTopProductLowerAndTheBarFollowsTheTransport)
   EXPECT_EQ(plug->GetParam(korvel::kParamAmpBass)->Value(), 9.0);
   EXPECT_STREQ(host->GetWindowTitle(), "KorvelGravelstomp - untitled");
   plug->CloseWindow();
-  IPluginAPP::SetTransportBarFactory(nullptr);
+  IPluginAPPEditor::SetTransportBarFactory(nullptr);
 }
 
 #endif

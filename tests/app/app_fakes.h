@@ -1,6 +1,7 @@
 #pragma once
-// Fake devices behind AppHost's seams, a small recording plug-in on IPluginAPP, and the
-// helpers every app test uses: a fresh settings folder per test and a host made from them.
+// Fake devices behind AppHost's seams, a small recording plug-in on the standalone wrapper with
+// its editor side, and the helpers every app test uses: a fresh settings folder per test and a
+// host made from them.
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "plugkit/APP/AppHost.h"
 #include "graphics/controls/IControl.h"
 #include "plugkit/APP/IPluginAPP.h"
+#include "plugkit/APP/ui/IPluginAPPEditor.h"
 #include "plugkit/APP/ITransportBar.h"
 
 namespace apptest {
@@ -196,7 +198,7 @@ private:
 
 /** A plug-in on the standalone wrapper that records the MIDI and SysEx it processes and passes
  * its input through; one input, two outputs, MIDI in and out declared. */
-class RecordingPlug : public IPluginAPP
+class RecordingPlug : public IPluginAPPEditor
 {
 public:
   static PluginConfig Config()
@@ -211,7 +213,7 @@ public:
     c.hasMidiOut = true;
     return c;
   }
-  explicit RecordingPlug(const InstanceInfo& info) : IPluginAPP(info, Config()) {}
+  explicit RecordingPlug(const InstanceInfo& info) : IPluginAPPEditor(info, Config()) {}
 
   void ProcessMidiMsg(const IMidiMsg& msg) override { mMidi.push_back(msg); }
   void ProcessSysExMsg(const ISysExMsg& msg) override { mSysExSizes.push_back(msg.mSize); }

@@ -29,7 +29,7 @@ struct TransportRig
     host->Initialise();
     host->SwitchAudioDevices();
   }
-  IPluginAPP& Plug() { return *host->GetPlug(); }
+  RecordingPlug& Plug() { return *static_cast<RecordingPlug*>(host->GetPlug()); }
   void Block() { Pump(*host, out, in, 64); }
   int ClocksSent() const
   {

@@ -13,6 +13,7 @@
 #include "graphics/IGui.h"
 #include "plugin/KorvelGravelstomp.h"
 #include "plugkit/APP/AppHost.h"
+#include "plugkit/APP/ui/IPluginAPPEditor.h"
 #include "plugkit/APP/ui/IVTransportControl.h"
 
 namespace {
@@ -22,7 +23,7 @@ using namespace plugkit::gui;
 
 TEST(AppEditor, ProductSitsBelowTheBarInsideAnEditor48Taller)
 {
-  IPluginAPP::SetTransportBarFactory(&IVTransportControl::Make);
+  IPluginAPPEditor::SetTransportBarFactory(&IVTransportControl::Make);
   AppHost host([](const InstanceInfo& i) -> IPluginAPP* { return korvel::MakePlug(i); });
   IPluginAPP* plug = host.GetPlug();
   ASSERT_NE(plug, nullptr);

@@ -19,6 +19,7 @@
 #include "plugin/KorvelGravelstomp.h"
 #include "plugkit/APP/AppHost.h"
 #include "plugkit/APP/IPluginAPP.h"
+#include "plugkit/APP/ui/IPluginAPPEditor.h"
 #include "plugkit/APP/ui/IVTransportControl.h"
 #include "plugkit/APP/win/AppDialogs.h"
 #include "plugkit/ModuleHandle.h"
@@ -82,7 +83,7 @@ protected:
     // The program's module holds the artwork, fonts and dialogs: here it is this test program.
     plugkit::SetPluginModuleHandle(GetModuleHandleW(nullptr));
     plugkit::SetAppInstance(GetModuleHandleW(nullptr));
-    plugkit::IPluginAPP::SetTransportBarFactory(&plugkit::gui::IVTransportControl::Make);
+    plugkit::IPluginAPPEditor::SetTransportBarFactory(&plugkit::gui::IVTransportControl::Make);
     auto host = std::make_unique<plugkit::AppHost>(
         [](const plugkit::InstanceInfo& i) -> plugkit::IPluginAPP* { return korvel::MakePlug(i); }, Backends());
     host->SetSettingsFolder(mFolder.c_str());

@@ -13,7 +13,7 @@
 namespace plugkit {
 namespace gui {
 
-// The tag the bar is attached with (its height is IPluginAPP::kTransportBarHeight).
+// The tag the bar is attached with (its height: IPluginAPPEditor::kTransportBarHeight).
 constexpr int kTransportCtrlTag = IPluginAPP::kTransportBarTag;
 
 // The message tags the bar sends (the standalone wrapper serves them).

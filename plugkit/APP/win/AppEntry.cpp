@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "plugkit/APP/IPluginAPP.h"
+#include "plugkit/APP/ui/IPluginAPPEditor.h"
 #include "plugkit/APP/ui/IVTransportControl.h"
 #include "plugkit/APP/win/AppResourceIds.h"
 #include "plugkit/APP/win/AppDialogs.h"
@@ -148,7 +149,7 @@ int RunApp(HINSTANCE instance, const AppHost::PluginFactory& makePlugin, int sho
   {
     InitCommonControls();
     RegisterWindowMessageW(L"MSWHEEL_ROLLMSG");
-    IPluginAPP::SetTransportBarFactory(&gui::IVTransportControl::Make);
+    IPluginAPPEditor::SetTransportBarFactory(&gui::IVTransportControl::Make);
 
     AppHost::Install(std::make_unique<AppHost>(makePlugin));
     AppHost::Get()->Initialise();
