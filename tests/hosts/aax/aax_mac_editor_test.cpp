@@ -8,6 +8,8 @@
 
 #include "AaxHostFixture.h"
 
+#include <cmath>
+
 #ifdef PLUGKIT_AAX_HOST_COCOA
 
 namespace aaxhosttest {
@@ -15,6 +17,28 @@ namespace {
 
 using aaxhost::EditorInstance;
 using aaxhost::ViewContainer;
+
+// Runs the host's main run loop until done() holds or ten seconds have passed; its last answer.
+template <typename Done>
+bool RunLoopUntil(Done done)
+{
+  return cocoa::RunLoopUntil([](void* context) { return (*static_cast<Done*>(context))(); }, &done, 10.0);
+}
+
+// The framework timer's interval: the module's idle ticks are the 20 ms run-loop timer ticks.
+constexpr double kIdleTickMs = 20.0;
+
+bool TicksReached(void* target) { return cocoa::RecordedTicks() >= *static_cast<int*>(target); }
+
+// Runs the host's main run loop until that many idle ticks have fired since recording began.
+bool RunUntilTicks(int ticks) { return cocoa::RunLoopUntil(TicksReached, &ticks, 10.0); }
+
+// The editor's artwork covers far more of the view than its background colour.
+bool ArtworkDrawn(void* view)
+{
+  const cocoa::ViewPixels pixels = cocoa::ReadPixels(view);
+  return pixels.read && pixels.CountNotLike(0, 0) > 800 * 400 / 10;
+}
 
 struct AaxMacEditor : AaxEditor
 {
@@ -29,13 +53,17 @@ struct AaxMacEditor : AaxEditor
     if (IsMacFormModule())
       AaxEditor::TearDown();
   }
-  // The editor's view in the container, once it has drawn a few frames.
+  // The editor's view in the container, once it shows the artwork (or null when no view came).
   void* OpenIn(ViewContainer& container)
   {
     if (editor->Attach(&container) != 0)
       return nullptr;
-    cocoa::RunLoopFor(0.3);
-    return cocoa::EditorView(container.NativeView());
+    void* view = nullptr;
+    RunLoopUntil([&] {
+      view = cocoa::EditorView(container.NativeView());
+      return view && ArtworkDrawn(view);
+    });
+    return view;
   }
 };
 
@@ -83,11 +111,13 @@ TEST_F(AaxMacEditor, KnobFromTheBundleTurnsWhenDragged)
   const double start = fx->Normalized("2");
   cocoa::Drag(view, 43, 58, 43, 10, 5);
   fx->Pump();
-  cocoa::RunLoopFor(0.3);
   EXPECT_GT(fx->Normalized("2"), start);
-  const cocoa::ViewPixels after = cocoa::ReadPixels(view);
-  ASSERT_TRUE(after.read);
-  EXPECT_GT(ChangedIn(before, after, 21, 36, 66, 81), 20) << "the knob did not turn (its artwork missing?)";
+  // The turned knob shows once the view has drawn a frame after the drag.
+  cocoa::ViewPixels after;
+  EXPECT_TRUE(RunLoopUntil([&] {
+    after = cocoa::ReadPixels(view);
+    return after.read && ChangedIn(before, after, 21, 36, 66, 81) > 20;
+  })) << "the knob did not turn (its artwork missing?)";
 }
 
 TEST_F(AaxMacEditor, CornerDragAsksTheHostForTheNewSizeHeightFirst)
@@ -96,15 +126,21 @@ TEST_F(AaxMacEditor, CornerDragAsksTheHostForTheNewSizeHeightFirst)
   void* view = OpenIn(container);
   ASSERT_NE(view, nullptr);
   cocoa::Drag(view, 790, 390, 990, 490, 4);
-  cocoa::RunLoopFor(0.1);
+  double width = 0, height = 0;
+  const auto viewTakesTheAskedSize = [&] {
+    if (container.sizeRequests.empty())
+      return false;
+    const auto last = container.sizeRequests.back();
+    cocoa::ViewSize(cocoa::EditorView(container.NativeView()), width, height);
+    return std::fabs(width - last.second) <= 1.0 && std::fabs(height - last.first) <= 1.0;
+  };
+  RunLoopUntil(viewTakesTheAskedSize);
   ASSERT_FALSE(container.sizeRequests.empty()) << "the resize never reached the host";
   const auto asked = container.sizeRequests.back();
   EXPECT_GT(asked.second, 800.f);
   EXPECT_GT(asked.first, 400.f);
   EXPECT_NEAR(asked.second / asked.first, 2.f, 0.02f) << "height first, width second";
   EXPECT_EQ(editor->MeasureView(), asked);
-  double width = 0, height = 0;
-  cocoa::ViewSize(cocoa::EditorView(container.NativeView()), width, height);
   EXPECT_NEAR(width, asked.second, 1.0);
   EXPECT_NEAR(height, asked.first, 1.0);
 }
@@ -114,27 +150,20 @@ TEST_F(AaxMacEditor, CornerDragAsksTheHostForTheNewSizeHeightFirst)
 // Attached again, it opens anew in the same view; a second container takes it from the first.
 TEST_F(AaxMacEditor, DetachLeavesTheHostsViewEmpty)
 {
+  ASSERT_TRUE(cocoa::RecordRunLoopTimerTicks(kIdleTickMs)) << "the module schedules no run-loop timer";
   ViewContainer container(fx->host);
   ViewContainer second(fx->host, "second");
   ASSERT_NE(OpenIn(container), nullptr);
   ASSERT_EQ(editor->Attach(nullptr), 0);
   EXPECT_TRUE(cocoa::ParentIsEmpty(container.NativeView()));
   EXPECT_EQ(editor->Highlight("3", true, 2), -20001);
-  cocoa::RunLoopFor(0.2);
+  EXPECT_TRUE(RunUntilTicks(cocoa::RecordedTicks() + 5)) << "the run loop's timers stopped with the editor";
   EXPECT_NE(OpenIn(container), nullptr);
   EXPECT_NE(OpenIn(second), nullptr);
   EXPECT_TRUE(cocoa::ParentIsEmpty(container.NativeView())) << "the first view still holds an editor";
   ASSERT_EQ(editor->Attach(nullptr), 0);
   EXPECT_TRUE(cocoa::ParentIsEmpty(second.NativeView()));
 }
-
-// The framework timer's interval: the module's idle ticks are the 20 ms run-loop timer ticks.
-constexpr double kIdleTickMs = 20.0;
-
-bool TicksReached(void* target) { return cocoa::RecordedTicks() >= *static_cast<int*>(target); }
-
-// Runs the host's main run loop until that many idle ticks have fired since recording began.
-bool RunUntilTicks(int ticks) { return cocoa::RunLoopUntil(TicksReached, &ticks, 10.0); }
 
 struct LedWatch
 {

@@ -26,9 +26,6 @@ private:
  * borderless 1200 by 700 window at the screen's origin, closed with the container. */
 void UseCocoaViews();
 
-/** Runs the main run loop (the editor's redraw timer) for that many seconds. */
-void RunLoopFor(double seconds);
-
 /** Runs the main run loop until done() answers true or the timeout (seconds) has passed; the
  * last answer. */
 bool RunLoopUntil(bool (*done)(void* context), void* context, double timeout);

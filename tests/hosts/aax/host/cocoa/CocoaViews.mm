@@ -88,17 +88,6 @@ void UseCocoaViews()
   SetNativeViewMaker(maker);
 }
 
-void RunLoopFor(double seconds)
-{
-  NSDate* end = [NSDate dateWithTimeIntervalSinceNow:seconds];
-  while ([end timeIntervalSinceNow] > 0)
-  {
-    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-    [[NSRunLoop mainRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.005]];
-    [pool release];
-  }
-}
-
 bool RunLoopUntil(bool (*done)(void* context), void* context, double timeout)
 {
   NSDate* end = [NSDate dateWithTimeIntervalSinceNow:timeout];
