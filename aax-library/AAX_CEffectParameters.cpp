@@ -60,11 +60,19 @@ ACFRESULT AAX_CEffectParameters::PrivateQueryInterface(const acfIID& iid, void**
 
 AAX_Result AAX_CEffectParameters::Initialize(IACFUnknown* controller)
 {
+  // A host may initialise again without uninitialising: the new wrappers replace the earlier
+  // ones, which go once the parameters already registered have moved to the new ones.
+  AAX_VController* const earlierController = mController;
+  AAX_VAutomationDelegate* const earlierAutomation = mAutomationDelegate;
+  AAX_VTransport* const earlierTransport = mTransport;
   mController = new AAX_VController(controller);
   mAutomationDelegate = new AAX_VAutomationDelegate(controller);
   mTransport = new AAX_VTransport(controller);
   mParameterRegistry.SetAutomationDelegate(mAutomationDelegate);
   mPacketSender.Attach(mController, this);
+  delete earlierController;
+  delete earlierAutomation;
+  AAX_DeleteBoundaryObject(earlierTransport);
 
   const AAX_Result prepared = PrepareEffect();
   if (prepared != AAX_SUCCESS)

@@ -16,6 +16,14 @@ void AAX_CParameterRegistry::Register(AAX_IParameter* parameter)
   mParametersById[id] = parameter;
 }
 
+void AAX_CParameterRegistry::SetAutomationDelegate(AAX_IAutomationDelegate* delegate)
+{
+  mAutomationDelegate = delegate;
+  for (AAX_IParameter* parameter : mParameters)
+    if (parameter)
+      parameter->SetAutomationDelegate(delegate);
+}
+
 void AAX_CParameterRegistry::Unregister(AAX_CParamID identifier)
 {
   if (!identifier)

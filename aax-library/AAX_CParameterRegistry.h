@@ -31,7 +31,9 @@ public:
   const AAX_IParameter* ParameterAt(int32_t index) const;
   int32_t IndexOfIdentifier(AAX_CParamID identifier) const;
   int32_t Count() const { return static_cast<int32_t>(mParameters.size()); }
-  void SetAutomationDelegate(AAX_IAutomationDelegate* delegate) { mAutomationDelegate = delegate; }
+  // Parameters registered later take this delegate; those already held move to it (each
+  // leaves the one it had while that one still lives).
+  void SetAutomationDelegate(AAX_IAutomationDelegate* delegate);
 
 private:
   AAX_IAutomationDelegate* mAutomationDelegate = nullptr;

@@ -113,6 +113,9 @@ public:
   {
     if (log)
       log->push_back("prepare");
+    // Prepared again without uninitialising: its parameters are there already.
+    if (mParameterRegistry.Count() > 0)
+      return prepareResult;
     AAX_CLinearTaperDelegate<int32_t, 1> intTaper(0, 10);
     AAX_CNumberDisplayDelegate<int32_t, 0, 0> intDisplay;
     plugkit::IParam* gain = &mGain;
@@ -508,4 +511,23 @@ TEST(AaxEffectParameters, ReleasedWithoutUninitializeFreesItsWrappers)
   Fixture f;
   ASSERT_EQ(f.Init(), 0);
   EXPECT_NE(f.effect->AutomationDelegate(), nullptr);
+}
+
+// A host that initialises twice without uninitialising: the first wrappers go (the sanitizer
+// build's leak check sees them otherwise), the parameters stay registered with the host through
+// the new ones, and uninitialising then unregisters each once.
+TEST(AaxEffectParameters, InitializedTwiceReplacesItsWrappers)
+{
+  Fixture f;
+  ASSERT_EQ(f.Init(), 0);
+  const auto* firstAutomation = f.effect->AutomationDelegate();
+  ASSERT_EQ(f.Init(), 0);
+  EXPECT_NE(f.effect->AutomationDelegate(), nullptr);
+  EXPECT_NE(f.effect->AutomationDelegate(), firstAutomation);
+  EXPECT_EQ(f.effect->NumChunkedParameters(), 3);
+  const size_t registered = f.host.CountCalls("AutomationDelegate", 3);
+  const size_t unregistered = f.host.CountCalls("AutomationDelegate", 4);
+  EXPECT_EQ(registered - unregistered, 4u) << "every parameter registered once with the host";
+  EXPECT_EQ(CallSlot<int32_t>(f.iface, kUninitialize), 0);
+  EXPECT_EQ(f.host.CountCalls("AutomationDelegate", 4) - unregistered, 4u);
 }
