@@ -830,6 +830,10 @@ protected:
   IDisplayTickFunc mDisplayTickFunc;
   IAppearanceChangedFunc mAppearanceChangedFunc;
   IGuiEditorDelegate& mDelegate;
+  // Lives as long as this object. A control's handler may run a modal panel during which the
+  // host closes the editor, deleting this object: the input handlers hold a weak copy and touch
+  // nothing of theirs once it has expired.
+  std::shared_ptr<const bool> mAlive = std::make_shared<const bool>(true);
   bool mCursorHidden = false;
   bool mCursorLock = false;
   bool mTabletInput = false;

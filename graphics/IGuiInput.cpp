@@ -188,7 +188,10 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
 
     for (int p : BoundParams(control))
       BeginGesture(p);
+    const std::weak_ptr<const bool> alive = mAlive;
     control->OnMouseDown(point.x, point.y, point.ms);
+    if (alive.expired())
+      return;
   }
 }
 
@@ -203,9 +206,17 @@ void IGui::OnMouseUp(const std::vector<IMouseInfo>& points)
         continue;
       IControl* control = it->second;
       // Taken before the handler, which may delete the control: the host
-      // still needs its end edits.
+      // still needs its end edits, also when the handler closed the editor.
       const std::vector<int> params = BoundParams(control);
+      IGuiEditorDelegate& delegate = mDelegate;
+      const std::weak_ptr<const bool> alive = mAlive;
       control->OnMouseUp(point.x, point.y, point.ms);
+      if (alive.expired())
+      {
+        for (int p : params)
+          delegate.EndParamEditFromUI(p);
+        return;
+      }
       EndGestures(params);
       mCapturedMap.erase(point.ms.touchID);
     }
@@ -266,8 +277,10 @@ bool IGui::OnMouseDblClick(float x, float y, const IMouseMod& mod)
     return false;
   if (!control->GetDblAsSingleClick())
   {
+    const std::weak_ptr<const bool> alive = mAlive;
     control->OnMouseDblClick(x, y, mod);
-    ReleaseMouseCapture();
+    if (!alive.expired())
+      ReleaseMouseCapture();
   }
   else
   {

@@ -124,6 +124,45 @@ TEST_F(Editor, ComputerKeyboardNotesReachTheProcessor)
   EXPECT_EQ(plug->processed[1].mStatus, 0x80);
 }
 
+// A control's handler may run a modal panel during which the host closes the editor: the
+// input handler that called it touches nothing of the closed editor afterwards (ASan sees it
+// otherwise), and the host still gets the end of the edit the press began.
+TEST_F(Editor, AnEditorClosedByAControlsHandlerIsNotTouchedAfterIt)
+{
+  struct Case
+  {
+    const char* what;
+    bool onDown;
+  };
+  for (const Case c : {Case{"closed at the release", false}, Case{"closed at the press", true}})
+  {
+    SCOPED_TRACE(c.what);
+    if (!plug->GetUI())
+    {
+      ASSERT_NE(plug->OpenWindow(nullptr), nullptr);
+    }
+    HeadlessGui& g = *plug->Gui();
+    EditorPlug* owner = plug.get();
+    (c.onDown ? plug->knob->onDown : plug->knob->onUp) = [owner](IControl*) { owner->CloseWindow(); };
+    plug->ClearRecordings();
+    g.OnMouseDown({IMouseInfo(30, 30, kLeft), IMouseInfo(100, 100, IMouseMod(true, false, false, false, false, 1))});
+    if (!c.onDown)
+      g.OnMouseUp({IMouseInfo(30, 30, kLeft), IMouseInfo(100, 100, IMouseMod(true, false, false, false, false, 1))});
+    EXPECT_EQ(plug->GetUI(), nullptr);
+    int begun = 0, ended = 0;
+    for (const HostEvent& e : plug->mHostEvents)
+    {
+      begun += e.kind == HostEvent::kBeginEdit ? 1 : 0;
+      ended += e.kind == HostEvent::kEndEdit ? 1 : 0;
+    }
+    EXPECT_EQ(begun, 1);
+    if (!c.onDown)
+    {
+      EXPECT_EQ(ended, 1) << "the host's edit stays open";
+    }
+  }
+}
+
 TEST_F(Editor, ReopensAtTheSizeItClosedWith)
 {
   plug->Gui()->Resize(1000, 500, 1.25f, true);
