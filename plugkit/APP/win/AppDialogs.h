@@ -13,10 +13,6 @@
 
 namespace plugkit {
 
-/** The buffer sizes the Preferences dialog offers, in order. */
-constexpr int kNumBufferSizeChoices = 11;
-extern const char* const kBufferSizeChoices[kNumBufferSizeChoices];
-
 /** The main window's caption before the editor names the current file, and the single-instance
  * mutex's name. */
 constexpr const char* kAppWindowName = "KorvelGravelstomp";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "graphics/controls/Utf16Text.h"
@@ -13,9 +14,6 @@
 #include "plugkit/APP/win/AppDialogs.h"
 
 namespace plugkit {
-
-const char* const kBufferSizeChoices[kNumBufferSizeChoices] = {"32",  "64",   "96",   "128",  "192", "256",
-                                                               "512", "1024", "2048", "4096", "8192"};
 
 namespace {
 
@@ -170,8 +168,9 @@ void OnCommand(AppHost& host, HWND dlg, int id, int notification)
       if (selected)
       {
         const int sel = ComboSelection(dlg, id);
-        if (sel >= 0 && sel < kNumBufferSizeChoices)
-          s.mBufferSize = static_cast<uint32_t>(std::atoi(kBufferSizeChoices[sel]));
+        // The dialog offers the sizes the settings file keeps, in their order.
+        if (sel >= 0 && sel < static_cast<int>(std::size(AppSettings::kBufferSizes)))
+          s.mBufferSize = AppSettings::kBufferSizes[sel];
       }
       break;
     case IDC_COMBO_AUDIO_SR:
@@ -313,8 +312,8 @@ void FillAudioCombos(AppHost& host, HWND dlg)
 {
   FillAudioDeviceCombos(host, dlg);
   Combo(dlg, IDC_COMBO_AUDIO_BUF_SIZE, CB_RESETCONTENT);
-  for (const char* size : kBufferSizeChoices)
-    AddComboText(dlg, IDC_COMBO_AUDIO_BUF_SIZE, size);
+  for (uint32_t size : AppSettings::kBufferSizes)
+    AddComboNumber(dlg, IDC_COMBO_AUDIO_BUF_SIZE, size);
   SelectComboNumber(dlg, IDC_COMBO_AUDIO_BUF_SIZE, host.GetSettings().mBufferSize);
 }
 
