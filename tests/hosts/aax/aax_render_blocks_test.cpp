@@ -132,9 +132,7 @@ TEST_F(AaxRenderBlocks, ALongHostBlockIsSlicedWithoutAllocationOrReset)
 
   EXPECT_EQ(longCost.allocations, shortCost.allocations) << "the long block allocated";
   EXPECT_EQ(afterCost.allocations, shortCost.allocations);
-#if !defined(PLUGKIT_TEST_FAULTS_UNRELIABLE)
-  EXPECT_EQ(longCost.faults, 0) << "the long block touched fresh memory";
-#endif
+  EXPECT_TRUE(systemuse::NoFreshPagesTouched(longCost.faults)) << "the long block";
   EXPECT_EQ(fx->LatencyReports(), latencyReports) << "no latency report from the audio thread";
 
   // The echoes of the phrase carry on across the long block and after it.
