@@ -37,9 +37,12 @@ if bash scripts/check_format.sh; then tally 0; else tally 1; fi
 # Our own code builds without a warning (third-party code keeps its own flags).
 werror=-DPLUGKIT_WERROR=ON
 
-# The DSP tests optimised; the other native tests run under the sanitizers below.
-BUILD_TARGETS=dsp_tests build_tree build/native $werror
-start_group native ctest_group --test-dir build/native -R '^dsp_tests$'
+# The DSP tests optimised; the other native tests run under the sanitizers below. Page faults
+# are counted only here, without the sanitizers: the realtime tests of the product and of the
+# loaded AAX module run here too, for them.
+realtime="product_realtime_tests aax_realtime_tests"
+BUILD_TARGETS="dsp_tests $realtime" build_tree build/native $werror
+start_group native ctest_group --test-dir build/native -R "^(dsp_tests|${realtime// /|})\$"
 
 build_tree build/asan -DPLUGKIT_SANITIZE=ON $werror
 finish_group native

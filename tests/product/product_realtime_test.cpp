@@ -11,6 +11,7 @@
 using namespace plugkit;
 using namespace korvel;
 using namespace korvel::test;
+using systemuse::NoFreshPagesTouched;
 using systemuse::SystemUse;
 using systemuse::WarmStack;
 
@@ -138,12 +139,7 @@ TEST(ProductRealtime, ProcessingNeverAllocatesNorTouchesFreshPages)
     s.Exercise();
     use.Stop();
     EXPECT_EQ(use.Allocations(), 0);
-#if defined(PLUGKIT_TEST_FAULTS_UNRELIABLE)
-    // The address sanitizer's shadow memory takes its pages on first use by any access; its
-    // faults say nothing about the product's.
-#else
-    EXPECT_EQ(use.NewFaults(), 0);
-#endif
+    EXPECT_TRUE(NoFreshPagesTouched(use.NewFaults()));
   }
 }
 
@@ -162,9 +158,7 @@ TEST(ProductRealtime, RateChangesSetUpAgainBeforeProcessing)
     s.Exercise();
     use.Stop();
     EXPECT_EQ(use.Allocations(), 0);
-#if !defined(PLUGKIT_TEST_FAULTS_UNRELIABLE)
-    EXPECT_EQ(use.NewFaults(), 0);
-#endif
+    EXPECT_TRUE(NoFreshPagesTouched(use.NewFaults()));
   }
 }
 

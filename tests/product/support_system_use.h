@@ -7,7 +7,10 @@
 // The header defines the program's operator new and delete: include it in exactly one source
 // file of a test program.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -64,9 +67,10 @@ public:
   {
     tCounting = false;
     mAllocations = gAllocations.load();
-    mNewFaults = mFaults < 0 ? 0 : ThreadPageFaults() - mFaults;
+    mNewFaults = mFaults < 0 ? -1 : ThreadPageFaults() - mFaults;
   }
   long Allocations() const { return mAllocations; }
+  /** Pages touched for the first time; -1 where the system does not count them. */
   long NewFaults() const { return mNewFaults; }
 
 private:
@@ -74,6 +78,28 @@ private:
   long mAllocations = 0;
   long mNewFaults = 0;
 };
+
+/** Whether a stretch touched no fresh page (faults as NewFaults gives them). Where they cannot
+ * be counted (the sanitizers' shadow memory takes pages on any access; Wine does not report a
+ * thread's faults) the test records and prints that nothing was checked, rather than passing
+ * silently as though it had been: the optimised native tree is where the check runs. */
+inline ::testing::AssertionResult NoFreshPagesTouched(long faults)
+{
+#if defined(PLUGKIT_TEST_FAULTS_UNRELIABLE)
+  const char* unchecked = "not checked: the sanitizers' shadow memory faults on any access";
+#else
+  const char* unchecked = faults < 0 ? "not checked: this system does not count a thread's page faults" : nullptr;
+#endif
+  if (unchecked)
+  {
+    ::testing::Test::RecordProperty("page_faults", unchecked);
+    std::printf("[   NOTE   ] page faults %s\n", unchecked);
+    return ::testing::AssertionSuccess();
+  }
+  if (faults == 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << faults << " fresh pages touched";
+}
 
 /** A host's audio thread has long since used more stack than one block needs; a test's thread
  * touches as much before counting, so that only the code's own memory counts. */

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,20 +30,22 @@ constexpr int kShort = 64;
 constexpr int kLong = 2048;
 constexpr size_t kLength = 48000; // one second at 48 kHz
 
-// Mono in, stereo out ("1-2"), the delay on with a short time and high feedback, the room
-// reverb on: what was played keeps sounding for the whole second.
-std::unique_ptr<aaxhost::EffectInstance> EchoingInstance(AaxModuleTest& test)
+// Mono in, stereo out ("1-2"), the delay on with a short time and high feedback: what was
+// played keeps sounding for the whole second. With reverb, the room reverb rings on too;
+// without, the amp's spring and the room are both off.
+std::unique_ptr<aaxhost::EffectInstance> EchoingInstance(AaxModuleTest& test, bool reverb = true)
 {
   auto fx = test.MakeInstance(1);
   if (!fx || !fx->Effect())
     return nullptr;
   const std::pair<const char*, double> settings[] = {
-      {"13", 0.0},  // delay not synced to the tempo
-      {"16", 0.05}, // left time about 120 ms
-      {"17", 0.05}, // right time
-      {"18", 0.8},  // feedback
-      {"19", 0.8},  // delay amount
-      {"21", 0.3},  // reverb amount
+      {"6", 0.0},                 // the amp's spring reverb off
+      {"13", 0.0},                // delay not synced to the tempo
+      {"16", 0.05},               // left time about 120 ms
+      {"17", 0.05},               // right time
+      {"18", 0.8},                // feedback
+      {"19", 0.8},                // delay amount
+      {"21", reverb ? 0.3 : 0.0}, // reverb amount (0: the room is off)
   };
   for (const auto& [id, value] : settings)
     EXPECT_EQ(fx->ApplyHostValue(id, value), 0) << id;
@@ -74,6 +77,20 @@ BlockCost RenderCounted(aaxhost::EffectInstance& fx, const std::vector<float>& i
   fx.RenderBlock(ins, outs, frames);
   use.Stop();
   return {use.Allocations(), use.NewFaults()};
+}
+
+// Renders in through fx in short blocks, one long block at longAt among them (none by default).
+std::vector<std::vector<float>> RenderInBlocks(aaxhost::EffectInstance& fx, const std::vector<float>& in,
+                                               size_t longAt = SIZE_MAX)
+{
+  std::vector<std::vector<float>> out(2, std::vector<float>(in.size(), 0.f));
+  for (size_t at = 0; at + kShort <= in.size();)
+  {
+    const int frames = at == longAt ? kLong : kShort;
+    RenderCounted(fx, in, out, at, frames);
+    at += static_cast<size_t>(frames);
+  }
+  return out;
 }
 
 double Rms(const std::vector<float>& v, size_t from, size_t to)
@@ -115,9 +132,7 @@ TEST_F(AaxRenderBlocks, ALongHostBlockIsSlicedWithoutAllocationOrReset)
 
   EXPECT_EQ(longCost.allocations, shortCost.allocations) << "the long block allocated";
   EXPECT_EQ(afterCost.allocations, shortCost.allocations);
-#if !defined(PLUGKIT_TEST_FAULTS_UNRELIABLE)
-  EXPECT_EQ(longCost.faults, 0) << "the long block touched fresh memory";
-#endif
+  EXPECT_TRUE(systemuse::NoFreshPagesTouched(longCost.faults)) << "the long block";
   EXPECT_EQ(fx->LatencyReports(), latencyReports) << "no latency report from the audio thread";
 
   // The echoes of the phrase carry on across the long block and after it.
@@ -134,37 +149,36 @@ TEST_F(AaxRenderBlocks, ALongHostBlockIsSlicedWithoutAllocationOrReset)
 
 // The same phrase in short blocks only, and with one long block in the middle: the long block
 // is the same sound, cut differently.
+//
+// Both are played through one instance, reverbs off: each instance draws its amp's component
+// tolerances and its reverbs' modulation from the clock, so two instances differ by a few percent
+// of the peak, which would hide a fault. Each pass follows the same five seconds of silence, in
+// which the echoes of anything before fade by over 100 dB (the amp's 0.2 Hz coupling filters
+// fade slowest, about 19 dB a second). What is left between the passes is that fading remainder
+// (about 3e-6 of the peak) and rounding (3e-8 of the peak after longer silences): a hundredth of
+// a percent is a wide margin over both, while a slice written in the wrong place, lost or reset
+// differs by the size of the sound.
 TEST_F(AaxRenderBlocks, ALongHostBlockSoundsAsItsShortBlocksDo)
 {
-  auto sliced = EchoingInstance(*this);
-  auto plain = EchoingInstance(*this);
-  ASSERT_TRUE(sliced && plain);
-  const std::vector<float> in = Phrase();
-  std::vector<std::vector<float>> a(2, std::vector<float>(kLength, 0.f));
-  std::vector<std::vector<float>> b(2, std::vector<float>(kLength, 0.f));
-  for (size_t at = 0; at + kShort <= kLength;)
-  {
-    const int frames = at == 4096 ? kLong : kShort;
-    RenderCounted(*sliced, in, a, at, frames);
-    at += static_cast<size_t>(frames);
-  }
-  for (size_t at = 0; at + kShort <= kLength; at += kShort)
-    RenderCounted(*plain, in, b, at, kShort);
-  // The slices' edges fall elsewhere than the short blocks' (smoothing steps once per slice),
-  // and each instance seeds its reverbs' modulation from the clock, so two instances differ by a
-  // few percent of the peak whatever their blocks. What this catches is a slice written in the
-  // wrong place or lost (a difference the size of the sound); the reset is the test above's.
+  auto fx = EchoingInstance(*this, false);
+  ASSERT_TRUE(fx);
+  constexpr size_t kSilence = 5 * 48000;
+  std::vector<float> in(kSilence, 0.f);
+  const std::vector<float> phrase = Phrase();
+  in.insert(in.end(), phrase.begin(), phrase.end());
+  const auto plain = RenderInBlocks(*fx, in);
+  const auto sliced = RenderInBlocks(*fx, in, kSilence + 4096);
   for (int c = 0; c < 2; ++c)
   {
     double worst = 0.0;
     double peak = 0.0;
-    for (size_t n = 0; n < kLength; ++n)
+    for (size_t n = kSilence; n < in.size(); ++n)
     {
-      worst = std::max(worst, std::fabs(double(a[c][n]) - b[c][n]));
-      peak = std::max(peak, std::fabs(double(b[c][n])));
+      worst = std::max(worst, std::fabs(double(sliced[c][n]) - plain[c][n]));
+      peak = std::max(peak, std::fabs(double(plain[c][n])));
     }
     ASSERT_GT(peak, 0.01) << "channel " << c;
-    EXPECT_LT(worst, 0.2 * peak) << "channel " << c;
+    EXPECT_LT(worst, 1e-4 * peak) << "channel " << c;
   }
 }
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,15 +21,8 @@
 namespace vst2host {
 namespace {
 
-struct Vst2Robustness : ::testing::Test
-{
-  void SetUp() override
-  {
-    std::string error;
-    if (!ModuleEntry(&error))
-      GTEST_SKIP() << error;
-  }
-};
+// A module that does not load fails these tests as it fails the others.
+using Vst2Robustness = Vst2ModuleTest;
 
 // --- Exceptions
 
