@@ -1,7 +1,8 @@
 # The main job's build of the five deliverables (PLUGKIT_SHIP): optimised as they ship, each copied
 # into one folder without its debug sections, with its symbols beside it in <binary>.debug. The
-# copy names that file in a debug link, so a debugger or addr2line finds the symbols and a crash
-# report stays readable. The target `deliverables` builds them and what they link, nothing else;
+# copy names that file in a debug link: put beside the binary (inside a bundle, beside the binary
+# in it), a debugger or addr2line finds the symbols and a crash report stays readable; users get
+# the binaries only. The target `deliverables` builds them and what they link, nothing else;
 # the test trees never build it.
 option(PLUGKIT_SHIP "Build the deliverables as they ship (the main job), symbols split off" OFF)
 set(PLUGKIT_DELIVERABLES_DIR ${CMAKE_BINARY_DIR}/deliverables CACHE PATH "Where the deliverables and their symbols go")

@@ -60,6 +60,8 @@ void IPluginBase::WritePresetSource(const char* path) const
   for (int i = 0; i < NParams(); ++i)
   {
     const IParam* param = GetParam(i);
+    if (!param)
+      continue;
     ParamValueSourceText(*param, param->Value(), value);
     line.Append(", ");
     line.Append(value.Get());
@@ -78,6 +80,8 @@ void IPluginBase::WritePresetFromNamedParamsSource(const char* path, const char*
   for (int i = 0; i < NParams(); ++i)
   {
     const IParam* param = GetParam(i);
+    if (!param)
+      continue;
     ParamValueSourceText(*param, param->Value(), value);
     line.Append(",\n    ");
     if (paramIds && paramIds[i])
