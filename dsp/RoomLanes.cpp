@@ -100,15 +100,8 @@ DSP_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a
 }
 
 // Rows of four at lo and hi as one eight-lane vector.
-DSP_INLINE v8 LoadPair(const double* lo, const double* hi)
-{
-  return simd::Shuffle<0, 1, 2, 3, 4, 5, 6, 7>(LoadU(lo), LoadU(hi));
-}
-DSP_INLINE void StorePair(double* lo, double* hi, v8 v)
-{
-  StoreU(lo, simd::Shuffle<0, 1, 2, 3>(v, v));
-  StoreU(hi, simd::Shuffle<4, 5, 6, 7>(v, v));
-}
+DSP_INLINE v8 LoadPair(const double* lo, const double* hi) { return simd::LoadHalves(lo, hi); }
+DSP_INLINE void StorePair(double* lo, double* hi, v8 v) { simd::StoreHalves(lo, hi, v); }
 
 // Four lanes' filters, their previous outputs and their rows, held in registers for a run; in
 // eight-lane vectors (V = v8, the widest kernels) positions 0-3 are lanes lo..lo+3 and 4-7
@@ -196,12 +189,11 @@ struct LaneGroup
   // product negated exactly).
   DSP_INLINE V Feed(const Run& run, int k, V y, V negG)
   {
-    const v4 in = room::Load(run.inLR[k]);
     V t;
     if constexpr (W == 8)
-      t = MulAdd<Wide>(prev, negG, simd::Shuffle<0, 1, 2, 3, 0, 1, 2, 3>(in, in));
+      t = MulAdd<Wide>(prev, negG, simd::LoadTwice(run.inLR[k]));
     else
-      t = MulAdd<Wide>(prev, negG, in);
+      t = MulAdd<Wide>(prev, negG, room::Load(run.inLR[k]));
     prev = y;
     return t;
   }
@@ -276,8 +268,8 @@ struct LaneGroup
 DSP_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.acc[k]) + y); }
 DSP_INLINE void Accumulate(Run& run, int k, v8 y)
 {
-  Accumulate(run, k, simd::Shuffle<0, 1, 2, 3>(y, y));
-  Accumulate(run, k, simd::Shuffle<4, 5, 6, 7>(y, y));
+  Accumulate(run, k, simd::LowHalf(y));
+  Accumulate(run, k, simd::HighHalf(y));
 }
 
 // Reads, filters, adds up and feeds a block of eight lanes (sixteen in eight-lane vectors):
