@@ -106,17 +106,18 @@ DSP_INLINE auto Shuffle(V a, V b)
   return __builtin_shufflevector(a, b, kIndex...);
 }
 
-// Loads and stores at any address, through any type of the same doubles.
-template <class V>
-DSP_INLINE V Load(const double* p)
+// Loads and stores at any address, through any type of the same elements (doubles, or the
+// integers and pointers of a lane list).
+template <class V, class T>
+DSP_INLINE V Load(const T* p)
 {
   V v;
   __builtin_memcpy(&v, p, sizeof(v));
   return v;
 }
 
-template <class V>
-DSP_INLINE void Store(double* p, V v)
+template <class T, class V>
+DSP_INLINE void Store(T* p, V v)
 {
   __builtin_memcpy(p, &v, sizeof(v));
 }
@@ -174,6 +175,25 @@ DSP_INLINE v8 LoadTwice(const double* p)
   return __builtin_ia32_broadcastf64x4_512(half, v8{}, static_cast<unsigned char>(-1));
 #else
   return __builtin_shufflevector(half, half, 0, 1, 2, 3, 0, 1, 2, 3);
+#endif
+}
+
+// The lanes of `values` whose `keep` lane is set (all bits), in order, written to out[0..8)
+// (what follows them there is unspecified); returns how many. One compress instruction in the
+// widest twins with g++ (its builtins need AVX-512 where they are expanded); elsewhere lane
+// by lane.
+DSP_INLINE int StoreKept(int32_t* out, v8w values, v8w keep)
+{
+#if DSP_X86 && !defined(__clang__)
+  const unsigned char mask = __builtin_ia32_cvtd2mask256(keep);
+  Store(out, __builtin_ia32_compresssi256_mask(values, v8w{}, mask));
+  return __builtin_popcount(mask);
+#else
+  int count = 0;
+  for (int i = 0; i < 8; ++i)
+    if (keep[i])
+      out[count++] = values[i];
+  return count;
 #endif
 }
 
