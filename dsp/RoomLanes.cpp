@@ -302,13 +302,20 @@ DSP_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, double g)
     FeedBlock<Plain, Wide>(f, run, l, n, g);
 }
 
+// Copies n values between rows at least n apart (or in different arrays). From four values on
+// the last four are copied as one vector that overlaps the ones before: no loop over the rest,
+// whose length changes from lane to lane and run to run.
 DSP_INLINE void CopyRow(double* to, const double* from, int n)
 {
-  int k = 0;
-  for (; k + 4 <= n; k += 4)
+  if (n < 4)
+  {
+    for (int k = 0; k < n; ++k)
+      to[k] = from[k];
+    return;
+  }
+  for (int k = 0; k + 4 < n; k += 4)
     StoreU(to + k, LoadU(from + k));
-  for (; k < n; ++k)
-    to[k] = from[k];
+  StoreU(to + n - 4, LoadU(from + n - 4));
 }
 
 DSP_INLINE void ZeroRow(double* to, int n)
