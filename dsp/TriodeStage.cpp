@@ -51,7 +51,9 @@ struct GatherCurve
 // the plain lane conversions g++ splits the index conversion and the pairs' split into several
 // instructions each and stops unrolling the loop (BM_Triode 2190 -> 1810 times real time,
 // BM_Chain 91.3 -> 89.5, medians of ten interleaved runs on one core).
-DSP_WIDE __attribute__((noinline)) void CurveGather(const GatherCurve& c, const double* src, double* dst, int n)
+// (The body is inlined into the function built for AVX2 below: its helpers pass vectors, which
+// clang takes only between functions built for the same instruction set.)
+DSP_INLINE void CurveGatherBody(const GatherCurve& c, const double* src, double* dst, int n)
 {
   using simd::v4;
   const v4 min = simd::Splat<v4>(c.min), scale = simd::Splat<v4>(c.scale);
@@ -79,6 +81,11 @@ DSP_WIDE __attribute__((noinline)) void CurveGather(const GatherCurve& c, const 
     const v4 v = simd::Select(pos > minusOne, inside, first);
     simd::Store(dst + i, (v + lift) - offset);
   }
+}
+
+DSP_WIDE __attribute__((noinline)) void CurveGather(const GatherCurve& c, const double* src, double* dst, int n)
+{
+  CurveGatherBody(c, src, dst, n);
 }
 
 // The gather step as RunPieces calls it.
