@@ -78,7 +78,7 @@ DSP_INLINE void CurveGatherBody(const GatherCurve& c, const double* src, double*
     simd::v4f lo, hi;
     simd::GatherNeighbours(samples, index, lo, hi);
     const v4 inside = MulAdd<true>(simd::ToDoubles(hi), frac, simd::ToDoubles(lo) * (one - frac));
-    const v4 v = simd::Select(pos > minusOne, inside, first);
+    const v4 v = simd::Blend(pos > minusOne, inside, first);
     simd::Store(dst + i, (v + lift) - offset);
   }
 }

@@ -249,6 +249,19 @@ DSP_INLINE V Select(M mask, V yes, V no)
   return (V)(((B)mask & (B)yes) | (~(B)mask & (B)no));
 }
 
+// Select for four lanes as the floating-point blend, the mask from a comparison (each lane's
+// bits all set or all clear): Select's bit operations run in the integer domain, which costs
+// a crossing each way on some processors. For the wide twins with g++ (the builtin needs AVX
+// where it is expanded).
+DSP_INLINE v4 Blend(v4i mask, v4 yes, v4 no)
+{
+#if DSP_X86 && !defined(__clang__)
+  return __builtin_ia32_blendvpd256(no, yes, (v4)mask);
+#else
+  return Select(mask, yes, no);
+#endif
+}
+
 template <class V>
 DSP_INLINE V Abs(V x)
 {
