@@ -1,18 +1,5 @@
 #include "dsp/RoomLanes.h"
 
-#include "dsp/simd/Target.h"
-
-#if DSP_X86
-// g++ takes the undefined upper halves some of these instructions start from for values
-// read before they are set; they never reach a result.
-#pragma GCC diagnostic push
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
-
 #include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Dispatch.h"
 #include "dsp/simd/Lanes.h"
@@ -100,15 +87,8 @@ DSP_INLINE void StoreFrames(double* r0, double* r1, double* r2, double* r3, v4 a
 }
 
 // Rows of four at lo and hi as one eight-lane vector.
-DSP_INLINE v8 LoadPair(const double* lo, const double* hi)
-{
-  return simd::Shuffle<0, 1, 2, 3, 4, 5, 6, 7>(LoadU(lo), LoadU(hi));
-}
-DSP_INLINE void StorePair(double* lo, double* hi, v8 v)
-{
-  StoreU(lo, simd::Shuffle<0, 1, 2, 3>(v, v));
-  StoreU(hi, simd::Shuffle<4, 5, 6, 7>(v, v));
-}
+DSP_INLINE v8 LoadPair(const double* lo, const double* hi) { return simd::LoadHalves(lo, hi); }
+DSP_INLINE void StorePair(double* lo, double* hi, v8 v) { simd::StoreHalves(lo, hi, v); }
 
 // Four lanes' filters, their previous outputs and their rows, held in registers for a run; in
 // eight-lane vectors (V = v8, the widest kernels) positions 0-3 are lanes lo..lo+3 and 4-7
@@ -196,12 +176,11 @@ struct LaneGroup
   // product negated exactly).
   DSP_INLINE V Feed(const Run& run, int k, V y, V negG)
   {
-    const v4 in = room::Load(run.inLR[k]);
     V t;
     if constexpr (W == 8)
-      t = MulAdd<Wide>(prev, negG, simd::Shuffle<0, 1, 2, 3, 0, 1, 2, 3>(in, in));
+      t = MulAdd<Wide>(prev, negG, simd::LoadTwice(run.inLR[k]));
     else
-      t = MulAdd<Wide>(prev, negG, in);
+      t = MulAdd<Wide>(prev, negG, room::Load(run.inLR[k]));
     prev = y;
     return t;
   }
@@ -276,8 +255,8 @@ struct LaneGroup
 DSP_INLINE void Accumulate(Run& run, int k, v4 y) { Store(run.acc[k], Load(run.acc[k]) + y); }
 DSP_INLINE void Accumulate(Run& run, int k, v8 y)
 {
-  Accumulate(run, k, simd::Shuffle<0, 1, 2, 3>(y, y));
-  Accumulate(run, k, simd::Shuffle<4, 5, 6, 7>(y, y));
+  Accumulate(run, k, simd::LowHalf(y));
+  Accumulate(run, k, simd::HighHalf(y));
 }
 
 // Reads, filters, adds up and feeds a block of eight lanes (sixteen in eight-lane vectors):
@@ -323,13 +302,20 @@ DSP_INLINE void FeedLanes(LaneFilters& f, Run& run, int lanes, int n, double g)
     FeedBlock<Plain, Wide>(f, run, l, n, g);
 }
 
+// Copies n values between rows at least n apart (or in different arrays). From four values on
+// the last four are copied as one vector that overlaps the ones before: no loop over the rest,
+// whose length changes from lane to lane and run to run.
 DSP_INLINE void CopyRow(double* to, const double* from, int n)
 {
-  int k = 0;
-  for (; k + 4 <= n; k += 4)
+  if (n < 4)
+  {
+    for (int k = 0; k < n; ++k)
+      to[k] = from[k];
+    return;
+  }
+  for (int k = 0; k + 4 < n; k += 4)
     StoreU(to + k, LoadU(from + k));
-  for (; k < n; ++k)
-    to[k] = from[k];
+  StoreU(to + n - 4, LoadU(from + n - 4));
 }
 
 DSP_INLINE void ZeroRow(double* to, int n)
@@ -520,47 +506,41 @@ DSP_INLINE bool PlainFiltersWidest(const LaneFilters& f, int padded)
   return plain;
 }
 
-#if DSP_X86 && defined(__x86_64__)
-// ListLanes eight lanes at a time (pointers of 64 bits): the list of lanes by a compress.
-DSP_WIDEST_INLINE void ListLanesWidest(Run& run, int lanes, int n, const double* history)
+// ListLanes eight lanes at a time, the list of lanes by a compress. The lanes from `lanes` to
+// the end of the last eight are padding: their rows and shared terms, written here too, are
+// set again by PrepareRows, and they are never listed (the walks' arrays hold kMaxLanes, a
+// multiple of eight).
+DSP_INLINE void ListLanesByEight(Run& run, int lanes, int n, const double* history)
 {
-  const __m512i zeros = _mm512_set1_epi64(reinterpret_cast<long long>(run.zeros));
-  const __m512i from = _mm512_set1_epi64(reinterpret_cast<long long>(history));
-  const __m256i steps = _mm256_set1_epi32(n);
-  __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  static_assert(kMaxLanes % 8 == 0, "the last eight lanes stay inside the arrays");
+  using simd::v8i;
+  using simd::v8w;
+  const v8i zeros = v8i{} + reinterpret_cast<long long>(run.zeros);
+  const v8i from = v8i{} + reinterpret_cast<long long>(history);
+  v8w index = {0, 1, 2, 3, 4, 5, 6, 7};
   int listed = 0;
   for (int l = 0; l < lanes; l += 8)
   {
-    const __mmask8 in = lanes - l >= 8 ? static_cast<__mmask8>(0xff) : static_cast<__mmask8>((1u << (lanes - l)) - 1);
-    const __m256i p = _mm256_maskz_loadu_epi32(in, run.pos + l);
-    const __m256i cycle = _mm256_maskz_loadu_epi32(in, run.cycle + l);
-    const __m256i held = _mm256_maskz_loadu_epi32(in, run.held + l);
-    const __m512i base = _mm512_maskz_loadu_epi64(in, run.base + l);
-    const __mmask8 bare = _mm512_cmpeq_epi64_mask(base, _mm512_setzero_si512());
-    _mm512_mask_storeu_epi64(run.row + l, in, _mm512_add_epi64(base, _mm512_slli_epi64(_mm512_cvtepi32_epi64(p), 3)));
-    const __m512i shared = history ? _mm512_mask_sub_epi64(zeros, static_cast<__mmask8>(~bare), from,
-                                                           _mm512_slli_epi64(_mm512_cvtepi32_epi64(cycle), 3))
-                                   : zeros;
-    _mm512_mask_storeu_epi64(run.shared + l, in, shared);
-    const __mmask8 list =
-        (_mm256_cmpgt_epi32_mask(_mm256_add_epi32(p, steps), _mm256_sub_epi32(cycle, held)) | bare) & in;
+    const v8w p = simd::Load<v8w>(run.pos + l);
+    const v8w cycle = simd::Load<v8w>(run.cycle + l);
+    const v8w held = simd::Load<v8w>(run.held + l);
+    const v8i base = simd::Load<v8i>(run.base + l);
+    const v8i bare = base == 0;
+    simd::Store(run.row + l, base + (__builtin_convertvector(p, v8i) << 3));
+    const v8i bytesBack = __builtin_convertvector(cycle, v8i) << 3;
+    simd::Store(run.shared + l, history ? (bare & zeros) | (~bare & (from - bytesBack)) : zeros);
+    const v8w list = ((p + n > cycle - held) | __builtin_convertvector(bare, v8w)) & (index < lanes);
     // (listed <= l: the eight stay within the list.)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.copied + listed), _mm256_maskz_compress_epi32(list, index));
-    listed += __builtin_popcount(list);
-    index = _mm256_add_epi32(index, _mm256_set1_epi32(8));
+    listed += simd::StoreKept(run.copied + listed, index, list);
+    index += 8;
   }
   run.listed = listed;
 }
-#endif
 
 DSP_WIDEST void RunWidest(LaneFilters& f, Run& run, int lanes, int padded, int n, double* L, double* R, double g,
                           double cScale, double gain, double norm, double* history)
 {
-#if DSP_X86 && defined(__x86_64__)
-  ListLanesWidest(run, lanes, n, history);
-#else
-  ListLanes(run, lanes, n, history);
-#endif
+  ListLanesByEight(run, lanes, n, history);
   PrepareRows(run, lanes, padded, n);
   BeginBody(run, padded, n, L, R, g, cScale, gain);
   if (PlainFiltersWidest(f, padded))

@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if DSP_X86 && !defined(__clang__)
+#include <immintrin.h> // declares the wider builtins the helpers below expand in the twins built for them
+#endif
 
 namespace plugkit {
 namespace simd {
@@ -106,17 +109,18 @@ DSP_INLINE auto Shuffle(V a, V b)
   return __builtin_shufflevector(a, b, kIndex...);
 }
 
-// Loads and stores at any address, through any type of the same doubles.
-template <class V>
-DSP_INLINE V Load(const double* p)
+// Loads and stores at any address, through any type of the same elements (doubles, or the
+// integers and pointers of a lane list).
+template <class V, class T>
+DSP_INLINE V Load(const T* p)
 {
   V v;
   __builtin_memcpy(&v, p, sizeof(v));
   return v;
 }
 
-template <class V>
-DSP_INLINE void Store(double* p, V v)
+template <class T, class V>
+DSP_INLINE void Store(T* p, V v)
 {
   __builtin_memcpy(p, &v, sizeof(v));
 }
@@ -132,6 +136,68 @@ template <class V>
 DSP_INLINE void StoreAligned(double* p, V v)
 {
   Store(static_cast<double*>(__builtin_assume_aligned(p, sizeof(V))), v);
+}
+
+// An eight-lane vector as two halves of four: rows of four read into either half, written
+// from either half, or read into both. g++ builds each of these from plain shuffles as a
+// full-width lane shuffle beside a plain load or store; with its builtins they are the insert,
+// extract and broadcast instructions that take a half straight from or to memory. For the
+// widest twins only (the builtins need AVX-512 where they are expanded).
+DSP_INLINE v4 LowHalf(v8 v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
+
+DSP_INLINE v4 HighHalf(v8 v)
+{
+#if DSP_X86 && !defined(__clang__)
+  return __builtin_ia32_extractf64x4_mask(v, 1, v4{}, static_cast<unsigned char>(-1));
+#else
+  return __builtin_shufflevector(v, v, 4, 5, 6, 7);
+#endif
+}
+
+DSP_INLINE v8 LoadHalves(const double* lo, const double* hi)
+{
+#if DSP_X86 && !defined(__clang__)
+  return __builtin_ia32_insertf64x4_mask(__builtin_ia32_pd512_256pd(Load<v4>(lo)), Load<v4>(hi), 1, v8{},
+                                         static_cast<unsigned char>(-1));
+#else
+  return __builtin_shufflevector(Load<v4>(lo), Load<v4>(hi), 0, 1, 2, 3, 4, 5, 6, 7);
+#endif
+}
+
+DSP_INLINE void StoreHalves(double* lo, double* hi, v8 v)
+{
+  Store(lo, LowHalf(v));
+  Store(hi, HighHalf(v));
+}
+
+// The four doubles at p (on a boundary of 32 bytes) in both halves.
+DSP_INLINE v8 LoadTwice(const double* p)
+{
+  const v4 half = LoadAligned<v4>(p);
+#if DSP_X86 && !defined(__clang__)
+  return __builtin_ia32_broadcastf64x4_512(half, v8{}, static_cast<unsigned char>(-1));
+#else
+  return __builtin_shufflevector(half, half, 0, 1, 2, 3, 0, 1, 2, 3);
+#endif
+}
+
+// The lanes of `values` whose `keep` lane is set (all bits), in order, written to out[0..8)
+// (what follows them there is unspecified); returns how many. One compress instruction in the
+// widest twins with g++ (its builtins need AVX-512 where they are expanded); elsewhere lane
+// by lane.
+DSP_INLINE int StoreKept(int32_t* out, v8w values, v8w keep)
+{
+#if DSP_X86 && !defined(__clang__)
+  const unsigned char mask = __builtin_ia32_cvtd2mask256(keep);
+  Store(out, __builtin_ia32_compresssi256_mask(values, v8w{}, mask));
+  return __builtin_popcount(mask);
+#else
+  int count = 0;
+  for (int i = 0; i < 8; ++i)
+    if (keep[i])
+      out[count++] = values[i];
+  return count;
+#endif
 }
 
 // The lanes of `yes` where the mask is set, of `no` elsewhere.
