@@ -186,12 +186,19 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
       return;
     }
 
-    for (int p : BoundParams(control))
+    const std::vector<int> params = BoundParams(control);
+    for (int p : params)
       BeginGesture(p);
+    IGuiEditorDelegate& delegate = mDelegate;
     const std::weak_ptr<const bool> alive = mAlive;
     control->OnMouseDown(point.x, point.y, point.ms);
     if (alive.expired())
+    {
+      // The editor closed under the press: no release will come to end its edits.
+      for (int p : params)
+        delegate.EndParamEditFromUI(p);
       return;
+    }
   }
 }
 

@@ -156,10 +156,7 @@ TEST_F(Editor, AnEditorClosedByAControlsHandlerIsNotTouchedAfterIt)
       ended += e.kind == HostEvent::kEndEdit ? 1 : 0;
     }
     EXPECT_EQ(begun, 1);
-    if (!c.onDown)
-    {
-      EXPECT_EQ(ended, 1) << "the host's edit stays open";
-    }
+    EXPECT_EQ(ended, 1) << "the host's edit stays open";
   }
 }
 
