@@ -5,11 +5,8 @@
 #include "dsp/AmpLanes.h"
 #include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Lanes.h"
 #include "dsp/simd/Target.h"
-
-#if DSP_X86
-#include <immintrin.h>
-#endif
 
 namespace plugkit {
 
@@ -39,59 +36,65 @@ void TriodeStage::SetSampleRate(int rate)
 
 namespace {
 
-#if DSP_X86
 // What the wide run's curve step reads, taken from the curve and the stage once per run.
 struct GatherCurve
 {
   double min, scale, belowLast, first, bias, lift, offset;
-  const long long* samples;
+  const float* samples;
 };
 
 // The curve step of the wide run (lanes::CurveLookup's operations, fused, but for the last
 // sample reached through a held frac instead of a select; then + lift - offset) on n samples
 // from src into dst, n a multiple of four, with each lane's two neighbouring samples fetched
-// by one AVX2 gather. A function of its own with pointer arguments: its vector code never
-// reaches the base run. Written in intrinsics: on the lane types g++ splits the index
-// conversion and the pairs' split into several instructions each and stops unrolling the loop
-// (BM_Triode 2190 -> 1810 times real time, BM_Chain 91.3 -> 89.5, medians of ten interleaved
-// runs on one core).
-DSP_WIDE __attribute__((noinline)) void CurveGatherAvx2(const GatherCurve& c, const double* src, double* dst, int n)
+// by one gather. A function of its own with pointer arguments: its vector code never reaches
+// the base run. Its conversions and the gather are the layer's single-instruction helpers: on
+// the plain lane conversions g++ splits the index conversion and the pairs' split into several
+// instructions each and stops unrolling the loop (BM_Triode 2190 -> 1810 times real time,
+// BM_Chain 91.3 -> 89.5, medians of ten interleaved runs on one core).
+// (The body is inlined into the function built for AVX2 below: its helpers pass vectors, which
+// clang takes only between functions built for the same instruction set.)
+DSP_INLINE void CurveGatherBody(const GatherCurve& c, const double* src, double* dst, int n)
 {
-  const __m256d min = _mm256_set1_pd(c.min), scale = _mm256_set1_pd(c.scale);
-  const __m256d belowLast = _mm256_set1_pd(c.belowLast), first = _mm256_set1_pd(c.first);
-  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), minusOne = _mm256_set1_pd(-1.0);
-  const __m256d bias = _mm256_set1_pd(c.bias), lift = _mm256_set1_pd(c.lift), offset = _mm256_set1_pd(c.offset);
-  const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  using simd::v4;
+  const v4 min = simd::Splat<v4>(c.min), scale = simd::Splat<v4>(c.scale);
+  const v4 belowLast = simd::Splat<v4>(c.belowLast), first = simd::Splat<v4>(c.first);
+  const v4 zero = {}, one = simd::Splat<v4>(1.0), minusOne = simd::Splat<v4>(-1.0);
+  const v4 bias = simd::Splat<v4>(c.bias), lift = simd::Splat<v4>(c.lift), offset = simd::Splat<v4>(c.offset);
+  const float* const samples = c.samples; // in a local: the stores into dst could alias c
   for (int i = 0; i + 4 <= n; i += 4)
   {
-    const __m256d u = _mm256_sub_pd(_mm256_loadu_pd(src + i), bias);
-    const __m256d pos = _mm256_mul_pd(_mm256_sub_pd(u, min), scale);
-    // max and min hold the position as the selects of lanes::CurveLookup do: NaN and -0 land
-    // on +0 (max gives its second operand then), and the min never sees a NaN.
-    const __m256d held = _mm256_min_pd(_mm256_max_pd(pos, zero), belowLast);
-    const __m128i index = _mm256_cvttpd_epi32(held);
+    const v4 u = simd::Load<v4>(src + i) - bias;
+    const v4 pos = (u - min) * scale;
+    // The maximum and minimum hold the position as the selects of lanes::CurveLookup do: NaN
+    // and -0 land on +0 (the maximum gives its second operand then), and the minimum never
+    // sees a NaN.
+    const v4 held = simd::MinOr2nd(simd::MaxOr2nd(pos, zero), belowLast);
+    const simd::v4w index = simd::TruncateToInt32(held);
     // From the last sample on, the index is held at the one below it and frac is 1 or more:
     // with frac held at 1 the interpolation gives hi * 1 + lo * 0, exactly the last sample,
-    // which the scalar lookup selects there. A NaN position (min gives 1 for it) is selected
-    // away below.
-    const __m256d frac = _mm256_min_pd(_mm256_sub_pd(pos, _mm256_cvtepi32_pd(index)), one);
-    const __m256i pairs = _mm256_i32gather_epi64(c.samples, index, 4);
-    const __m256 split = _mm256_permutevar8x32_ps(_mm256_castsi256_ps(pairs), evenOdd);
-    const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(split));
-    const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(split, 1));
-    const __m256d inside = _mm256_fmadd_pd(hi, frac, _mm256_mul_pd(lo, _mm256_sub_pd(one, frac)));
-    const __m256d v = _mm256_blendv_pd(first, inside, _mm256_cmp_pd(pos, minusOne, _CMP_GT_OQ));
-    _mm256_storeu_pd(dst + i, _mm256_sub_pd(_mm256_add_pd(v, lift), offset));
+    // which the scalar lookup selects there. A NaN position (the minimum gives 1 for it) is
+    // selected away below.
+    const v4 frac = simd::MinOr2nd(pos - simd::ToDoubles(index), one);
+    simd::v4f lo, hi;
+    // A NaN position reads nothing (its lane is selected away below).
+    simd::GatherNeighbours(samples, index, pos == pos, lo, hi);
+    const v4 inside = MulAdd<true>(simd::ToDoubles(hi), frac, simd::ToDoubles(lo) * (one - frac));
+    const v4 v = simd::Blend(pos > minusOne, inside, first);
+    simd::Store(dst + i, (v + lift) - offset);
   }
+}
+
+DSP_WIDE __attribute__((noinline)) void CurveGather(const GatherCurve& c, const double* src, double* dst, int n)
+{
+  CurveGatherBody(c, src, dst, n);
 }
 
 // The gather step as RunPieces calls it.
 struct GatherStep
 {
   GatherCurve curve;
-  void operator()(const double* src, double* dst, int n) const { CurveGatherAvx2(curve, src, dst, n); }
+  void operator()(const double* src, double* dst, int n) const { CurveGather(curve, src, dst, n); }
 };
-#endif
 
 } // namespace
 
@@ -216,7 +219,7 @@ struct TriodeRunner
     DSP_INLINE double Out(double y) const { return y * outScale; }
   };
 
-  // kGather: the whole pieces read the curve through CurveGatherAvx2, and the multiply-adds
+  // kGather: the whole pieces read the curve through CurveGather, and the multiply-adds
   // are fused (the wide run, built for FMA).
   template <class V, bool kGather, class Edge>
   static DSP_INLINE void Run(TriodeStage& t, const double* in, double* out, int n, Edge& edge)
@@ -240,16 +243,14 @@ struct TriodeRunner
     constexpr bool F = kGather;
     const Curve<V, F> curve{lanes::CurveLookup<V, F>(GetTubeCurve(t.mCurveIndex)), t.mBias,
                             (t.mGainResistor / t.mBiasResistor) * t.mBias, t.mOffset};
-#if DSP_X86
     if constexpr (kGather)
     {
       const TubeCurve& c = GetTubeCurve(t.mCurveIndex);
       const GatherStep gather{GatherCurve{c.min, c.scale, double(c.count - 2), c.samples[0], curve.bias, curve.lift,
-                                          curve.offset, reinterpret_cast<const long long*>(c.samples)}};
+                                          curve.offset, c.samples}};
       return RunPieces<V, kPlainLowPass>(t, in, out, n, edge, curve, gather);
     }
     else
-#endif
       return RunPieces<V, kPlainLowPass>(t, in, out, n, edge, curve, 0);
   }
 
@@ -321,11 +322,9 @@ struct TriodeRunner
         for (int i = 0; i < kPiece; ++i)
           lowered[i] = low.template StepNewest<F, kPlainLowPass>(edge.In(source[i]));
       }
-#if DSP_X86
       if constexpr (kGather)
         gather(lowered, curved, kPiece);
       else
-#endif
         for (int i = 0; i < kPiece; i += W)
           lanes::Store(curved + i, curve(lanes::Load<V>(lowered + i)));
     }

@@ -200,12 +200,71 @@ DSP_INLINE int StoreKept(int32_t* out, v8w values, v8w keep)
 #endif
 }
 
+// Four lanes' conversions and the table read of a curve's neighbouring samples, for the wide
+// twins. g++ splits the plain conversions of four lanes into halves; its builtins are the one
+// instruction each (they need AVX2 where they are expanded). Elsewhere plain code.
+DSP_INLINE v4w TruncateToInt32(v4 x) { return __builtin_convertvector(x, v4w); }
+
+DSP_INLINE v4 ToDoubles(v4w x)
+{
+#if DSP_X86 && !defined(__clang__)
+  return __builtin_ia32_cvtdq2pd256(x);
+#else
+  return __builtin_convertvector(x, v4);
+#endif
+}
+
+DSP_INLINE v4 ToDoubles(v4f x)
+{
+#if DSP_X86 && !defined(__clang__)
+  return __builtin_ia32_cvtps2pd256(x);
+#else
+  return __builtin_convertvector(x, v4);
+#endif
+}
+
+// For every lane i that `keep` marks (all bits set) the floats table[index[i]] and
+// table[index[i] + 1]: firsts and seconds; the other lanes read nothing and give zeros. One
+// gather of eight-byte pairs and one lane permutation with g++ on x86.
+DSP_INLINE void GatherNeighbours(const float* table, v4w index, v4i keep, v4f& firsts, v4f& seconds)
+{
+#if DSP_X86 && !defined(__clang__)
+  // The gather merges into its destination. A mask that is not a constant makes g++ clear the
+  // destination first, which ties the gather to nothing; with one known to be whole it takes
+  // any register, often one the previous gather's result went through, and every gather then
+  // waits for the one before.
+  const v4i pairs = __builtin_ia32_gathersiv4di(v4i{}, reinterpret_cast<const long long*>(table), index, keep, 4);
+  const v8f split = __builtin_ia32_permvarsf256((v8f)pairs, v8w{0, 2, 4, 6, 1, 3, 5, 7});
+  firsts = __builtin_shufflevector(split, split, 0, 1, 2, 3);
+  seconds = __builtin_ia32_vextractf128_ps256(split, 1);
+#else
+  for (int i = 0; i < 4; ++i)
+  {
+    firsts[i] = keep[i] ? table[index[i]] : 0.0f;
+    seconds[i] = keep[i] ? table[index[i] + 1] : 0.0f;
+  }
+#endif
+}
+
 // The lanes of `yes` where the mask is set, of `no` elsewhere.
 template <class V, class M>
 DSP_INLINE V Select(M mask, V yes, V no)
 {
   typedef typename Kinds<V>::Bits B;
   return (V)(((B)mask & (B)yes) | (~(B)mask & (B)no));
+}
+
+// Select for four lanes as the floating-point blend, the mask from a comparison (each lane's
+// bits all set or all clear): Select's bit operations run in the integer domain, which costs
+// a crossing each way on some processors. For the wide twins with g++ (the builtin needs AVX
+// where it is expanded).
+DSP_INLINE v4 Blend(v4i mask, v4 yes, v4 no)
+{
+#if DSP_X86 && !defined(__clang__)
+  return __builtin_ia32_blendvpd256(no, yes, (v4)mask);
+#else
+  return Select(mask, yes, no);
+#endif
 }
 
 template <class V>
@@ -227,6 +286,19 @@ DSP_INLINE V MinOr2nd(V a, V b)
     return __builtin_ia32_minpd256(a, b);
 #endif
   return Select(a < b, a, b);
+}
+
+// a > b ? a : b lane by lane, which is b where either is NaN: the processor's maximum.
+template <class V>
+DSP_INLINE V MaxOr2nd(V a, V b)
+{
+#if DSP_X86 && !defined(__clang__)
+  if constexpr (sizeof(V) == 16)
+    return __builtin_ia32_maxpd(a, b);
+  else if constexpr (sizeof(V) == 32)
+    return __builtin_ia32_maxpd256(a, b);
+#endif
+  return Select(a > b, a, b);
 }
 
 // Lanes 0 of a and b, and lanes 1 of a and b: SSE2's unpacks. The instructions themselves,
