@@ -140,6 +140,7 @@ public:
 
   // Every attached control with a value bound to paramIdx takes the host's highlight.
   void SetParamHighlight(int paramIdx, bool highlighted, int colour) override;
+  void EndOpenEdits() override;
 
   // Frame timing for the frame-rate display. Backends call it at the start of
   // their own frame preparation.

@@ -189,16 +189,11 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
     const std::vector<int> params = BoundParams(control);
     for (int p : params)
       BeginGesture(p);
-    IGuiEditorDelegate& delegate = mDelegate;
     const std::weak_ptr<const bool> alive = mAlive;
     control->OnMouseDown(point.x, point.y, point.ms);
+    // The editor closed under the press (its edits ended as it closed).
     if (alive.expired())
-    {
-      // The editor closed under the press: no release will come to end its edits.
-      for (int p : params)
-        delegate.EndParamEditFromUI(p);
       return;
-    }
   }
 }
 
@@ -212,18 +207,13 @@ void IGui::OnMouseUp(const std::vector<IMouseInfo>& points)
       if (it == mCapturedMap.end() || !it->second)
         continue;
       IControl* control = it->second;
-      // Taken before the handler, which may delete the control: the host
-      // still needs its end edits, also when the handler closed the editor.
+      // Taken before the handler, which may delete the control.
       const std::vector<int> params = BoundParams(control);
-      IGuiEditorDelegate& delegate = mDelegate;
       const std::weak_ptr<const bool> alive = mAlive;
       control->OnMouseUp(point.x, point.y, point.ms);
+      // The handler closed the editor (its edits ended as it closed).
       if (alive.expired())
-      {
-        for (int p : params)
-          delegate.EndParamEditFromUI(p);
         return;
-      }
       EndGestures(params);
       mCapturedMap.erase(point.ms.touchID);
     }

@@ -54,6 +54,18 @@ void IGui::EndGestures(const std::vector<int>& params)
     EndGesture(p);
 }
 
+void IGui::EndOpenEdits()
+{
+  // Taken whole first: the host may call back into the editor while it hears of each end.
+  const std::unordered_map<int, int> open = std::move(mOpenGestures);
+  mOpenGestures.clear();
+  // The controls that held them see no release either.
+  mCapturedMap.clear();
+  for (const auto& [paramIdx, count] : open)
+    for (int i = 0; i < count; ++i)
+      mDelegate.EndParamEditFromUI(paramIdx);
+}
+
 int IGui::NOpenGestures(int paramIdx) const
 {
   const auto it = mOpenGestures.find(paramIdx);

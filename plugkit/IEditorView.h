@@ -54,6 +54,9 @@ public:
   // The host highlights (or no longer highlights) the controls of the parameter, in a colour
   // code (0 red, 1 blue, 2 green, 3 yellow; other codes keep the colour).
   virtual void SetParamHighlight(int paramIdx, bool highlighted, int colour) = 0;
+  // Ends with the host every parameter edit the user's input began and did not end yet (a
+  // control still held, by any touch): the editor is about to close and no release will come.
+  virtual void EndOpenEdits() = 0;
 };
 
 } // namespace plugkit

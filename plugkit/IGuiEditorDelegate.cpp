@@ -67,6 +67,9 @@ void IGuiEditorDelegate::CloseWindow()
     mLastWidth = mGraphics->EditorWidth();
     mLastHeight = mGraphics->EditorHeight();
     mLastScale = mGraphics->EditorDrawScale();
+    // Also when a control's own handler closes the editor mid-press: the host hears the end of
+    // every edit the editor began, once.
+    mGraphics->EndOpenEdits();
     mGraphics->CloseWindow();
     mGraphics.reset();
   }

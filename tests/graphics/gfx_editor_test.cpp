@@ -2,6 +2,7 @@
 // synthetic pointer and key events, automation, resizing and editor state.
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,54 @@ TEST_F(Editor, AnEditorClosedByAControlsHandlerIsNotTouchedAfterIt)
     }
     EXPECT_EQ(begun, 1);
     EXPECT_EQ(ended, 1) << "the host's edit stays open";
+  }
+}
+
+// Two touches hold two knobs when the editor closes, whoever closes it: the host hears the
+// end of both edits, each once, and nothing after.
+TEST_F(Editor, ClosingTheEditorEndsTheEditsOfEveryTouchOnce)
+{
+  enum class Closer
+  {
+    kHost,           // the host closes the window while both are held
+    kSecondsPress,   // the second knob's press handler closes it
+    kSecondsRelease, // the second knob's release handler closes it, the first still held
+  };
+  const IMouseMod secondTouch(true, false, false, false, false, 1);
+  for (const Closer closer : {Closer::kHost, Closer::kSecondsPress, Closer::kSecondsRelease})
+  {
+    SCOPED_TRACE(static_cast<int>(closer));
+    if (!plug->GetUI())
+    {
+      ASSERT_NE(plug->OpenWindow(nullptr), nullptr);
+    }
+    HeadlessGui& g = *plug->Gui();
+    auto* second = static_cast<TestKnob*>(g.AttachControl(new TestKnob(IRECT(70, 10, 120, 60), 1)));
+    EditorPlug* owner = plug.get();
+    if (closer == Closer::kSecondsPress)
+      second->onDown = [owner](IControl*) { owner->CloseWindow(); };
+    if (closer == Closer::kSecondsRelease)
+      second->onUp = [owner](IControl*) { owner->CloseWindow(); };
+    plug->ClearRecordings();
+
+    g.OnMouseDown({IMouseInfo(30, 30, kLeft)});
+    g.OnMouseDown({IMouseInfo(90, 30, secondTouch)});
+    if (closer == Closer::kHost)
+      plug->CloseWindow();
+    if (closer == Closer::kSecondsRelease)
+      g.OnMouseUp({IMouseInfo(90, 30, secondTouch)});
+    ASSERT_EQ(plug->GetUI(), nullptr);
+
+    std::map<int, int> begun, ended;
+    for (const HostEvent& e : plug->mHostEvents)
+    {
+      if (e.kind == HostEvent::kBeginEdit)
+        ++begun[e.index];
+      if (e.kind == HostEvent::kEndEdit)
+        ++ended[e.index];
+    }
+    EXPECT_EQ(begun, (std::map<int, int>{{0, 1}, {1, 1}}));
+    EXPECT_EQ(ended, (std::map<int, int>{{0, 1}, {1, 1}})) << "a host edit stays open or ends twice";
   }
 }
 
