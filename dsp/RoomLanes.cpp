@@ -513,6 +513,7 @@ DSP_INLINE bool PlainFiltersWidest(const LaneFilters& f, int padded)
 DSP_INLINE void ListLanesByEight(Run& run, int lanes, int n, const double* history)
 {
   static_assert(kMaxLanes % 8 == 0, "the last eight lanes stay inside the arrays");
+  static_assert(sizeof(double*) == sizeof(long long), "eight row pointers fill one vector of 64-bit lanes");
   using simd::v8i;
   using simd::v8w;
   const v8i zeros = v8i{} + reinterpret_cast<long long>(run.zeros);

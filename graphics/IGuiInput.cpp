@@ -186,8 +186,7 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
       return;
     }
 
-    const std::vector<int> params = BoundParams(control);
-    for (int p : params)
+    for (int p : BoundParams(control))
       BeginGesture(p);
     const std::weak_ptr<const bool> alive = mAlive;
     control->OnMouseDown(point.x, point.y, point.ms);

@@ -60,7 +60,7 @@ void IGui::EndOpenEdits()
   const std::unordered_map<int, int> open = std::move(mOpenGestures);
   mOpenGestures.clear();
   // The controls that held them see no release either.
-  mCapturedMap.clear();
+  ReleaseMouseCapture();
   for (const auto& [paramIdx, count] : open)
     for (int i = 0; i < count; ++i)
       mDelegate.EndParamEditFromUI(paramIdx);
