@@ -30,6 +30,11 @@ namespace {
 struct CFRunLoopTimer final : StandinCFObject
 {
   CFRunLoopTimer() : StandinCFObject(Kind::RunLoopTimer) {}
+  ~CFRunLoopTimer() override
+  {
+    if (mContext.release)
+      mContext.release(mContext.info);
+  }
   CFAbsoluteTime mFireDate = 0;
   CFTimeInterval mInterval = 0;
   CFRunLoopTimerCallBack mCallout = nullptr;
@@ -139,7 +144,12 @@ CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate, 
   timer->mInterval = interval;
   timer->mCallout = callout;
   if (context)
+  {
+    // The timer holds its information as long as it lives, as CF does.
     timer->mContext = *context;
+    if (context->retain)
+      timer->mContext.info = const_cast<void*>(context->retain(context->info));
+  }
   return timer;
 }
 
@@ -188,6 +198,13 @@ CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef ref)
   if (timer->mTrampoline && [NSThread isMainThread])
     return [[timer->mTrampoline->mNSTimer fireDate] timeIntervalSinceReferenceDate];
   return timer->mFireDate;
+}
+
+void CFRunLoopTimerGetContext(CFRunLoopTimerRef ref, CFRunLoopTimerContext* context)
+{
+  CFRunLoopTimer* timer = AsTimer(ref);
+  if (timer && context)
+    *context = timer->mContext;
 }
 
 CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef ref)

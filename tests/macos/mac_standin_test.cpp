@@ -1,6 +1,8 @@
 // The stand-ins' system calls: work queued for the main thread from any thread runs there, in
-// order, only when the run loop turns; the system version the layer sees.
+// order, only when the run loop turns; the system version the layer sees; the information a
+// run-loop timer holds.
 
+#include <CoreFoundation/CoreFoundation.h>
 #include <CoreServices/CoreServices.h>
 #include <dispatch/dispatch.h>
 
@@ -68,6 +70,48 @@ TEST(MacStandin, GestaltAnswersTheSystemVersion)
   SInt32 untouched = 7;
   EXPECT_EQ(Gestalt(0x61626364, &untouched), gestaltUndefSelectorErr);
   EXPECT_EQ(untouched, 7);
+}
+
+} // namespace
+
+namespace {
+
+struct Counted
+{
+  int retains = 0;
+  int releases = 0;
+};
+
+const void* RetainCounted(const void* info)
+{
+  ++static_cast<Counted*>(const_cast<void*>(info))->retains;
+  return info;
+}
+
+void ReleaseCounted(const void* info) { ++static_cast<Counted*>(const_cast<void*>(info))->releases; }
+
+void NoCall(CFRunLoopTimerRef, void*) {}
+
+// A run-loop timer holds its information from creation until the timer itself goes (after the
+// run loop has let it go too), as CF does: a call the run loop has begun still finds it.
+TEST(MacStandin, RunLoopTimerHoldsItsInformationWhileItLives)
+{
+  Counted counted;
+  CFRunLoopTimerContext context = {0, &counted, &RetainCounted, &ReleaseCounted, nullptr};
+  CFRunLoopTimerRef timer =
+      CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent(), 1.0, 0, 0, &NoCall, &context);
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(counted.retains, 1);
+  CFRunLoopTimerContext copy = {};
+  CFRunLoopTimerGetContext(timer, &copy);
+  EXPECT_EQ(copy.info, &counted);
+  EXPECT_EQ(copy.release, &ReleaseCounted);
+  CFRunLoopAddTimer(CFRunLoopGetMain(), timer, kCFRunLoopCommonModes);
+  CFRunLoopTimerInvalidate(timer);
+  EXPECT_EQ(counted.releases, 0) << "released while the caller still holds the timer";
+  CFRelease(timer);
+  EXPECT_EQ(counted.releases, 1);
+  EXPECT_EQ(counted.retains, 1);
 }
 
 } // namespace

@@ -137,7 +137,8 @@ typedef void (*CFRunLoopTimerCallBack)(CFRunLoopTimerRef timer, void* info);
 
 CFRunLoopRef CFRunLoopGetMain(void);
 /** A repeating timer (interval > 0) or a one-shot one, first due at fireDate. Null for a null
- * callback. */
+ * callback. The timer holds the context's information through its retain function, if any, and
+ * lets it go through its release function when the timer is deleted. */
 CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef allocator, CFAbsoluteTime fireDate, CFTimeInterval interval,
                                        CFOptionFlags flags, CFIndex order, CFRunLoopTimerCallBack callout,
                                        CFRunLoopTimerContext* context);
@@ -151,6 +152,8 @@ Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer);
 /** When the timer fires next (the first fire date until it is scheduled). */
 CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer);
 CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer);
+/** Copies the context the timer holds (its information as retained). */
+void CFRunLoopTimerGetContext(CFRunLoopTimerRef timer, CFRunLoopTimerContext* context);
 
 // Bundles: macOS-shaped folders (Contents/Info.plist, Contents/MacOS, Contents/Resources). The
 // known bundles are those of the loaded shared objects that sit in a Contents/MacOS folder (the
