@@ -236,3 +236,87 @@ TEST_F(ViewTest, ColourPanelReportsEveryChange)
   g->CloseWindow();
   EXPECT_FALSE(g->PromptForColor(start, "", nullptr)) << "no view, no panel";
 }
+
+// The colour panel outlives the editor. Its function holds the control that asked (a swatch
+// holds itself in it), and a host may keep the view after the editor closed, or let it go:
+// a later colour change reaches neither the deleted control nor the released view (ASan would
+// report either).
+TEST_F(ViewTest, ColourChangeAfterTheEditorClosedReachesNothing)
+{
+  for (const bool hostKeepsView : {true, false})
+  {
+    SCOPED_TRACE(hostKeepsView ? "host keeps the view" : "view released");
+    IGuiMac* g = OpenEditor();
+    RecordingControl* control = mDelegate.control;
+    bool called = false;
+    bool* const calledFlag = &called;
+    IColor start(255, 10, 20, 30);
+    // By value (GCC's Objective-C++ reads a list of captures as a message).
+    const bool prompted = g->PromptForColor(start, "", [=](const IColor&) {
+      *calledFlag = true;
+      control->SetDirty(false);
+    });
+    ASSERT_TRUE(prompted);
+    called = false; // GNUstep's panel reports the starting colour too
+    NSColorPanel* panel = [NSColorPanel sharedColorPanel];
+    IGuiView_vKorvelGravelstomp_aax* view = View();
+    if (hostKeepsView)
+      [view retain];
+    mDelegate.CloseWindow();
+    // GNUstep's panel sends its action to its target when the colour is set from code.
+    [panel setColor:[NSColor colorWithDeviceRed:0.0 green:1.0 blue:0.0 alpha:1.0]];
+    if (hostKeepsView)
+    {
+      [view onColorPicked:panel]; // an action already on its way to the view
+      [view release];
+    }
+    EXPECT_FALSE(called);
+  }
+}
+
+// The panel is shared by the process: closing one editor leaves it to the editor that took it
+// since.
+TEST_F(ViewTest, ClosingAnEditorLeavesTheColourPanelToTheEditorThatTookItSince)
+{
+  IGuiMac* g = OpenEditor();
+  IColor start(255, 10, 20, 30);
+  bool firstCalled = false;
+  ASSERT_TRUE(g->PromptForColor(start, "", [&](const IColor&) { firstCalled = true; }));
+  ViewDelegate other;
+  other.OpenWindow(mHost);
+  auto* otherGraphics = static_cast<IGuiMac*>(other.GetUI());
+  std::vector<IColor> picked;
+  ASSERT_TRUE(otherGraphics->PromptForColor(start, "", [&](const IColor& c) { picked.push_back(c); }));
+  firstCalled = false; // GNUstep's panel reports the starting colour too
+  picked.clear();
+  NSColorPanel* panel = [NSColorPanel sharedColorPanel];
+  mDelegate.CloseWindow();
+  [panel setColor:[NSColor colorWithDeviceRed:0.0 green:0.0 blue:1.0 alpha:1.0]];
+  ASSERT_FALSE(picked.empty()) << "the panel no longer reaches the open editor";
+  EXPECT_EQ(picked.back().B, 255);
+  EXPECT_FALSE(firstCalled);
+  other.CloseWindow();
+}
+
+// A colour change whose function closes the editor (the host reacts to the edit): the function
+// runs on to its end with what it holds, and the view stays alive until it has returned.
+TEST_F(ViewTest, ColourFunctionThatClosesTheEditorRunsToItsEnd)
+{
+  IGuiMac* g = OpenEditor();
+  IColor start(255, 10, 20, 30);
+  auto held = std::make_shared<int>(0);
+  bool ended = false;
+  bool* const endedFlag = &ended;
+  ViewDelegate* const delegate = &mDelegate;
+  const bool prompted = g->PromptForColor(start, "", [=](const IColor&) {
+    delegate->CloseWindow();
+    ++*held;
+    *endedFlag = true;
+  });
+  ASSERT_TRUE(prompted);
+  NSColorPanel* panel = [NSColorPanel sharedColorPanel];
+  [View() onColorPicked:panel];
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(mDelegate.GetUI(), nullptr);
+  EXPECT_EQ(held.use_count(), 1) << "the function outlived the editor";
+}

@@ -238,6 +238,9 @@ void IGuiMac::TearDownView()
     [[view openGLContext] makeCurrentContext];
   [view removeAllToolTips];
   [view killTimer];
+  // The colour panel outlives the editor: a later colour change must reach neither the
+  // function (a control may hold itself in it) nor, once released, the view.
+  [view endColorChoice];
   mTearingDown = true;
   [view removeFromSuperview];
   mTearingDown = false;

@@ -250,6 +250,10 @@ NSColor* DeviceColor(const IColor& c)
   return [NSColor colorWithDeviceRed:c.R / 255.0 green:c.G / 255.0 blue:c.B / 255.0 alpha:c.A / 255.0];
 }
 
+// The view this code last gave the shared colour panel as target, until that view's colour
+// choice ends (main thread only). Not retained.
+NSView* sColorPanelTarget = nil;
+
 } // namespace
 
 @implementation IGuiView_vKorvelGravelstomp_aax (Menus)
@@ -366,6 +370,7 @@ NSColor* DeviceColor(const IColor& c)
     return NO;
   [panel setTarget:self];
   [panel setAction:@selector(onColorPicked:)];
+  sColorPanelTarget = self;
   [panel setShowsAlpha:YES];
   [panel setColor:DeviceColor(*color)];
   [panel orderFront:nil];
@@ -379,7 +384,27 @@ NSColor* DeviceColor(const IColor& c)
   NSColor* c = [[colorPanel color] colorUsingColorSpaceName:NSDeviceRGBColorSpace];
   const IColor picked(static_cast<int>([c alphaComponent] * 255.0), static_cast<int>([c redComponent] * 255.0),
                       static_cast<int>([c greenComponent] * 255.0), static_cast<int>([c blueComponent] * 255.0));
-  ColorPickerFunc(mColorPickerFunc)(picked);
+  // The function may close the editor, which empties the stored one and lets the view go: a
+  // copy runs, in a view kept alive until it returns.
+  ViewKeptAlive alive(self);
+  const IColorPickerHandlerFunc func = ColorPickerFunc(mColorPickerFunc);
+  func(picked);
+}
+
+- (void)endColorChoice
+{
+  ColorPickerFunc(mColorPickerFunc) = nullptr;
+  // The panel is shared by the process (and tells no one its target): another editor may have
+  // taken it since.
+  if (sColorPanelTarget != self)
+    return;
+  sColorPanelTarget = nil;
+  if (![NSColorPanel sharedColorPanelExists])
+    return;
+  NSColorPanel* panel = [NSColorPanel sharedColorPanel];
+  [panel setTarget:nil];
+  [panel setAction:NULL];
+  [panel close];
 }
 
 @end

@@ -135,6 +135,9 @@ NSRect ToScaledViewRect(const plugkit::gui::IRECT& r, float scale);
 /** func: the IColorPickerHandlerFunc to store (moved from). */
 - (BOOL)promptForColor:(const plugkit::gui::IColor*)color:(void*)func;
 - (void)onColorPicked:(NSColorPanel*)colorPanel;
+/** The editor closes: the stored colour function (which may hold a control) goes, and the
+ * shared colour panel, when this view is its target, closes with no target left. */
+- (void)endColorChoice;
 @end
 
 /** Holds a view for a scope. IGui may run a modal panel (a file chooser, an alert) during

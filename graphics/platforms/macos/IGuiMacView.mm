@@ -215,6 +215,7 @@ const uint32_t kPixelFormatAttributes[] = {
 {
   if (mRemovalDepth > 0)
     ++sDeallocationsDuringRemoval;
+  [self endColorChoice];
   if ([NSColorPanel sharedColorPanelExists])
     [[NSColorPanel sharedColorPanel] close];
   delete &ColorPickerFunc(mColorPickerFunc);
