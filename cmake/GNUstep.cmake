@@ -1,7 +1,7 @@
 # GNUstep (Debian's gnustep-devel, gobjc++) in place of Foundation and AppKit, so that the macOS
 # layer's Objective-C++ compiles and runs natively, with macos-standin/ for the Apple frameworks
-# GNUstep lacks. Native GCC trees only (the plain and the ASan+UBSan ones): the fuzz tree is
-# clang's, and TSan runs only the thread stress tests, none of which is in the macOS layer.
+# GNUstep lacks. Native GCC trees only (the plain, ASan+UBSan and TSan ones): the fuzz tree is
+# clang's. The TSan tree runs only the run-loop timer's tests of the macOS layer.
 #
 # Sets PLUGKIT_GNUSTEP (ON when found), PLUGKIT_GNUSTEP_OBJC_FLAGS and PLUGKIT_GNUSTEP_INCLUDES
 # (gnustep-config's defines and code-generation switches, and its header folders) and gives:
@@ -11,7 +11,7 @@
 #                          a static library of Objective-C++ (.mm) and C++ sources with our
 #                          warnings, linked to plugkit_gnustep_gui and the given targets
 set(PLUGKIT_GNUSTEP OFF)
-if(CMAKE_CROSSCOMPILING OR PLUGKIT_FUZZ OR PLUGKIT_TSAN OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(CMAKE_CROSSCOMPILING OR PLUGKIT_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   return()
 endif()
 find_program(PLUGKIT_GNUSTEP_CONFIG gnustep-config)

@@ -59,9 +59,9 @@ macos_view() {
 start_group sanitizers sanitizers
 
 tsan_run() {
-  local program="$1" filter="$2"
+  local program="$1" filter="$2" options="${3:+:$3}"
   echo "--- $program $filter"
-  TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/$program" --gtest_filter="$filter"
+  TSAN_OPTIONS="halt_on_error=1$options" "build/tsan/tests/$program" --gtest_filter="$filter"
 }
 threads() {
   local rc=0
@@ -76,9 +76,12 @@ threads() {
   # The loaded AAX module: rendering on the host's audio thread while its main thread automates.
   tsan_run aax_host_tests '*ThreadStress*' || rc=1
   tsan_run vst2_host_tests '*ThreadStress*' || rc=1 # host automation and typed values on two threads
+  # The macOS run-loop timer stopped and deleted on another thread while it ticks (GNUstep's own
+  # libraries are not instrumented: their reports are suppressed).
+  HOME="$root/build/tsan/tests/macos_home" tsan_run macos_tests 'MacTimer*' "suppressions=$root/tests/macos/tsan.supp" || rc=1
   return $rc
 }
-BUILD_TARGETS="core_tests product_tests aax_tests aax_plugin_tests aax_host_tests app_tests vst2_host_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror
+BUILD_TARGETS="core_tests product_tests aax_tests aax_plugin_tests aax_host_tests app_tests vst2_host_tests macos_tests" build_tree build/tsan -DPLUGKIT_TSAN=ON $werror
 finish_group sanitizers
 start_group "threads (TSan)" threads
 
