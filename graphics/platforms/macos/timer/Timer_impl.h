@@ -28,7 +28,8 @@ public:
 
   /** Stops for good; again it does nothing. No tick starts after it returns. On a thread other
    * than the one running a tick, it waits for that tick to end; from inside a tick (the tick's
-   * own thread) it returns at once, and the tick runs on to its end. */
+   * own thread) it returns at once, and the tick runs on to its end. A tick must therefore
+   * never wait for a thread that may be stopping its timer. */
   void Stop() override;
 
   uint32_t GetInterval() const { return mIntervalMs; }
