@@ -8,6 +8,7 @@ if(NOT TARGET plugkit_rtaudio)
   set(plugkit_asio_dir ${PROJECT_SOURCE_DIR}/plugkit/APP/rt/asio)
   add_library(plugkit_asio_host STATIC ${plugkit_asio_dir}/AsioDriverList.cpp ${plugkit_asio_dir}/AsioHostCalls.cpp)
   target_include_directories(plugkit_asio_host PUBLIC ${plugkit_asio_dir})
+  target_include_directories(plugkit_asio_host PRIVATE ${PROJECT_SOURCE_DIR}) # the UTF-8 cut, header-only
   target_link_libraries(plugkit_asio_host PUBLIC ole32 advapi32)
   plugkit_warnings(plugkit_asio_host)
 

@@ -19,6 +19,7 @@
 #                    that has the widest
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+bash "$root/scripts/setup.sh"
 
 if [[ "${1:-}" != compare ]]; then
   build_tree build/bench -DCMAKE_BUILD_TYPE=Release -DPLUGKIT_BENCH=ON -DBUILD_TESTING=OFF
@@ -72,6 +73,7 @@ build_rev() {
     rm -rf "$src"
     mkdir -p "$src"
     git -C "$root" archive "$sha" | tar -x -C "$src"
+    ln -s "$root/.deps" "$src/.deps" # the fonts set-up fetched, never committed
     cat >"$src/bench/compare_hold_wide.cpp" <<'EOF'
 #include <cstdlib>
 namespace plugkit {

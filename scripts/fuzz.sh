@@ -3,6 +3,7 @@
 # (default 60) from the seed corpus that the seed generator writes.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+bash "$root/scripts/setup.sh"
 seconds="${1:-60}"
 BUILD_TARGETS=fuzz_programs build_tree build/fuzz -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DPLUGKIT_FUZZ=ON

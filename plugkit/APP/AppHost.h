@@ -44,10 +44,12 @@ struct AppBackends
   AudioBackendFactory mMakeAudio;
   MidiInFactory mMakeMidiIn;
   MidiOutFactory mMakeMidiOut;
+  /** Held while the MIDI output's sending thread runs. */
+  TimerPeriodHooks mMidiTimer;
 };
 
-/** RtAudio (DirectSound; ASIO only where compiled in) and RtMidi (WinMM) in the Windows build;
- * no devices at all in native builds. */
+/** RtAudio (DirectSound; ASIO only where compiled in), RtMidi (WinMM) and the multimedia timer's
+ * finest period in the Windows build; no devices at all in native builds. */
 AppBackends DefaultAppBackends();
 
 class AppHost final : private IBlockSink

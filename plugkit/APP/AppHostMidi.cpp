@@ -41,7 +41,7 @@ bool AppHost::StartMidi()
   mMidiIn->IgnoreTypes(false, false, false);
   // A plug-in without MIDI output sends nothing: no thread waits for it.
   if (mPlug && mPlug->DoesMidiOut())
-    mMidiSender.Start(mMidiOut.get());
+    mMidiSender.Start(mMidiOut.get(), mBackends.mMidiTimer);
   return true;
 }
 

@@ -40,6 +40,16 @@ public:
   virtual void SendMessage(const uint8_t* bytes, size_t size) = 0;
 };
 
+/** The system timer's period, held at its finest while the MIDI output's sending thread runs:
+ * the thread sleeps a millisecond when it finds nothing queued, and on Windows a sleep otherwise
+ * lasts a whole scheduler tick (about 15.6 ms), sending clock and notes late and bunched. Raise
+ * and Restore come in pairs; empty where the system needs neither (native builds). */
+struct TimerPeriodHooks
+{
+  std::function<void()> mRaise;
+  std::function<void()> mRestore;
+};
+
 /** Null when the library cannot make the object (it prints why). */
 using MidiInFactory = std::function<std::unique_ptr<IMidiInBackend>()>;
 using MidiOutFactory = std::function<std::unique_ptr<IMidiOutBackend>()>;

@@ -2,16 +2,19 @@
 
 #include <chrono>
 
-#include "plugkit/APP/MidiBackend.h"
-
 namespace plugkit {
 
-void MidiOutSender::Start(IMidiOutBackend* port)
+void MidiOutSender::Start(IMidiOutBackend* port, const TimerPeriodHooks& timer)
 {
   Stop();
   if (!port)
     return;
   mPort = port;
+  if (timer.mRaise && timer.mRestore)
+  {
+    timer.mRaise();
+    mRestoreTimer = timer.mRestore;
+  }
   mStopRequested.store(false, std::memory_order_release);
   mRunning.store(true, std::memory_order_release);
   mThread = std::thread([this] { Run(); });
@@ -27,6 +30,11 @@ void MidiOutSender::Stop()
   // A message queued while the thread ended still goes out.
   SendQueued();
   mPort = nullptr;
+  if (mRestoreTimer)
+  {
+    mRestoreTimer();
+    mRestoreTimer = nullptr;
+  }
   {
     std::lock_guard<std::mutex> lock(mSentLock); // a waiter sees the end, not a lost wake-up
   }

@@ -12,15 +12,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include "plugkit/APP/MidiBackend.h"
 #include "plugkit/IMidiMsg.h"
 #include "plugkit/MpscQueue.h"
 
 namespace plugkit {
-
-class IMidiOutBackend;
 
 class MidiOutSender
 {
@@ -35,9 +35,10 @@ public:
   MidiOutSender(const MidiOutSender&) = delete;
   MidiOutSender& operator=(const MidiOutSender&) = delete;
 
-  /** Starts the sending thread for the port (UI thread; the port outlives Stop). */
-  void Start(IMidiOutBackend* port);
-  /** Sends what is queued, then ends the thread (UI thread). */
+  /** Starts the sending thread for the port (UI thread; the port outlives Stop), with the
+   * system timer raised by the hooks until Stop. */
+  void Start(IMidiOutBackend* port, const TimerPeriodHooks& timer = TimerPeriodHooks());
+  /** Sends what is queued, then ends the thread and restores the timer (UI thread). */
   void Stop();
   bool IsRunning() const { return mRunning.load(std::memory_order_acquire); }
 
@@ -67,6 +68,7 @@ private:
   void CountQueued() { mQueued.fetch_add(1, std::memory_order_acq_rel); }
 
   IMidiOutBackend* mPort = nullptr;
+  std::function<void()> mRestoreTimer; // set while the timer is raised
   MpscQueue<IMidiMsg, kMidiQueueSize> mMidi;
   MpscQueue<SysExRecord, kSysExQueueSize> mSysEx;
   std::thread mThread;

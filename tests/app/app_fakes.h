@@ -144,6 +144,9 @@ struct FakeMidiState
   std::atomic<bool> overlapped{false}; // two sends were under way at once
   MidiInputCallback callback = nullptr;
   bool callbackCancelled = false;
+  // The system timer as the output's sending thread holds it: raises and restores so far.
+  std::atomic<int> timerRaises{0};
+  std::atomic<int> timerRestores{0};
 };
 
 class FakeMidiIn : public IMidiInBackend
@@ -272,6 +275,8 @@ struct Rig
     auto m = midi;
     b.mMakeMidiIn = [m] { return std::make_unique<FakeMidiIn>(m); };
     b.mMakeMidiOut = [m] { return std::make_unique<FakeMidiOut>(m); };
+    b.mMidiTimer.mRaise = [m] { ++m->timerRaises; };
+    b.mMidiTimer.mRestore = [m] { ++m->timerRestores; };
     return b;
   }
 

@@ -34,6 +34,16 @@ struct MidiRig
   void Block() { Pump(*host, out, in, 64); }
 };
 
+/** The recording plug-in's configuration without MIDI output, on the plain wrapper. */
+AppHost::PluginFactory NoMidiOutFactory()
+{
+  return [](const InstanceInfo& info) {
+    PluginConfig c = RecordingPlug::Config();
+    c.hasMidiOut = false;
+    return new IPluginAPP(info, c);
+  };
+}
+
 } // namespace
 
 TEST(AppMidi, TwentyFourClocksSetTheTempoAndEndClockMastership)
@@ -241,11 +251,7 @@ TEST(AppMidiOutThreadStress, ThreeThreadsSendThroughOneSendingThread)
 TEST(AppMidi, NoMidiOutputDeclaredSendsNothing)
 {
   Rig rig;
-  auto host = rig.MakeHost(FreshFolder("midi_out_none"), [](const InstanceInfo& info) {
-    PluginConfig c = RecordingPlug::Config();
-    c.hasMidiOut = false;
-    return new IPluginAPP(info, c);
-  });
+  auto host = rig.MakeHost(FreshFolder("midi_out_none"), NoMidiOutFactory());
   host->Initialise();
   EXPECT_FALSE(host->GetPlug()->SendMidiMsg(IMidiMsg(0, 0x90, 60, 100)));
   const uint8_t sysex[] = {0xF0, 0x01, 0xF7};
@@ -253,6 +259,36 @@ TEST(AppMidi, NoMidiOutputDeclaredSendsNothing)
   host->SetTransportRunning(true);
   host->WaitForMidiOutput();
   EXPECT_TRUE(rig.midi->sent.empty());
+}
+
+// The sending thread sleeps a millisecond when idle, which lasts a whole scheduler tick unless
+// the system timer is raised: it is, from the thread's start to its end, and only then.
+TEST(AppMidi, TheSystemTimerIsRaisedWhileTheSendingThreadRuns)
+{
+  Rig rig;
+  auto host = rig.MakeHost(FreshFolder("midi_out_timer"), RecordingFactory());
+  host->Initialise();
+  EXPECT_EQ(rig.midi->timerRaises, 1);
+  EXPECT_EQ(rig.midi->timerRestores, 0);
+  EXPECT_TRUE(host->GetPlug()->SendMidiMsg(IMidiMsg(0, 0x90, 60, 100)));
+  host->WaitForMidiOutput();
+  EXPECT_EQ(rig.midi->timerRestores, 0);
+  host.reset();
+  EXPECT_EQ(rig.midi->timerRaises, 1);
+  EXPECT_EQ(rig.midi->timerRestores, 1);
+
+  // No MIDI output: no thread, the timer left alone.
+  Rig quiet;
+  auto silent = quiet.MakeHost(FreshFolder("midi_out_timer_none"), NoMidiOutFactory());
+  silent->Initialise();
+  silent.reset();
+  EXPECT_EQ(quiet.midi->timerRaises, 0);
+  EXPECT_EQ(quiet.midi->timerRestores, 0);
+#ifdef _WIN32
+  // The program's own devices raise the multimedia timer.
+  const AppBackends program = DefaultAppBackends();
+  EXPECT_TRUE(program.mMidiTimer.mRaise && program.mMidiTimer.mRestore);
+#endif
 }
 
 // SysEx from the UI thread: what fits a queue record is queued, a larger message is sent at once

@@ -1,11 +1,14 @@
 // The installed drivers, read from the registry, and loading one by name through its class id.
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "AsioLoadedDriver.h"
 #include "asiodrivers.h"
+#include "plugkit/Utf8Text.h"
 
 namespace plugkit::asio {
 
@@ -18,7 +21,8 @@ LoadedDriver& Loaded()
 namespace {
 
 // Driver names travel in 32-byte fields: longer names are cut to 31 bytes, never inside a
-// UTF-8 sequence, so the cut name still finds its driver.
+// UTF-8 sequence. Two drivers may then share a name: a driver is opened by the entry its name
+// was handed out for (below), not by the name.
 constexpr size_t kNameBytes = 31;
 
 struct DriverEntry
@@ -38,30 +42,33 @@ std::string ToUtf8(const wchar_t* text)
   return out;
 }
 
-std::string CutName(std::string name, size_t maxBytes)
+std::string CutName(const std::string& name, size_t maxBytes)
 {
-  if (name.size() <= maxBytes)
-    return name;
-  size_t end = maxBytes;
-  // Step back over continuation bytes to the start of the sequence that did not fit.
-  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
-    --end;
-  name.resize(end);
-  return name;
+  return name.substr(0, plugkit::Utf8CutLength(name.data(), name.size(), maxBytes));
 }
 
-// A string value of an open key; empty when absent or not a string.
+// A string value of an open key; empty when absent or not a string. An expandable string (which
+// COM accepts for a server's path) comes back with its variables expanded.
 std::wstring ReadString(HKEY key, const wchar_t* value)
 {
   DWORD type = 0, bytes = 0;
-  if (RegQueryValueExW(key, value, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ ||
-      bytes < sizeof(wchar_t) || bytes > 64 * 1024)
+  if (RegQueryValueExW(key, value, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ) || bytes < sizeof(wchar_t) || bytes > 64 * 1024)
     return std::wstring();
   std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
   if (RegQueryValueExW(key, value, nullptr, &type, reinterpret_cast<BYTE*>(&text[0]), &bytes) != ERROR_SUCCESS)
     return std::wstring();
   text.resize(wcsnlen(text.c_str(), text.size()));
-  return text;
+  if (type != REG_EXPAND_SZ || text.empty())
+    return text;
+  const DWORD expanded = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+  if (expanded == 0)
+    return std::wstring();
+  std::wstring out(expanded, L'\0');
+  if (ExpandEnvironmentStringsW(text.c_str(), &out[0], expanded) == 0)
+    return std::wstring();
+  out.resize(wcsnlen(out.c_str(), out.size()));
+  return out;
 }
 
 // Whether the class id names an in-process server (a DLL the driver can be created from).
@@ -115,6 +122,50 @@ std::vector<DriverEntry>& LastList()
   return list;
 }
 
+// The entries whose names were last handed out, each with the caller's buffer. A caller asks for
+// a device's name and loads the driver by it, and between the two it may ask for other devices'
+// names into other buffers (a scan before a stream opens): the buffer, still holding the name
+// written into it, tells which entry was meant. A few buffers are live at once at most.
+struct HandedName
+{
+  const char* buffer = nullptr;
+  std::string text; // as written into the buffer
+  DriverEntry entry;
+};
+
+std::array<HandedName, 4>& Handed()
+{
+  static std::array<HandedName, 4> handed;
+  return handed;
+}
+
+void RememberHanded(const char* buffer, const std::string& text, const DriverEntry& entry)
+{
+  auto& handed = Handed();
+  HandedName* slot = nullptr;
+  for (HandedName& h : handed)
+    if (h.buffer == buffer)
+      slot = &h;
+  if (!slot)
+  {
+    // The oldest goes: each newly written buffer moves to the front.
+    std::rotate(handed.begin(), handed.end() - 1, handed.end());
+    slot = &handed.front();
+  }
+  slot->buffer = buffer;
+  slot->text = text;
+  slot->entry = entry;
+}
+
+// The entry handed out into this buffer, while the buffer still holds its name; null otherwise.
+const DriverEntry* HandedEntry(const char* buffer)
+{
+  for (const HandedName& h : Handed())
+    if (h.buffer == buffer && h.text == buffer)
+      return &h.entry;
+  return nullptr;
+}
+
 } // namespace
 
 } // namespace plugkit::asio
@@ -133,9 +184,10 @@ ASIOError AsioDrivers::asioGetDriverName(int driverID, char* driverName, int max
   const auto& list = plugkit::asio::LastList();
   if (!driverName || maxLen <= 0 || driverID < 0 || static_cast<size_t>(driverID) >= list.size())
     return ASE_NotPresent;
-  const std::string name =
-      plugkit::asio::CutName(list[static_cast<size_t>(driverID)].name, static_cast<size_t>(maxLen) - 1);
+  const auto& entry = list[static_cast<size_t>(driverID)];
+  const std::string name = plugkit::asio::CutName(entry.name, static_cast<size_t>(maxLen) - 1);
   std::memcpy(driverName, name.c_str(), name.size() + 1);
+  plugkit::asio::RememberHanded(driverName, name, entry);
   return ASE_OK;
 }
 
@@ -152,10 +204,12 @@ bool AsioDrivers::loadDriver(char* name)
   removeCurrentDriver();
   if (!name)
     return false;
+  // The entry this name was handed out for; a name from elsewhere opens the first of that name.
+  const plugkit::asio::DriverEntry* handed = plugkit::asio::HandedEntry(name);
   // Looked up afresh: a driver removed since the last scan is not loaded.
   for (const auto& entry : plugkit::asio::ReadDriverList())
   {
-    if (entry.name != name)
+    if (handed ? entry.name != handed->name || !IsEqualCLSID(entry.clsid, handed->clsid) : entry.name != name)
       continue;
     // A driver's interface id is its own class id.
     void* object = nullptr;

@@ -1,0 +1,148 @@
+// The ASIO driver list against the test driver (tests/asio_driver) registered in the test prefix
+// as drivers register, through the audio library as the program uses it: a driver whose server
+// path is an expandable string, and two drivers whose names differ only past the 31 bytes a name
+// keeps. Windows build only.
+
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AsioLoadedDriver.h"
+#include "plugkit/APP/AppHost.h"
+#include "plugkit/APP/rt/RtAudioBackend.h"
+#include "tests/asio_driver/TestAsioDriver.h"
+
+using namespace plugkit;
+
+namespace {
+
+// 31 bytes, then what tells the two drivers apart.
+constexpr const char* kShared = "Plugkit Test ASIO Driver Number";
+constexpr const char* kLongOne = "Plugkit Test ASIO Driver Number One";
+constexpr const char* kLongTwo = "Plugkit Test ASIO Driver Number Two";
+constexpr const char* kExpandable = "Plugkit Expandable ASIO Driver";
+constexpr const wchar_t* kFolderVariable = L"PLUGKIT_TEST_ASIO_FOLDER";
+
+int NoSound(void*, void*, unsigned int, double, unsigned int, void*) { return 0; }
+
+class AppAsioList : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    // Registers both class ids with plain paths.
+    ASSERT_NE(asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER), nullptr);
+  }
+  void TearDown() override
+  {
+    for (const char* name : {kLongOne, kLongTwo, kExpandable})
+      asiotest::UnregisterDriverName(name);
+    asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER); // the twin's plain path again
+  }
+
+  /** The twin class's server path as an installer may write it: an expandable string naming
+   * the driver's folder through a variable of this process. */
+  static bool RegisterTwinWithExpandablePath()
+  {
+    const std::wstring dll = asiotest::Wide(PLUGKIT_TEST_ASIO_DRIVER);
+    const size_t slash = dll.find_last_of(L"/\\");
+    if (slash == std::wstring::npos || !SetEnvironmentVariableW(kFolderVariable, dll.substr(0, slash).c_str()))
+      return false;
+    const std::wstring path = L"%" + std::wstring(kFolderVariable) + L"%" + dll.substr(slash);
+    const std::wstring key = std::wstring(L"SOFTWARE\\Classes\\CLSID\\") + asiotest::kTwinClsid + L"\\InprocServer32";
+    HKEY server;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_WRITE, &server) != ERROR_SUCCESS)
+      return false;
+    const bool ok = RegSetValueExW(server, nullptr, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                                   static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    RegCloseKey(server);
+    return ok;
+  }
+
+  /** The indices the library lists under the name. */
+  static std::vector<unsigned int> Listed(IAudioBackend& audio, const char* name)
+  {
+    std::vector<unsigned int> found;
+    const unsigned int count = audio.GetDeviceCount();
+    for (unsigned int i = 0; i < count; ++i)
+    {
+      const AudioDeviceInfo info = audio.GetDeviceInfo(i);
+      if (info.mName == name && info.mProbed)
+        found.push_back(i);
+    }
+    return found;
+  }
+
+  /** Opens a stream on the device and names the class of the driver that opened: 1 the
+   * driver's, 2 the twin's, 0 none. */
+  static int OpenedClass(IAudioBackend& audio, unsigned int device, const char* name)
+  {
+    AudioStreamSide output;
+    output.mDevice = static_cast<int32_t>(device);
+    output.mChannels = 2;
+    output.mName = name;
+    uint32_t frames = 64;
+    if (!audio.OpenStream(output, AudioStreamSide(), 48000, frames, &NoSound, nullptr))
+      return 0;
+    int opened = 0;
+    if (IASIO* driver = asio::Loaded().driver)
+    {
+      CLSID ids[2];
+      CLSIDFromString(asiotest::kDriverClsid, &ids[0]);
+      CLSIDFromString(asiotest::kTwinClsid, &ids[1]);
+      // The test driver answers only its own class id as an interface.
+      for (int k = 0; k < 2 && opened == 0; ++k)
+      {
+        void* object = nullptr;
+        if (SUCCEEDED(driver->QueryInterface(ids[k], &object)) && object)
+        {
+          static_cast<IUnknown*>(object)->Release();
+          opened = k + 1;
+        }
+      }
+    }
+    audio.CloseStream();
+    return opened;
+  }
+};
+
+TEST_F(AppAsioList, ADriverWhoseServerPathIsAnExpandableStringIsListedAndOpens)
+{
+  ASSERT_TRUE(RegisterTwinWithExpandablePath());
+  ASSERT_TRUE(asiotest::RegisterDriverName(kExpandable, asiotest::kTwinClsid));
+  auto audio = MakeRtAudioBackend(AppHost::kDriverASIO);
+  ASSERT_NE(audio, nullptr);
+  const std::vector<unsigned int> listed = Listed(*audio, kExpandable);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(OpenedClass(*audio, listed[0], kExpandable), 2);
+}
+
+// Both are listed under the same cut name, and each index opens its own driver, also after the
+// library's scan of every device, which it makes while it opens a stream.
+TEST_F(AppAsioList, TwoDriversWhoseNamesShareTheir31BytesEachOpenTheirOwn)
+{
+  ASSERT_EQ(std::string(kShared).size(), 31u);
+  ASSERT_TRUE(asiotest::RegisterDriverName(kLongOne, asiotest::kDriverClsid));
+  ASSERT_TRUE(asiotest::RegisterDriverName(kLongTwo, asiotest::kTwinClsid));
+  auto audio = MakeRtAudioBackend(AppHost::kDriverASIO);
+  ASSERT_NE(audio, nullptr);
+  const std::vector<unsigned int> listed = Listed(*audio, kShared);
+  ASSERT_EQ(listed.size(), 2u);
+  std::set<int> opened;
+  for (const unsigned int device : listed)
+    opened.insert(OpenedClass(*audio, device, kShared));
+  EXPECT_EQ(opened, (std::set<int>{1, 2}));
+  // And again in the other order: what a previous open left behind does not choose.
+  opened.clear();
+  for (auto it = listed.rbegin(); it != listed.rend(); ++it)
+    opened.insert(OpenedClass(*audio, *it, kShared));
+  EXPECT_EQ(opened, (std::set<int>{1, 2}));
+}
+
+} // namespace
+
+#endif // _WIN32
