@@ -12,6 +12,7 @@ AppBackends DefaultAppBackends()
   b.mMakeAudio = &MakeRtAudioBackend;
   b.mMakeMidiIn = &MakeRtMidiIn;
   b.mMakeMidiOut = &MakeRtMidiOut;
+  b.mAudioLibraryVersion = RtAudioVersion();
   return b;
 }
 
