@@ -44,6 +44,7 @@ protected:
     mDriver->fixedBuffer = 0;
     mDriver->lockedRate = 0;
     mDriver->event = 0;
+    mDriver->keepCapture = false;
   }
   void TearDown() override
   {
@@ -54,6 +55,7 @@ protected:
       mDriver->failInit = false;
       mDriver->fixedBuffer = 0;
       mDriver->lockedRate = 0;
+      mDriver->keepCapture = false;
     }
   }
 
@@ -112,12 +114,31 @@ protected:
     return true;
   }
 
-  /** Lets the running stream of n-frame buffers play some buffers, closes it and checks what
-   * the driver captured since its last start: the product's own processing of what the driver
-   * played into its input, one host buffer late (the library hands over the input of the
-   * previous switch), faded in over the first buffer and out over the last one, silent after
-   * it; 64 frames later where the buffer is not a multiple of 64. */
-  void ExpectTheProductsSound(AppHost& host, size_t n)
+  /** One start of the driver as it captured it: n frames a buffer, the host answering from
+   * frame begin up to frame end (after it, the next start's frames). */
+  struct Capture
+  {
+    size_t start;
+    size_t begin;
+    size_t end;
+    size_t n;
+  };
+
+  /** The last start's capture, up to what was captured. */
+  Capture LastCapture(size_t n) const
+  {
+    const auto start = static_cast<size_t>(mDriver->captureStart);
+    return {start, start + static_cast<size_t>(mDriver->firstAnsweredSwitch) * n,
+            static_cast<size_t>(mDriver->capturedFrames), n};
+  }
+
+  /** Lets the running stream of n-frame buffers play some buffers, closes it and checks what the
+   * driver captured in it (and in the captures before it, one stream after another on the same
+   * product): the product's own processing of what the driver played into its input, one host
+   * buffer late (the library hands over the input of the previous switch), faded in over each
+   * stream's first buffer and out over its last one, silent after it; 64 frames later where the
+   * buffer is not a multiple of 64. */
+  void ExpectTheProductsSound(AppHost& host, size_t n, std::vector<Capture> before = {})
   {
     const long wanted = static_cast<long>(16384 / n) + 2;
     ASSERT_TRUE(WaitForAnsweredSwitches(wanted));
@@ -125,43 +146,52 @@ protected:
     EXPECT_TRUE(host.IsFadeOutDone());
     EXPECT_FALSE(host.IsStreamRunning());
     ASSERT_FALSE(mDriver->captureFull);
+    std::vector<Capture> captures = std::move(before);
+    captures.push_back(LastCapture(n));
 
-    // In the host's frames: h = captured frame - skipped, the switches before the host answered.
-    const size_t skipped = static_cast<size_t>(mDriver->firstAnsweredSwitch) * n;
-    const size_t captured = static_cast<size_t>(mDriver->capturedFrames);
-    ASSERT_GT(captured, skipped);
-    const size_t frames = captured - skipped;
-    const float* out[2] = {mDriver->output[0] + skipped, mDriver->output[1] + skipped};
-
-    // The buffer that faded out: the last with sound.
-    size_t last = 0;
-    for (size_t h = 0; h < frames; ++h)
-      if (out[0][h] != 0.0f || out[1][h] != 0.0f)
-        last = h / n;
-    ASSERT_GE((last + 1) * n, static_cast<size_t>(wanted - 2) * n);
-
-    std::vector<double> hostInput(frames + 64, 0.0);
-    for (size_t h = n; h < frames; ++h)
-      hostInput[h] = mDriver->input[skipped + h - n];
-    ApplyFadeRamp(&hostInput[last * n], 1, static_cast<int>(n), true);
-    const auto ref = ReferenceRender(hostInput, kRate);
-    const size_t delay = n % 64 ? 64 : 0;
+    // What the product processed, stream after stream, and where each stream's part begins:
+    // the buffers up to the one that faded out, the last with sound.
+    std::vector<double> processed;
+    std::vector<size_t> first, last;
+    for (const Capture& c : captures)
+    {
+      ASSERT_GT(c.end, c.begin);
+      size_t l = 0;
+      for (size_t k = c.begin; k < c.end; ++k)
+        if (mDriver->output[0][k] != 0.0f || mDriver->output[1][k] != 0.0f)
+          l = (k - c.begin) / c.n;
+      first.push_back(processed.size());
+      last.push_back(l);
+      for (size_t h = 0; h < (l + 1) * c.n; ++h)
+        processed.push_back(h >= c.n ? mDriver->input[c.begin + h - c.n] : 0.0);
+      ApplyFadeRamp(&processed[first.back() + l * c.n], 1, static_cast<int>(c.n), true);
+    }
+    ASSERT_GE((last.back() + 1) * n, static_cast<size_t>(wanted - 2) * n);
+    processed.resize(processed.size() + 64, 0.0);
+    const auto ref = ReferenceRender(processed, kRate);
 
     long mismatches = 0;
-    for (int c = 0; c < 2; ++c)
+    for (size_t i = 0; i < captures.size(); ++i)
     {
-      std::vector<double> expected(frames, 0.0);
-      for (size_t h = delay; h < (last + 1) * n; ++h)
-        expected[h] = ref[static_cast<size_t>(c)][h - delay];
-      ApplyFadeRamp(expected.data(), 1, static_cast<int>(n), false);
-      ApplyFadeRamp(&expected[last * n], 1, static_cast<int>(n), true);
-      for (size_t h = 0; h < frames; ++h)
-        mismatches += static_cast<float>(expected[h]) == out[c][h] ? 0 : 1;
-      for (size_t k = 0; k < skipped; ++k)
-        mismatches += mDriver->output[c][k] == 0.0f ? 0 : 1;
+      const Capture& c = captures[i];
+      const size_t delay = c.n % 64 ? 64 : 0;
+      const int size = static_cast<int>(c.n);
+      for (int ch = 0; ch < 2; ++ch)
+      {
+        std::vector<double> expected(c.end - c.begin, 0.0);
+        for (size_t h = delay; h < (last[i] + 1) * c.n; ++h)
+          expected[h] = ref[static_cast<size_t>(ch)][first[i] + h - delay];
+        ApplyFadeRamp(expected.data(), 1, size, false);
+        ApplyFadeRamp(&expected[last[i] * c.n], 1, size, true);
+        for (size_t h = 0; h < expected.size(); ++h)
+          mismatches += static_cast<float>(expected[h]) == mDriver->output[ch][c.begin + h] ? 0 : 1;
+        for (size_t k = c.start; k < c.begin; ++k)
+          mismatches += mDriver->output[ch][k] == 0.0f ? 0 : 1;
+      }
     }
     EXPECT_EQ(mismatches, 0);
-    EXPECT_NE(out[0][frames / 2] + out[0][frames / 2 + 17], 0.0f);
+    const size_t middle = (captures.back().begin + captures.back().end) / 2;
+    EXPECT_NE(mDriver->output[0][middle] + mDriver->output[0][middle + 17], 0.0f);
   }
 
   asiotest::TestAsioState* mDriver = nullptr;
@@ -262,12 +292,16 @@ TEST_F(AppAsio, ADriversResetOrRateChangeMakesTheStreamAgainWithTheProductsSound
   {
     SCOPED_TRACE(c.name);
     mDriver->fixedBuffer = 0;
+    mDriver->keepCapture = false;
     mErrors.clear();
     auto host = MakeAsioHost((std::string("asio_request_") + c.name).c_str(), asiotest::kDriverName, 64);
     ASSERT_TRUE(host->SwitchAudioDevices());
     ASSERT_TRUE(WaitForAnsweredSwitches(8));
+    // The sound is followed across the restart: the product goes on from where it was.
+    mDriver->keepCapture = true;
     const long starts = mDriver->starts;
     const long returned = mDriver->eventsReturned;
+    const long firstAnswered = mDriver->firstAnsweredSwitch;
     mDriver->eventSupported = -1;
     mDriver->eventAnswer = -1;
     mDriver->eventValue = c.value;
@@ -298,7 +332,8 @@ TEST_F(AppAsio, ADriversResetOrRateChangeMakesTheStreamAgainWithTheProductsSound
     EXPECT_EQ(host->GetSettings().mBufferSize, c.size);
     EXPECT_EQ(host->GetSettings().mSampleRate, kRate);
     EXPECT_TRUE(host->GetSettings() == host->GetActiveSettings());
-    ExpectTheProductsSound(*host, c.size);
+    const auto restart = static_cast<size_t>(mDriver->captureStart);
+    ExpectTheProductsSound(*host, c.size, {Capture{0, static_cast<size_t>(firstAnswered) * 64, restart, 64}});
   }
 }
 

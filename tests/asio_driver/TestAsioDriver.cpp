@@ -119,8 +119,12 @@ public:
       return ASE_InvalidMode;
     if (mThread.joinable())
       return ASE_OK;
-    State().capturedFrames = 0;
-    State().captureFull = false;
+    if (!State().keepCapture)
+    {
+      State().capturedFrames = 0;
+      State().captureFull = false;
+    }
+    State().captureStart = State().capturedFrames.load();
     State().switches = 0;
     State().firstAnsweredSwitch = -1;
     State().stalled = false;

@@ -47,8 +47,11 @@ struct TestAsioState
   std::atomic<long> eventsReturned{0};  // requests whose call has come back to the driver
   std::atomic<long> rate{0};            // the clock's rate
   std::atomic<long> channelsCreated{0};
-  // Since the last start: input channel 0 as delivered, output channels 0 and 1 as the host
-  // wrote them, one buffer after another. Read once the stream has stopped.
+  // Since the last start (or since the start before, for keepCapture): input channel 0 as
+  // delivered, output channels 0 and 1 as the host wrote them, one buffer after another, the
+  // last start's first buffer at captureStart. Read once the stream has stopped.
+  std::atomic<bool> keepCapture{false};
+  std::atomic<long> captureStart{0};
   std::atomic<long> capturedFrames{0};
   std::atomic<bool> captureFull{false};
   float input[kCaptureFrames];
