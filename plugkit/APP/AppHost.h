@@ -137,11 +137,10 @@ public:
   void CloseStream();
   /** Takes the device's request to make its stream again (a driver's reset or rate change,
    * left by the driver's thread) and serves it: closes the stream and opens it on the same
-   * devices with the active settings' rate and buffer size; the device may give another size
-   * (an ASIO driver its new preferred one), which then becomes the settings' size where they
-   * can hold it. A stream
-   * that does not open again is reported as for any failed open. True when there was a request
-   * to serve. Called by the UI thread's timer. */
+   * devices with the active settings' rate and buffer size, keeping the tempo; the device may
+   * give another size (an ASIO driver its new preferred one), which then becomes the settings'
+   * size where they can hold it. A stream that does not open again is reported as for any
+   * failed open. True when there was a request to serve. Called by the UI thread's timer. */
   bool ServiceDeviceRequests();
   /** Whether a stream runs (false without an audio object). */
   bool IsStreamRunning() const;

@@ -148,11 +148,14 @@ bool AppHost::ServiceDeviceRequests()
   // The stream comes back as it ran: the working settings may hold Preferences' edits that
   // were not applied.
   const uint32_t size = mActiveSettings.mBufferSize;
+  // The music goes on at its tempo (a new stream starts the transport stopped at 0).
+  const double tempo = mTransport.GetTempo();
   if (!OpenDeviceStream(mStreamInputDevice, mStreamOutputDevice, mActiveSettings.mSampleRate, size))
   {
     ShowError(kSoundcardError);
     return true;
   }
+  mTransport.RequestTempo(tempo);
   const auto& sizes = AppSettings::kBufferSizes;
   if (mBufferFrames != size && std::find(std::begin(sizes), std::end(sizes), mBufferFrames) != std::end(sizes))
   {

@@ -249,9 +249,9 @@ TEST(AppAudio, TheBufferTheDeviceGivesDecidesThePath)
 }
 
 // A device's request to make its stream again: served on the running stream's devices with the
-// active settings (Preferences' edits not applied wait for its OK); a size the device now gives
-// instead becomes the settings' size where they can hold it; a stream that does not open again
-// is reported as any failed open.
+// active settings (Preferences' edits not applied wait for its OK) and the tempo it played at; a
+// size the device now gives instead becomes the settings' size where they can hold it; a stream
+// that does not open again is reported as any failed open.
 TEST(AppAudio, ADeviceRequestMakesTheStreamAgainAsItRan)
 {
   struct Case
@@ -276,6 +276,7 @@ TEST(AppAudio, ADeviceRequestMakesTheStreamAgainAsItRan)
     host->GetSettings().mAudioOutputDevice.Set("Second");
     rig.audio->forceFrames = c.given;
     rig.audio->failOpen = c.fails;
+    host->SetTransportTempo(140.0);
     const int opens = rig.audio->opens;
     rig.audio->restartRequested = true;
 
@@ -295,6 +296,7 @@ TEST(AppAudio, ADeviceRequestMakesTheStreamAgainAsItRan)
     EXPECT_EQ(host->GetActiveSettings().mBufferSize, c.shownSize);
     EXPECT_EQ(host->GetSettings().mBufferSize, c.shownSize);
     EXPECT_EQ(host->GetSettings().mSampleRate, 48000u); // the edit is kept for OK
+    EXPECT_EQ(host->GetTransport().GetTempo(), 140.0);
   }
 }
 
