@@ -29,8 +29,8 @@ long OnMessage(long selector, long value, void* message, double* opt)
     return 1;
   if (AsksForRestart(selector))
   {
-    // The buffers are made again at the size the driver now accepts, so a new size is
-    // taken over (1) rather than left to the driver.
+    // Answered as handled (1): the host makes the buffers again itself, at the size the
+    // driver then takes.
     gRestart.store(true, std::memory_order_release);
     return 1;
   }
