@@ -6,7 +6,8 @@ set(PLUGKIT_RT_DIR /usr/share/dpf/distrho/src/jackbridge CACHE PATH "Folder hold
 
 if(NOT TARGET plugkit_rtaudio)
   set(plugkit_asio_dir ${PROJECT_SOURCE_DIR}/plugkit/APP/rt/asio)
-  add_library(plugkit_asio_host STATIC ${plugkit_asio_dir}/AsioDriverList.cpp ${plugkit_asio_dir}/AsioHostCalls.cpp)
+  add_library(plugkit_asio_host STATIC ${plugkit_asio_dir}/AsioDriverList.cpp ${plugkit_asio_dir}/AsioHostCalls.cpp
+                                       ${plugkit_asio_dir}/AsioDriverRequests.cpp)
   target_include_directories(plugkit_asio_host PUBLIC ${plugkit_asio_dir})
   target_include_directories(plugkit_asio_host PRIVATE ${PROJECT_SOURCE_DIR}) # the UTF-8 cut, header-only
   target_link_libraries(plugkit_asio_host PUBLIC ole32 advapi32)

@@ -46,6 +46,8 @@ struct AppBackends
   MidiOutFactory mMakeMidiOut;
   /** Held while the MIDI output's sending thread runs. */
   TimerPeriodHooks mMidiTimer;
+  /** The audio library's version, written first by every device scan; none when empty. */
+  std::string mAudioLibraryVersion;
 };
 
 /** RtAudio (DirectSound; ASIO only where compiled in), RtMidi (WinMM) and the multimedia timer's
@@ -135,6 +137,13 @@ public:
   /** Fades out and stops a running stream (waiting at most kFadeOutWaitMs for the callback,
    * then stopping anyway), then closes it. */
   void CloseStream();
+  /** Takes the device's request to make its stream again (a driver's reset or rate change,
+   * left by the driver's thread) and serves it: closes the stream and opens it on the same
+   * devices with the active settings' rate and buffer size, keeping the tempo; the device may
+   * give another size (an ASIO driver its new preferred one), which then becomes the settings'
+   * size where they can hold it. A stream that does not open again is reported as for any
+   * failed open. True when there was a request to serve. Called by the UI thread's timer. */
+  bool ServiceDeviceRequests();
   /** Whether a stream runs (false without an audio object). */
   bool IsStreamRunning() const;
   /** Opens the ASIO driver's own settings window: only with driver type 1 and its stream
@@ -224,6 +233,8 @@ private:
   void HandleMidiInput(double deltaSeconds, const uint8_t* bytes, size_t size);
   void ShowError(const char* text);
   bool StreamOpen() const;
+  /** OpenStream without taking the working settings as the active ones. */
+  bool OpenDeviceStream(int inputDevice, int outputDevice, uint32_t sampleRate, uint32_t bufferFrames);
   /** The scanned name of a device index; empty when out of range. */
   std::string DeviceName(int index) const;
 
@@ -239,6 +250,8 @@ private:
   double mStreamSampleRate = 44100.0;
   std::atomic<uint32_t> mFirstBufferDone{0};
   uint32_t mBufferFrames = 64;
+  int mStreamInputDevice = -1;
+  int mStreamOutputDevice = -1;
   std::atomic<bool> mMidiInputIgnored{false};
   std::atomic<bool> mFadeOutRequested{false};
   std::atomic<bool> mFadeOutDone{false};

@@ -1,10 +1,12 @@
 // AppHost's audio side: the device object and its lists, opening and closing the stream, and
 // the stream callback that runs the plug-in in 64-frame blocks.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "plugkit/APP/AppHost.h"
@@ -29,6 +31,8 @@ void AppHost::ScanAudioDevices()
   mDeviceNames.clear();
   mDefaultInputDevice = -1;
   mDefaultOutputDevice = -1;
+  if (!mBackends.mAudioLibraryVersion.empty())
+    std::printf("\nRtAudio Version %s\n", mBackends.mAudioLibraryVersion.c_str());
   if (!mAudio)
     return;
   const unsigned int count = mAudio->GetDeviceCount();
@@ -131,6 +135,40 @@ std::string AppHost::DeviceName(int index) const
 
 bool AppHost::OpenStream(int inputDevice, int outputDevice, uint32_t sampleRate, uint32_t bufferFrames)
 {
+  if (!OpenDeviceStream(inputDevice, outputDevice, sampleRate, bufferFrames))
+    return false;
+  mActiveSettings = mSettings;
+  return true;
+}
+
+bool AppHost::ServiceDeviceRequests()
+{
+  if (!mAudio || !mAudio->TakeRestartRequest() || !StreamOpen())
+    return false;
+  // The stream comes back as it ran: the working settings may hold Preferences' edits that
+  // were not applied.
+  const uint32_t size = mActiveSettings.mBufferSize;
+  // The music goes on at its tempo (a new stream starts the transport stopped at 0).
+  const double tempo = mTransport.GetTempo();
+  if (!OpenDeviceStream(mStreamInputDevice, mStreamOutputDevice, mActiveSettings.mSampleRate, size))
+  {
+    ShowError(kSoundcardError);
+    return true;
+  }
+  mTransport.RequestTempo(tempo);
+  const auto& sizes = AppSettings::kBufferSizes;
+  if (mBufferFrames != size && std::find(std::begin(sizes), std::end(sizes), mBufferFrames) != std::end(sizes))
+  {
+    // Preferences shows the size in use (and its OK writes it to the file).
+    for (AppSettings* settings : {&mSettings, &mBackupSettings, &mActiveSettings})
+      if (settings->mBufferSize == size)
+        settings->mBufferSize = mBufferFrames;
+  }
+  return true;
+}
+
+bool AppHost::OpenDeviceStream(int inputDevice, int outputDevice, uint32_t sampleRate, uint32_t bufferFrames)
+{
   CloseStream();
   if (!mPlug || sampleRate == 0 || bufferFrames == 0)
     return false;
@@ -139,6 +177,8 @@ bool AppHost::OpenStream(int inputDevice, int outputDevice, uint32_t sampleRate,
   AudioStreamSide outputSide{outputDevice, static_cast<uint32_t>(nOut), 0, DeviceName(outputDevice)};
   AudioStreamSide inputSide{nIn > 0 ? inputDevice : -1, static_cast<uint32_t>(nIn), 0, DeviceName(inputDevice)};
   mBufferFrames = bufferFrames;
+  mStreamInputDevice = inputDevice;
+  mStreamOutputDevice = outputDevice;
 
   mStreamSampleRate = static_cast<double>(sampleRate);
   mFirstBufferDone.store(0, std::memory_order_relaxed);
@@ -175,7 +215,6 @@ bool AppHost::OpenStream(int inputDevice, int outputDevice, uint32_t sampleRate,
     mAudio->CloseStream();
     return false;
   }
-  mActiveSettings = mSettings;
   return true;
 }
 

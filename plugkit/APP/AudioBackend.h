@@ -62,6 +62,10 @@ public:
   /** Opens the driver's own settings window, where the driver type has one (ASIO) and its
    * stream runs; false otherwise. */
   virtual bool OpenControlPanel() { return false; }
+  /** Whether the device has asked, since the last call, for its stream to be closed and opened
+   * again (its buffer size, latency or rate changed, or it lost its place). The device asks
+   * from its own thread; the UI thread takes the request. */
+  virtual bool TakeRestartRequest() { return false; }
 };
 
 /** Makes the audio object for a driver type (0 DirectSound, 1 ASIO); null when this build has

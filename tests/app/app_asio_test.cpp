@@ -14,9 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include <RtAudio.h>
+
 #include "app_fakes.h"
 #include "app_product.h"
 #include "plugkit/APP/FadeRamp.h"
+#include "plugkit/APP/rt/asio/asio.h"
 #include "tests/asio_driver/TestAsioDriver.h"
 
 using namespace apptest;
@@ -38,13 +41,22 @@ protected:
     asiotest::UnregisterDriverName(kGone);
     mDriver->failInit = false;
     mDriver->stall = false;
+    mDriver->fixedBuffer = 0;
+    mDriver->lockedRate = 0;
+    mDriver->event = 0;
+    mDriver->keepCapture = false;
   }
   void TearDown() override
   {
     asiotest::UnregisterDriverName(kGeneric);
     asiotest::UnregisterDriverName(kGone);
     if (mDriver)
+    {
       mDriver->failInit = false;
+      mDriver->fixedBuffer = 0;
+      mDriver->lockedRate = 0;
+      mDriver->keepCapture = false;
+    }
   }
 
   /** Writes a settings file that chooses ASIO and the named driver. */
@@ -85,6 +97,101 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
+  }
+
+  /** Waits for what the driver's thread does; the bound only keeps a broken host from hanging
+   * the test. */
+  template <typename Done>
+  static bool WaitFor(Done done)
+  {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done())
+    {
+      if (std::chrono::steady_clock::now() >= limit)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  /** One start of the driver as it captured it: n frames a buffer, the host answering from
+   * frame begin up to frame end (after it, the next start's frames). */
+  struct Capture
+  {
+    size_t start;
+    size_t begin;
+    size_t end;
+    size_t n;
+  };
+
+  /** The last start's capture, up to what was captured. */
+  Capture LastCapture(size_t n) const
+  {
+    const auto start = static_cast<size_t>(mDriver->captureStart);
+    return {start, start + static_cast<size_t>(mDriver->firstAnsweredSwitch) * n,
+            static_cast<size_t>(mDriver->capturedFrames), n};
+  }
+
+  /** Lets the running stream of n-frame buffers play some buffers, closes it and checks what the
+   * driver captured in it (and in the captures before it, one stream after another on the same
+   * product): the product's own processing of what the driver played into its input, one host
+   * buffer late (the library hands over the input of the previous switch), faded in over each
+   * stream's first buffer and out over its last one, silent after it; 64 frames later where the
+   * buffer is not a multiple of 64. */
+  void ExpectTheProductsSound(AppHost& host, size_t n, std::vector<Capture> before = {})
+  {
+    const long wanted = static_cast<long>(16384 / n) + 2;
+    ASSERT_TRUE(WaitForAnsweredSwitches(wanted));
+    host.CloseStream();
+    EXPECT_TRUE(host.IsFadeOutDone());
+    EXPECT_FALSE(host.IsStreamRunning());
+    ASSERT_FALSE(mDriver->captureFull);
+    std::vector<Capture> captures = std::move(before);
+    captures.push_back(LastCapture(n));
+
+    // What the product processed, stream after stream, and where each stream's part begins:
+    // the buffers up to the one that faded out, the last with sound.
+    std::vector<double> processed;
+    std::vector<size_t> first, last;
+    for (const Capture& c : captures)
+    {
+      ASSERT_GT(c.end, c.begin);
+      size_t l = 0;
+      for (size_t k = c.begin; k < c.end; ++k)
+        if (mDriver->output[0][k] != 0.0f || mDriver->output[1][k] != 0.0f)
+          l = (k - c.begin) / c.n;
+      first.push_back(processed.size());
+      last.push_back(l);
+      for (size_t h = 0; h < (l + 1) * c.n; ++h)
+        processed.push_back(h >= c.n ? mDriver->input[c.begin + h - c.n] : 0.0);
+      ApplyFadeRamp(&processed[first.back() + l * c.n], 1, static_cast<int>(c.n), true);
+    }
+    ASSERT_GE((last.back() + 1) * n, static_cast<size_t>(wanted - 2) * n);
+    processed.resize(processed.size() + 64, 0.0);
+    const auto ref = ReferenceRender(processed, kRate);
+
+    long mismatches = 0;
+    for (size_t i = 0; i < captures.size(); ++i)
+    {
+      const Capture& c = captures[i];
+      const size_t delay = c.n % 64 ? 64 : 0;
+      const int size = static_cast<int>(c.n);
+      for (int ch = 0; ch < 2; ++ch)
+      {
+        std::vector<double> expected(c.end - c.begin, 0.0);
+        for (size_t h = delay; h < (last[i] + 1) * c.n; ++h)
+          expected[h] = ref[static_cast<size_t>(ch)][first[i] + h - delay];
+        ApplyFadeRamp(expected.data(), 1, size, false);
+        ApplyFadeRamp(&expected[last[i] * c.n], 1, size, true);
+        for (size_t h = 0; h < expected.size(); ++h)
+          mismatches += static_cast<float>(expected[h]) == mDriver->output[ch][c.begin + h] ? 0 : 1;
+        for (size_t k = c.start; k < c.begin; ++k)
+          mismatches += mDriver->output[ch][k] == 0.0f ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+    const size_t middle = (captures.back().begin + captures.back().end) / 2;
+    EXPECT_NE(mDriver->output[0][middle] + mDriver->output[0][middle + 17], 0.0f);
   }
 
   asiotest::TestAsioState* mDriver = nullptr;
@@ -134,10 +241,6 @@ TEST_F(AppAsio, ALongDriverNameIsCutOnACharacterBoundaryAndStillOpens)
   EXPECT_TRUE(mErrors.empty());
 }
 
-// The driver's output is the product's own processing of what the driver played into its input,
-// one host buffer late (the library hands over the input of the previous switch), faded in over
-// the first buffer and out over the last one, silent after it; 64 frames later where the buffer
-// is not a multiple of 64.
 TEST_F(AppAsio, StreamsAt64And96FramesCarryTheProductsSoundWithTheFades)
 {
   for (const uint32_t n : {64u, 96u})
@@ -151,49 +254,7 @@ TEST_F(AppAsio, StreamsAt64And96FramesCarryTheProductsSoundWithTheFades)
     EXPECT_EQ(mDriver->bufferSize, static_cast<long>(n));
     EXPECT_EQ(mDriver->channelsCreated, 3); // two outputs and one input
 
-    const long wanted = static_cast<long>(16384 / n) + 2;
-    ASSERT_TRUE(WaitForAnsweredSwitches(wanted));
-    host->CloseStream();
-    EXPECT_TRUE(host->IsFadeOutDone());
-    EXPECT_FALSE(host->IsStreamRunning());
-    ASSERT_FALSE(mDriver->captureFull);
-
-    // In the host's frames: h = captured frame - skipped, the switches before the host answered.
-    const size_t skipped = static_cast<size_t>(mDriver->firstAnsweredSwitch) * n;
-    const size_t captured = static_cast<size_t>(mDriver->capturedFrames);
-    ASSERT_GT(captured, skipped);
-    const size_t frames = captured - skipped;
-    const float* out[2] = {mDriver->output[0] + skipped, mDriver->output[1] + skipped};
-
-    // The buffer that faded out: the last with sound.
-    size_t last = 0;
-    for (size_t h = 0; h < frames; ++h)
-      if (out[0][h] != 0.0f || out[1][h] != 0.0f)
-        last = h / n;
-    ASSERT_GE((last + 1) * n, static_cast<size_t>(wanted - 2) * n);
-
-    std::vector<double> hostInput(frames + 64, 0.0);
-    for (size_t h = n; h < frames; ++h)
-      hostInput[h] = mDriver->input[skipped + h - n];
-    ApplyFadeRamp(&hostInput[last * n], 1, static_cast<int>(n), true);
-    const auto ref = ReferenceRender(hostInput, kRate);
-    const size_t delay = n % 64 ? 64 : 0;
-
-    long mismatches = 0;
-    for (int c = 0; c < 2; ++c)
-    {
-      std::vector<double> expected(frames, 0.0);
-      for (size_t h = delay; h < (last + 1) * n; ++h)
-        expected[h] = ref[static_cast<size_t>(c)][h - delay];
-      ApplyFadeRamp(expected.data(), 1, static_cast<int>(n), false);
-      ApplyFadeRamp(&expected[last * n], 1, static_cast<int>(n), true);
-      for (size_t h = 0; h < frames; ++h)
-        mismatches += static_cast<float>(expected[h]) == out[c][h] ? 0 : 1;
-      for (size_t k = 0; k < skipped; ++k)
-        mismatches += mDriver->output[c][k] == 0.0f ? 0 : 1;
-    }
-    EXPECT_EQ(mismatches, 0);
-    EXPECT_NE(out[0][frames / 2] + out[0][frames / 2 + 17], 0.0f);
+    ExpectTheProductsSound(*host, n);
   }
 }
 
@@ -208,6 +269,103 @@ TEST_F(AppAsio, TheControlPanelOpensOnlyWhileTheStreamRuns)
   host->CloseStream();
   EXPECT_FALSE(host->OpenDriverControlPanel());
   EXPECT_EQ(mDriver->panels, before + 1);
+}
+
+// What a driver asks of its host in daily use, from its own thread after some buffers: a reset
+// (its panel's new buffer size, which is then the only one it takes), a new size, a resync, new
+// latencies, and a clock that moved to another rate. The driver's call comes back at once,
+// answered as supported; the UI thread's service makes the stream again on the settings' rate,
+// at the driver's new size where the settings' one is no longer taken, and it carries the
+// product's sound.
+TEST_F(AppAsio, ADriversResetOrRateChangeMakesTheStreamAgainWithTheProductsSound)
+{
+  struct Case
+  {
+    const char* name;
+    long event;
+    long value;
+    uint32_t size; // of the stream made again
+  };
+  for (const Case& c : {Case{"reset", kAsioResetRequest, 256, 256}, Case{"size", kAsioBufferSizeChange, 192, 192},
+                        Case{"resync", kAsioResyncRequest, 0, 64}, Case{"latencies", kAsioLatenciesChanged, 0, 64},
+                        Case{"rate", asiotest::kRateEvent, 44100, 64}})
+  {
+    SCOPED_TRACE(c.name);
+    mDriver->fixedBuffer = 0;
+    mDriver->keepCapture = false;
+    mErrors.clear();
+    auto host = MakeAsioHost((std::string("asio_request_") + c.name).c_str(), asiotest::kDriverName, 64);
+    ASSERT_TRUE(host->SwitchAudioDevices());
+    ASSERT_TRUE(WaitForAnsweredSwitches(8));
+    // The sound is followed across the restart: the product goes on from where it was.
+    mDriver->keepCapture = true;
+    const long starts = mDriver->starts;
+    const long returned = mDriver->eventsReturned;
+    const long firstAnswered = mDriver->firstAnsweredSwitch;
+    mDriver->eventSupported = -1;
+    mDriver->eventAnswer = -1;
+    mDriver->eventValue = c.value;
+    mDriver->event = c.event;
+    if (!WaitFor([&] { return mDriver->eventsReturned > returned; }))
+    {
+      // The driver's thread is stuck in the host: neither it nor the stream can be stopped.
+      host.release();
+      FAIL() << "the driver's call did not come back";
+    }
+    if (c.event != asiotest::kRateEvent)
+    {
+      EXPECT_EQ(mDriver->eventSupported, 1);
+      EXPECT_EQ(mDriver->eventAnswer, 1);
+    }
+    EXPECT_EQ(mDriver->starts, starts); // nothing was done on the driver's thread
+
+    ASSERT_TRUE(host->ServiceDeviceRequests());
+    EXPECT_FALSE(host->ServiceDeviceRequests()); // served once
+    EXPECT_TRUE(mErrors.empty());
+    EXPECT_EQ(mDriver->starts, starts + 1);
+    ASSERT_TRUE(host->IsStreamRunning());
+    EXPECT_EQ(host->GetBufferFrames(), c.size);
+    EXPECT_EQ(mDriver->bufferSize, static_cast<long>(c.size));
+    EXPECT_EQ(mDriver->rate, static_cast<long>(kRate));
+    EXPECT_EQ(host->GetStreamSampleRate(), static_cast<double>(kRate));
+    // What Preferences shows, and what it compares with on OK.
+    EXPECT_EQ(host->GetSettings().mBufferSize, c.size);
+    EXPECT_EQ(host->GetSettings().mSampleRate, kRate);
+    EXPECT_TRUE(host->GetSettings() == host->GetActiveSettings());
+    const auto restart = static_cast<size_t>(mDriver->captureStart);
+    ExpectTheProductsSound(*host, c.size, {Capture{0, static_cast<size_t>(firstAnswered) * 64, restart, 64}});
+  }
+}
+
+// A clock locked to another rate (external sync): the stream does not open again on the
+// settings' rate, and the user is told as for any device that does not open.
+TEST_F(AppAsio, ARateTheDriverCanNoLongerRunAtGivesTheSoundcardError)
+{
+  auto host = MakeAsioHost("asio_locked_rate", asiotest::kDriverName, 64);
+  ASSERT_TRUE(host->SwitchAudioDevices());
+  ASSERT_TRUE(WaitForAnsweredSwitches(8));
+  const long returned = mDriver->eventsReturned;
+  mDriver->lockedRate = 44100;
+  mDriver->eventValue = 44100;
+  mDriver->event = asiotest::kRateEvent;
+  if (!WaitFor([&] { return mDriver->eventsReturned > returned; }))
+  {
+    host.release();
+    FAIL() << "the driver's call did not come back";
+  }
+  EXPECT_TRUE(host->ServiceDeviceRequests());
+  EXPECT_EQ(mErrors, std::vector<std::string>{AppHost::kSoundcardError});
+  EXPECT_FALSE(host->IsStreamRunning());
+  EXPECT_EQ(host->GetSettings().mSampleRate, kRate);
+}
+
+// The device scan first names the audio library the program is built with.
+TEST_F(AppAsio, TheScanWritesTheLibrarysVersionFirst)
+{
+  testing::internal::CaptureStdout();
+  auto host = MakeAsioHost("asio_version", asiotest::kDriverName);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind(std::string("\nRtAudio Version ") + RTAUDIO_VERSION + "\n", 0), 0u) << out;
 }
 
 // A driver that stops calling back must not hang closing (nor quitting): the wait for the fade

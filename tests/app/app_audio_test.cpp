@@ -247,3 +247,78 @@ TEST(AppAudio, TheBufferTheDeviceGivesDecidesThePath)
   EXPECT_EQ(host->GetBufferFrames(), 96u);
   EXPECT_EQ(host->GetStreamDelay(), 64);
 }
+
+// A device's request to make its stream again: served on the running stream's devices with the
+// active settings (Preferences' edits not applied wait for its OK) and the tempo it played at; a
+// size the device now gives instead becomes the settings' size where they can hold it; a stream
+// that does not open again is reported as any failed open.
+TEST(AppAudio, ADeviceRequestMakesTheStreamAgainAsItRan)
+{
+  struct Case
+  {
+    const char* name;
+    uint32_t given; // 0: the size asked for
+    bool fails;
+    uint32_t shownSize;
+  };
+  for (const Case& c : {Case{"same_size", 0, false, 64}, Case{"new_size", 256, false, 256},
+                        Case{"size_not_kept", 100, false, 64}, Case{"fails", 0, true, 64}})
+  {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.audio->devices.push_back(FakeAudio::Device("Second", 2, 2, false, false));
+    rig.audio->threaded = true; // the fade-out before each close is played
+    auto host = rig.MakeHost(FreshFolder((std::string("restart_") + c.name).c_str()), SeededProduct());
+    host->Initialise();
+    ASSERT_TRUE(host->SwitchAudioDevices());
+    EXPECT_FALSE(host->ServiceDeviceRequests()); // nothing asked yet
+    host->GetSettings().mSampleRate = 48000;
+    host->GetSettings().mAudioOutputDevice.Set("Second");
+    rig.audio->forceFrames = c.given;
+    rig.audio->failOpen = c.fails;
+    host->SetTransportTempo(140.0);
+    const int opens = rig.audio->opens;
+    rig.audio->restartRequested = true;
+
+    EXPECT_TRUE(host->ServiceDeviceRequests());
+    EXPECT_FALSE(host->ServiceDeviceRequests()); // served once
+    EXPECT_EQ(host->IsStreamRunning(), !c.fails);
+    if (c.fails)
+    {
+      EXPECT_EQ(rig.errors, std::vector<std::string>{AppHost::kSoundcardError});
+      continue;
+    }
+    EXPECT_TRUE(rig.errors.empty());
+    EXPECT_EQ(rig.audio->opens, opens + 1);
+    EXPECT_EQ(rig.audio->lastOutput.mDevice, 0);
+    EXPECT_EQ(rig.audio->lastRate, 44100u);
+    EXPECT_EQ(host->GetBufferFrames(), c.given ? c.given : 64u);
+    EXPECT_EQ(host->GetActiveSettings().mBufferSize, c.shownSize);
+    EXPECT_EQ(host->GetSettings().mBufferSize, c.shownSize);
+    EXPECT_EQ(host->GetSettings().mSampleRate, 48000u); // the edit is kept for OK
+    EXPECT_EQ(host->GetTransport().GetTempo(), 140.0);
+  }
+}
+
+// The device scan first names the audio library's version; a build without one writes nothing.
+TEST(AppAudio, TheScanWritesTheAudioLibrarysVersionFirst)
+{
+  for (const char* version : {"5.1.0", ""})
+  {
+    SCOPED_TRACE(version);
+    Rig rig;
+    rig.audio->devices.push_back(FakeAudio::Device("Not Probed", 2, 2, false, false));
+    rig.audio->devices.back().mProbed = false;
+    AppBackends backends = rig.Backends();
+    backends.mAudioLibraryVersion = version;
+    AppHost host(RecordingFactory(), backends);
+    host.SetSettingsFolder(FreshFolder("version").c_str());
+    host.LoadSettings();
+    host.CreateAudioApi();
+    testing::internal::CaptureStdout();
+    host.ScanAudioDevices();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string probe = "Not Probed: Probe Status = Unsuccessful\n";
+    EXPECT_EQ(out, *version ? std::string("\nRtAudio Version ") + version + "\n" + probe : probe);
+  }
+}

@@ -40,10 +40,11 @@ public:
     uint32_t lastFrames = 0;
     AudioCallback callback = nullptr;
     void* user = nullptr;
-    bool threaded = false;    // a device thread calls back while running
-    bool dead = false;        // running, but never calls back
-    uint32_t forceFrames = 0; // the size the device gives instead of the one asked for
-    bool failOpen = false;    // listed, but the stream does not open (a driver that fails)
+    bool threaded = false;                     // a device thread calls back while running
+    bool dead = false;                         // running, but never calls back
+    uint32_t forceFrames = 0;                  // the size the device gives instead of the one asked for
+    bool failOpen = false;                     // listed, but the stream does not open (a driver that fails)
+    std::atomic<bool> restartRequested{false}; // the device asks for its stream to be made again
     std::atomic<long> callbacks{0};
     std::thread::id deviceThread; // set before the device thread's first callback
   };
@@ -104,6 +105,7 @@ public:
   }
   bool IsStreamOpen() const override { return mState->open; }
   bool IsStreamRunning() const override { return mState->running; }
+  bool TakeRestartRequest() override { return mState->restartRequested.exchange(false); }
 
 private:
   void DeviceThread()

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "plugkit/APP/rt/RtAudioBackend.h"
+#include "plugkit/APP/rt/asio/asio.h"
 #include "plugkit/APP/win/AppResourceIds.h"
 #include "tests/app_ui/app_fixture.h"
 #include "tests/asio_driver/TestAsioDriver.h"
@@ -172,6 +173,8 @@ protected:
     mDriver = asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER);
     ASSERT_NE(mDriver, nullptr);
     mDriver->failInit = false;
+    mDriver->fixedBuffer = 0;
+    mDriver->event = 0;
     ASSERT_TRUE(asiotest::RegisterDriverName(kGeneric, asiotest::kTwinClsid));
     AppDialogs::SetUp();
   }
@@ -179,6 +182,7 @@ protected:
   {
     AppDialogs::TearDown();
     asiotest::UnregisterDriverName(kGeneric);
+    mDriver->fixedBuffer = 0;
   }
   plugkit::AppBackends Backends() override
   {
@@ -238,6 +242,40 @@ TEST_F(AppAsioDialogs, AsioListsTheDriverAndConfigReachesItsPanelOnlyWhileTheStr
   EXPECT_EQ(Host()->GetSettings().mDriverType, plugkit::AppHost::kDriverASIO);
   EXPECT_TRUE(Host()->IsStreamRunning());
   EXPECT_EQ(mDriver->bufferSize, static_cast<long>(Host()->GetSettings().mBufferSize));
+}
+
+// The driver asks for a reset with its panel's new size while Preferences is open: the main
+// window's timer makes the stream again by itself, and the dialog shows the size in use.
+TEST_F(AppAsioDialogs, ADriversResetWhilePreferencesIsOpenShowsTheNewSize)
+{
+  struct
+  {
+    std::wstring before, after;
+    long starts = 0;
+  } seen;
+  RunPreferences([&](HWND dlg) {
+    Choose(dlg, IDC_COMBO_AUDIO_DRIVER, 1);
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDAPPLY, BN_CLICKED), 0);
+    seen.before = Item(dlg, IDC_COMBO_AUDIO_BUF_SIZE, Selected(dlg, IDC_COMBO_AUDIO_BUF_SIZE));
+    const long starts = mDriver->starts;
+    mDriver->eventValue = 256;
+    mDriver->event = kAsioResetRequest;
+    // The bound only keeps a program that never serves the request from hanging the test.
+    for (int i = 0; i < 6000 && (mDriver->starts == starts || seen.after != L"256"); ++i)
+    {
+      Sleep(10);
+      seen.after = Item(dlg, IDC_COMBO_AUDIO_BUF_SIZE, Selected(dlg, IDC_COMBO_AUDIO_BUF_SIZE));
+    }
+    seen.starts = mDriver->starts - starts;
+    PressButton(dlg, IDOK);
+  });
+  EXPECT_EQ(seen.before, L"64");
+  EXPECT_EQ(seen.after, L"256");
+  EXPECT_EQ(seen.starts, 1);
+  EXPECT_TRUE(Host()->IsStreamRunning());
+  EXPECT_EQ(mDriver->bufferSize, 256);
+  EXPECT_EQ(Host()->GetSettings().mBufferSize, 256u);
+  EXPECT_NE(ReadFile(SettingsPath()).find("buffer=256"), std::string::npos);
 }
 
 TEST_F(AppDialogs, TheRightInputChannelFollowsTheLeft)

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "plugkit/APP/rt/asio/asio.h"
 #include "plugkit/APP/win/AppResourceIds.h"
 #include "tests/asio_driver/TestAsioDriver.h"
 #include "tests/hosts/common/HostWindow.h"
@@ -210,6 +211,79 @@ TEST(AppProgram, AsioInTheSettingsPlaysThroughTheDriverAndFadesOutOnQuit)
   {
     EXPECT_EQ(state->output[c][first], 0.0f);
     EXPECT_EQ(state->output[c][(last + 1) * n - 1], 0.0f);
+  }
+  DeleteFileA(SettingsFile().c_str());
+}
+
+// A driver that asks for a reset (its panel's new size) or whose clock moves to another rate,
+// from its own thread while the program plays: its call comes back at once, the program makes
+// the stream again by itself (at the driver's new size, on the settings' rate), the product's
+// sound plays through it, and Quit ends the program with 0.
+TEST(AppProgram, AsioResetOrRateChangeBringsTheSoundBackByItselfAndQuits)
+{
+  ASSERT_NE(asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER), nullptr);
+  struct Case
+  {
+    const char* name;
+    long event;
+    long value;
+    long size; // of the stream made again
+  };
+  for (const Case& c : {Case{"reset", kAsioResetRequest, 256, 256}, Case{"rate", asiotest::kRateEvent, 44100, 64}})
+  {
+    SCOPED_TRACE(c.name);
+    const std::string driver = asiotest::kDriverName;
+    const std::string file = SettingsFile();
+    CreateDirectoryA(file.substr(0, file.find_last_of('\\')).c_str(), nullptr);
+    {
+      std::ofstream settings(file, std::ios::binary | std::ios::trunc);
+      settings << "[audio]\r\ndriver=1\r\nindev=" << driver << "\r\noutdev=" << driver
+               << "\r\nbuffer=64\r\nsr=48000\r\n";
+    }
+    PROCESS_INFORMATION program = {};
+    ASSERT_TRUE(Start(program)) << GetLastError();
+    const HWND main = WaitForMainWindow(program.dwProcessId);
+    ASSERT_NE(main, nullptr);
+
+    asiotest::TestAsioState* state = nullptr;
+    const bool playing = hosttest::PumpUntil(
+        [&] {
+          if (!state)
+            state = asiotest::OpenDriverState(program.dwProcessId);
+          return state && state->firstAnsweredSwitch >= 0 && state->switches >= state->firstAnsweredSwitch + 8;
+        },
+        60000);
+    bool back = false;
+    if (playing)
+    {
+      state->eventValue = c.value;
+      state->event = c.event;
+      back = hosttest::PumpUntil(
+          [&] {
+            return state->eventsReturned == 1 && state->starts == 2 && state->firstAnsweredSwitch >= 0 &&
+                state->switches >= state->firstAnsweredSwitch + 64;
+          },
+          60000);
+    }
+    PostMessageW(main, WM_COMMAND, ID_QUIT, 0);
+    EXPECT_EQ(WaitForExit(program, 30000), 0u);
+    CloseHandle(program.hThread);
+    CloseHandle(program.hProcess);
+    ASSERT_TRUE(playing);
+    ASSERT_TRUE(back) << "returned " << state->eventsReturned << ", starts " << state->starts;
+
+    // The second stream, as the driver recorded it until the program ended.
+    EXPECT_EQ(state->stops, 2);
+    EXPECT_EQ(state->bufferSize, c.size);
+    EXPECT_EQ(state->rate, 48000);
+    ASSERT_FALSE(state->captureFull);
+    const size_t n = static_cast<size_t>(c.size);
+    const size_t first = static_cast<size_t>(state->firstAnsweredSwitch) * n;
+    size_t sounding = 0;
+    for (size_t k = first; k < static_cast<size_t>(state->capturedFrames); ++k)
+      sounding += state->output[0][k] != 0.0f && state->output[1][k] != 0.0f ? 1 : 0;
+    EXPECT_GT(sounding, 32 * n);
+    EXPECT_EQ(state->output[0][first], 0.0f); // faded in again
   }
   DeleteFileA(SettingsFile().c_str());
 }

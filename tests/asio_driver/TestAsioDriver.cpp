@@ -3,7 +3,9 @@
 // host writes into output channels 0 and 1. It registers itself like a driver (DllRegisterServer)
 // and counts what hosts ask of it (TestAsioDriverState). Float32 samples, 2 inputs, 2 outputs,
 // 44100 or 48000 Hz, buffers of 32 to 1024 frames in steps of 32. Its thread runs as fast as
-// the machine lets it (a short sleep per buffer), not at the sample rate.
+// the machine lets it (a short sleep per buffer), not at the sample rate. Told so, it asks the
+// host for a reset or reports a new rate from that thread, as a driver does when its settings
+// or its clock change.
 
 #include <windows.h>
 
@@ -117,8 +119,12 @@ public:
       return ASE_InvalidMode;
     if (mThread.joinable())
       return ASE_OK;
-    State().capturedFrames = 0;
-    State().captureFull = false;
+    if (!State().keepCapture)
+    {
+      State().capturedFrames = 0;
+      State().captureFull = false;
+    }
+    State().captureStart = State().capturedFrames.load();
     State().switches = 0;
     State().firstAnsweredSwitch = -1;
     State().stalled = false;
@@ -162,13 +168,15 @@ public:
       return ASE_InvalidParameter;
     *minSize = asiotest::kMinBuffer;
     *maxSize = asiotest::kMaxBuffer;
-    *preferredSize = asiotest::kPreferredBuffer;
+    const long fixed = State().fixedBuffer;
+    *preferredSize = fixed ? fixed : asiotest::kPreferredBuffer;
     *granularity = asiotest::kGranularity;
     return ASE_OK;
   }
   ASIOError canSampleRate(ASIOSampleRate rate) override
   {
-    if (rate == 44100.0 || rate == 48000.0)
+    const long locked = State().lockedRate;
+    if (locked ? rate == static_cast<double>(locked) : rate == 44100.0 || rate == 48000.0)
       return ASE_OK;
     return ASE_NoClock;
   }
@@ -184,6 +192,7 @@ public:
     if (canSampleRate(rate) != ASE_OK)
       return ASE_NoClock;
     mRate = rate;
+    State().rate = static_cast<long>(rate);
     return ASE_OK;
   }
   ASIOError getClockSources(ASIOClockSource* clocks, long* numSources) override
@@ -241,7 +250,8 @@ public:
       return ASE_InvalidMode; // a host disposes first
     if (!infos || !callbacks || !callbacks->bufferSwitch || numChannels <= 0 ||
         numChannels > asiotest::kInputs + asiotest::kOutputs || bufferSize < asiotest::kMinBuffer ||
-        bufferSize > asiotest::kMaxBuffer || bufferSize % asiotest::kGranularity != 0)
+        bufferSize > asiotest::kMaxBuffer || bufferSize % asiotest::kGranularity != 0 ||
+        (State().fixedBuffer && bufferSize != State().fixedBuffer))
       return ASE_InvalidMode;
     for (long i = 0; i < numChannels; ++i)
     {
@@ -291,6 +301,27 @@ private:
     long number;
   };
 
+  // A request to the host from this thread, as the driver's panel or clock makes it.
+  void Request(long event)
+  {
+    TestAsioState& s = State();
+    const long value = s.eventValue;
+    if (event == asiotest::kRateEvent)
+    {
+      mRate = static_cast<double>(value);
+      s.rate = value;
+      mCallbacks->sampleRateDidChange(static_cast<double>(value));
+    }
+    else
+    {
+      if ((event == kAsioResetRequest || event == kAsioBufferSizeChange) && value > 0)
+        s.fixedBuffer = value;
+      s.eventSupported = mCallbacks->asioMessage(kAsioSelectorSupported, event, nullptr, nullptr);
+      s.eventAnswer = mCallbacks->asioMessage(event, value, nullptr, nullptr);
+    }
+    ++s.eventsReturned;
+  }
+
   float* Half(size_t channel, long index) { return mBuffers[channel * 2 + static_cast<size_t>(index)].data(); }
 
   void Run()
@@ -331,6 +362,8 @@ private:
       mFrame += mBufferSize;
       ++s.switches;
       index ^= 1;
+      if (const long event = s.event.exchange(0))
+        Request(event);
       Sleep(1);
     }
   }
@@ -338,7 +371,7 @@ private:
   const CLSID mClsid;
   std::string mError = "No error";
   bool mInitialised = false;
-  ASIOSampleRate mRate = 44100.0;
+  std::atomic<ASIOSampleRate> mRate{44100.0};
   long mBufferSize = 0;
   std::vector<Channel> mChannels;
   std::vector<std::vector<float>> mBuffers; // two halves per channel

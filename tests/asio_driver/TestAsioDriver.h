@@ -32,9 +32,26 @@ struct TestAsioState
   // may not be ready for the first switches of a driver that starts calling at once.
   std::atomic<long> firstAnsweredSwitch{-1};
   std::atomic<long> bufferSize{0}; // of the last createBuffers
+  // What the driver's settings allow: nonzero, the one buffer size createBuffers accepts (also
+  // the preferred one), and the one rate its clock runs at.
+  std::atomic<long> fixedBuffer{0};
+  std::atomic<long> lockedRate{0};
+  // A request the driver makes from its own thread after its next buffer switch: an asioMessage
+  // selector with eventValue (kAsioResetRequest and kAsioBufferSizeChange first fix the buffer
+  // size to it, as a change in the driver's panel does), or kRateEvent (its clock has moved to
+  // eventValue Hz). Cleared when made.
+  std::atomic<long> event{0};
+  std::atomic<long> eventValue{0};
+  std::atomic<long> eventSupported{-1}; // the host's answer to kAsioSelectorSupported for it
+  std::atomic<long> eventAnswer{-1};    // the host's answer to the message itself
+  std::atomic<long> eventsReturned{0};  // requests whose call has come back to the driver
+  std::atomic<long> rate{0};            // the clock's rate
   std::atomic<long> channelsCreated{0};
-  // Since the last start: input channel 0 as delivered, output channels 0 and 1 as the host
-  // wrote them, one buffer after another. Read once the stream has stopped.
+  // Since the last start (or since the start before, for keepCapture): input channel 0 as
+  // delivered, output channels 0 and 1 as the host wrote them, one buffer after another, the
+  // last start's first buffer at captureStart. Read once the stream has stopped.
+  std::atomic<bool> keepCapture{false};
+  std::atomic<long> captureStart{0};
   std::atomic<long> capturedFrames{0};
   std::atomic<bool> captureFull{false};
   float input[kCaptureFrames];
@@ -53,6 +70,8 @@ constexpr long kMinBuffer = 32;
 constexpr long kMaxBuffer = 1024;
 constexpr long kPreferredBuffer = 128;
 constexpr long kGranularity = 32;
+/** TestAsioState::event for a rate change (sampleRateDidChange), beyond the message selectors. */
+constexpr long kRateEvent = 1000;
 
 /** The signal the driver plays into input channel 0 at frame k of a stream. */
 inline float InputTone(long long k, double rate)
@@ -75,15 +94,15 @@ inline std::wstring Wide(const char* utf8)
 inline std::wstring StateName(DWORD processId) { return L"PlugkitTestAsioDriverState-" + std::to_wstring(processId); }
 
 /** The driver state of another process, once that process has loaded the driver; null before.
- * The view stays mapped for this process's life. */
-inline const TestAsioState* OpenDriverState(DWORD processId)
+ * The view stays mapped for this process's life; the test may tell that driver what to do. */
+inline TestAsioState* OpenDriverState(DWORD processId)
 {
-  HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, StateName(processId).c_str());
+  HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, StateName(processId).c_str());
   if (!mapping)
     return nullptr;
-  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(TestAsioState));
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(TestAsioState));
   CloseHandle(mapping); // the view keeps it
-  return static_cast<const TestAsioState*>(view);
+  return static_cast<TestAsioState*>(view);
 }
 
 /** Registers name under the ASIO key with a class id, as an installer does. */

@@ -33,6 +33,7 @@ AppBackends DefaultAppBackends()
   b.mMakeMidiOut = &MakeRtMidiOut;
   b.mMidiTimer.mRaise = [] { timeBeginPeriod(FinestTimerPeriod()); };
   b.mMidiTimer.mRestore = [] { timeEndPeriod(FinestTimerPeriod()); };
+  b.mAudioLibraryVersion = RtAudioVersion();
   return b;
 }
 

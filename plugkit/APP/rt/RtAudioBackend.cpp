@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <AsioDriverRequests.h>
 #include <RtAudio.h>
 #include <asiodrivers.h>
 
@@ -112,6 +113,8 @@ public:
     return mApi == RtAudio::WINDOWS_ASIO && mAudio.isStreamRunning() && ASIOControlPanel() == ASE_OK;
   }
 
+  bool TakeRestartRequest() override { return mApi == RtAudio::WINDOWS_ASIO && asio::TakeRestartRequest(); }
+
 private:
   /** ASIO drivers are listed afresh on every count: one installed or removed since the scan
    * moves the indices, and an index would then open another driver than the one chosen. */
@@ -165,6 +168,8 @@ private:
 };
 
 } // namespace
+
+std::string RtAudioVersion() { return RtAudio::getVersion(); }
 
 std::unique_ptr<IAudioBackend> MakeRtAudioBackend(uint32_t driverType)
 {

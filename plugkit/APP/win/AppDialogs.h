@@ -34,6 +34,9 @@ void FillAudioDeviceCombos(AppHost& host, HWND dlg);
 void FillAudioCombos(AppHost& host, HWND dlg);
 /** False when a MIDI object is missing (the MIDI combos stay empty). */
 bool FillMidiCombos(AppHost& host, HWND dlg);
+/** An open Preferences dialog selects the working buffer size and rate again (after the stream
+ * was made again at another size); nothing when none is open. */
+void ShowStreamInPreferences(AppHost& host);
 /** The text of one combo item, UTF-8. */
 void ReadComboText(HWND dlg, int comboId, int itemIndex, StringBuf& out);
 

@@ -19,6 +19,10 @@ namespace {
 
 HWND gMainWindow = nullptr;
 
+// Serves the audio device's requests to make its stream again, which its own thread only leaves.
+constexpr UINT_PTR kDeviceRequestTimer = 1;
+constexpr UINT kDeviceRequestPeriodMs = 50;
+
 int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
 {
   const std::u16string t = gui::Utf8ToUtf16(text), c = gui::Utf8ToUtf16(caption);
@@ -136,6 +140,14 @@ INT_PTR CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         host->SetMainWindow(hwnd);
         OpenEditor(hwnd, *plug);
       }
+      SetTimer(hwnd, kDeviceRequestTimer, kDeviceRequestPeriodMs, nullptr);
+      return TRUE;
+
+    case WM_TIMER:
+      if (wParam != kDeviceRequestTimer)
+        return FALSE;
+      if (host && host->ServiceDeviceRequests())
+        ShowStreamInPreferences(*host);
       return TRUE;
 
     case WM_SIZE:
@@ -175,6 +187,7 @@ INT_PTR CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_CLOSE: DestroyWindow(hwnd); return TRUE;
 
     case WM_DESTROY:
+      KillTimer(hwnd, kDeviceRequestTimer);
       if (plug)
         plug->CloseWindow();
       gMainWindow = nullptr;

@@ -17,6 +17,8 @@ namespace plugkit {
 
 namespace {
 
+HWND gPreferences = nullptr;
+
 LRESULT Combo(HWND dlg, int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
 {
   return SendDlgItemMessageW(dlg, id, msg, wParam, lParam);
@@ -226,6 +228,14 @@ void OnCommand(AppHost& host, HWND dlg, int id, int notification)
 
 } // namespace
 
+void ShowStreamInPreferences(AppHost& host)
+{
+  if (!gPreferences)
+    return;
+  SelectComboNumber(gPreferences, IDC_COMBO_AUDIO_BUF_SIZE, host.GetSettings().mBufferSize);
+  SelectComboNumber(gPreferences, IDC_COMBO_AUDIO_SR, host.GetSettings().mSampleRate);
+}
+
 void ReadComboText(HWND dlg, int comboId, int itemIndex, StringBuf& out)
 {
   const LRESULT length = Combo(dlg, comboId, CB_GETLBTEXTLEN, static_cast<WPARAM>(itemIndex));
@@ -374,7 +384,12 @@ INT_PTR CALLBACK PreferencesProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPara
       FillAudioCombos(*host, dlg);
       FillMidiCombos(*host, dlg);
       host->GetBackupSettings() = host->GetSettings();
+      gPreferences = dlg;
       return TRUE;
+    case WM_DESTROY:
+      if (gPreferences == dlg)
+        gPreferences = nullptr;
+      return FALSE;
     case WM_COMMAND: OnCommand(*host, dlg, LOWORD(wParam), HIWORD(wParam)); return TRUE;
     default: return FALSE;
   }

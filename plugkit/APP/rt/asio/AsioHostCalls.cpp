@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "AsioDriverRequests.h"
 #include "AsioLoadedDriver.h"
 #include "asiodrivers.h"
 
@@ -109,7 +110,11 @@ ASIOError ASIOCreateBuffers(ASIOBufferInfo* bufferInfos, long numChannels, long 
 {
   if (!bufferInfos || numChannels <= 0 || bufferSize <= 0 || !callbacks)
     return ASE_InvalidParameter;
-  PLUGKIT_ASIO_FORWARD(createBuffers(bufferInfos, numChannels, bufferSize, callbacks));
+  IASIO* driver = Driver();
+  if (!driver)
+    return ASE_NotPresent;
+  // The driver's requests reach the host, not the library's handlers (see AsioDriverRequests.h).
+  return driver->createBuffers(bufferInfos, numChannels, bufferSize, plugkit::asio::HostCallbacks(*callbacks));
 }
 ASIOError ASIODisposeBuffers() { PLUGKIT_ASIO_FORWARD(disposeBuffers()); }
 ASIOError ASIOControlPanel() { PLUGKIT_ASIO_FORWARD(controlPanel()); }
