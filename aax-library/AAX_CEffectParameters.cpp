@@ -481,10 +481,13 @@ AAX_Result AAX_CEffectParameters::MeasureStateChunk(uint32_t chunkId, uint32_t* 
       *size = 0;
     return AAX_ERROR_INVALID_CHUNK_ID;
   }
+  std::lock_guard<std::mutex> lock(mChunkLock);
   RebuildChunkParser();
   mLastChunkSize = mChunkParser.MeasureChunkData();
   if (mLastChunkSize < 0)
     return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  // Kept for the fill that follows: the host sizes its record from this measure.
+  mMeasuredChunkParser = mChunkParser;
   if (size)
     *size = static_cast<uint32_t>(mLastChunkSize);
   return AAX_SUCCESS;
@@ -494,20 +497,25 @@ AAX_Result AAX_CEffectParameters::FillStateChunk(uint32_t chunkId, AAX_SPlugInCh
 {
   if (chunkId != kChunkIdControls)
     return AAX_ERROR_INVALID_CHUNK_ID;
-  RebuildChunkParser();
-  const int32_t size = mChunkParser.MeasureChunkData();
-  if (size != mLastChunkSize || mLastChunkSize == 0 || !chunk)
+  std::lock_guard<std::mutex> lock(mChunkLock);
+  if (mLastChunkSize == 0 || !chunk)
     return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-  chunk->fVersion = mChunkParser.GetVersion();
+  RebuildChunkParser();
+  // The host's record holds what was last measured. A text value may have grown since: then
+  // the values as measured go, which fit exactly; the current ones whenever they fit.
+  const int32_t size = mChunkParser.MeasureChunkData();
+  const AAX_CChunkDataParser& fitting = size >= 0 && size <= mLastChunkSize ? mChunkParser : mMeasuredChunkParser;
+  chunk->fVersion = fitting.GetVersion();
   std::memset(chunk->fName, 0, sizeof(chunk->fName));
   std::strncpy(chunk->fName, "Complete Controls State", sizeof(chunk->fName) - 1);
-  return mChunkParser.GetChunkData(chunk);
+  return fitting.GetChunkData(chunk);
 }
 
 AAX_Result AAX_CEffectParameters::ApplyStateChunk(uint32_t chunkId, const AAX_SPlugInChunk* chunk)
 {
   if (chunkId != kChunkIdControls)
     return AAX_ERROR_INVALID_CHUNK_ID;
+  std::lock_guard<std::mutex> lock(mChunkLock);
   mChunkParser.ParseChunk(chunk);
   for (int32_t i = 0; i < mParameterRegistry.Count(); ++i)
   {
@@ -559,6 +567,7 @@ AAX_Result AAX_CEffectParameters::MatchStateChunk(const AAX_SPlugInChunk* chunk,
     return AAX_SUCCESS;
   }
   *isEqual = false;
+  std::lock_guard<std::mutex> lock(mChunkLock);
   mChunkParser.ParseChunk(chunk);
   if (mParameterRegistry.Count() == 0)
   {

@@ -3,6 +3,7 @@
 // The object the host talks to about one effect instance's parameters,
 // state chunk, packets and notifications.
 
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -105,6 +106,11 @@ protected:
   int32_t mChangeCounter = 0;
   mutable int32_t mLastChunkSize = 0;
   mutable AAX_CChunkDataParser mChunkParser;
+  /** The values MeasureStateChunk last reported: the fill gives them when the current ones
+   * have grown past them. */
+  mutable AAX_CChunkDataParser mMeasuredChunkParser;
+  /** The host may measure, fill, apply and match on different threads: the parsers are shared. */
+  mutable std::mutex mChunkLock;
   int32_t mNumChunkedParameters = 0;
   AAX_CPacketSender mPacketSender;
   AAX_CParameterRegistry mParameterRegistry;

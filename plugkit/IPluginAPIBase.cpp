@@ -68,9 +68,18 @@ void IPluginAPIBase::DrainQueuesToUI(bool includeParamChanges)
 {
   if (includeParamChanges)
   {
+    // Read before draining: a change dropped after this is caught by the next tick.
+    const bool overflowed = mParamChangesDropped.exchange(false, std::memory_order_acq_rel);
     QueuedParamChange change;
     while (mParamChangeFromProcessor.Pop(change))
       SendParameterValueToUI(change.paramIdx, change.value, false);
+    // A full queue dropped the newest changes, the ones the controls must end on: every
+    // control is brought up to what its parameter holds now.
+    if (overflowed)
+    {
+      for (int i = 0; i < NParams(); ++i)
+        SendParameterValueToUI(i, GetParam(i)->Value(), false);
+    }
   }
 
   IMidiMsg msg;
@@ -216,8 +225,8 @@ void IPluginAPIBase::QueueParamChangeForUI(int paramIdx, double value, bool norm
   change.paramIdx = paramIdx;
   change.value = normalized ? param->FromNormalized(value) : value;
   // A value that is not a number has nothing to show.
-  if (std::isfinite(change.value))
-    mParamChangeFromProcessor.Push(change);
+  if (std::isfinite(change.value) && !mParamChangeFromProcessor.Push(change))
+    mParamChangesDropped.store(true, std::memory_order_release);
 }
 
 } // namespace plugkit

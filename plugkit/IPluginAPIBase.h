@@ -12,8 +12,10 @@
 // - MIDI and SysEx from the editor: pushed by the user-interface thread, popped by the audio
 //   thread inside the wrapper's processing call;
 // - MIDI and SysEx from the processor: pushed by the audio thread, popped by the idle tick.
-// A push onto a full queue drops the new entry.
+// A push onto a full queue drops the new entry; for parameter changes the next tick then shows
+// every parameter's value, since the dropped ones were the latest.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -126,7 +128,8 @@ public:
   virtual int GetChannelNamespaceIndex() const { return 0; }
   /** Queues a change for the editor. A normalised value is first turned into the parameter's
    * constrained real value. Changes for indices that are no parameter, and values that are not
-   * finite numbers, are dropped. */
+   * finite numbers, are dropped. A change the full queue drops makes the next tick bring every
+   * control up to its parameter's value. Lock-free: any thread, the audio thread too. */
   virtual void QueueParamChangeForUI(int paramIdx, double value, bool normalized);
   /** Called by SetHost before OnHostKnown. */
   virtual void ApplyHostSpecificSetup() {}
@@ -145,11 +148,13 @@ public:
 
 protected:
   /** Hands the queues from the audio side to the editor until each is empty: parameter changes
-   * (when asked), then MIDI, then SysEx. */
+   * (when asked; after a dropped one, then every parameter's value), then MIDI, then SysEx. */
   void DrainQueuesToUI(bool includeParamChanges);
 
   std::unique_ptr<Timer> mTimer;
   MpscQueue<QueuedParamChange, kParamChangeQueueSize> mParamChangeFromProcessor;
+  /** Set by a push the full queue dropped; the next tick that drains it clears it. */
+  std::atomic<bool> mParamChangesDropped{false};
   SpscQueue<IMidiMsg, kMidiQueueSize> mMidiMsgsFromEditor;
   SpscQueue<IMidiMsg, kMidiQueueSize> mMidiMsgsFromProcessor;
   SpscQueue<SysExRecord, kSysExQueueSize> mSysExDataFromEditor;

@@ -17,6 +17,7 @@
 #include "plugkit/IPluginAPIBase.h"
 #include "plugkit/IPluginProcessor.h"
 #include "plugkit/IStateChunk.h"
+#include "plugkit/Mutex.h"
 #include "plugkit/PtrArray.h"
 #include "plugkit/StringBuf.h"
 
@@ -110,9 +111,12 @@ private:
   StringBuf mTrackName;
   /** The master bypass as the render call reads it; host threads write it. */
   std::atomic<bool> mBypassed{false};
-  /** What MeasureStateChunk last reported (-1: nothing yet); FillStateChunk refuses a state
-   * larger than that. The host may measure and fill on different threads. */
-  mutable std::atomic<int32_t> mMeasuredChunkSize{-1};
+  /** The state MeasureStateChunk last reported: FillStateChunk gives it when the current one
+   * has grown past it. The host may measure and fill on different threads (never the audio
+   * thread), hence the lock. */
+  mutable Mutex mMeasuredStateLock;
+  mutable IStateChunk mMeasuredState;
+  mutable bool mHasMeasuredState = false;
   /** Output channels of the host's last answered stem query (the render call's own). */
   int mLastHostOutputs = 0;
 };

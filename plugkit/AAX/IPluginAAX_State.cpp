@@ -39,7 +39,16 @@ AAX_Result IPluginAAX::MeasureStateChunk(uint32_t chunkId, uint32_t* size) const
   IStateChunk state;
   if (SerializeState(state))
   {
-    mMeasuredChunkSize.store(state.Size(), std::memory_order_release);
+    // Kept for the fill that follows: the host sizes its record from this measure.
+    ScopedLock lock(mMeasuredStateLock);
+    mMeasuredState.Clear();
+    if (mMeasuredState.AppendChunk(state) != state.Size())
+    {
+      mMeasuredState.Clear();
+      mHasMeasuredState = false;
+      return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    }
+    mHasMeasuredState = true;
     if (size)
       *size = static_cast<uint32_t>(state.Size());
   }
@@ -53,14 +62,16 @@ AAX_Result IPluginAAX::FillStateChunk(uint32_t chunkId, AAX_SPlugInChunk* chunk)
   IStateChunk state;
   if (!SerializeState(state))
     return AAX_ERROR_INVALID_CHUNK_ID;
-  // The host sized its record from the last measurement; the text follows the values, so a
-  // state that grew since would not fit it. One that shrank fits and says its real size.
-  const int32_t measured = mMeasuredChunkSize.load(std::memory_order_acquire);
-  if (!chunk || measured < 0 || state.Size() > measured)
+  ScopedLock lock(mMeasuredStateLock);
+  if (!chunk || !mHasMeasuredState)
     return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-  chunk->fSize = state.Size();
-  if (state.Size() > 0)
-    std::memcpy(chunk->fData, state.GetData(), static_cast<size_t>(state.Size()));
+  // The host's record holds what was last measured. The text follows the values, so the state
+  // may have grown since (automation between measure and fill): then the measured state goes,
+  // which fits exactly. The current one goes when it fits, with its real size.
+  const IStateChunk& fitting = state.Size() <= mMeasuredState.Size() ? state : mMeasuredState;
+  chunk->fSize = fitting.Size();
+  if (fitting.Size() > 0)
+    std::memcpy(chunk->fData, fitting.GetData(), static_cast<size_t>(fitting.Size()));
   return AAX_SUCCESS;
 }
 

@@ -85,7 +85,7 @@ private:
   void PrepProcess(double** inputs, double** outputs, int frames);
   void PrepTransportAndMidi();
   /** One host block: preparation, the frame's (sliced) processing, SysEx from the editor out;
-   * nothing at all when a buffer the connected channels need is missing. */
+   * a missing input is silence; nothing at all when an output buffer is missing. */
   template <typename Sample>
   void ProcessHostBlock(Sample** inputs, Sample** outputs, int frames, bool accumulate);
   /** Whether the host's array holds a buffer for every connected channel of dir. */

@@ -101,9 +101,11 @@ bool IPluginVST2::HostBuffersComplete(EIODirection dir, Sample* const* buffers) 
 template <typename Sample>
 void IPluginVST2::ProcessHostBlock(Sample** inputs, Sample** outputs, int frames, bool accumulate)
 {
-  // A block without every buffer it needs is not processed: nothing is read from or written
-  // to memory the host did not give, nor to the buffers of an earlier block.
-  if (frames <= 0 || !HostBuffersComplete(kInput, inputs) || !HostBuffersComplete(kOutput, outputs))
+  // Inputs the host does not give (a null array, or a null channel of an unconnected input)
+  // are read as silence, and the outputs still get the effect's tail: returning here would
+  // leave the host's own stale memory in them. Only without every output buffer is there
+  // nothing to write; nothing then is written anywhere, nor into an earlier block's buffers.
+  if (frames <= 0 || !HostBuffersComplete(kOutput, outputs))
     return;
   PrepProcess(inputs, outputs, frames);
   // Sliced by the frame: a block longer than effSetBlockSize never overruns a buffer.

@@ -430,6 +430,39 @@ TEST(AaxEffectParameters, ControlsChunkRoundTrip)
   EXPECT_FALSE(equal);
 }
 
+// A text value that grows between the host's measuring and filling: the fill gives the values
+// as measured, exactly the size the host made room for, never a refusal (a lost save).
+TEST(AaxEffectParameters, ControlsChunkThatGrewSinceMeasuredIsFilledAsMeasured)
+{
+  Fixture f;
+  f.effect->withText = true;
+  ASSERT_EQ(f.Init(), 0);
+  f.ApplyRequests();
+  AAX_IParameter* textParam = nullptr;
+  CallSlot<int32_t>(f.iface, kFind, "T", &textParam);
+  auto& text = static_cast<TextParameter*>(textParam)->mText;
+  uint32_t size = 0;
+  ASSERT_EQ(CallSlot<int32_t>(f.iface, kMeasure, kChunkIdControls, &size), 0);
+  text = "a text far longer than the one measured";
+
+  // Exactly the room measured; ASan sees a byte written past it.
+  auto record = Record(size);
+  auto* chunk = reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+  ASSERT_EQ(CallSlot<int32_t>(f.iface, kFillChunk, kChunkIdControls, chunk), 0);
+  EXPECT_EQ(static_cast<uint32_t>(chunk->fSize), size);
+  chunk->fChunkID = kChunkIdControls;
+  EXPECT_EQ(CallSlot<int32_t>(f.iface, kApplyChunk, kChunkIdControls, static_cast<const AAX_SPlugInChunk*>(chunk)), 0);
+  EXPECT_EQ(text, "first text") << "the value as measured";
+
+  // A shorter one fits the record as it is, with its own size.
+  text = "short";
+  ASSERT_EQ(CallSlot<int32_t>(f.iface, kFillChunk, kChunkIdControls, chunk), 0);
+  EXPECT_LT(static_cast<uint32_t>(chunk->fSize), size);
+  text = "other";
+  EXPECT_EQ(CallSlot<int32_t>(f.iface, kApplyChunk, kChunkIdControls, static_cast<const AAX_SPlugInChunk*>(chunk)), 0);
+  EXPECT_EQ(text, "short");
+}
+
 TEST(AaxEffectParameters, DoublesMatchWithinFloatPrecisionAndPreviewNotification)
 {
   Fixture f;

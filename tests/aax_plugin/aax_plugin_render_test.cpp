@@ -288,6 +288,33 @@ TEST(AAXPluginThreadStress, ChunkMeasuredAndFilledOnTwoThreads)
   EXPECT_EQ(filled, 200);
 }
 
+// A session save while another host thread automates: the value's digits grow and shrink
+// between each measure and its fill, and every save fits the record sized from its measure.
+TEST(AAXPluginThreadStress, ChunkSavedWhileAutomating)
+{
+  AAXInstance a(11, false);
+  a.Init();
+  std::atomic<bool> done{false};
+  std::thread automation([&] {
+    for (int i = 0; !done.load(); ++i)
+      a.iface->ApplyHostParameterValue("2", (i & 1) ? 0.123456789012345 : 0.5, 0);
+  });
+  int saved = 0;
+  for (int i = 0; i < 200; ++i)
+  {
+    uint32_t size = 0;
+    ASSERT_EQ(a.iface->MeasureStateChunk(kChunkId, &size), 0);
+    // Exactly the room measured; ASan sees a byte written past it.
+    std::vector<uint8_t> bytes(kChunkHeader + size, 0);
+    AAXInstance::Record(bytes)->fChunkID = kChunkId;
+    saved += a.iface->FillStateChunk(kChunkId, AAXInstance::Record(bytes)) == 0 ? 1 : 0;
+    EXPECT_LE(AAXInstance::Record(bytes)->fSize, static_cast<int32_t>(size));
+  }
+  done.store(true);
+  automation.join();
+  EXPECT_EQ(saved, 200);
+}
+
 TEST(AAXPluginRender, AFailedStemQueryLeavesSilenceNotTheLastBlock)
 {
   std::vector<float> in(256, 0.25f), l(256), r(256);

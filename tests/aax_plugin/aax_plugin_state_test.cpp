@@ -55,23 +55,32 @@ TEST(AAXPluginState, RoundTripReportsEveryValueOnceInIndexOrder)
   EXPECT_TRUE(equal);
 }
 
-TEST(AAXPluginState, FillRefusesAStateWhoseSizeChangedSinceMeasured)
+// Automation between the host's measuring and filling lengthens a value's digits: the fill
+// gives the state measured, which fits the record exactly, never a refusal (a lost save).
+TEST(AAXPluginState, AStateThatGrewSinceMeasuredIsWrittenAsMeasured)
 {
   AAXInstance a;
   a.Init();
+  ASSERT_EQ(a.iface->ApplyHostParameterValue("2", 0.5, 0), 0);
+  const std::vector<double> measuredValues = Values(*a.plug);
   uint32_t size = 0;
   ASSERT_EQ(a.iface->MeasureStateChunk(kChunkId, &size), 0);
-  // The JSON text grows with the digits of a value.
-  ASSERT_EQ(a.iface->ApplyHostParameterValue("2", 0.123456789, 0), 0);
+  ASSERT_EQ(a.iface->ApplyHostParameterValue("2", 0.123456789012345, 0), 0);
+
+  // The record holds exactly what was measured; ASan sees a byte written past it.
   std::vector<uint8_t> bytes(kChunkHeader + size, 0xAB);
-  AAXInstance::Record(bytes)->fSize = 0;
-  EXPECT_EQ(a.iface->FillStateChunk(kChunkId, AAXInstance::Record(bytes)), AAX_ERROR_INCORRECT_CHUNK_SIZE);
-  EXPECT_EQ(AAXInstance::Record(bytes)->fSize, 0);
-  for (size_t i = kChunkHeader; i < bytes.size(); ++i)
-    ASSERT_EQ(bytes[i], 0xAB) << "nothing written, at " << i;
-  // Measured again, it fits.
-  std::vector<uint8_t> saved = a.SaveChunk();
-  EXPECT_GT(AAXInstance::Record(saved)->fSize, static_cast<int32_t>(size));
+  AAXInstance::Record(bytes)->fChunkID = kChunkId;
+  ASSERT_EQ(a.iface->FillStateChunk(kChunkId, AAXInstance::Record(bytes)), 0);
+  EXPECT_EQ(AAXInstance::Record(bytes)->fSize, static_cast<int32_t>(size));
+
+  AAXInstance b;
+  b.Init();
+  EXPECT_EQ(b.iface->ApplyStateChunk(kChunkId, AAXInstance::Record(bytes)), 0);
+  EXPECT_EQ(Values(*b.plug), measuredValues) << "the state as measured";
+
+  // The text had grown: measured now, it is longer, and the next fill gives it whole.
+  std::vector<uint8_t> now = a.SaveChunk();
+  EXPECT_GT(AAXInstance::Record(now)->fSize, static_cast<int32_t>(size));
 }
 
 TEST(AAXPluginState, AStateThatShrankSinceMeasuredIsWrittenWithItsRealSize)

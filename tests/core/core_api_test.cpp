@@ -112,13 +112,54 @@ TEST(CoreApi, ParamChangesQueueUpToTheirLimitAndReachTheEditorInOrder)
   EXPECT_EQ(plug.NParamChangesQueued(), 512u);
 
   plug.IdleTick();
-  ASSERT_EQ(plug.mUIValues.size(), 512u);
+  // The queued ones in order, then, for the one dropped, every parameter's own value.
+  ASSERT_EQ(plug.mUIValues.size(), 512u + 3u);
   for (int i = 0; i < 512; ++i)
   {
     EXPECT_EQ(plug.mUIValues[static_cast<size_t>(i)].value, i);
     EXPECT_FALSE(plug.mUIValues[static_cast<size_t>(i)].normalized);
   }
+  for (int p = 0; p < 3; ++p)
+  {
+    const auto& shown = plug.mUIValues[512u + static_cast<size_t>(p)];
+    EXPECT_EQ(shown.paramIdx, p);
+    EXPECT_EQ(shown.value, plug.GetParam(p)->Value());
+    EXPECT_FALSE(shown.normalized);
+  }
   EXPECT_EQ(plug.NParamChangesQueued(), 0u);
+}
+
+// Dense automation between two ticks: the queue fills and drops the newest changes, which are
+// the values the controls must end on.
+TEST(CoreApi, AfterDroppedChangesTheNextTickShowsEveryParametersValue)
+{
+  HookPlug plug(MakeTestConfig());
+  for (int i = 0; i <= 600; ++i)
+    plug.SetParameterFromHost(0, i / 600.0 * 0.77, true);
+  plug.SetParameterFromHost(1, 0.9, true);
+  plug.SetParameterFromHost(2, 1.0, true);
+  ASSERT_EQ(plug.NParamChangesQueued(), 512u);
+
+  plug.IdleTick();
+  for (int p = 0; p < 3; ++p)
+  {
+    SCOPED_TRACE(p);
+    double last = -1.0;
+    for (const auto& shown : plug.mUIValues)
+      if (shown.paramIdx == p)
+        last = shown.value;
+    EXPECT_EQ(last, plug.GetParam(p)->Value()) << "the control ends on what the parameter holds";
+  }
+  EXPECT_DOUBLE_EQ(plug.GetParam(0)->Value(), 77.0);
+
+  // Once shown, the next ticks carry only new changes.
+  plug.mUIValues.clear();
+  plug.IdleTick();
+  EXPECT_TRUE(plug.mUIValues.empty());
+  plug.SetParameterFromHost(0, 0.5, true);
+  plug.IdleTick();
+  ASSERT_EQ(plug.mUIValues.size(), 1u);
+  EXPECT_EQ(plug.mUIValues[0].value, 50.0);
 }
 
 TEST(CoreApi, NormalisedChangesArriveAsConstrainedRealValues)

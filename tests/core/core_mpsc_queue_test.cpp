@@ -48,33 +48,48 @@ TEST(CoreMpscQueue, KeepsCapacityAcrossTheWrapAndDropsWhenFull)
 }
 
 // Three producers and one consumer at full speed: every element arrives once, whole, and in
-// the order its producer pushed it.
+// the order its producer pushed it. A fault ends the run at once: the consumer stops taking
+// and the producers stop waiting for room, so a fault fails here instead of hanging.
 TEST(CoreMpscQueue, ProducersConsumerThreadStress)
 {
   constexpr int kProducers = 3;
   constexpr int kEach = 60000;
   MpscQueue<Stamp, 16> queue;
+  std::atomic<bool> stop{false};
+  std::atomic<int> finished{0};
 
   std::vector<std::thread> producers;
   for (int p = 0; p < kProducers; ++p)
   {
-    producers.emplace_back([&queue, p] {
-      for (int i = 0; i < kEach; ++i)
+    producers.emplace_back([&queue, &stop, &finished, p] {
+      for (int i = 0; i < kEach && !stop.load(std::memory_order_relaxed); ++i)
       {
         while (!queue.Push({p, i, p * 1000.0 + i}))
+        {
+          if (stop.load(std::memory_order_relaxed))
+            break;
           std::this_thread::yield();
+        }
       }
+      finished.fetch_add(1, std::memory_order_release);
     });
   }
 
   std::vector<int> next(kProducers, 0);
-  bool whole = true;
+  std::string fault;
   int received = 0;
   Stamp s{};
   while (received < kProducers * kEach)
   {
+    const bool allPushed = finished.load(std::memory_order_acquire) == kProducers;
     if (!queue.Pop(s))
     {
+      // Every producer was done before this empty queue: the rest was lost.
+      if (allPushed)
+      {
+        fault = "elements lost";
+        break;
+      }
       std::this_thread::yield();
       continue;
     }
@@ -82,15 +97,20 @@ TEST(CoreMpscQueue, ProducersConsumerThreadStress)
     if (s.producer < 0 || s.producer >= kProducers || s.check != s.producer * 1000.0 + s.seq ||
         s.seq != next[static_cast<size_t>(s.producer)])
     {
-      whole = false;
+      fault = "element " + std::to_string(received) + " lost, repeated or torn";
       break;
     }
     ++next[static_cast<size_t>(s.producer)];
   }
+  stop.store(true, std::memory_order_relaxed);
   for (std::thread& t : producers)
     t.join();
-  EXPECT_TRUE(whole) << "element " << received << " lost, repeated or torn";
-  EXPECT_EQ(queue.ElementsAvailable(), 0u);
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(received, kProducers * kEach);
+  if (fault.empty())
+  {
+    EXPECT_EQ(queue.ElementsAvailable(), 0u);
+  }
 }
 
 // A plug-in that records what its handler hears.

@@ -220,6 +220,34 @@ TEST_F(AaxInstance, ChunkRoundTripRestoresAndReportsEveryValue)
   EXPECT_EQ(again.Bytes(), saved.Bytes());
 }
 
+// A session save during automation: the host measures, a value changes so the state's text
+// grows, then the host fills the record it sized from the measure. The save succeeds with the
+// state as measured, in exactly the room the host made.
+TEST_F(AaxInstance, ChunkFilledAfterTheStateGrewSinceMeasuredIsTheMeasuredOne)
+{
+  auto fx = MakeInstance();
+  ASSERT_TRUE(fx && fx->Effect());
+  fx->ApplyHostValue("2", 0.5);
+  const double measuredValue = fx->Normalized("2");
+  uint32_t size = 0;
+  ASSERT_EQ(fx->MeasureChunk(kProductChunkId, &size), 0);
+  fx->ApplyHostValue("2", 0.123456789012345);
+  ChunkRecord saved(size, kProductChunkId);
+  ASSERT_EQ(fx->FillChunk(kProductChunkId, saved), 0) << "the save is refused";
+  EXPECT_EQ(saved.Size(), static_cast<int32_t>(size));
+
+  auto other = MakeInstance();
+  ASSERT_TRUE(other && other->Effect());
+  ASSERT_EQ(other->ApplyChunk(kProductChunkId, saved), 0);
+  other->Pump();
+  EXPECT_NEAR(other->Normalized("2"), measuredValue, 1e-9);
+
+  // The text did grow: a save now is longer.
+  ChunkRecord now;
+  ASSERT_EQ(fx->SaveChunk(kProductChunkId, now), 0);
+  EXPECT_GT(now.Size(), static_cast<int32_t>(size));
+}
+
 // The host's audio thread renders while its main thread automates and the plug-in's own
 // requests come back through the host.
 TEST_F(AaxInstance, ThreadStressRenderWhileAutomating)

@@ -1,6 +1,6 @@
 // What a VST2 host may do that the plug-in must survive: exceptions inside any entry it calls,
-// null buffer arrays and channels, pin-property records it never cleared, and automation from
-// two threads at once.
+// null output arrays and channels, missing inputs (heard as silence), pin-property records it
+// never cleared, and automation from two threads at once.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,14 @@
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "plugkit/ManualTimer.h"
 #include "plugkit/Timer.h"
 #include "plugkit/VST2/IPluginVST2.h"
 #include "plugkit/VST2/VST2Entry.h"
+#include "tests/hosts/common/TestSignals.h"
 #include "tests/hosts/vst2/Vst2TestSupport.h"
 
 namespace vst2host {
@@ -117,7 +119,9 @@ struct Buffers
   }
 };
 
-TEST_F(Vst2Robustness, NullBufferArraysOrChannelsAreNeitherProcessedNorWritten)
+// Without every output buffer there is nothing to write: the block is not processed, and
+// no buffer of an earlier block is written instead.
+TEST_F(Vst2Robustness, NullOutputArraysOrChannelsAreNeitherProcessedNorWritten)
 {
   Vst2Host host;
   host.OpenAndStart();
@@ -132,25 +136,19 @@ TEST_F(Vst2Robustness, NullBufferArraysOrChannelsAreNeitherProcessedNorWritten)
   struct Case
   {
     const char* what;
-    bool nullIns, nullOuts;
-    int nullInChannel, nullOutChannel;
+    bool nullOuts;
+    int nullOutChannel;
   };
-  const Case cases[] = {{"null input array", true, false, -1, -1},
-                        {"null output array", false, true, -1, -1},
-                        {"null input channel", false, false, 1, -1},
-                        {"null output channel", false, false, -1, 0}};
+  const Case cases[] = {{"null output array", true, -1}, {"null output channel", false, 0}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
     Buffers now;
-    if (c.nullInChannel >= 0)
-      now.ins[c.nullInChannel] = nullptr;
     if (c.nullOutChannel >= 0)
       now.outs[c.nullOutChannel] = nullptr;
-    float** ins = c.nullIns ? nullptr : now.ins;
     float** outs = c.nullOuts ? nullptr : now.outs;
-    e->processReplacing(e, ins, outs, 64);
-    e->process(e, ins, outs, 64);
+    e->processReplacing(e, now.ins, outs, 64);
+    e->process(e, now.ins, outs, 64);
     EXPECT_TRUE(now.OutputsUntouched());
     EXPECT_TRUE(first.OutputsUntouched()) << "an earlier block's buffers were written";
 
@@ -159,9 +157,7 @@ TEST_F(Vst2Robustness, NullBufferArraysOrChannelsAreNeitherProcessedNorWritten)
     double* douts[2] = {d1.data(), d1.data()};
     if (c.nullOutChannel >= 0)
       douts[c.nullOutChannel] = nullptr;
-    if (c.nullInChannel >= 0)
-      dins[c.nullInChannel] = nullptr;
-    e->processDoubleReplacing(e, c.nullIns ? nullptr : dins, c.nullOuts ? nullptr : douts, 64);
+    e->processDoubleReplacing(e, dins, c.nullOuts ? nullptr : douts, 64);
     for (double v : d1)
       ASSERT_EQ(v, kUntouched);
   }
@@ -169,6 +165,124 @@ TEST_F(Vst2Robustness, NullBufferArraysOrChannelsAreNeitherProcessedNorWritten)
   Buffers last;
   e->processReplacing(e, last.ins, last.outs, 64);
   EXPECT_FALSE(last.OutputsUntouched());
+}
+
+/** Which inputs a host leaves out: the whole array, or single channels. */
+struct MissingInputs
+{
+  const char* what;
+  bool array;
+  bool channel[2];
+};
+
+constexpr int kFrames = 512;
+
+/** One block through processReplacing or processDoubleReplacing. The inputs the host gives
+ * carry the test signal when signal is set, else silence; the outputs hold NaN before, the
+ * host's stale memory. */
+template <typename Sample>
+std::vector<Sample> ReplaceBlock(vst2::AEffect* e, const MissingInputs& missing, bool signal)
+{
+  std::vector<Sample> in[2], out[2];
+  Sample* ins[2];
+  Sample* outs[2];
+  for (int c = 0; c < 2; ++c)
+  {
+    in[c].resize(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+      in[c][static_cast<size_t>(i)] = signal ? static_cast<Sample>(hosttest::TestSignal(i)) : Sample(0);
+    out[c].assign(kFrames, std::numeric_limits<Sample>::quiet_NaN());
+    ins[c] = missing.channel[c] ? nullptr : in[c].data();
+    outs[c] = out[c].data();
+  }
+  if constexpr (std::is_same_v<Sample, double>)
+    e->processDoubleReplacing(e, missing.array ? nullptr : ins, outs, kFrames);
+  else
+    e->processReplacing(e, missing.array ? nullptr : ins, outs, kFrames);
+  out[0].insert(out[0].end(), out[1].begin(), out[1].end());
+  return out[0];
+}
+
+/** The played block's tail reaches above this. */
+constexpr double kAudible = 1e-3;
+/** Two instances never agree exactly: the chain's noise floor is seeded per instance. */
+constexpr double kSameSound = 1e-2;
+
+/** The largest difference between two blocks; NaN where either holds one. */
+template <typename Sample>
+double MaxDifference(const std::vector<Sample>& a, const std::vector<Sample>& b)
+{
+  double largest = 0.0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+  {
+    const double d = std::fabs(static_cast<double>(a[i]) - static_cast<double>(b[i]));
+    if (!(d <= largest))
+      largest = d;
+  }
+  return largest;
+}
+
+/** A missing input sounds as a silent one: the same blocks through two instances, one given
+ * zeroed inputs in place of the missing ones, write the same outputs. */
+template <typename Sample>
+void CheckMissingInputsAreSilence(const MissingInputs& missing)
+{
+  const MissingInputs none = {"none", false, {false, false}};
+  Vst2Host host, silent;
+  host.OpenAndStart();
+  silent.OpenAndStart();
+  vst2::AEffect* e = host.Effect();
+  vst2::AEffect* s = silent.Effect();
+  // Nothing played yet (a NaN the host left fails the comparison).
+  EXPECT_LT(MaxDifference(ReplaceBlock<Sample>(e, missing, false), ReplaceBlock<Sample>(s, none, false)), kSameSound)
+      << "the host's memory was left in the output";
+
+  ReplaceBlock<Sample>(e, none, true);
+  ReplaceBlock<Sample>(s, none, true);
+  // After a played block: its tail, written over the host's memory.
+  const std::vector<Sample> tail = ReplaceBlock<Sample>(e, missing, false);
+  EXPECT_LT(MaxDifference(tail, ReplaceBlock<Sample>(s, none, false)), kSameSound)
+      << "the host's memory was left in the output";
+  int audible = 0;
+  for (Sample v : tail)
+    audible += std::fabs(static_cast<double>(v)) >= kAudible ? 1 : 0;
+  EXPECT_GT(audible, 0) << "the effect's tail";
+}
+
+// Some hosts pass null for inputs with nothing connected. The plug-in hears silence there and
+// still writes every output (the effect's tail, then silence): a host plays whatever its
+// buffers held otherwise.
+TEST_F(Vst2Robustness, MissingInputsAreSilenceAndEveryOutputIsWritten)
+{
+  const MissingInputs cases[] = {{"null input array", true, {false, false}},
+                                 {"null input channel 0", false, {true, false}},
+                                 {"null input channel 1", false, {false, true}},
+                                 {"both input channels null", false, {true, true}}};
+  for (const MissingInputs& missing : cases)
+  {
+    SCOPED_TRACE(missing.what);
+    {
+      SCOPED_TRACE("processReplacing");
+      CheckMissingInputsAreSilence<float>(missing);
+    }
+    {
+      SCOPED_TRACE("processDoubleReplacing");
+      CheckMissingInputsAreSilence<double>(missing);
+    }
+  }
+
+  // The accumulating callback adds the tail to what the outputs hold.
+  Vst2Host host;
+  host.OpenAndStart();
+  vst2::AEffect* e = host.Effect();
+  ReplaceBlock<float>(e, {"none", false, {false, false}}, true);
+  std::vector<float> out0(kFrames, 0.f), out1(kFrames, 0.f);
+  float* outs[2] = {out0.data(), out1.data()};
+  e->process(e, nullptr, outs, kFrames);
+  int audible = 0;
+  for (float v : out0)
+    audible += std::fabs(v) >= kAudible ? 1 : 0;
+  EXPECT_GT(audible, 0) << "the tail added to the outputs";
 }
 
 // --- Pins
