@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dsp/simd/FusedMultiplyAdd.h"
+#include "dsp/simd/Hidden.h"
 #include "dsp/OverdriveStage.h"
 #include "dsp/simd/Lanes.h"
 
@@ -221,14 +222,6 @@ struct Ring
   }
 };
 
-// A pointer the compiler cannot follow: it then keeps no value read through it in a register
-// in place of reading it again.
-DSP_INLINE double* Hidden(double* at)
-{
-  __asm__("" : "+r"(at));
-  return at;
-}
-
 template <bool kNoise, bool kShelf>
 DSP_INLINE void RunLanes(OverdriveStage& od, Random& rng, double* b, int m)
 {
@@ -242,8 +235,8 @@ DSP_INLINE void RunLanes(OverdriveStage& od, Random& rng, double* b, int m)
 
   int p = 0;
 #define OD_LANES_PASS(kChecked)                                                                                        \
-  Pass<kChecked, kNoise, kShelf>(s, t, slot(p - kLag), slot(p), Hidden(slot(p - kTail)),                               \
-                                 Hidden(slot(p - kTail - kLag)), b + p, m, p, rng)
+  Pass<kChecked, kNoise, kShelf>(s, t, slot(p - kLag), slot(p), simd::Hidden(slot(p - kTail)),                         \
+                                 simd::Hidden(slot(p - kTail - kLag)), b + p, m, p, rng)
   const int passes = m + kSpan + kTail;
   if (m > kSpan + kLag + 1)
   {

@@ -5,6 +5,7 @@
 #include "dsp/AmpLanes.h"
 #include "dsp/simd/FusedMultiplyAdd.h"
 #include "dsp/simd/Dispatch.h"
+#include "dsp/simd/Hidden.h"
 #include "dsp/simd/Lanes.h"
 #include "dsp/simd/Target.h"
 
@@ -255,13 +256,17 @@ struct TriodeRunner
   }
 
   // A DC-blocker piece stepped unchecked from `start`: stepped again with the check if a result
-  // was not finite.
+  // was not finite. The piece is read again through a hidden pointer: g++ would otherwise keep
+  // each sample's products from the unchecked steps for this rare pass, on the stack and in
+  // integer registers, and carry the blocker's recursion through an integer register on the
+  // base run (BM_Triode_base 0.77 -> 1.0 of the run before the kernels' dispatch moved).
   template <bool F, int kPiece, class Edge>
   static DSP_INLINE void CheckDc(Filter& dc, const Filter& start, const double* curved, double* dst, Edge& edge)
   {
     if (__builtin_expect(!(dc.y1 - dc.y1 == 0.0), 0))
     {
       dc = start;
+      curved = simd::Hidden(curved);
       for (int i = 0; i < kPiece; ++i)
         dst[i] = edge.Out(dc.template StepNewest<F>(curved[i]));
     }
