@@ -1,0 +1,151 @@
+// The host closes the editor while one of its modal panels is up (from a timer, a control
+// surface or the project closing, dispatched by the panel's own loop): the code that opened the
+// panel touches nothing of the closed editor afterwards (ASan sees it otherwise), the host
+// hears the end of every edit begun, and a running action finishes.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plugkit/testing/TestWrapper.h"
+#include "tests/graphics/support_controls.h"
+#include "tests/graphics/support_headless.h"
+#include "tests/graphics/support_scripted.h"
+
+namespace plugkit {
+namespace gui {
+namespace test {
+namespace {
+
+using plugkit::test::HostEvent;
+using plugkit::test::MakeTestConfig;
+using plugkit::test::TestWrapper;
+
+using ScriptedGui = Scripted<HeadlessGui>;
+
+// A knob with a context menu of its own.
+class MenuKnob : public TestKnob
+{
+public:
+  using TestKnob::TestKnob;
+  void FillContextMenu(IPopupMenu& menu) override { menu.AddItem("Reset"); }
+};
+
+// One knob on parameter 0, its editor on the scripted headless platform.
+class ModalPlug : public TestWrapper
+{
+public:
+  ModalPlug() : TestWrapper(InstanceInfo(), MakeTestConfig())
+  {
+    mMakeGraphicsFunc = [this]() { return new ScriptedGui(*this, GetEditorWidth(), GetEditorHeight()); };
+    mLayoutFunc = [this](IGui* g) {
+      knob = static_cast<MenuKnob*>(g->AttachControl(new MenuKnob(IRECT(10, 10, 60, 60), 0)));
+    };
+  }
+  void OnMidiMsgUI(const IMidiMsg&) override {}
+  ScriptedGui* Gui() const { return static_cast<ScriptedGui*>(GetUI()); }
+  MenuKnob* knob = nullptr;
+};
+
+struct Case
+{
+  const char* what;
+  EModal closedIn;
+  bool rightClick;
+  // What the knob's press does.
+  std::function<void(IControl*)> press;
+};
+
+TEST(ModalClose, AnEditorClosedInsideItsOwnModalIsNotTouchedAfterIt)
+{
+  IPopupMenu valueMenu;
+  valueMenu.AddItem("a");
+  valueMenu.AddItem("b");
+  const Case cases[] = {
+      {"a value menu", EModal::kMenu, false,
+       [&valueMenu](IControl* c) { c->GetUI()->CreatePopupMenu(*c, valueMenu, c->GetRECT(), 0); }},
+      {"a context menu", EModal::kMenu, true, nullptr},
+      {"a value's text entry", EModal::kTextEntry, false,
+       [](IControl* c) {
+         c->DisablePrompt(false);
+         c->PromptUserInput(0);
+       }},
+      {"a file dialog of the menu's choice", EModal::kFileDialog, false,
+       [&valueMenu](IControl* c) {
+         IGui* ui = c->GetUI();
+         valueMenu.SetFunction([ui](IPopupMenu*) {
+           StringBuf file, folder;
+           ui->PromptForFile(file, folder, kFileOpen, "fxp");
+         });
+         ui->CreatePopupMenu(*c, valueMenu, c->GetRECT(), 0);
+       }},
+  };
+  ModalPlug plug;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    valueMenu.SetFunction(nullptr);
+    ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+    ScriptedGui& g = *plug.Gui();
+    g.menuChoice = 1;
+    const EModal closedIn = c.closedIn;
+    ModalPlug* owner = &plug;
+    g.inModal = [owner, closedIn](EModal modal) {
+      if (modal == closedIn)
+        owner->CloseWindow();
+    };
+    plug.knob->onDown = c.press;
+    plug.ClearRecordings();
+
+    const IMouseMod mod(!c.rightClick, c.rightClick, false, false, false);
+    g.OnMouseDown({IMouseInfo(30, 30, mod)});
+    ASSERT_EQ(plug.GetUI(), nullptr) << "the panel did not close the editor";
+
+    std::map<int, int> begun, ended;
+    for (const HostEvent& e : plug.mHostEvents)
+    {
+      if (e.kind == HostEvent::kBeginEdit)
+        ++begun[e.index];
+      if (e.kind == HostEvent::kEndEdit)
+        ++ended[e.index];
+    }
+    EXPECT_EQ(ended, begun) << "a host edit stays open or ends twice";
+  }
+}
+
+// An action that runs a dialog the editor is closed under still runs to its end: the control
+// and the function it holds have gone by then, the running function has not.
+TEST(ModalClose, AnActionOutlivesItsControlClosedUnderItsDialog)
+{
+  ModalPlug plug;
+  ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+  ScriptedGui& g = *plug.Gui();
+  ModalPlug* owner = &plug;
+  g.inModal = [owner](EModal modal) {
+    if (modal == EModal::kFileDialog)
+      owner->CloseWindow();
+  };
+  g.fileChoice = "/presets/a.fxp";
+
+  auto chosen = std::make_shared<std::string>();
+  const std::string expected = g.fileChoice;
+  plug.knob->SetActionFunction([chosen, expected](IControl* c) {
+    StringBuf file, folder;
+    c->GetUI()->PromptForFile(file, folder, kFileOpen, "fxp");
+    // Read after the dialog, from the running function's own captures.
+    *chosen = file.Get() == expected ? "the chosen file" : file.Get();
+  });
+  plug.knob->onDown = [](IControl* c) { c->SetDirty(true); };
+  g.OnMouseDown({IMouseInfo(30, 30, IMouseMod(true))});
+
+  EXPECT_EQ(plug.GetUI(), nullptr);
+  EXPECT_EQ(*chosen, "the chosen file") << "the answer still reaches the action that asked";
+  EXPECT_EQ(chosen.use_count(), 1) << "the running copy is released once it returns";
+}
+
+} // namespace
+} // namespace test
+} // namespace gui
+} // namespace plugkit
