@@ -91,6 +91,12 @@ public:
     IGuiEditorDelegate& owner = mOwner;
     owner.CloseWindow();
   }
+  // And when a text is entered into it.
+  void OnTextEntryDone(const char*, int) override
+  {
+    IGuiEditorDelegate& owner = mOwner;
+    owner.CloseWindow();
+  }
 
 private:
   IGuiEditorDelegate& mOwner;
@@ -258,6 +264,20 @@ TEST_F(WinModalClose, ClosedByATouchPressWhoseReleaseCameInTheSameMessage)
   const TouchInputReader previous = SetTouchInputReader(&ReadTestTouches);
   SendMessageW(mEditor, WM_TOUCH, MAKEWPARAM(2, 0), 1);
   SetTouchInputReader(previous);
+  EXPECT_EQ(mClosing.GetUI(), nullptr);
+  EXPECT_FALSE(IsWindow(mEditor));
+}
+
+TEST_F(WinModalClose, ClosedByTheTextItsEditBoxCommits)
+{
+  IControl* control = Gui().GetControl(0);
+  ASSERT_NE(control, nullptr);
+  Gui().CreateTextEntry(*control, IText(12.f), IRECT(10.f, 10.f, 100.f, 30.f), "text", -1);
+  HWND edit = GetDlgItem(mEditor, 99);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+  // The tick commits the text.
+  SendMessageW(mEditor, WM_TIMER, RedrawClock::kTimerID, 0);
   EXPECT_EQ(mClosing.GetUI(), nullptr);
   EXPECT_FALSE(IsWindow(mEditor));
 }
