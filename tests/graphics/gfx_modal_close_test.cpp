@@ -116,33 +116,47 @@ TEST(ModalClose, AnEditorClosedInsideItsOwnModalIsNotTouchedAfterIt)
 }
 
 // An action that runs a dialog the editor is closed under still runs to its end: the control
-// and the function it holds have gone by then, the running function has not.
+// and the function it holds have gone by then, the running function has not. The same for the
+// function run when a control's animation ends.
 TEST(ModalClose, AnActionOutlivesItsControlClosedUnderItsDialog)
 {
-  ModalPlug plug;
-  ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
-  ScriptedGui& g = *plug.Gui();
-  ModalPlug* owner = &plug;
-  g.inModal = [owner](EModal modal) {
-    if (modal == EModal::kFileDialog)
-      owner->CloseWindow();
-  };
-  g.fileChoice = "/presets/a.fxp";
+  for (const bool animationEnd : {false, true})
+  {
+    SCOPED_TRACE(animationEnd ? "the animation's end action" : "the action");
+    ModalPlug plug;
+    ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+    ScriptedGui& g = *plug.Gui();
+    ModalPlug* owner = &plug;
+    g.inModal = [owner](EModal modal) {
+      if (modal == EModal::kFileDialog)
+        owner->CloseWindow();
+    };
+    g.fileChoice = "/presets/a.fxp";
 
-  auto chosen = std::make_shared<std::string>();
-  const std::string expected = g.fileChoice;
-  plug.knob->SetActionFunction([chosen, expected](IControl* c) {
-    StringBuf file, folder;
-    c->GetUI()->PromptForFile(file, folder, kFileOpen, "fxp");
-    // Read after the dialog, from the running function's own captures.
-    *chosen = file.Get() == expected ? "the chosen file" : file.Get();
-  });
-  plug.knob->onDown = [](IControl* c) { c->SetDirty(true); };
-  g.OnMouseDown({IMouseInfo(30, 30, IMouseMod(true))});
+    auto chosen = std::make_shared<std::string>();
+    const std::string expected = g.fileChoice;
+    const ControlActionFunc action = [chosen, expected](IControl* c) {
+      StringBuf file, folder;
+      c->GetUI()->PromptForFile(file, folder, kFileOpen, "fxp");
+      // Read after the dialog, from the running function's own captures.
+      *chosen = file.Get() == expected ? "the chosen file" : file.Get();
+    };
+    if (animationEnd)
+    {
+      plug.knob->SetAnimationEndActionFunction(action);
+      plug.knob->onDown = [](IControl* c) { c->EndAnimation(); };
+    }
+    else
+    {
+      plug.knob->SetActionFunction(action);
+      plug.knob->onDown = [](IControl* c) { c->SetDirty(true); };
+    }
+    g.OnMouseDown({IMouseInfo(30, 30, IMouseMod(true))});
 
-  EXPECT_EQ(plug.GetUI(), nullptr);
-  EXPECT_EQ(*chosen, "the chosen file") << "the answer still reaches the action that asked";
-  EXPECT_EQ(chosen.use_count(), 1) << "the running copy is released once it returns";
+    EXPECT_EQ(plug.GetUI(), nullptr);
+    EXPECT_EQ(*chosen, "the chosen file") << "the answer still reaches the action that asked";
+    EXPECT_EQ(chosen.use_count(), 2) << "only the test's own copy of the action is left";
+  }
 }
 
 } // namespace

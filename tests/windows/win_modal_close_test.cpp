@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "graphics/platforms/windows/WinInput.h"
+#include "graphics/platforms/windows/WinShell.h"
 #include "win_dialog_driver.h"
 #include "win_gui_fixture.h"
 
@@ -236,6 +237,63 @@ TEST_F(WinModalClose, ClosedWhileItsFileDialogIsUpAndTheAnswerStillReachesTheCal
   ASSERT_GE(full.size(), 10u);
   EXPECT_EQ(full.substr(full.size() - 10), "closed.fxp");
   EXPECT_EQ(completions, 1);
+}
+
+INT_PTR NoShellOpen(HWND, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int) { return 33; }
+bool Online() { return true; }
+
+// The folder chooser and a link's confirmation, each answered after the editor has closed.
+TEST_F(WinModalClose, ClosedWhileItsFolderChooserOrALinksConfirmationIsUp)
+{
+  struct Case
+  {
+    const char* what;
+    int answer;
+    std::function<void(IGuiWin&)> open;
+  };
+  int completions = 0;
+  bool opened = false;
+  StringBuf dir;
+  const Case cases[] = {
+      {"the folder chooser", IDCANCEL,
+       [&](IGuiWin& gui) { gui.PromptForDirectory(dir, [&](const StringBuf&, const StringBuf&) { ++completions; }); }},
+      {"a link's confirmation", IDYES,
+       [&](IGuiWin& gui) { opened = gui.OpenURL("https://example.org", "Title", "Open it?", nullptr); }},
+  };
+  const ShellOpenFunc shell = SetShellOpenFunc(&NoShellOpen);
+  const ConnectionCheckFunc check = SetConnectionCheckFunc(&Online);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    if (!mClosing.GetUI())
+    {
+      ASSERT_NE(mClosing.OpenWindow(sHost), nullptr);
+      mEditor = static_cast<HWND>(mClosing.GetUI()->GetWindow());
+    }
+    sClosed = false;
+    bool shown = false;
+    HWND closer = mCloser;
+    {
+      DialogDriver driver([&] {
+        HWND dialog = WaitForDialog();
+        shown = dialog != nullptr;
+        if (!dialog)
+          return;
+        PostMessageW(closer, kCloseEditor, 0, 0);
+        for (int i = 0; i < 500 && !sClosed; ++i)
+          Sleep(10);
+        PressButton(dialog, c.answer);
+      });
+      c.open(Gui());
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(mClosing.GetUI(), nullptr);
+    EXPECT_FALSE(IsWindow(mEditor));
+  }
+  SetShellOpenFunc(shell);
+  SetConnectionCheckFunc(check);
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(opened) << "the confirmed link is opened all the same";
 }
 
 // Two touch records in one message: the press, whose handler closes the editor, and the release.
