@@ -25,12 +25,27 @@ using plugkit::test::TestWrapper;
 
 using ScriptedGui = Scripted<HeadlessGui>;
 
-// A knob with a context menu of its own.
+// A knob with a context menu of its own, and hooks on the answers it gets and on its drags.
 class MenuKnob : public TestKnob
 {
 public:
   using TestKnob::TestKnob;
   void FillContextMenu(IPopupMenu& menu) override { menu.AddItem("Reset"); }
+  void OnPopupMenuChoice(IPopupMenu*, int) override { Answered(); }
+  void OnTextEntryDone(const char*, int) override { Answered(); }
+  void OnMouseDrag(float, float, float, float, const IMouseMod&) override { Answered(); }
+  // Runs when an answer or a drag arrives (it may close the editor, and this control with it).
+  std::function<void()> onAnswer;
+
+private:
+  void Answered()
+  {
+    if (onAnswer)
+    {
+      const std::function<void()> hook = onAnswer;
+      hook();
+    }
+  }
 };
 
 // One knob on parameter 0, its editor on the scripted headless platform.
@@ -112,6 +127,47 @@ TEST(ModalClose, AnEditorClosedInsideItsOwnModalIsNotTouchedAfterIt)
         ++ended[e.index];
     }
     EXPECT_EQ(ended, begun) << "a host edit stays open or ends twice";
+  }
+}
+
+// The editor hands an answer (a menu's choice, an entered text) or a drag to a control, whose
+// handler closes the editor: the editor touches nothing of itself afterwards.
+TEST(ModalClose, AnEditorClosedByTheHandlerOfAnAnswerIsNotTouchedAfterIt)
+{
+  IPopupMenu valueMenu;
+  valueMenu.AddItem("a");
+  const IMouseMod second(true, false, false, false, false, 1);
+  const struct
+  {
+    const char* what;
+    std::function<void(ScriptedGui&, MenuKnob&)> run;
+  } cases[] = {
+      {"a menu's choice",
+       [&valueMenu](ScriptedGui& g, MenuKnob& knob) {
+         g.menuChoice = 0;
+         g.CreatePopupMenu(knob, valueMenu, knob.GetRECT(), 0);
+       }},
+      {"an entered text",
+       [](ScriptedGui& g, MenuKnob& knob) {
+         g.CreateTextEntry(knob, IText(), knob.GetRECT(), "", -1);
+         g.CommitEditBox("text");
+       }},
+      {"a drag of two touches",
+       [second](ScriptedGui& g, MenuKnob&) {
+         g.EnableMultiTouch(true);
+         g.OnMouseDown({IMouseInfo(20, 20, IMouseMod(true)), IMouseInfo(40, 40, second)});
+         g.OnMouseDrag({IMouseInfo(20, 25, IMouseMod(true), 0, 5), IMouseInfo(40, 45, second, 0, 5)});
+       }},
+  };
+  ModalPlug plug;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+    ModalPlug* owner = &plug;
+    plug.knob->onAnswer = [owner] { owner->CloseWindow(); };
+    c.run(*plug.Gui(), *plug.knob);
+    EXPECT_EQ(plug.GetUI(), nullptr);
   }
 }
 

@@ -81,26 +81,22 @@ public:
   }
 };
 
-// A control that has the host close the editor when it is pressed.
+class ClosingDelegate;
+
+// A control that has the host close the editor when it is pressed (or dragged), or when a text
+// is entered into it.
 class ClosingControl : public IControl
 {
 public:
-  ClosingControl(const IRECT& bounds, IGuiEditorDelegate& delegate) : IControl(bounds), mOwner(delegate) {}
+  ClosingControl(const IRECT& bounds, ClosingDelegate& delegate) : IControl(bounds), mOwner(delegate) {}
   void Draw(IGui&) override {}
-  void OnMouseDown(float, float, const IMouseMod&) override
-  {
-    IGuiEditorDelegate& owner = mOwner;
-    owner.CloseWindow();
-  }
-  // And when a text is entered into it.
-  void OnTextEntryDone(const char*, int) override
-  {
-    IGuiEditorDelegate& owner = mOwner;
-    owner.CloseWindow();
-  }
+  void OnMouseDown(float, float, const IMouseMod&) override;
+  void OnMouseDrag(float, float, float, float, const IMouseMod&) override { Close(); }
+  void OnTextEntryDone(const char*, int) override { Close(); }
 
 private:
-  IGuiEditorDelegate& mOwner;
+  void Close();
+  ClosingDelegate& mOwner;
 };
 
 class ClosingDelegate : public TestDelegate
@@ -115,7 +111,20 @@ public:
     };
     mLayoutFunc = [this](IGui* g) { g->AttachControl(new ClosingControl(IRECT(0.f, 0.f, 150.f, 400.f), *this)); };
   }
+  bool closeOnDrag = false; // else on the press
 };
+
+void ClosingControl::OnMouseDown(float, float, const IMouseMod&)
+{
+  if (!mOwner.closeOnDrag)
+    Close();
+}
+
+void ClosingControl::Close()
+{
+  IGuiEditorDelegate& owner = mOwner;
+  owner.CloseWindow();
+}
 
 // --- The host --------------------------------------------------------------------------------
 
@@ -336,6 +345,16 @@ TEST_F(WinModalClose, ClosedByTheTextItsEditBoxCommits)
   SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
   // The tick commits the text.
   SendMessageW(mEditor, WM_TIMER, RedrawClock::kTimerID, 0);
+  EXPECT_EQ(mClosing.GetUI(), nullptr);
+  EXPECT_FALSE(IsWindow(mEditor));
+}
+
+TEST_F(WinModalClose, ClosedByADragOfTheMouse)
+{
+  mClosing.closeOnDrag = true;
+  SendMessageW(mEditor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
+  ASSERT_NE(mClosing.GetUI(), nullptr);
+  SendMessageW(mEditor, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 50));
   EXPECT_EQ(mClosing.GetUI(), nullptr);
   EXPECT_FALSE(IsWindow(mEditor));
 }
