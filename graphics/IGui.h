@@ -473,6 +473,10 @@ public:
                          IRECT minimumContentBounds = IRECT());
   IControl* GetInTextEntry() const { return mInTextEntry; }
   IControl* GetInPopupMenu() const { return mInPopupMenu; }
+  // Expires when this object is deleted. The host may close the editor from a message a modal
+  // menu or dialog dispatches: whoever runs one holds a copy across it and touches nothing of
+  // the editor (nor its controls) once it has expired.
+  std::weak_ptr<const bool> AliveToken() const { return mAlive; }
   int GetTextEntryValIdx() const { return mTextEntryValIdx; }
   int GetPopupMenuValIdx() const { return mPopupMenuValIdx; }
   bool IsContextMenu() const { return mIsContextMenu; }

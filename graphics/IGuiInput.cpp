@@ -247,7 +247,12 @@ void IGui::OnMouseDrag(const std::vector<IMouseInfo>& points)
         continue;
     }
     if (point.dX != 0.f || point.dY != 0.f)
+    {
+      const std::weak_ptr<const bool> alive = mAlive;
       control->OnMouseDrag(point.x, point.y, point.dX, point.dY, point.ms);
+      if (alive.expired())
+        return;
+    }
   }
 }
 

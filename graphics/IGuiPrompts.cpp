@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "graphics/controls/IBubbleControl.h"
 #include "graphics/controls/IControl.h"
@@ -75,8 +77,10 @@ int IGui::NOpenGestures(int paramIdx) const
 // --- Menus ------------------------------------------------------------------------------
 
 namespace {
-// The common opening step of value and context menus.
-void OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx, bool isContext,
+// The common opening step of value and context menus. False when the editor closed while the
+// menu was up (the host closed it from a message the menu's loop dispatched, or the choice's
+// handler did): nothing of it may be touched then.
+bool OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx, bool isContext,
               IControl*& inPopupMenu, int& popupValIdx, bool& isContextMenu, IControl* popupControl)
 {
   g.ReleaseMouseCapture();
@@ -84,7 +88,7 @@ void OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds,
   // The in-window menu ignores a request while another menu is open or still
   // closing; the open menu's answer must still reach the control that asked.
   if (popup && popup->GetState() != IPopupMenuControl::kCollapsed)
-    return;
+    return true;
   popupValIdx = valIdx;
   isContextMenu = isContext;
   inPopupMenu = &control;
@@ -93,20 +97,26 @@ void OpenMenu(IGui& g, IControl& control, IPopupMenu& menu, const IRECT& bounds,
     // The choice arrives when the control closes.
     if (!popup->CreatePopupMenu(menu, bounds))
       inPopupMenu = nullptr;
-    return;
+    return true;
   }
+  const std::weak_ptr<const bool> alive = g.AliveToken();
   bool isAsync = false;
   IPopupMenu* result = g.CreatePlatformPopupMenu(menu, bounds, isAsync);
+  if (alive.expired())
+    return false;
   if (!isAsync && inPopupMenu)
     g.SetControlValueAfterPopupMenu(result);
+  return !alive.expired();
 }
 } // namespace
 
 void IGui::CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& bounds, int valIdx)
 {
-  OpenMenu(*this, control, menu, bounds, valIdx, false, mInPopupMenu, mPopupMenuValIdx, mIsContextMenu,
-           mPopupControl.get());
-  EndGestures(ParamsOf(control));
+  // Read now: the choice's handler may remove the control.
+  const std::vector<int> params = ParamsOf(control);
+  if (OpenMenu(*this, control, menu, bounds, valIdx, false, mInPopupMenu, mPopupMenuValIdx, mIsContextMenu,
+               mPopupControl.get()))
+    EndGestures(params);
 }
 
 void IGui::SetControlValueAfterPopupMenu(IPopupMenu* menu)
@@ -114,6 +124,8 @@ void IGui::SetControlValueAfterPopupMenu(IPopupMenu* menu)
   if (!mInPopupMenu)
     return;
   IControl* control = mInPopupMenu;
+  // The handler may run a modal panel during which the host closes the editor.
+  const std::weak_ptr<const bool> alive = mAlive;
   if (!mIsContextMenu)
   {
     IPopupMenu* chosen = (menu && menu->GetChosenItemIdx() != -1) ? menu : nullptr;
@@ -121,6 +133,8 @@ void IGui::SetControlValueAfterPopupMenu(IPopupMenu* menu)
   }
   else
     control->OnContextMenuChoice(menu ? menu->GetChosenItemIdx() : -1);
+  if (alive.expired())
+    return;
   // The handler may have removed the control; its parameters are read only
   // while it is still the asking control.
   if (mInPopupMenu)
@@ -136,9 +150,10 @@ void IGui::ShowControlContextMenu(IControl* control, float x, float y)
   control->FillContextMenu(mPromptPopupMenu);
   if (mPromptPopupMenu.NItems() == 0)
     return;
-  OpenMenu(*this, *control, mPromptPopupMenu, IRECT(x, y, x, y), -1, true, mInPopupMenu, mPopupMenuValIdx,
-           mIsContextMenu, mPopupControl.get());
-  EndGestures(ParamsOf(*control));
+  const std::vector<int> params = ParamsOf(*control);
+  if (OpenMenu(*this, *control, mPromptPopupMenu, IRECT(x, y, x, y), -1, true, mInPopupMenu, mPopupMenuValIdx,
+               mIsContextMenu, mPopupControl.get()))
+    EndGestures(params);
 }
 
 void IGui::ShowControlContextMenu(int controlIdx, float x, float y)
@@ -187,11 +202,14 @@ void IGui::CreateTextEntry(IControl& control, const IText& text, const IRECT& bo
   mInTextEntry = &control;
   mTextEntryValIdx = valIdx;
   const int paramIdx = valIdx >= 0 ? control.GetParamIdx(valIdx) : -1;
+  // A platform's entry may be modal, and the editor closed before it returns.
+  const std::weak_ptr<const bool> alive = mAlive;
   if (auto* entry = dynamic_cast<ITextEntryControl*>(mTextEntryControl.get()))
     entry->CreateTextEntry(paramIdx, text, bounds, control.GetTextEntryLength(), str);
   else
     CreatePlatformTextEntry(paramIdx, text, bounds, control.GetTextEntryLength(), str);
-  control.SetDirty(false, -1);
+  if (!alive.expired())
+    control.SetDirty(false, -1);
 }
 
 void IGui::SetControlValueAfterTextEdit(const char* str)
@@ -201,6 +219,7 @@ void IGui::SetControlValueAfterTextEdit(const char* str)
   IControl* control = mInTextEntry;
   const int valIdx = mTextEntryValIdx;
   const IParam* param = valIdx >= 0 ? control->GetParam(valIdx) : nullptr;
+  const std::weak_ptr<const bool> alive = mAlive;
   if (param)
   {
     const double v = param->StringToValue(str ? str : "");
@@ -208,7 +227,9 @@ void IGui::SetControlValueAfterTextEdit(const char* str)
   }
   else
     control->OnTextEntryDone(str ? str : "", valIdx);
-  mInTextEntry = nullptr;
+  // The control's action may have closed the editor.
+  if (!alive.expired())
+    mInTextEntry = nullptr;
 }
 
 // --- Bubbles ------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "graphics/controls/IControl.h"
 
 #include <cmath>
+#include <memory>
 
 #include "graphics/GuiClock.h"
 #include "graphics/IGui.h"
@@ -224,7 +225,11 @@ void IControl::EndAnimation()
   mAnimationFunc = nullptr;
   SetDirty(false);
   if (mAnimationEndActionFunc)
-    mAnimationEndActionFunc(this);
+  {
+    // Run from a copy: the function may delete this control, and itself with it.
+    const ControlActionFunc endAction = mAnimationEndActionFunc;
+    endAction(this);
+  }
 }
 
 void IControl::PromptUserInput(int valIdx)
@@ -239,8 +244,11 @@ void IControl::PromptUserInput(int valIdx)
     const float cy = mRECT.MH();
     area = IRECT(cx - 20.f, cy - 8.f, cx + 20.f, cy + 8.f);
   }
+  // The prompt may be modal, and the host may close the editor (and this control) meanwhile.
+  const std::weak_ptr<const bool> alive = mGraphics->AliveToken();
   mGraphics->PromptControlValue(*this, area, valIdx);
-  SetDirty(false);
+  if (!alive.expired())
+    SetDirty(false);
 }
 
 void IControl::PromptUserInput(const IRECT& bounds, int valIdx)
@@ -324,7 +332,12 @@ void IControl::SetDirty(bool triggerAction, int valIdx)
       mGraphics->UpdatePeers(this, i);
   }
   if (mActionFunc)
-    mActionFunc(this);
+  {
+    // Run from a copy: the action may run a modal panel during which the host closes the
+    // editor, deleting this control and the function it holds before the action returns.
+    const ControlActionFunc action = mActionFunc;
+    action(this);
+  }
 }
 
 double IControl::GetValue(int valIdx) const

@@ -8,6 +8,8 @@
 // that accepts a colour the test set or is cancelled. Product editor tests
 // reuse it over their own platforms.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,25 @@ namespace plugkit {
 namespace gui {
 namespace test {
 
+// The modal panels a scripted platform runs.
+enum class EModal
+{
+  kMenu,
+  kFileDialog,
+  kTextEntry
+};
+
 template <class Base>
 class Scripted : public Base
 {
 public:
   using Base::Base;
+
+  // --- Inside a modal panel ----------------------------------------------------------
+  // Called while a menu, file dialog or edit box is up, as a host's message that the panel's
+  // loop dispatches would be; it may close the editor (deleting this object). The panel then
+  // returns as a platform does: nothing chosen, and nothing of this object touched.
+  std::function<void(EModal)> inModal;
 
   // --- Native menus ------------------------------------------------------------------
   // The item the next menus choose; -1 dismisses them (the platform returns null).
@@ -54,10 +70,13 @@ public:
       pendingMenu = &menu;
       return nullptr;
     }
-    if (menuChoice < 0 || menuChoice >= menu.NItems())
+    const int choice = menuChoice;
+    if (!StillOpenAfterModal(EModal::kMenu))
+      return nullptr;
+    if (choice < 0 || choice >= menu.NItems())
       return nullptr;
     // As a native menu does: the choice is stored and the menu's completion called.
-    menu.SetChosenItemIdx(menuChoice);
+    menu.SetChosenItemIdx(choice);
     if (menu.GetFunction())
       menu.ExecFunction();
     return &menu;
@@ -97,6 +116,7 @@ public:
   {
     ++editBoxesShown;
     editBox = EditBox{true, paramIdx, text, bounds, length, str ? str : ""};
+    StillOpenAfterModal(EModal::kTextEntry);
   }
 
   // The user pressed return with this text.
@@ -135,8 +155,11 @@ public:
                      IFileDialogCompletionHandlerFunc completion) override
   {
     fileDialogs.push_back({fileName.Get(), folder.Get(), action, ext ? ext : ""});
+    const std::string choice = fileChoice;
+    // The answer goes to the caller even when the editor has closed meanwhile.
+    StillOpenAfterModal(EModal::kFileDialog);
     // As the platform dialogs do: the chosen file's full path, or empty when cancelled.
-    fileName.Set(fileChoice.c_str());
+    fileName.Set(choice.c_str());
     if (completion)
       completion(fileName, folder);
   }
@@ -159,6 +182,17 @@ public:
     if (completion)
       completion(messageBoxAnswer);
     return messageBoxAnswer;
+  }
+
+  // Runs inModal; false when the editor has gone.
+  bool StillOpenAfterModal(EModal modal)
+  {
+    if (!inModal)
+      return true;
+    const std::weak_ptr<const bool> alive = this->AliveToken();
+    const std::function<void(EModal)> hook = inModal;
+    hook(modal);
+    return !alive.expired();
   }
 
   // --- Clipboard ----------------------------------------------------------------------------

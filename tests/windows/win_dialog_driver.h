@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <dlgs.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -54,6 +56,13 @@ inline HWND WaitForDialog(std::vector<HWND> exclude = {}, int timeoutMs = 5000)
 inline void PressButton(HWND dialog, int id)
 {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+/** The file dialog's file-name box. */
+inline HWND FileNameBox(HWND dialog)
+{
+  HWND box = GetDlgItem(dialog, cmb13);
+  return box ? box : GetDlgItem(dialog, edt1);
 }
 
 inline std::wstring WindowText(HWND window)

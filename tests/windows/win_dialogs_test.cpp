@@ -117,12 +117,6 @@ std::string TempFolder()
   return folder;
 }
 
-HWND FileNameBox(HWND dialog)
-{
-  HWND box = GetDlgItem(dialog, cmb13);
-  return box ? box : GetDlgItem(dialog, edt1);
-}
-
 TEST_F(WinDialogs, SaveDialogAddsTheExtensionAndAsksBeforeOverwriting)
 {
   const std::string folder = TempFolder();

@@ -8,6 +8,7 @@
 #include <wininet.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,9 @@ void IGuiWin::PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction ac
   ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
   ofn.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
 
+  // The dialog's loop dispatches the host's messages, and with them a close of the editor: the
+  // answer still goes to the caller, but nothing of the editor is touched afterwards.
+  const std::weak_ptr<const bool> alive = mAlive;
   BOOL confirmed;
   if (action == kFileSave)
   {
@@ -200,11 +204,13 @@ void IGuiWin::PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction ac
   }
   if (completionHandler)
     completionHandler(fileName, path);
-  ReleaseMouseCapture();
+  if (!alive.expired())
+    ReleaseMouseCapture();
 }
 
 void IGuiWin::PromptForDirectory(StringBuf& dir, IFileDialogCompletionHandlerFunc completionHandler)
 {
+  const std::weak_ptr<const bool> alive = mAlive;
   OleInitialize(nullptr);
   BROWSEINFOW bi = {};
   bi.hwndOwner = mWindow;
@@ -231,7 +237,8 @@ void IGuiWin::PromptForDirectory(StringBuf& dir, IFileDialogCompletionHandlerFun
     StringBuf empty;
     completionHandler(empty, dir);
   }
-  ReleaseMouseCapture();
+  if (!alive.expired())
+    ReleaseMouseCapture();
 }
 
 bool IGuiWin::PromptForColor(IColor& color, const char* str, IColorPickerHandlerFunc func)
@@ -259,16 +266,20 @@ bool IGuiWin::PromptForColor(IColor& color, const char* str, IColorPickerHandler
 
 bool IGuiWin::OpenURL(const char* url, const char* msgWindowTitle, const char* confirmMsg, const char* errMsgOnFailure)
 {
+  // Read once: the editor may be closed while the confirmation is up.
+  HWND owner = mWindow;
   const std::wstring title = Wide(msgWindowTitle, 1024);
-  if (confirmMsg && MessageBoxW(mWindow, Wide(confirmMsg, kUrlUnits).c_str(), title.c_str(), MB_YESNO) != IDYES)
+  if (confirmMsg && MessageBoxW(owner, Wide(confirmMsg, kUrlUnits).c_str(), title.c_str(), MB_YESNO) != IDYES)
     return false;
+  if (!IsWindow(owner))
+    owner = nullptr;
   if (IsConnectedToInternet())
   {
     const std::wstring wideUrl = Wide(url, kUrlUnits);
-    return ShellOpen(mWindow, L"open", wideUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
+    return ShellOpen(owner, L"open", wideUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL) > 32;
   }
   if (errMsgOnFailure)
-    MessageBoxW(mWindow, Wide(errMsgOnFailure, kUrlUnits).c_str(), title.c_str(), MB_OK);
+    MessageBoxW(owner, Wide(errMsgOnFailure, kUrlUnits).c_str(), title.c_str(), MB_OK);
   return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,12 +125,20 @@ IPopupMenu* IGuiWin::CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& boun
   ClientToScreen(mWindow, &anchor);
 
   IPopupMenu* result = nullptr;
+  // The menu's loop dispatches the host's messages, and with them a close of the editor: once
+  // that has happened nothing of it is touched (the menu model may have gone with it).
+  const std::weak_ptr<const bool> alive = mAlive;
+  HWND window = mWindow;
   // Item ids start at 0, which a returned command could not tell from "nothing chosen": the
   // choice is read from the command the menu posts to the window.
-  if (TrackPopupMenu(native, TPM_LEFTBUTTON, anchor.x, anchor.y, 0, mWindow, nullptr))
+  const BOOL tracked = TrackPopupMenu(native, TPM_LEFTBUTTON, anchor.x, anchor.y, 0, window, nullptr);
+  DestroyMenu(native);
+  if (alive.expired())
+    return nullptr;
+  if (tracked)
   {
     MSG msg = {};
-    if (PeekMessageW(&msg, mWindow, WM_COMMAND, WM_COMMAND, PM_REMOVE) && HIWORD(msg.wParam) == 0)
+    if (PeekMessageW(&msg, window, WM_COMMAND, WM_COMMAND, PM_REMOVE) && HIWORD(msg.wParam) == 0)
     {
       int itemIdx = -1;
       int counter = 0;
@@ -138,10 +147,12 @@ IPopupMenu* IGuiWin::CreatePlatformPopupMenu(IPopupMenu& menu, const IRECT& boun
       {
         result->SetChosenItemIdx(itemIdx);
         result->ExecFunction();
+        // The choice's function may run a dialog the editor is closed under.
+        if (alive.expired())
+          return nullptr;
       }
     }
   }
-  DestroyMenu(native);
   if (mWindow)
   {
     RECT all = {0, 0, static_cast<LONG>(static_cast<int>(mWidth * mDrawScale) * mScreenScale),

@@ -2,6 +2,7 @@
 
 #include "graphics/platforms/windows/IGuiWin.h"
 
+#include <memory>
 #include <vector>
 
 namespace plugkit {
@@ -195,8 +196,9 @@ void IGuiWin::OnMouseMove(WPARAM wParam, const IMouseInfo& info, float prevX, fl
   drag.dY = info.y - prevY;
   if (drag.dX == 0.f && drag.dY == 0.f)
     return;
+  const std::weak_ptr<const bool> alive = mAlive;
   OnMouseDrag(std::vector<IMouseInfo>{drag});
-  if (mCursorLock)
+  if (!alive.expired() && mCursorLock)
   {
     const float lockX = mCursorLockX;
     const float lockY = mCursorLockY;
@@ -233,34 +235,37 @@ void IGuiWin::OnTouch(HWND hWnd, WPARAM wParam, LPARAM lParam)
     return;
   std::vector<TOUCHINPUT> inputs(n);
   HTOUCHINPUT handle = reinterpret_cast<HTOUCHINPUT>(lParam);
-  if (GetTouchInputInfo(handle, n, inputs.data(), sizeof(TOUCHINPUT)))
-  {
-    const float scale = GetTotalScale();
-    std::vector<TouchTracker::Touch> touches;
-    touches.reserve(n);
-    for (const TOUCHINPUT& in : inputs)
-    {
-      POINT p = {in.x / 100, in.y / 100};
-      ScreenToClient(hWnd, &p);
-      TouchTracker::Touch t;
-      t.id = static_cast<uint64_t>(in.dwID);
-      t.x = static_cast<float>(p.x) / scale;
-      t.y = static_cast<float>(p.y) / scale;
-      t.radius = (in.dwMask & TOUCHINPUTMASKF_CONTACTAREA) ? static_cast<float>(in.cxContact) : 0.f;
-      t.down = (in.dwFlags & TOUCHEVENTF_DOWN) != 0;
-      t.up = !t.down && (in.dwFlags & TOUCHEVENTF_UP) != 0;
-      touches.push_back(t);
-    }
-    std::vector<IMouseInfo> downs, ups, moves;
-    mTouchPoints.Process(touches, downs, ups, moves);
-    if (!downs.empty())
-      OnMouseDown(downs);
-    if (!ups.empty())
-      OnMouseUp(ups);
-    if (!moves.empty())
-      OnMouseDrag(moves);
-  }
+  const BOOL read = ReadTouchInput(handle, n, inputs.data());
   CloseTouchInputHandle(handle);
+  if (!read)
+    return;
+  const float scale = GetTotalScale();
+  std::vector<TouchTracker::Touch> touches;
+  touches.reserve(n);
+  for (const TOUCHINPUT& in : inputs)
+  {
+    POINT p = {in.x / 100, in.y / 100};
+    ScreenToClient(hWnd, &p);
+    TouchTracker::Touch t;
+    t.id = static_cast<uint64_t>(in.dwID);
+    t.x = static_cast<float>(p.x) / scale;
+    t.y = static_cast<float>(p.y) / scale;
+    t.radius = (in.dwMask & TOUCHINPUTMASKF_CONTACTAREA) ? static_cast<float>(in.cxContact) : 0.f;
+    t.down = (in.dwFlags & TOUCHEVENTF_DOWN) != 0;
+    t.up = !t.down && (in.dwFlags & TOUCHEVENTF_UP) != 0;
+    touches.push_back(t);
+  }
+  std::vector<IMouseInfo> downs, ups, moves;
+  mTouchPoints.Process(touches, downs, ups, moves);
+  // A press may close the editor (its handler runs a dialog the host closes it under): the
+  // releases and moves of the same message then have nothing left to reach.
+  const std::weak_ptr<const bool> alive = mAlive;
+  if (!downs.empty())
+    OnMouseDown(downs);
+  if (!ups.empty() && !alive.expired())
+    OnMouseUp(ups);
+  if (!moves.empty() && !alive.expired())
+    OnMouseDrag(moves);
 }
 
 } // namespace gui

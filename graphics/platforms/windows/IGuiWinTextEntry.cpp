@@ -157,9 +157,11 @@ void IGuiWin::DestroyEditWindow()
 
 void IGuiWin::CommitTextEntry(const char* text)
 {
+  const std::weak_ptr<const bool> alive = mAlive;
   if (GetInTextEntry())
     SetControlValueAfterTextEdit(text);
-  mInTextEntry = nullptr;
+  if (!alive.expired())
+    mInTextEntry = nullptr;
 }
 
 } // namespace gui

@@ -27,7 +27,11 @@ void IGuiWin::OnDisplayTimer(int32_t count)
       GetWindowTextW(mEditWindow, wide, 256);
       StringBuf text;
       UTF16ToUTF8(text, wide);
+      // The value's action may close the editor.
+      const std::weak_ptr<const bool> alive = mAlive;
       CommitTextEntry(text.Get());
+      if (alive.expired())
+        return;
       DestroyEditWindow();
       SetAllControlsDirty();
     }

@@ -84,6 +84,26 @@ IRECT ToGraphicsUnits(const RECT& r, float scale)
                std::ceil(static_cast<float>(r.right) / scale), std::ceil(static_cast<float>(r.bottom) / scale));
 }
 
+namespace {
+BOOL SystemTouchInput(HTOUCHINPUT handle, UINT count, TOUCHINPUT* inputs)
+{
+  return GetTouchInputInfo(handle, count, inputs, sizeof(TOUCHINPUT));
+}
+TouchInputReader sTouchInputReader = &SystemTouchInput;
+} // namespace
+
+TouchInputReader SetTouchInputReader(TouchInputReader reader)
+{
+  const TouchInputReader previous = sTouchInputReader;
+  sTouchInputReader = reader ? reader : &SystemTouchInput;
+  return previous;
+}
+
+BOOL ReadTouchInput(HTOUCHINPUT handle, UINT count, TOUCHINPUT* inputs)
+{
+  return sTouchInputReader(handle, count, inputs);
+}
+
 void TouchTracker::Process(const std::vector<Touch>& touches, std::vector<IMouseInfo>& downs,
                            std::vector<IMouseInfo>& ups, std::vector<IMouseInfo>& moves)
 {

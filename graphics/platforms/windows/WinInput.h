@@ -56,6 +56,13 @@ RECT ToWindowPixels(const IRECT& r, float scale);
  * after dividing by scale. */
 IRECT ToGraphicsUnits(const RECT& r, float scale);
 
+/** Reads a touch message's records, as GetTouchInputInfo does (the handle is not closed). */
+using TouchInputReader = BOOL (*)(HTOUCHINPUT handle, UINT count, TOUCHINPUT* inputs);
+/** Replace the reader (null puts back the system's); returns the one in use before. Tests hand
+ * the window touches through it, which the system makes only from a touch screen. */
+TouchInputReader SetTouchInputReader(TouchInputReader reader);
+BOOL ReadTouchInput(HTOUCHINPUT handle, UINT count, TOUCHINPUT* inputs);
+
 /** The touches that are down, by id, with their last positions. */
 class TouchTracker
 {

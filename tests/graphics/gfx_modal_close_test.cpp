@@ -1,0 +1,221 @@
+// The host closes the editor while one of its modal panels is up (from a timer, a control
+// surface or the project closing, dispatched by the panel's own loop): the code that opened the
+// panel touches nothing of the closed editor afterwards (ASan sees it otherwise), the host
+// hears the end of every edit begun, and a running action finishes.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plugkit/testing/TestWrapper.h"
+#include "tests/graphics/support_controls.h"
+#include "tests/graphics/support_headless.h"
+#include "tests/graphics/support_scripted.h"
+
+namespace plugkit {
+namespace gui {
+namespace test {
+namespace {
+
+using plugkit::test::HostEvent;
+using plugkit::test::MakeTestConfig;
+using plugkit::test::TestWrapper;
+
+using ScriptedGui = Scripted<HeadlessGui>;
+
+// A knob with a context menu of its own, and hooks on the answers it gets and on its drags.
+class MenuKnob : public TestKnob
+{
+public:
+  using TestKnob::TestKnob;
+  void FillContextMenu(IPopupMenu& menu) override { menu.AddItem("Reset"); }
+  void OnPopupMenuChoice(IPopupMenu*, int) override { Answered(); }
+  void OnTextEntryDone(const char*, int) override { Answered(); }
+  void OnMouseDrag(float, float, float, float, const IMouseMod&) override { Answered(); }
+  // Runs when an answer or a drag arrives (it may close the editor, and this control with it).
+  std::function<void()> onAnswer;
+
+private:
+  void Answered()
+  {
+    if (onAnswer)
+    {
+      const std::function<void()> hook = onAnswer;
+      hook();
+    }
+  }
+};
+
+// One knob on parameter 0, its editor on the scripted headless platform.
+class ModalPlug : public TestWrapper
+{
+public:
+  ModalPlug() : TestWrapper(InstanceInfo(), MakeTestConfig())
+  {
+    mMakeGraphicsFunc = [this]() { return new ScriptedGui(*this, GetEditorWidth(), GetEditorHeight()); };
+    mLayoutFunc = [this](IGui* g) {
+      knob = static_cast<MenuKnob*>(g->AttachControl(new MenuKnob(IRECT(10, 10, 60, 60), 0)));
+    };
+  }
+  void OnMidiMsgUI(const IMidiMsg&) override {}
+  ScriptedGui* Gui() const { return static_cast<ScriptedGui*>(GetUI()); }
+  MenuKnob* knob = nullptr;
+};
+
+struct Case
+{
+  const char* what;
+  EModal closedIn;
+  bool rightClick;
+  // What the knob's press does.
+  std::function<void(IControl*)> press;
+};
+
+TEST(ModalClose, AnEditorClosedInsideItsOwnModalIsNotTouchedAfterIt)
+{
+  IPopupMenu valueMenu;
+  valueMenu.AddItem("a");
+  valueMenu.AddItem("b");
+  const Case cases[] = {
+      {"a value menu", EModal::kMenu, false,
+       [&valueMenu](IControl* c) { c->GetUI()->CreatePopupMenu(*c, valueMenu, c->GetRECT(), 0); }},
+      {"a context menu", EModal::kMenu, true, nullptr},
+      {"a value's text entry", EModal::kTextEntry, false,
+       [](IControl* c) {
+         c->DisablePrompt(false);
+         c->PromptUserInput(0);
+       }},
+      {"a file dialog of the menu's choice", EModal::kFileDialog, false,
+       [&valueMenu](IControl* c) {
+         IGui* ui = c->GetUI();
+         valueMenu.SetFunction([ui](IPopupMenu*) {
+           StringBuf file, folder;
+           ui->PromptForFile(file, folder, kFileOpen, "fxp");
+         });
+         ui->CreatePopupMenu(*c, valueMenu, c->GetRECT(), 0);
+       }},
+  };
+  ModalPlug plug;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    valueMenu.SetFunction(nullptr);
+    ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+    ScriptedGui& g = *plug.Gui();
+    g.menuChoice = 1;
+    const EModal closedIn = c.closedIn;
+    ModalPlug* owner = &plug;
+    g.inModal = [owner, closedIn](EModal modal) {
+      if (modal == closedIn)
+        owner->CloseWindow();
+    };
+    plug.knob->onDown = c.press;
+    plug.ClearRecordings();
+
+    const IMouseMod mod(!c.rightClick, c.rightClick, false, false, false);
+    g.OnMouseDown({IMouseInfo(30, 30, mod)});
+    ASSERT_EQ(plug.GetUI(), nullptr) << "the panel did not close the editor";
+
+    std::map<int, int> begun, ended;
+    for (const HostEvent& e : plug.mHostEvents)
+    {
+      if (e.kind == HostEvent::kBeginEdit)
+        ++begun[e.index];
+      if (e.kind == HostEvent::kEndEdit)
+        ++ended[e.index];
+    }
+    EXPECT_EQ(ended, begun) << "a host edit stays open or ends twice";
+  }
+}
+
+// The editor hands an answer (a menu's choice, an entered text) or a drag to a control, whose
+// handler closes the editor: the editor touches nothing of itself afterwards.
+TEST(ModalClose, AnEditorClosedByTheHandlerOfAnAnswerIsNotTouchedAfterIt)
+{
+  IPopupMenu valueMenu;
+  valueMenu.AddItem("a");
+  const IMouseMod second(true, false, false, false, false, 1);
+  const struct
+  {
+    const char* what;
+    std::function<void(ScriptedGui&, MenuKnob&)> run;
+  } cases[] = {
+      {"a menu's choice",
+       [&valueMenu](ScriptedGui& g, MenuKnob& knob) {
+         g.menuChoice = 0;
+         g.CreatePopupMenu(knob, valueMenu, knob.GetRECT(), 0);
+       }},
+      {"an entered text",
+       [](ScriptedGui& g, MenuKnob& knob) {
+         g.CreateTextEntry(knob, IText(), knob.GetRECT(), "", -1);
+         g.CommitEditBox("text");
+       }},
+      {"a drag of two touches",
+       [second](ScriptedGui& g, MenuKnob&) {
+         g.EnableMultiTouch(true);
+         g.OnMouseDown({IMouseInfo(20, 20, IMouseMod(true)), IMouseInfo(40, 40, second)});
+         g.OnMouseDrag({IMouseInfo(20, 25, IMouseMod(true), 0, 5), IMouseInfo(40, 45, second, 0, 5)});
+       }},
+  };
+  ModalPlug plug;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+    ModalPlug* owner = &plug;
+    plug.knob->onAnswer = [owner] { owner->CloseWindow(); };
+    c.run(*plug.Gui(), *plug.knob);
+    EXPECT_EQ(plug.GetUI(), nullptr);
+  }
+}
+
+// An action that runs a dialog the editor is closed under still runs to its end: the control
+// and the function it holds have gone by then, the running function has not. The same for the
+// function run when a control's animation ends.
+TEST(ModalClose, AnActionOutlivesItsControlClosedUnderItsDialog)
+{
+  for (const bool animationEnd : {false, true})
+  {
+    SCOPED_TRACE(animationEnd ? "the animation's end action" : "the action");
+    ModalPlug plug;
+    ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+    ScriptedGui& g = *plug.Gui();
+    ModalPlug* owner = &plug;
+    g.inModal = [owner](EModal modal) {
+      if (modal == EModal::kFileDialog)
+        owner->CloseWindow();
+    };
+    g.fileChoice = "/presets/a.fxp";
+
+    auto chosen = std::make_shared<std::string>();
+    const std::string expected = g.fileChoice;
+    const ControlActionFunc action = [chosen, expected](IControl* c) {
+      StringBuf file, folder;
+      c->GetUI()->PromptForFile(file, folder, kFileOpen, "fxp");
+      // Read after the dialog, from the running function's own captures.
+      *chosen = file.Get() == expected ? "the chosen file" : file.Get();
+    };
+    if (animationEnd)
+    {
+      plug.knob->SetAnimationEndActionFunction(action);
+      plug.knob->onDown = [](IControl* c) { c->EndAnimation(); };
+    }
+    else
+    {
+      plug.knob->SetActionFunction(action);
+      plug.knob->onDown = [](IControl* c) { c->SetDirty(true); };
+    }
+    g.OnMouseDown({IMouseInfo(30, 30, IMouseMod(true))});
+
+    EXPECT_EQ(plug.GetUI(), nullptr);
+    EXPECT_EQ(*chosen, "the chosen file") << "the answer still reaches the action that asked";
+    EXPECT_EQ(chosen.use_count(), 2) << "only the test's own copy of the action is left";
+  }
+}
+
+} // namespace
+} // namespace test
+} // namespace gui
+} // namespace plugkit
