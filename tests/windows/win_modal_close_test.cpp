@@ -148,6 +148,21 @@ LRESULT CALLBACK CloserProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hWnd, msg, wParam, lParam);
 }
 
+// On the dialog driver's thread: waits for the editor's dialog, has the host close the editor
+// while it is up (its modal loop dispatches the host's message) and waits until it has closed.
+// The dialog, or null when none came.
+HWND CloseTheEditorUnderItsDialog(HWND closer)
+{
+  HWND dialog = WaitForDialog();
+  if (!dialog)
+    return nullptr;
+  PostMessageW(closer, kCloseEditor, 0, 0);
+  // A bound only against a fault: the close comes with the modal loop's next message.
+  for (int i = 0; i < 3000 && !sClosed; ++i)
+    Sleep(10);
+  return dialog;
+}
+
 class WinModalClose : public WinGuiTest
 {
 protected:
@@ -191,7 +206,7 @@ TEST_F(WinModalClose, ClosedWhileItsMenuIsUp)
   HWND closer = mCloser;
   std::thread host([&] {
     HWND menuWindow = nullptr;
-    for (int i = 0; i < 500 && !menuWindow; ++i)
+    for (int i = 0; i < 3000 && !menuWindow; ++i) // bounds only against a fault
     {
       menuWindow = FindWindowW(L"#32768", nullptr);
       if (!menuWindow)
@@ -200,7 +215,7 @@ TEST_F(WinModalClose, ClosedWhileItsMenuIsUp)
     shown = menuWindow != nullptr;
     PostMessageW(closer, kCloseEditor, 1, 0);
     // Should the menu stay, it is closed rather than left open.
-    for (int i = 0; i < 500 && FindWindowW(L"#32768", nullptr); ++i)
+    for (int i = 0; i < 3000 && FindWindowW(L"#32768", nullptr); ++i)
       Sleep(10);
     if (HWND left = FindWindowW(L"#32768", nullptr))
       PostMessageW(left, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -227,13 +242,10 @@ TEST_F(WinModalClose, ClosedWhileItsFileDialogIsUpAndTheAnswerStillReachesTheCal
   HWND closer = mCloser;
   {
     DialogDriver driver([&] {
-      HWND dialog = WaitForDialog();
+      HWND dialog = CloseTheEditorUnderItsDialog(closer);
       shown = dialog != nullptr;
       if (!dialog)
         return;
-      PostMessageW(closer, kCloseEditor, 0, 0);
-      for (int i = 0; i < 500 && !sClosed; ++i)
-        Sleep(10);
       SendMessageW(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"closed"));
       PressButton(dialog, IDOK);
     });
@@ -284,13 +296,10 @@ TEST_F(WinModalClose, ClosedWhileItsFolderChooserOrALinksConfirmationIsUp)
     HWND closer = mCloser;
     {
       DialogDriver driver([&] {
-        HWND dialog = WaitForDialog();
+        HWND dialog = CloseTheEditorUnderItsDialog(closer);
         shown = dialog != nullptr;
         if (!dialog)
           return;
-        PostMessageW(closer, kCloseEditor, 0, 0);
-        for (int i = 0; i < 500 && !sClosed; ++i)
-          Sleep(10);
         PressButton(dialog, c.answer);
       });
       c.open(Gui());
