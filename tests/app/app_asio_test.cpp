@@ -18,6 +18,7 @@
 
 #include "app_fakes.h"
 #include "app_product.h"
+#include "AsioLoadedDriver.h"
 #include "plugkit/APP/FadeRamp.h"
 #include "plugkit/APP/rt/asio/asio.h"
 #include "tests/asio_driver/TestAsioDriver.h"
@@ -28,6 +29,11 @@ namespace {
 
 constexpr const char* kGeneric = "Generic Low Latency ASIO Driver";
 constexpr const char* kGone = "Plugkit Gone ASIO Driver";
+// Two drivers whose names share their first 31 bytes, and the names they are listed under.
+constexpr const char* kLongOne = "Plugkit Test ASIO Driver Number One";
+constexpr const char* kLongTwo = "Plugkit Test ASIO Driver Number Two";
+constexpr const char* kListedOne = "Plugkit Test ASIO Driver Number";
+constexpr const char* kListedTwo = "Plugkit Test ASIO Driver Nu (2)";
 constexpr uint32_t kRate = 48000;
 
 class AppAsio : public testing::Test
@@ -48,8 +54,8 @@ protected:
   }
   void TearDown() override
   {
-    asiotest::UnregisterDriverName(kGeneric);
-    asiotest::UnregisterDriverName(kGone);
+    for (const char* name : {kGeneric, kGone, kLongOne, kLongTwo})
+      asiotest::UnregisterDriverName(name);
     if (mDriver)
     {
       mDriver->failInit = false;
@@ -194,6 +200,27 @@ protected:
     EXPECT_NE(mDriver->output[0][middle] + mDriver->output[0][middle + 17], 0.0f);
   }
 
+  /** The class the loaded driver was created as: 1 the driver's, 2 the twin's, 0 none. The
+   * test driver answers only its own class id as an interface. */
+  static int LoadedClass()
+  {
+    IASIO* driver = plugkit::asio::Loaded().driver;
+    if (!driver)
+      return 0;
+    const wchar_t* ids[2] = {asiotest::kDriverClsid, asiotest::kTwinClsid};
+    for (int k = 0; k < 2; ++k)
+    {
+      CLSID id;
+      void* object = nullptr;
+      if (SUCCEEDED(CLSIDFromString(ids[k], &id)) && SUCCEEDED(driver->QueryInterface(id, &object)) && object)
+      {
+        static_cast<IUnknown*>(object)->Release();
+        return k + 1;
+      }
+    }
+    return 0;
+  }
+
   asiotest::TestAsioState* mDriver = nullptr;
   std::vector<std::string> mErrors;
 };
@@ -239,6 +266,34 @@ TEST_F(AppAsio, ALongDriverNameIsCutOnACharacterBoundaryAndStillOpens)
   EXPECT_GE(index, 0);
   EXPECT_TRUE(opened);
   EXPECT_TRUE(mErrors.empty());
+}
+
+// Two drivers whose names share their first 31 bytes are listed (and shown in Preferences) under
+// names of their own, and the name a settings file keeps opens its own driver, the second too.
+TEST_F(AppAsio, EachOfTwoDriversWhoseNamesShareTheir31BytesOpensByItsListedName)
+{
+  ASSERT_TRUE(asiotest::RegisterDriverName(kLongOne, asiotest::kDriverClsid));
+  ASSERT_TRUE(asiotest::RegisterDriverName(kLongTwo, asiotest::kTwinClsid));
+  struct Case
+  {
+    const char* listed;
+    int opened;
+  };
+  for (const Case& c : {Case{kListedTwo, 2}, Case{kListedOne, 1}})
+  {
+    SCOPED_TRACE(c.listed);
+    mErrors.clear();
+    auto host = MakeAsioHost("asio_shared_names", c.listed);
+    const std::vector<std::string>& names = host->GetDeviceNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), kListedOne), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), kListedTwo), 1);
+    EXPECT_TRUE(Contains(host->GetOutputDeviceIndices(), host->FindDeviceIndex(c.listed)));
+    ASSERT_TRUE(host->SwitchAudioDevices());
+    EXPECT_TRUE(mErrors.empty());
+    EXPECT_TRUE(host->IsStreamRunning());
+    EXPECT_EQ(LoadedClass(), c.opened);
+    EXPECT_STREQ(host->GetSettings().mAudioOutputDevice.Get(), c.listed);
+  }
 }
 
 TEST_F(AppAsio, StreamsAt64And96FramesCarryTheProductsSoundWithTheFades)
