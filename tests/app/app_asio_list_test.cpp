@@ -89,23 +89,7 @@ protected:
     uint32_t frames = 64;
     if (!audio.OpenStream(output, AudioStreamSide(), 48000, frames, &NoSound, nullptr))
       return 0;
-    int opened = 0;
-    if (IASIO* driver = asio::Loaded().driver)
-    {
-      CLSID ids[2];
-      CLSIDFromString(asiotest::kDriverClsid, &ids[0]);
-      CLSIDFromString(asiotest::kTwinClsid, &ids[1]);
-      // The test driver answers only its own class id as an interface.
-      for (int k = 0; k < 2 && opened == 0; ++k)
-      {
-        void* object = nullptr;
-        if (SUCCEEDED(driver->QueryInterface(ids[k], &object)) && object)
-        {
-          static_cast<IUnknown*>(object)->Release();
-          opened = k + 1;
-        }
-      }
-    }
+    const int opened = asiotest::ClassOf(asio::Loaded().driver);
     audio.CloseStream();
     return opened;
   }

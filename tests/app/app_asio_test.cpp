@@ -200,27 +200,6 @@ protected:
     EXPECT_NE(mDriver->output[0][middle] + mDriver->output[0][middle + 17], 0.0f);
   }
 
-  /** The class the loaded driver was created as: 1 the driver's, 2 the twin's, 0 none. The
-   * test driver answers only its own class id as an interface. */
-  static int LoadedClass()
-  {
-    IASIO* driver = plugkit::asio::Loaded().driver;
-    if (!driver)
-      return 0;
-    const wchar_t* ids[2] = {asiotest::kDriverClsid, asiotest::kTwinClsid};
-    for (int k = 0; k < 2; ++k)
-    {
-      CLSID id;
-      void* object = nullptr;
-      if (SUCCEEDED(CLSIDFromString(ids[k], &id)) && SUCCEEDED(driver->QueryInterface(id, &object)) && object)
-      {
-        static_cast<IUnknown*>(object)->Release();
-        return k + 1;
-      }
-    }
-    return 0;
-  }
-
   asiotest::TestAsioState* mDriver = nullptr;
   std::vector<std::string> mErrors;
 };
@@ -291,7 +270,7 @@ TEST_F(AppAsio, EachOfTwoDriversWhoseNamesShareTheir31BytesOpensByItsListedName)
     ASSERT_TRUE(host->SwitchAudioDevices());
     EXPECT_TRUE(mErrors.empty());
     EXPECT_TRUE(host->IsStreamRunning());
-    EXPECT_EQ(LoadedClass(), c.opened);
+    EXPECT_EQ(asiotest::ClassOf(plugkit::asio::Loaded().driver), c.opened);
     EXPECT_STREQ(host->GetSettings().mAudioOutputDevice.Get(), c.listed);
   }
 }
