@@ -1,13 +1,12 @@
 // The ASIO driver list against the test driver (tests/asio_driver) registered in the test prefix
 // as drivers register, through the audio library as the program uses it: a driver whose server
 // path is an expandable string, and two drivers whose names differ only past the 31 bytes a name
-// keeps. Windows build only.
+// keeps, listed under names of their own. Windows build only.
 
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,10 @@ using namespace plugkit;
 
 namespace {
 
-// 31 bytes, then what tells the two drivers apart.
+// 31 bytes, then what tells the two drivers apart; the first in the list keeps the cut name, the
+// second is numbered.
 constexpr const char* kShared = "Plugkit Test ASIO Driver Number";
+constexpr const char* kNumbered = "Plugkit Test ASIO Driver Nu (2)";
 constexpr const char* kLongOne = "Plugkit Test ASIO Driver Number One";
 constexpr const char* kLongTwo = "Plugkit Test ASIO Driver Number Two";
 constexpr const char* kExpandable = "Plugkit Expandable ASIO Driver";
@@ -88,23 +89,7 @@ protected:
     uint32_t frames = 64;
     if (!audio.OpenStream(output, AudioStreamSide(), 48000, frames, &NoSound, nullptr))
       return 0;
-    int opened = 0;
-    if (IASIO* driver = asio::Loaded().driver)
-    {
-      CLSID ids[2];
-      CLSIDFromString(asiotest::kDriverClsid, &ids[0]);
-      CLSIDFromString(asiotest::kTwinClsid, &ids[1]);
-      // The test driver answers only its own class id as an interface.
-      for (int k = 0; k < 2 && opened == 0; ++k)
-      {
-        void* object = nullptr;
-        if (SUCCEEDED(driver->QueryInterface(ids[k], &object)) && object)
-        {
-          static_cast<IUnknown*>(object)->Release();
-          opened = k + 1;
-        }
-      }
-    }
+    const int opened = asiotest::ClassOf(asio::Loaded().driver);
     audio.CloseStream();
     return opened;
   }
@@ -121,26 +106,41 @@ TEST_F(AppAsioList, ADriverWhoseServerPathIsAnExpandableStringIsListedAndOpens)
   EXPECT_EQ(OpenedClass(*audio, listed[0], kExpandable), 2);
 }
 
-// Both are listed under the same cut name, and each index opens its own driver, also after the
-// library's scan of every device, which it makes while it opens a stream.
-TEST_F(AppAsioList, TwoDriversWhoseNamesShareTheir31BytesEachOpenTheirOwn)
+// The first (in the list's order) keeps the cut name and the second is listed under a numbered
+// one, so that each name stands for one driver, and each name opens its own driver in either
+// order of opening (also after the library's scan of every device, which it makes while it opens
+// a stream), whichever class each is registered with.
+TEST_F(AppAsioList, TwoDriversWhoseNamesShareTheir31BytesAreListedUnderNamesThatOpenTheirOwn)
 {
   ASSERT_EQ(std::string(kShared).size(), 31u);
-  ASSERT_TRUE(asiotest::RegisterDriverName(kLongOne, asiotest::kDriverClsid));
-  ASSERT_TRUE(asiotest::RegisterDriverName(kLongTwo, asiotest::kTwinClsid));
-  auto audio = MakeRtAudioBackend(AppHost::kDriverASIO);
-  ASSERT_NE(audio, nullptr);
-  const std::vector<unsigned int> listed = Listed(*audio, kShared);
-  ASSERT_EQ(listed.size(), 2u);
-  std::set<int> opened;
-  for (const unsigned int device : listed)
-    opened.insert(OpenedClass(*audio, device, kShared));
-  EXPECT_EQ(opened, (std::set<int>{1, 2}));
-  // And again in the other order: what a previous open left behind does not choose.
-  opened.clear();
-  for (auto it = listed.rbegin(); it != listed.rend(); ++it)
-    opened.insert(OpenedClass(*audio, *it, kShared));
-  EXPECT_EQ(opened, (std::set<int>{1, 2}));
+  ASSERT_EQ(std::string(kNumbered).size(), 31u);
+  struct Case
+  {
+    const wchar_t* one;
+    int oneClass;
+    const wchar_t* two;
+    int twoClass;
+  };
+  for (const Case& c : {Case{asiotest::kDriverClsid, 1, asiotest::kTwinClsid, 2},
+                        Case{asiotest::kTwinClsid, 2, asiotest::kDriverClsid, 1}})
+  {
+    SCOPED_TRACE(c.oneClass);
+    ASSERT_TRUE(asiotest::RegisterDriverName(kLongOne, c.one));
+    ASSERT_TRUE(asiotest::RegisterDriverName(kLongTwo, c.two));
+    auto audio = MakeRtAudioBackend(AppHost::kDriverASIO);
+    ASSERT_NE(audio, nullptr);
+    const std::vector<unsigned int> shared = Listed(*audio, kShared);
+    const std::vector<unsigned int> numbered = Listed(*audio, kNumbered);
+    ASSERT_EQ(shared.size(), 1u);
+    ASSERT_EQ(numbered.size(), 1u);
+    EXPECT_EQ(OpenedClass(*audio, shared[0], kShared), c.oneClass);
+    EXPECT_EQ(OpenedClass(*audio, numbered[0], kNumbered), c.twoClass);
+    // And in the other order: what a previous open left behind does not choose.
+    EXPECT_EQ(OpenedClass(*audio, numbered[0], kNumbered), c.twoClass);
+    EXPECT_EQ(OpenedClass(*audio, shared[0], kShared), c.oneClass);
+    asiotest::UnregisterDriverName(kLongOne);
+    asiotest::UnregisterDriverName(kLongTwo);
+  }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "app_fakes.h"
 #include "app_product.h"
+#include "AsioLoadedDriver.h"
 #include "plugkit/APP/FadeRamp.h"
 #include "plugkit/APP/rt/asio/asio.h"
 #include "tests/asio_driver/TestAsioDriver.h"
@@ -28,6 +29,11 @@ namespace {
 
 constexpr const char* kGeneric = "Generic Low Latency ASIO Driver";
 constexpr const char* kGone = "Plugkit Gone ASIO Driver";
+// Two drivers whose names share their first 31 bytes, and the names they are listed under.
+constexpr const char* kLongOne = "Plugkit Test ASIO Driver Number One";
+constexpr const char* kLongTwo = "Plugkit Test ASIO Driver Number Two";
+constexpr const char* kListedOne = "Plugkit Test ASIO Driver Number";
+constexpr const char* kListedTwo = "Plugkit Test ASIO Driver Nu (2)";
 constexpr uint32_t kRate = 48000;
 
 class AppAsio : public testing::Test
@@ -48,8 +54,8 @@ protected:
   }
   void TearDown() override
   {
-    asiotest::UnregisterDriverName(kGeneric);
-    asiotest::UnregisterDriverName(kGone);
+    for (const char* name : {kGeneric, kGone, kLongOne, kLongTwo})
+      asiotest::UnregisterDriverName(name);
     if (mDriver)
     {
       mDriver->failInit = false;
@@ -239,6 +245,34 @@ TEST_F(AppAsio, ALongDriverNameIsCutOnACharacterBoundaryAndStillOpens)
   EXPECT_GE(index, 0);
   EXPECT_TRUE(opened);
   EXPECT_TRUE(mErrors.empty());
+}
+
+// Two drivers whose names share their first 31 bytes are listed (and shown in Preferences) under
+// names of their own, and the name a settings file keeps opens its own driver, the second too.
+TEST_F(AppAsio, EachOfTwoDriversWhoseNamesShareTheir31BytesOpensByItsListedName)
+{
+  ASSERT_TRUE(asiotest::RegisterDriverName(kLongOne, asiotest::kDriverClsid));
+  ASSERT_TRUE(asiotest::RegisterDriverName(kLongTwo, asiotest::kTwinClsid));
+  struct Case
+  {
+    const char* listed;
+    int opened;
+  };
+  for (const Case& c : {Case{kListedTwo, 2}, Case{kListedOne, 1}})
+  {
+    SCOPED_TRACE(c.listed);
+    mErrors.clear();
+    auto host = MakeAsioHost("asio_shared_names", c.listed);
+    const std::vector<std::string>& names = host->GetDeviceNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), kListedOne), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), kListedTwo), 1);
+    EXPECT_TRUE(Contains(host->GetOutputDeviceIndices(), host->FindDeviceIndex(c.listed)));
+    ASSERT_TRUE(host->SwitchAudioDevices());
+    EXPECT_TRUE(mErrors.empty());
+    EXPECT_TRUE(host->IsStreamRunning());
+    EXPECT_EQ(asiotest::ClassOf(plugkit::asio::Loaded().driver), c.opened);
+    EXPECT_STREQ(host->GetSettings().mAudioOutputDevice.Get(), c.listed);
+  }
 }
 
 TEST_F(AppAsio, StreamsAt64And96FramesCarryTheProductsSoundWithTheFades)

@@ -105,6 +105,24 @@ inline TestAsioState* OpenDriverState(DWORD processId)
   return static_cast<TestAsioState*>(view);
 }
 
+/** Which of the DLL's classes a driver object was created as: 1 the driver's, 2 the twin's, 0
+ * none (or no object). The driver answers only its own class id as an interface. */
+inline int ClassOf(IUnknown* driver)
+{
+  const wchar_t* ids[2] = {kDriverClsid, kTwinClsid};
+  for (int k = 0; driver && k < 2; ++k)
+  {
+    CLSID id;
+    void* object = nullptr;
+    if (SUCCEEDED(CLSIDFromString(ids[k], &id)) && SUCCEEDED(driver->QueryInterface(id, &object)) && object)
+    {
+      static_cast<IUnknown*>(object)->Release();
+      return k + 1;
+    }
+  }
+  return 0;
+}
+
 /** Registers name under the ASIO key with a class id, as an installer does. */
 inline bool RegisterDriverName(const char* name, const wchar_t* clsid)
 {

@@ -1,14 +1,12 @@
 // The installed drivers, read from the registry, and loading one by name through its class id.
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "AsioDriverNames.h"
 #include "AsioLoadedDriver.h"
 #include "asiodrivers.h"
-#include "plugkit/Utf8Text.h"
 
 namespace plugkit::asio {
 
@@ -20,9 +18,8 @@ LoadedDriver& Loaded()
 
 namespace {
 
-// Driver names travel in 32-byte fields: longer names are cut to 31 bytes, never inside a
-// UTF-8 sequence. Two drivers may then share a name: a driver is opened by the entry its name
-// was handed out for (below), not by the name.
+// Driver names travel in 32-byte fields: every listed name fits in 31 bytes and is unique, so a
+// name stands for one driver wherever it goes (a caller's list, a settings file, a load).
 constexpr size_t kNameBytes = 31;
 
 struct DriverEntry
@@ -40,11 +37,6 @@ std::string ToUtf8(const wchar_t* text)
   WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], bytes, nullptr, nullptr);
   out.resize(static_cast<size_t>(bytes) - 1);
   return out;
-}
-
-std::string CutName(const std::string& name, size_t maxBytes)
-{
-  return name.substr(0, plugkit::Utf8CutLength(name.data(), name.size(), maxBytes));
 }
 
 // A string value of an open key; empty when absent or not a string. An expandable string (which
@@ -107,11 +99,17 @@ std::vector<DriverEntry> ReadDriverList()
     DriverEntry entry;
     if (clsidText.empty() || FAILED(CLSIDFromString(clsidText.c_str(), &entry.clsid)) || !HasInprocServer(clsidText))
       continue;
-    entry.name = CutName(ToUtf8(description.empty() ? keyName : description.c_str()), kNameBytes);
+    entry.name = ToUtf8(description.empty() ? keyName : description.c_str());
     if (!entry.name.empty())
       drivers.push_back(entry);
   }
   RegCloseKey(root);
+  std::vector<std::string> names;
+  for (const DriverEntry& entry : drivers)
+    names.push_back(entry.name);
+  names = UniqueDriverNames(names, kNameBytes);
+  for (size_t i = 0; i < drivers.size(); ++i)
+    drivers[i].name = names[i];
   return drivers;
 }
 
@@ -120,50 +118,6 @@ std::vector<DriverEntry>& LastList()
 {
   static std::vector<DriverEntry> list;
   return list;
-}
-
-// The entries whose names were last handed out, each with the caller's buffer. A caller asks for
-// a device's name and loads the driver by it, and between the two it may ask for other devices'
-// names into other buffers (a scan before a stream opens): the buffer, still holding the name
-// written into it, tells which entry was meant. A few buffers are live at once at most.
-struct HandedName
-{
-  const char* buffer = nullptr;
-  std::string text; // as written into the buffer
-  DriverEntry entry;
-};
-
-std::array<HandedName, 4>& Handed()
-{
-  static std::array<HandedName, 4> handed;
-  return handed;
-}
-
-void RememberHanded(const char* buffer, const std::string& text, const DriverEntry& entry)
-{
-  auto& handed = Handed();
-  HandedName* slot = nullptr;
-  for (HandedName& h : handed)
-    if (h.buffer == buffer)
-      slot = &h;
-  if (!slot)
-  {
-    // The oldest goes: each newly written buffer moves to the front.
-    std::rotate(handed.begin(), handed.end() - 1, handed.end());
-    slot = &handed.front();
-  }
-  slot->buffer = buffer;
-  slot->text = text;
-  slot->entry = entry;
-}
-
-// The entry handed out into this buffer, while the buffer still holds its name; null otherwise.
-const DriverEntry* HandedEntry(const char* buffer)
-{
-  for (const HandedName& h : Handed())
-    if (h.buffer == buffer && h.text == buffer)
-      return &h.entry;
-  return nullptr;
 }
 
 } // namespace
@@ -185,9 +139,8 @@ ASIOError AsioDrivers::asioGetDriverName(int driverID, char* driverName, int max
   if (!driverName || maxLen <= 0 || driverID < 0 || static_cast<size_t>(driverID) >= list.size())
     return ASE_NotPresent;
   const auto& entry = list[static_cast<size_t>(driverID)];
-  const std::string name = plugkit::asio::CutName(entry.name, static_cast<size_t>(maxLen) - 1);
+  const std::string name = plugkit::asio::CutUtf8(entry.name, static_cast<size_t>(maxLen) - 1);
   std::memcpy(driverName, name.c_str(), name.size() + 1);
-  plugkit::asio::RememberHanded(driverName, name, entry);
   return ASE_OK;
 }
 
@@ -204,12 +157,10 @@ bool AsioDrivers::loadDriver(char* name)
   removeCurrentDriver();
   if (!name)
     return false;
-  // The entry this name was handed out for; a name from elsewhere opens the first of that name.
-  const plugkit::asio::DriverEntry* handed = plugkit::asio::HandedEntry(name);
   // Looked up afresh: a driver removed since the last scan is not loaded.
   for (const auto& entry : plugkit::asio::ReadDriverList())
   {
-    if (handed ? entry.name != handed->name || !IsEqualCLSID(entry.clsid, handed->clsid) : entry.name != name)
+    if (entry.name != name)
       continue;
     // A driver's interface id is its own class id.
     void* object = nullptr;
