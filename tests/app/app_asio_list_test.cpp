@@ -19,12 +19,10 @@ using namespace plugkit;
 
 namespace {
 
-// 31 bytes, then what tells the two drivers apart; the first in the list keeps the cut name, the
-// second is numbered.
-constexpr const char* kShared = "Plugkit Test ASIO Driver Number";
-constexpr const char* kNumbered = "Plugkit Test ASIO Driver Nu (2)";
-constexpr const char* kLongOne = "Plugkit Test ASIO Driver Number One";
-constexpr const char* kLongTwo = "Plugkit Test ASIO Driver Number Two";
+using asiotest::kListedNameOne;
+using asiotest::kListedNameTwo;
+using asiotest::kLongNameOne;
+using asiotest::kLongNameTwo;
 constexpr const char* kExpandable = "Plugkit Expandable ASIO Driver";
 constexpr const wchar_t* kFolderVariable = L"PLUGKIT_TEST_ASIO_FOLDER";
 
@@ -40,7 +38,7 @@ protected:
   }
   void TearDown() override
   {
-    for (const char* name : {kLongOne, kLongTwo, kExpandable})
+    for (const char* name : {kLongNameOne, kLongNameTwo, kExpandable})
       asiotest::UnregisterDriverName(name);
     asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER); // the twin's plain path again
   }
@@ -112,8 +110,8 @@ TEST_F(AppAsioList, ADriverWhoseServerPathIsAnExpandableStringIsListedAndOpens)
 // a stream), whichever class each is registered with.
 TEST_F(AppAsioList, TwoDriversWhoseNamesShareTheir31BytesAreListedUnderNamesThatOpenTheirOwn)
 {
-  ASSERT_EQ(std::string(kShared).size(), 31u);
-  ASSERT_EQ(std::string(kNumbered).size(), 31u);
+  ASSERT_EQ(std::string(kListedNameOne).size(), 31u);
+  ASSERT_EQ(std::string(kListedNameTwo).size(), 31u);
   struct Case
   {
     const wchar_t* one;
@@ -125,21 +123,21 @@ TEST_F(AppAsioList, TwoDriversWhoseNamesShareTheir31BytesAreListedUnderNamesThat
                         Case{asiotest::kTwinClsid, 2, asiotest::kDriverClsid, 1}})
   {
     SCOPED_TRACE(c.oneClass);
-    ASSERT_TRUE(asiotest::RegisterDriverName(kLongOne, c.one));
-    ASSERT_TRUE(asiotest::RegisterDriverName(kLongTwo, c.two));
+    ASSERT_TRUE(asiotest::RegisterDriverName(kLongNameOne, c.one));
+    ASSERT_TRUE(asiotest::RegisterDriverName(kLongNameTwo, c.two));
     auto audio = MakeRtAudioBackend(AppHost::kDriverASIO);
     ASSERT_NE(audio, nullptr);
-    const std::vector<unsigned int> shared = Listed(*audio, kShared);
-    const std::vector<unsigned int> numbered = Listed(*audio, kNumbered);
+    const std::vector<unsigned int> shared = Listed(*audio, kListedNameOne);
+    const std::vector<unsigned int> numbered = Listed(*audio, kListedNameTwo);
     ASSERT_EQ(shared.size(), 1u);
     ASSERT_EQ(numbered.size(), 1u);
-    EXPECT_EQ(OpenedClass(*audio, shared[0], kShared), c.oneClass);
-    EXPECT_EQ(OpenedClass(*audio, numbered[0], kNumbered), c.twoClass);
+    EXPECT_EQ(OpenedClass(*audio, shared[0], kListedNameOne), c.oneClass);
+    EXPECT_EQ(OpenedClass(*audio, numbered[0], kListedNameTwo), c.twoClass);
     // And in the other order: what a previous open left behind does not choose.
-    EXPECT_EQ(OpenedClass(*audio, numbered[0], kNumbered), c.twoClass);
-    EXPECT_EQ(OpenedClass(*audio, shared[0], kShared), c.oneClass);
-    asiotest::UnregisterDriverName(kLongOne);
-    asiotest::UnregisterDriverName(kLongTwo);
+    EXPECT_EQ(OpenedClass(*audio, numbered[0], kListedNameTwo), c.twoClass);
+    EXPECT_EQ(OpenedClass(*audio, shared[0], kListedNameOne), c.oneClass);
+    asiotest::UnregisterDriverName(kLongNameOne);
+    asiotest::UnregisterDriverName(kLongNameTwo);
   }
 }
 

@@ -29,11 +29,10 @@ namespace {
 
 constexpr const char* kGeneric = "Generic Low Latency ASIO Driver";
 constexpr const char* kGone = "Plugkit Gone ASIO Driver";
-// Two drivers whose names share their first 31 bytes, and the names they are listed under.
-constexpr const char* kLongOne = "Plugkit Test ASIO Driver Number One";
-constexpr const char* kLongTwo = "Plugkit Test ASIO Driver Number Two";
-constexpr const char* kListedOne = "Plugkit Test ASIO Driver Number";
-constexpr const char* kListedTwo = "Plugkit Test ASIO Driver Nu (2)";
+using asiotest::kListedNameOne;
+using asiotest::kListedNameTwo;
+using asiotest::kLongNameOne;
+using asiotest::kLongNameTwo;
 constexpr uint32_t kRate = 48000;
 
 class AppAsio : public testing::Test
@@ -54,7 +53,7 @@ protected:
   }
   void TearDown() override
   {
-    for (const char* name : {kGeneric, kGone, kLongOne, kLongTwo})
+    for (const char* name : {kGeneric, kGone, kLongNameOne, kLongNameTwo})
       asiotest::UnregisterDriverName(name);
     if (mDriver)
     {
@@ -251,21 +250,21 @@ TEST_F(AppAsio, ALongDriverNameIsCutOnACharacterBoundaryAndStillOpens)
 // names of their own, and the name a settings file keeps opens its own driver, the second too.
 TEST_F(AppAsio, EachOfTwoDriversWhoseNamesShareTheir31BytesOpensByItsListedName)
 {
-  ASSERT_TRUE(asiotest::RegisterDriverName(kLongOne, asiotest::kDriverClsid));
-  ASSERT_TRUE(asiotest::RegisterDriverName(kLongTwo, asiotest::kTwinClsid));
+  ASSERT_TRUE(asiotest::RegisterDriverName(kLongNameOne, asiotest::kDriverClsid));
+  ASSERT_TRUE(asiotest::RegisterDriverName(kLongNameTwo, asiotest::kTwinClsid));
   struct Case
   {
     const char* listed;
     int opened;
   };
-  for (const Case& c : {Case{kListedTwo, 2}, Case{kListedOne, 1}})
+  for (const Case& c : {Case{kListedNameTwo, 2}, Case{kListedNameOne, 1}})
   {
     SCOPED_TRACE(c.listed);
     mErrors.clear();
     auto host = MakeAsioHost("asio_shared_names", c.listed);
     const std::vector<std::string>& names = host->GetDeviceNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), kListedOne), 1);
-    EXPECT_EQ(std::count(names.begin(), names.end(), kListedTwo), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), kListedNameOne), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), kListedNameTwo), 1);
     EXPECT_TRUE(Contains(host->GetOutputDeviceIndices(), host->FindDeviceIndex(c.listed)));
     ASSERT_TRUE(host->SwitchAudioDevices());
     EXPECT_TRUE(mErrors.empty());

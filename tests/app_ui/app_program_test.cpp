@@ -158,18 +158,36 @@ TEST(AppProgram, OneInstanceQuitsWithZeroAndKeepsItsSettings)
   }
 }
 
+// A settings file that has the program open the test ASIO driver at 64 frames and 48 kHz.
+void WriteAsioSettings()
+{
+  const std::string driver = asiotest::kDriverName;
+  const std::string file = SettingsFile();
+  CreateDirectoryA(file.substr(0, file.find_last_of('\\')).c_str(), nullptr);
+  std::ofstream settings(file, std::ios::binary | std::ios::trunc);
+  settings << "[audio]\r\ndriver=1\r\nindev=" << driver << "\r\noutdev=" << driver << "\r\nbuffer=64\r\nsr=48000\r\n";
+}
+
+// Pumps until the program's driver has had `buffers` switches answered; `state` then holds the
+// driver's record in the program (mapped here). The bound only keeps a silent program from
+// hanging the test.
+bool PumpUntilPlaying(const PROCESS_INFORMATION& program, asiotest::TestAsioState*& state, long buffers)
+{
+  return hosttest::PumpUntil(
+      [&] {
+        if (!state)
+          state = asiotest::OpenDriverState(program.dwProcessId);
+        return state && state->firstAnsweredSwitch >= 0 && state->switches >= state->firstAnsweredSwitch + buffers;
+      },
+      60000);
+}
+
 // The program's first stream on the driver: buffers the host answered, faded in from 0 at its
 // first frame; on Quit a fade to 0 at the end of the last buffer with sound, silence after.
 TEST(AppProgram, AsioInTheSettingsPlaysThroughTheDriverAndFadesOutOnQuit)
 {
   ASSERT_NE(asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER), nullptr);
-  const std::string driver = asiotest::kDriverName;
-  const std::string file = SettingsFile();
-  CreateDirectoryA(file.substr(0, file.find_last_of('\\')).c_str(), nullptr);
-  {
-    std::ofstream settings(file, std::ios::binary | std::ios::trunc);
-    settings << "[audio]\r\ndriver=1\r\nindev=" << driver << "\r\noutdev=" << driver << "\r\nbuffer=64\r\nsr=48000\r\n";
-  }
+  WriteAsioSettings();
   PROCESS_INFORMATION program = {};
   ASSERT_TRUE(Start(program)) << GetLastError();
   bool sawError = false;
@@ -177,14 +195,8 @@ TEST(AppProgram, AsioInTheSettingsPlaysThroughTheDriverAndFadesOutOnQuit)
   ASSERT_NE(main, nullptr);
   EXPECT_FALSE(sawError);
 
-  const asiotest::TestAsioState* state = nullptr;
-  const bool played = hosttest::PumpUntil(
-      [&] {
-        if (!state)
-          state = asiotest::OpenDriverState(program.dwProcessId);
-        return state && state->firstAnsweredSwitch >= 0 && state->switches >= state->firstAnsweredSwitch + 64;
-      },
-      60000);
+  asiotest::TestAsioState* state = nullptr;
+  const bool played = PumpUntilPlaying(program, state, 64);
   PostMessageW(main, WM_COMMAND, ID_QUIT, 0);
   EXPECT_EQ(WaitForExit(program, 30000), 0u);
   CloseHandle(program.hThread);
@@ -232,27 +244,14 @@ TEST(AppProgram, AsioResetOrRateChangeBringsTheSoundBackByItselfAndQuits)
   for (const Case& c : {Case{"reset", kAsioResetRequest, 256, 256}, Case{"rate", asiotest::kRateEvent, 44100, 64}})
   {
     SCOPED_TRACE(c.name);
-    const std::string driver = asiotest::kDriverName;
-    const std::string file = SettingsFile();
-    CreateDirectoryA(file.substr(0, file.find_last_of('\\')).c_str(), nullptr);
-    {
-      std::ofstream settings(file, std::ios::binary | std::ios::trunc);
-      settings << "[audio]\r\ndriver=1\r\nindev=" << driver << "\r\noutdev=" << driver
-               << "\r\nbuffer=64\r\nsr=48000\r\n";
-    }
+    WriteAsioSettings();
     PROCESS_INFORMATION program = {};
     ASSERT_TRUE(Start(program)) << GetLastError();
     const HWND main = WaitForMainWindow(program.dwProcessId);
     ASSERT_NE(main, nullptr);
 
     asiotest::TestAsioState* state = nullptr;
-    const bool playing = hosttest::PumpUntil(
-        [&] {
-          if (!state)
-            state = asiotest::OpenDriverState(program.dwProcessId);
-          return state && state->firstAnsweredSwitch >= 0 && state->switches >= state->firstAnsweredSwitch + 8;
-        },
-        60000);
+    const bool playing = PumpUntilPlaying(program, state, 8);
     bool back = false;
     if (playing)
     {

@@ -64,6 +64,12 @@ constexpr const char* kDriverName = "Plugkit Test ASIO Driver";
 // The driver's class id, and a twin class the same DLL serves (for a second registration).
 constexpr const wchar_t* kDriverClsid = L"{6E1C4A52-8D0B-4F3A-9C27-5B1D2E7F0A11}";
 constexpr const wchar_t* kTwinClsid = L"{6E1C4A52-8D0B-4F3A-9C27-5B1D2E7F0A12}";
+// Two driver names that share their first 31 bytes (all a listed name keeps), and the names the
+// list gives them: the first keeps the cut, the second is numbered.
+constexpr const char* kLongNameOne = "Plugkit Test ASIO Driver Number One";
+constexpr const char* kLongNameTwo = "Plugkit Test ASIO Driver Number Two";
+constexpr const char* kListedNameOne = "Plugkit Test ASIO Driver Number";
+constexpr const char* kListedNameTwo = "Plugkit Test ASIO Driver Nu (2)";
 constexpr long kInputs = 2;
 constexpr long kOutputs = 2;
 constexpr long kMinBuffer = 32;

@@ -189,6 +189,23 @@ protected:
     WinGuiTest::TearDown();
   }
   IGuiWin& Gui() { return *static_cast<IGuiWin*>(mClosing.GetUI()); }
+  // Opens a dialog of the editor with `open`; while it is up the host closes the editor, then
+  // `answer` answers the dialog. Whether the dialog came.
+  bool CloseUnderADialog(const std::function<void()>& open, const std::function<void(HWND)>& answer)
+  {
+    bool shown = false;
+    HWND closer = mCloser;
+    {
+      DialogDriver driver([&] {
+        HWND dialog = CloseTheEditorUnderItsDialog(closer);
+        shown = dialog != nullptr;
+        if (dialog)
+          answer(dialog);
+      });
+      open();
+    }
+    return shown;
+  }
 
   ClosingDelegate mClosing;
   HWND mCloser = nullptr;
@@ -238,19 +255,15 @@ TEST_F(WinModalClose, ClosedWhileItsFileDialogIsUpAndTheAnswerStillReachesTheCal
   DeleteFileA((folder + "closed.fxp").c_str());
   StringBuf fileName, path(folder.c_str());
   int completions = 0;
-  bool shown = false;
-  HWND closer = mCloser;
-  {
-    DialogDriver driver([&] {
-      HWND dialog = CloseTheEditorUnderItsDialog(closer);
-      shown = dialog != nullptr;
-      if (!dialog)
-        return;
-      SendMessageW(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"closed"));
-      PressButton(dialog, IDOK);
-    });
-    Gui().PromptForFile(fileName, path, kFileSave, "fxp", [&](const StringBuf&, const StringBuf&) { ++completions; });
-  }
+  const bool shown = CloseUnderADialog(
+      [&] {
+        Gui().PromptForFile(fileName, path, kFileSave, "fxp",
+                            [&](const StringBuf&, const StringBuf&) { ++completions; });
+      },
+      [](HWND dialog) {
+        SendMessageW(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"closed"));
+        PressButton(dialog, IDOK);
+      });
   ASSERT_TRUE(shown);
   EXPECT_EQ(mClosing.GetUI(), nullptr);
   EXPECT_FALSE(IsWindow(mEditor));
@@ -292,18 +305,7 @@ TEST_F(WinModalClose, ClosedWhileItsFolderChooserOrALinksConfirmationIsUp)
       mEditor = static_cast<HWND>(mClosing.GetUI()->GetWindow());
     }
     sClosed = false;
-    bool shown = false;
-    HWND closer = mCloser;
-    {
-      DialogDriver driver([&] {
-        HWND dialog = CloseTheEditorUnderItsDialog(closer);
-        shown = dialog != nullptr;
-        if (!dialog)
-          return;
-        PressButton(dialog, c.answer);
-      });
-      c.open(Gui());
-    }
+    const bool shown = CloseUnderADialog([&] { c.open(Gui()); }, [&](HWND dialog) { PressButton(dialog, c.answer); });
     ASSERT_TRUE(shown);
     EXPECT_EQ(mClosing.GetUI(), nullptr);
     EXPECT_FALSE(IsWindow(mEditor));
