@@ -48,6 +48,9 @@ struct AppBackends
   TimerPeriodHooks mMidiTimer;
   /** The audio library's version, written first by every device scan; none when empty. */
   std::string mAudioLibraryVersion;
+  /** How the UI thread waits while the audio thread plays a fade-out; a plain sleep when empty.
+   * Tests count the waits, or pace them by their device. */
+  std::function<void(int milliseconds)> mWait;
 };
 
 /** RtAudio (DirectSound; ASIO only where compiled in), RtMidi (WinMM) and the multimedia timer's
@@ -69,6 +72,11 @@ public:
   static constexpr int kMaxSysExSize = 512;
   /** CloseStream waits this long at most for the callback to play the fade-out. */
   static constexpr int kFadeOutWaitMs = 1000;
+  /** When the device itself asked for a new stream it may have stopped calling back until it
+   * gets one: the wait for the fade-out is then bounded by this many of its buffer periods (and
+   * at least kDeviceAskedMinWaitMs, below which a scheduler's tick makes no difference). */
+  static constexpr int kDeviceAskedFadeOutPeriods = 4;
+  static constexpr int kDeviceAskedMinWaitMs = 10;
   static constexpr const char* kProductName = "KorvelGravelstomp";
   static constexpr const char* kSettingsFileName = "settings.ini";
   static constexpr const char* kSkippedDevice = "Generic Low Latency ASIO Driver";
@@ -142,12 +150,16 @@ public:
    * devices with the active settings' rate and buffer size, keeping the tempo; the device may
    * give another size (an ASIO driver its new preferred one), which then becomes the settings'
    * size where they can hold it. A stream that does not open again is reported as for any
-   * failed open. True when there was a request to serve. Called by the UI thread's timer. */
+   * failed open. True when there was a request to serve. Called by the UI thread's timer.
+   * While the driver's settings window is open (OpenDriverControlPanel has not returned) the
+   * request stays pending: it is served by the first call after the window returned. */
   bool ServiceDeviceRequests();
   /** Whether a stream runs (false without an audio object). */
   bool IsStreamRunning() const;
   /** Opens the ASIO driver's own settings window: only with driver type 1 and its stream
-   * running (a driver is loaded only then). False when nothing was opened. */
+   * running (a driver is loaded only then). False when nothing was opened. The window may run a
+   * message loop of its own on this thread until the user closes it; the driver must outlive
+   * it, so nothing here closes the stream meanwhile (see ServiceDeviceRequests). */
   bool OpenDriverControlPanel();
   /** The stream callback (audio thread); userData is the host. Always 0. */
   static int OnAudioBuffer(void* outputBuffer, void* inputBuffer, unsigned int nFrames, double streamTime,
@@ -233,6 +245,10 @@ private:
   void HandleMidiInput(double deltaSeconds, const uint8_t* bytes, size_t size);
   void ShowError(const char* text);
   bool StreamOpen() const;
+  /** CloseStream with its wait for the fade-out bounded by waitLimitMs. */
+  void CloseStreamWithin(int waitLimitMs);
+  /** The wait for the fade-out when the device asked for a new stream: a few of its periods. */
+  int DeviceAskedWaitMs() const;
   /** OpenStream without taking the working settings as the active ones. */
   bool OpenDeviceStream(int inputDevice, int outputDevice, uint32_t sampleRate, uint32_t bufferFrames);
   /** The scanned name of a device index; empty when out of range. */
@@ -255,6 +271,7 @@ private:
   std::atomic<bool> mMidiInputIgnored{false};
   std::atomic<bool> mFadeOutRequested{false};
   std::atomic<bool> mFadeOutDone{false};
+  bool mInDriverControlPanel = false;
   int mDefaultInputDevice = -1;
   int mDefaultOutputDevice = -1;
   StringBuf mSettingsFolder{nullptr, 0, 128};

@@ -143,13 +143,16 @@ bool AppHost::OpenStream(int inputDevice, int outputDevice, uint32_t sampleRate,
 
 bool AppHost::ServiceDeviceRequests()
 {
-  if (!mAudio || !mAudio->TakeRestartRequest() || !StreamOpen())
+  // Inside the driver's settings window (its message loop dispatches this timer) the driver's
+  // object is on the stack: the request waits, untaken, until the window has returned.
+  if (mInDriverControlPanel || !mAudio || !mAudio->TakeRestartRequest() || !StreamOpen())
     return false;
   // The stream comes back as it ran: the working settings may hold Preferences' edits that
   // were not applied.
   const uint32_t size = mActiveSettings.mBufferSize;
   // The music goes on at its tempo (a new stream starts the transport stopped at 0).
   const double tempo = mTransport.GetTempo();
+  CloseStreamWithin(DeviceAskedWaitMs());
   if (!OpenDeviceStream(mStreamInputDevice, mStreamOutputDevice, mActiveSettings.mSampleRate, size))
   {
     ShowError(kSoundcardError);
@@ -220,22 +223,42 @@ bool AppHost::OpenDeviceStream(int inputDevice, int outputDevice, uint32_t sampl
 
 bool AppHost::OpenDriverControlPanel()
 {
-  if (mSettings.mDriverType != kDriverASIO || !IsStreamRunning())
+  if (mInDriverControlPanel || mSettings.mDriverType != kDriverASIO || !IsStreamRunning())
     return false;
-  return mAudio->OpenControlPanel();
+  mInDriverControlPanel = true;
+  const bool opened = mAudio->OpenControlPanel();
+  mInDriverControlPanel = false;
+  return opened;
 }
 
-void AppHost::CloseStream()
+void AppHost::CloseStream() { CloseStreamWithin(kFadeOutWaitMs); }
+
+int AppHost::DeviceAskedWaitMs() const
+{
+  const double periodsMs = kDeviceAskedFadeOutPeriods * 1000.0 * mBufferFrames / mStreamSampleRate;
+  if (!(periodsMs < kFadeOutWaitMs))
+    return kFadeOutWaitMs;
+  return std::max(kDeviceAskedMinWaitMs, static_cast<int>(std::ceil(periodsMs)));
+}
+
+void AppHost::CloseStreamWithin(int waitLimitMs)
 {
   if (!StreamOpen())
     return;
   if (mAudio->IsStreamRunning())
   {
     RequestFadeOut();
-    // A device that has stopped calling back must not hang the program: after about a second
-    // the stream is stopped without the fade.
-    for (int waited = 0; !IsFadeOutDone() && waited < kFadeOutWaitMs; waited += 10)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A device that has stopped calling back must not hang the program: after the limit the
+    // stream is stopped without the fade.
+    for (int waited = 0; !IsFadeOutDone() && waited < waitLimitMs;)
+    {
+      const int step = std::min(10, waitLimitMs - waited);
+      if (mBackends.mWait)
+        mBackends.mWait(step);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(step));
+      waited += step;
+    }
     mAudio->StopStream();
   }
   mAudio->CloseStream();

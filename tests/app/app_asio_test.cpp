@@ -50,6 +50,7 @@ protected:
     mDriver->lockedRate = 0;
     mDriver->event = 0;
     mDriver->keepCapture = false;
+    mDriver->panelRequest = 0;
   }
   void TearDown() override
   {
@@ -72,10 +73,18 @@ protected:
                   "\r\nbuffer=" + std::to_string(buffer) + "\r\nsr=" + std::to_string(kRate) + "\r\n");
   }
 
-  /** A host on the real devices, started on the settings of the folder. */
+  /** A host on the real devices, started on the settings of the folder. Its waits for a
+   * fade-out last until the driver's next buffer (or its stall), as a driver running at its rate
+   * delivers one within a period: the test driver runs faster than that, or on a loaded
+   * machine slower. */
   std::unique_ptr<AppHost> MakeHost(const std::string& folder)
   {
-    auto host = std::make_unique<AppHost>(SeededProduct(), DefaultAppBackends());
+    AppBackends backends = DefaultAppBackends();
+    backends.mWait = [this](int) {
+      const long switches = mDriver->switches;
+      WaitFor([&] { return mDriver->switches != switches || mDriver->stalled; });
+    };
+    auto host = std::make_unique<AppHost>(SeededProduct(), backends);
     host->SetSettingsFolder(folder.c_str());
     host->SetErrorBox([this](void*, const char* text, const char*) { mErrors.emplace_back(text); });
     host->Initialise();
@@ -368,6 +377,92 @@ TEST_F(AppAsio, ADriversResetOrRateChangeMakesTheStreamAgainWithTheProductsSound
     const auto restart = static_cast<size_t>(mDriver->captureStart);
     ExpectTheProductsSound(*host, c.size, {Capture{0, static_cast<size_t>(firstAnswered) * 64, restart, 64}});
   }
+}
+
+// A driver reports its rate when only its sync status changed: a report of the rate the stream
+// runs at makes no new stream.
+TEST_F(AppAsio, ARateReportAtTheRunningRateKeepsTheStream)
+{
+  auto host = MakeAsioHost("asio_same_rate", asiotest::kDriverName, 64);
+  ASSERT_TRUE(host->SwitchAudioDevices());
+  ASSERT_TRUE(WaitForAnsweredSwitches(8));
+  const long starts = mDriver->starts;
+  const long returned = mDriver->eventsReturned;
+  mDriver->eventValue = static_cast<long>(kRate);
+  mDriver->event = asiotest::kRateEvent;
+  if (!WaitFor([&] { return mDriver->eventsReturned > returned; }))
+  {
+    host.release();
+    FAIL() << "the driver's call did not come back";
+  }
+  EXPECT_FALSE(host->ServiceDeviceRequests());
+  EXPECT_EQ(mDriver->starts, starts);
+  EXPECT_TRUE(host->IsStreamRunning());
+  EXPECT_TRUE(mErrors.empty());
+}
+
+// The UI thread's device-request timer, as the main window runs it, for the test below.
+struct RequestTimer
+{
+  static inline AppHost* host = nullptr;
+  static inline asiotest::TestAsioState* driver = nullptr;
+  static inline long ticksInPanel = 0;
+  static inline long served = 0;
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+  {
+    if (driver->panelOpen)
+      ++ticksInPanel;
+    if (host->ServiceDeviceRequests())
+      ++served;
+  }
+};
+
+// A driver asks for its reset from inside its own settings window (the user changed its buffer
+// size there) while that window keeps the UI thread in its message loop, where the device-request
+// timer goes on ticking. The driver is neither stopped, disposed nor released (nor replaced)
+// under its window; the first tick after the window returned makes the stream again at the new
+// size, and the product's sound goes on through it.
+TEST_F(AppAsio, AResetAskedFromInsideTheDriversSettingsWindowIsServedOnceItReturns)
+{
+  auto host = MakeAsioHost("asio_panel_reset", asiotest::kDriverName, 64);
+  ASSERT_TRUE(host->SwitchAudioDevices());
+  ASSERT_TRUE(WaitForAnsweredSwitches(8));
+  mDriver->keepCapture = true;
+  const long starts = mDriver->starts;
+  const long firstAnswered = mDriver->firstAnsweredSwitch;
+  RequestTimer::host = host.get();
+  RequestTimer::driver = mDriver;
+  RequestTimer::ticksInPanel = 0;
+  RequestTimer::served = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, &RequestTimer::Tick);
+  ASSERT_NE(timer, 0u);
+  mDriver->callsInPanel = 0;
+  mDriver->panelTimers = 10;
+  mDriver->eventValue = 256;
+  mDriver->panelRequest = kAsioResetRequest;
+
+  EXPECT_TRUE(host->OpenDriverControlPanel());
+  EXPECT_GE(RequestTimer::ticksInPanel, 3); // the timer did tick inside the window
+  EXPECT_EQ(mDriver->eventAnswer, 1);
+  EXPECT_EQ(mDriver->callsInPanel, 0);
+  EXPECT_EQ(mDriver->starts, starts);
+
+  // The bound only keeps a host that never serves the request from hanging the test.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  MSG msg;
+  while (RequestTimer::served == 0 && std::chrono::steady_clock::now() < limit)
+    if (GetMessageW(&msg, nullptr, 0, 0) > 0)
+      DispatchMessageW(&msg);
+  KillTimer(nullptr, timer);
+  ASSERT_EQ(RequestTimer::served, 1);
+  EXPECT_TRUE(mErrors.empty());
+  EXPECT_EQ(mDriver->starts, starts + 1);
+  ASSERT_TRUE(host->IsStreamRunning());
+  EXPECT_EQ(host->GetBufferFrames(), 256u);
+  EXPECT_EQ(mDriver->bufferSize, 256);
+  EXPECT_EQ(host->GetSettings().mBufferSize, 256u);
+  const auto restart = static_cast<size_t>(mDriver->captureStart);
+  ExpectTheProductsSound(*host, 256, {Capture{0, static_cast<size_t>(firstAnswered) * 64, restart, 64}});
 }
 
 // A clock locked to another rate (external sync): the stream does not open again on the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -297,6 +298,44 @@ TEST(AppAudio, ADeviceRequestMakesTheStreamAgainAsItRan)
     EXPECT_EQ(host->GetSettings().mBufferSize, c.shownSize);
     EXPECT_EQ(host->GetSettings().mSampleRate, 48000u); // the edit is kept for OK
     EXPECT_EQ(host->GetTransport().GetTempo(), 140.0);
+  }
+}
+
+// A device that asked for its stream again may stop calling back until it gets one: the wait for
+// its fade-out is then bounded by a few of its buffer periods, while closing the stream for any
+// other reason waits up to the fade-out limit. Counted by the host's waits, not by a clock.
+TEST(AppAudio, AStalledDeviceThatAskedIsWaitedForOnlyAFewPeriods)
+{
+  for (const uint32_t frames : {64u, 1024u})
+  {
+    SCOPED_TRACE(frames);
+    Rig rig;
+    rig.audio->dead = true; // running, never calling back
+    AppBackends backends = rig.Backends();
+    int waited = 0;
+    backends.mWait = [&waited](int ms) { waited += ms; };
+    AppHost host(RecordingFactory(), backends);
+    host.SetSettingsFolder(FreshFolder("stalled_request").c_str());
+    host.SetErrorBox([&rig](void*, const char* text, const char*) { rig.errors.emplace_back(text); });
+    host.Initialise();
+    host.GetSettings().mBufferSize = frames;
+    ASSERT_TRUE(host.SwitchAudioDevices());
+    const double periodMs = 1000.0 * frames / host.GetStreamSampleRate();
+    const int opens = rig.audio->opens;
+
+    rig.audio->restartRequested = true;
+    EXPECT_TRUE(host.ServiceDeviceRequests());
+    EXPECT_EQ(rig.audio->opens, opens + 1);
+    EXPECT_TRUE(host.IsStreamRunning());
+    EXPECT_TRUE(rig.errors.empty());
+    EXPECT_GE(waited, periodMs); // a device still calling back had time for its fade
+    EXPECT_LE(
+        waited,
+        std::max<double>(AppHost::kDeviceAskedMinWaitMs, std::ceil(AppHost::kDeviceAskedFadeOutPeriods * periodMs)));
+
+    waited = 0;
+    host.CloseStream();
+    EXPECT_EQ(waited, AppHost::kFadeOutWaitMs);
   }
 }
 

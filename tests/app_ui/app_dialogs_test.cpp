@@ -175,6 +175,7 @@ protected:
     mDriver->failInit = false;
     mDriver->fixedBuffer = 0;
     mDriver->event = 0;
+    mDriver->panelRequest = 0;
     ASSERT_TRUE(asiotest::RegisterDriverName(kGeneric, asiotest::kTwinClsid));
     AppDialogs::SetUp();
   }
@@ -275,6 +276,49 @@ TEST_F(AppAsioDialogs, ADriversResetWhilePreferencesIsOpenShowsTheNewSize)
   EXPECT_TRUE(Host()->IsStreamRunning());
   EXPECT_EQ(mDriver->bufferSize, 256);
   EXPECT_EQ(Host()->GetSettings().mBufferSize, 256u);
+  EXPECT_NE(ReadFile(SettingsPath()).find("buffer=256"), std::string::npos);
+}
+
+// The driver's settings window, opened from Preferences, asks for a reset with its new size from
+// inside its own message loop. While it is up, Preferences is disabled as under a modal window
+// and the main window's timer leaves the driver alone; once it has returned the stream is made
+// again at the new size, and Preferences shows it.
+TEST_F(AppAsioDialogs, AResetAskedFromTheDriversSettingsWindowIsServedOnceItReturns)
+{
+  struct
+  {
+    long callsInPanel = -1, enabledInPanel = -1, startsInPanel = -1, starts = 0;
+    std::wstring after;
+  } seen;
+  RunPreferences([&](HWND dlg) {
+    Choose(dlg, IDC_COMBO_AUDIO_DRIVER, 1);
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDAPPLY, BN_CLICKED), 0);
+    const long starts = mDriver->starts;
+    mDriver->callsInPanel = 0;
+    mDriver->panelTimers = 20;
+    mDriver->eventValue = 256;
+    mDriver->panelRequest = kAsioResetRequest;
+    // Returns once the driver's window has.
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_ASIO, BN_CLICKED), 0);
+    seen.callsInPanel = mDriver->callsInPanel;
+    seen.enabledInPanel = mDriver->enabledWindowsInPanel;
+    seen.startsInPanel = mDriver->starts - starts;
+    // The bound only keeps a program that never serves the request from hanging the test.
+    for (int i = 0; i < 6000 && (mDriver->starts == starts || seen.after != L"256"); ++i)
+    {
+      Sleep(10);
+      seen.after = Item(dlg, IDC_COMBO_AUDIO_BUF_SIZE, Selected(dlg, IDC_COMBO_AUDIO_BUF_SIZE));
+    }
+    seen.starts = mDriver->starts - starts;
+    PressButton(dlg, IDOK);
+  });
+  EXPECT_EQ(seen.callsInPanel, 0);
+  EXPECT_EQ(seen.enabledInPanel, 0);
+  EXPECT_EQ(seen.startsInPanel, 0);
+  EXPECT_EQ(seen.starts, 1);
+  EXPECT_EQ(seen.after, L"256");
+  EXPECT_TRUE(Host()->IsStreamRunning());
+  EXPECT_EQ(mDriver->bufferSize, 256);
   EXPECT_NE(ReadFile(SettingsPath()).find("buffer=256"), std::string::npos);
 }
 

@@ -11,6 +11,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -91,6 +92,7 @@ public:
   explicit TestDriver(const CLSID& clsid) : mClsid(clsid) { ++gObjects; }
   ~TestDriver()
   {
+    CountIfInPanel();
     disposeBuffers();
     --gObjects;
   }
@@ -101,6 +103,7 @@ public:
   // IASIO
   ASIOBool init(void*) override
   {
+    CountIfInPanel();
     ++State().inits;
     if (State().failInit)
     {
@@ -115,6 +118,7 @@ public:
   void getErrorMessage(char* text) override { CopyText(text, 124, mError.c_str()); }
   ASIOError start() override
   {
+    CountIfInPanel();
     if (mBuffers.empty() || !mCallbacks)
       return ASE_InvalidMode;
     if (mThread.joinable())
@@ -136,6 +140,7 @@ public:
   }
   ASIOError stop() override
   {
+    CountIfInPanel();
     mRunning = false;
     if (mThread.joinable() && mThread.get_id() != std::this_thread::get_id())
     {
@@ -244,6 +249,7 @@ public:
   }
   ASIOError createBuffers(ASIOBufferInfo* infos, long numChannels, long bufferSize, ASIOCallbacks* callbacks) override
   {
+    CountIfInPanel();
     if (!mInitialised)
       return ASE_NotPresent;
     if (!mBuffers.empty())
@@ -283,8 +289,20 @@ public:
   }
   ASIOError controlPanel() override
   {
-    // A real driver opens its settings window here; this one counts the request.
-    ++State().panels;
+    // A real driver opens its settings window here; this one counts the request and, told so,
+    // runs a window's message loop with a request made from inside it.
+    TestAsioState& s = State();
+    ++s.panels;
+    const long request = s.panelRequest.exchange(0);
+    if (!request || !mCallbacks)
+      return ASE_OK;
+    s.panelOpen = true;
+    s.enabledWindowsInPanel = EnabledWindowsOfThisThread();
+    Request(request);
+    // From here on nothing of this object is touched: a host that frees it meanwhile is caught
+    // by the counts, not by a crash.
+    RunPanelLoop(s);
+    s.panelOpen = false;
     return ASE_OK;
   }
   ASIOError future(long, void*) override { return ASE_InvalidParameter; }
@@ -320,6 +338,75 @@ private:
       s.eventAnswer = mCallbacks->asioMessage(event, value, nullptr, nullptr);
     }
     ++s.eventsReturned;
+  }
+
+  static void CountIfInPanel()
+  {
+    if (State().panelOpen)
+      ++State().callsInPanel;
+  }
+
+  static BOOL CALLBACK CountEnabled(HWND window, LPARAM count)
+  {
+    if (IsWindowVisible(window) && IsWindowEnabled(window))
+      ++*reinterpret_cast<long*>(count);
+    return TRUE;
+  }
+
+  static long EnabledWindowsOfThisThread()
+  {
+    long count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), &CountEnabled, reinterpret_cast<LPARAM>(&count));
+    return count;
+  }
+
+  // The settings window's modal loop: the thread's messages are dispatched, timers included.
+  // The time bound only keeps a host whose timers never come from hanging the test.
+  static void RunPanelLoop(TestAsioState& s)
+  {
+    struct Timer
+    {
+      HWND window;
+      WPARAM id;
+      long seen;
+    };
+    std::vector<Timer> timers;
+    long messages = 0;
+    auto done = [&] {
+      if (messages < s.panelTimers)
+        return false;
+      for (const Timer& t : timers)
+        if (t.seen < 3)
+          return false;
+      return true;
+    };
+    const ULONGLONG limit = GetTickCount64() + 60000;
+    while (!done() && GetTickCount64() < limit)
+    {
+      MSG msg;
+      if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        continue;
+      }
+      if (msg.message == WM_QUIT)
+      {
+        PostQuitMessage(static_cast<int>(msg.wParam)); // for the loop that owns it
+        break;
+      }
+      if (msg.message == WM_TIMER)
+      {
+        ++messages;
+        auto t = std::find_if(timers.begin(), timers.end(),
+                              [&](const Timer& x) { return x.window == msg.hwnd && x.id == msg.wParam; });
+        if (t == timers.end())
+          timers.push_back({msg.hwnd, msg.wParam, 1});
+        else
+          ++t->seen;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
   }
 
   float* Half(size_t channel, long index) { return mBuffers[channel * 2 + static_cast<size_t>(index)].data(); }

@@ -46,6 +46,19 @@ struct TestAsioState
   std::atomic<long> eventAnswer{-1};    // the host's answer to the message itself
   std::atomic<long> eventsReturned{0};  // requests whose call has come back to the driver
   std::atomic<long> rate{0};            // the clock's rate
+  // The driver's settings window: with panelRequest nonzero, controlPanel() keeps the caller's
+  // thread in a message loop of its own, as a dialog does, and makes that request from inside
+  // it on that thread (a selector as for event, with eventValue), as a driver does when the
+  // user changes its buffer size there. It dispatches the thread's messages until panelTimers
+  // timer messages have passed and each timer seen has come three times. Cleared when made.
+  std::atomic<long> panelRequest{0};
+  std::atomic<long> panelTimers{0};
+  std::atomic<bool> panelOpen{false};
+  // While the window was open: what the host asked of any driver object that frees or replaces
+  // the one under the window (stop, disposeBuffers, the last release, init, createBuffers,
+  // start), and how many visible top-level windows of the thread were enabled.
+  std::atomic<long> callsInPanel{0};
+  std::atomic<long> enabledWindowsInPanel{-1};
   std::atomic<long> channelsCreated{0};
   // Since the last start (or since the start before, for keepCapture): input channel 0 as
   // delivered, output channels 0 and 1 as the host wrote them, one buffer after another, the

@@ -119,6 +119,18 @@ void OnDriverChosen(AppHost& host, HWND dlg, int sel)
   FillAudioCombos(host, dlg);
 }
 
+// The driver's window belongs to no window of ours, yet it may keep this thread in its own
+// message loop until the user closes it. Preferences is disabled meanwhile, as a modal window
+// disables its owner (the main window already is, under Preferences): neither its buttons nor a
+// driver change can close the stream, and so free the driver, under the driver's window.
+void OpenDriverPanel(AppHost& host, HWND dlg)
+{
+  EnableWindow(dlg, FALSE);
+  host.OpenDriverControlPanel();
+  EnableWindow(dlg, TRUE);
+  SetActiveWindow(dlg);
+}
+
 void OnCommand(AppHost& host, HWND dlg, int id, int notification)
 {
   AppSettings& s = host.GetSettings();
@@ -220,7 +232,7 @@ void OnCommand(AppHost& host, HWND dlg, int id, int notification)
     case IDC_BUTTON_ASIO:
       // The ASIO driver's own settings window; a driver is loaded only while its stream runs.
       if (notification == BN_CLICKED)
-        host.OpenDriverControlPanel();
+        OpenDriverPanel(host, dlg);
       break;
     default: break;
   }

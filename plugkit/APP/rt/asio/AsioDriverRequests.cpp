@@ -3,6 +3,7 @@
 #include "AsioDriverRequests.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace plugkit::asio {
 
@@ -21,7 +22,16 @@ bool AsksForRestart(long selector)
       selector == kAsioLatenciesChanged;
 }
 
-void OnSampleRateChanged(ASIOSampleRate) { gRestart.store(true, std::memory_order_release); }
+std::atomic<ASIOSampleRate> gRunningRate{0.0};
+
+void OnSampleRateChanged(ASIOSampleRate rate)
+{
+  // Within a hertz is the same nominal rate: a driver's measured clock may read a little off.
+  const ASIOSampleRate running = gRunningRate.load(std::memory_order_acquire);
+  if (running > 0.0 && std::fabs(rate - running) < 1.0)
+    return;
+  gRestart.store(true, std::memory_order_release);
+}
 
 long OnMessage(long selector, long value, void* message, double* opt)
 {
@@ -40,9 +50,10 @@ long OnMessage(long selector, long value, void* message, double* opt)
 
 } // namespace
 
-ASIOCallbacks* HostCallbacks(const ASIOCallbacks& library)
+ASIOCallbacks* HostCallbacks(const ASIOCallbacks& library, ASIOSampleRate runningRate)
 {
   gLibraryMessage.store(library.asioMessage, std::memory_order_release);
+  gRunningRate.store(std::isfinite(runningRate) ? runningRate : 0.0, std::memory_order_release);
   gCallbacks.bufferSwitch = library.bufferSwitch;
   gCallbacks.bufferSwitchTimeInfo = library.bufferSwitchTimeInfo;
   gCallbacks.sampleRateDidChange = &OnSampleRateChanged;

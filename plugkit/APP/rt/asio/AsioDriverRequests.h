@@ -11,8 +11,10 @@ namespace plugkit::asio {
 
 /** The callbacks the driver gets in place of the library's: its buffer switches go straight to
  * the library's, the requests above are recorded, and every other message goes to the
- * library's handler. Valid until the next call (UI thread, while no buffers exist). */
-ASIOCallbacks* HostCallbacks(const ASIOCallbacks& library);
+ * library's handler. runningRate is the rate the buffers are made for (0 when unknown): drivers
+ * also report their rate when only their sync status changed, and a report of that rate asks
+ * for nothing. Valid until the next call (UI thread, while no buffers exist). */
+ASIOCallbacks* HostCallbacks(const ASIOCallbacks& library, ASIOSampleRate runningRate);
 
 /** Whether the driver has asked, since the last call or since its buffers were created, for the
  * stream to be made again. Any thread. */

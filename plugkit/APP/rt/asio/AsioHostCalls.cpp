@@ -114,7 +114,10 @@ ASIOError ASIOCreateBuffers(ASIOBufferInfo* bufferInfos, long numChannels, long 
   if (!driver)
     return ASE_NotPresent;
   // The driver's requests reach the host, not the library's handlers (see AsioDriverRequests.h).
-  return driver->createBuffers(bufferInfos, numChannels, bufferSize, plugkit::asio::HostCallbacks(*callbacks));
+  ASIOSampleRate rate = 0.0;
+  if (driver->getSampleRate(&rate) != ASE_OK)
+    rate = 0.0;
+  return driver->createBuffers(bufferInfos, numChannels, bufferSize, plugkit::asio::HostCallbacks(*callbacks, rate));
 }
 ASIOError ASIODisposeBuffers() { PLUGKIT_ASIO_FORWARD(disposeBuffers()); }
 ASIOError ASIOControlPanel() { PLUGKIT_ASIO_FORWARD(controlPanel()); }
