@@ -85,12 +85,10 @@ private:
   void PrepProcess(double** inputs, double** outputs, int frames);
   void PrepTransportAndMidi();
   /** One host block: preparation, the frame's (sliced) processing, SysEx from the editor out;
-   * a missing input is silence; nothing at all when an output buffer is missing. */
+   * a missing input is silence, a missing output channel goes to scratch; nothing at all without
+   * an output array. */
   template <typename Sample>
   void ProcessHostBlock(Sample** inputs, Sample** outputs, int frames, bool accumulate);
-  /** Whether the host's array holds a buffer for every connected channel of dir. */
-  template <typename Sample>
-  bool HostBuffersComplete(EIODirection dir, Sample* const* buffers) const;
   void SendEditorSysExToHost();
 
   void SyncSpeakerArrangements();

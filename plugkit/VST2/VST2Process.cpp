@@ -82,30 +82,13 @@ void IPluginVST2::SendEditorSysExToHost()
 }
 
 template <typename Sample>
-bool IPluginVST2::HostBuffersComplete(EIODirection dir, Sample* const* buffers) const
-{
-  // The connected channels take the host's buffers in order.
-  const int needed = CountConnectedChannels(dir);
-  if (needed == 0)
-    return true;
-  if (!buffers)
-    return false;
-  for (int i = 0; i < needed; ++i)
-  {
-    if (!buffers[i])
-      return false;
-  }
-  return true;
-}
-
-template <typename Sample>
 void IPluginVST2::ProcessHostBlock(Sample** inputs, Sample** outputs, int frames, bool accumulate)
 {
   // Inputs the host does not give (a null array, or a null channel of an unconnected input)
-  // are read as silence, and the outputs still get the effect's tail: returning here would
-  // leave the host's own stale memory in them. Only without every output buffer is there
-  // nothing to write; nothing then is written anywhere, nor into an earlier block's buffers.
-  if (frames <= 0 || !HostBuffersComplete(kOutput, outputs))
+  // are read as silence, and a null output channel is processed into scratch: every output the
+  // host does give is written, else it would keep the host's stale memory. Only a null output
+  // array leaves nothing to write; no earlier block's buffers are written in its place.
+  if (frames <= 0 || (!outputs && CountConnectedChannels(kOutput) > 0))
     return;
   PrepProcess(inputs, outputs, frames);
   // Sliced by the frame: a block longer than effSetBlockSize never overruns a buffer.

@@ -1,9 +1,11 @@
 // What a VST2 host may do that the plug-in must survive: exceptions inside any entry it calls,
-// null output arrays and channels, missing inputs (heard as silence), pin-property records it
-// never cleared, and automation from two threads at once.
+// null output arrays and channels (the outputs given still written), missing inputs (heard as
+// silence), pin-property records it never cleared, and automation from two threads at once.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -110,18 +112,19 @@ struct Buffers
   std::vector<float> out0 = std::vector<float>(64, kUntouched), out1 = std::vector<float>(64, kUntouched);
   float* ins[2] = {in0.data(), in1.data()};
   float* outs[2] = {out0.data(), out1.data()};
-  bool OutputsUntouched() const
+  bool Untouched(int channel) const
   {
-    for (size_t i = 0; i < out0.size(); ++i)
-      if (out0[i] != kUntouched || out1[i] != kUntouched)
+    for (float v : channel == 0 ? out0 : out1)
+      if (v != kUntouched)
         return false;
     return true;
   }
+  bool OutputsUntouched() const { return Untouched(0) && Untouched(1); }
 };
 
-// Without every output buffer there is nothing to write: the block is not processed, and
-// no buffer of an earlier block is written instead.
-TEST_F(Vst2Robustness, NullOutputArraysOrChannelsAreNeitherProcessedNorWritten)
+// Without an output array there is nothing to write: the block is not processed. With an
+// output channel null the other is written. Neither writes an earlier block's buffers instead.
+TEST_F(Vst2Robustness, NullOutputsWriteOnlyTheBuffersTheHostGives)
 {
   Vst2Host host;
   host.OpenAndStart();
@@ -139,7 +142,8 @@ TEST_F(Vst2Robustness, NullOutputArraysOrChannelsAreNeitherProcessedNorWritten)
     bool nullOuts;
     int nullOutChannel;
   };
-  const Case cases[] = {{"null output array", true, -1}, {"null output channel", false, 0}};
+  const Case cases[] = {
+      {"null output array", true, -1}, {"null output channel 0", false, 0}, {"null output channel 1", false, 1}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
@@ -149,7 +153,10 @@ TEST_F(Vst2Robustness, NullOutputArraysOrChannelsAreNeitherProcessedNorWritten)
     float** outs = c.nullOuts ? nullptr : now.outs;
     e->processReplacing(e, now.ins, outs, 64);
     e->process(e, now.ins, outs, 64);
-    EXPECT_TRUE(now.OutputsUntouched());
+    if (c.nullOuts)
+      EXPECT_TRUE(now.OutputsUntouched());
+    else
+      EXPECT_FALSE(now.Untouched(1 - c.nullOutChannel)) << "the given output was not written";
     EXPECT_TRUE(first.OutputsUntouched()) << "an earlier block's buffers were written";
 
     std::vector<double> d0(64, kUntouched), d1(64, kUntouched);
@@ -158,8 +165,9 @@ TEST_F(Vst2Robustness, NullOutputArraysOrChannelsAreNeitherProcessedNorWritten)
     if (c.nullOutChannel >= 0)
       douts[c.nullOutChannel] = nullptr;
     e->processDoubleReplacing(e, dins, c.nullOuts ? nullptr : douts, 64);
-    for (double v : d1)
-      ASSERT_EQ(v, kUntouched);
+    const bool untouched = std::all_of(d1.begin(), d1.end(), [](double v) { return v == kUntouched; });
+    EXPECT_EQ(untouched, c.nullOuts);
+    EXPECT_TRUE(first.OutputsUntouched()) << "an earlier block's buffers were written";
   }
   // A whole block afterwards is processed again.
   Buffers last;
@@ -208,18 +216,47 @@ constexpr double kAudible = 1e-3;
 /** Two instances never agree exactly: the chain's noise floor is seeded per instance. */
 constexpr double kSameSound = 1e-2;
 
-/** The largest difference between two blocks; NaN where either holds one. */
+/** The largest difference between two blocks; infinite where either holds a sample that is
+ * not finite (memory the plug-in never wrote), or where their lengths differ. */
 template <typename Sample>
 double MaxDifference(const std::vector<Sample>& a, const std::vector<Sample>& b)
 {
+  if (a.size() != b.size())
+    return std::numeric_limits<double>::infinity();
   double largest = 0.0;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+  for (size_t i = 0; i < a.size(); ++i)
   {
     const double d = std::fabs(static_cast<double>(a[i]) - static_cast<double>(b[i]));
-    if (!(d <= largest))
-      largest = d;
+    if (!std::isfinite(d))
+      return std::numeric_limits<double>::infinity();
+    largest = std::max(largest, d);
   }
   return largest;
+}
+
+// An output left partly stale fails the comparison wherever its NaN or infinity sits, also
+// with matching samples after it.
+TEST(Vst2RobustnessHelpers, MaxDifferenceFailsOnAnyNonFiniteSample)
+{
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const std::vector<float> written = {0.1f, -0.2f, 0.3f, 0.4f};
+  EXPECT_LT(MaxDifference(written, written), kSameSound);
+  const struct
+  {
+    const char* what;
+    std::vector<float> block;
+  } stale[] = {{"first sample", {kNaN, -0.2f, 0.3f, 0.4f}},
+               {"first half", {kNaN, kNaN, 0.3f, 0.4f}},
+               {"last sample", {0.1f, -0.2f, 0.3f, kNaN}},
+               {"infinity", {0.1f, kInf, 0.3f, 0.4f}},
+               {"cut short", {0.1f, -0.2f}}};
+  for (const auto& c : stale)
+  {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(MaxDifference(c.block, written) < kSameSound);
+    EXPECT_FALSE(MaxDifference(written, c.block) < kSameSound);
+  }
 }
 
 /** A missing input sounds as a silent one: the same blocks through two instances, one given
@@ -283,6 +320,93 @@ TEST_F(Vst2Robustness, MissingInputsAreSilenceAndEveryOutputIsWritten)
   for (float v : out0)
     audible += std::fabs(v) >= kAudible ? 1 : 0;
   EXPECT_GT(audible, 0) << "the tail added to the outputs";
+}
+
+// --- Null output channels
+
+enum class Callback
+{
+  kReplace,
+  kReplaceDouble,
+  kAccumulate,
+};
+
+/** One block of the test signal from frame start on through callback. The outputs hold fill
+ * before (NaN for the replacing callbacks: the host's stale memory); the output channel
+ * nullOutput, if any, is left out. Returns what both outputs hold after. */
+template <typename Sample>
+std::array<std::vector<Sample>, 2> PlayBlock(vst2::AEffect* e, Callback callback, int nullOutput, Sample fill,
+                                             long start)
+{
+  std::vector<Sample> in[2];
+  std::array<std::vector<Sample>, 2> out;
+  Sample* ins[2];
+  Sample* outs[2];
+  for (int c = 0; c < 2; ++c)
+  {
+    in[c].resize(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+      in[c][static_cast<size_t>(i)] = static_cast<Sample>(hosttest::TestSignal(start + i));
+    out[c].assign(kFrames, fill);
+    ins[c] = in[c].data();
+    outs[c] = c == nullOutput ? nullptr : out[c].data();
+  }
+  if constexpr (std::is_same_v<Sample, double>)
+    e->processDoubleReplacing(e, ins, outs, kFrames);
+  else if (callback == Callback::kAccumulate)
+    e->process(e, ins, outs, kFrames);
+  else
+    e->processReplacing(e, ins, outs, kFrames);
+  return out;
+}
+
+/** Blocks through a plug-in given one output channel null and through one given both: the
+ * other channel holds what the fully connected one writes there, block after block. */
+template <typename Sample>
+void CheckOutputBesideNullChannel(Callback callback, int nullOutput, Sample fill)
+{
+  Vst2Host host, reference;
+  host.OpenAndStart();
+  reference.OpenAndStart();
+  const size_t given = nullOutput == 0 ? 1 : 0;
+  // What the effect's output is measured from: the accumulating callback adds it to the fill.
+  const Sample before = callback == Callback::kAccumulate ? fill : Sample(0);
+  double loudest = 0.0;
+  for (long block = 0; block < 3; ++block)
+  {
+    SCOPED_TRACE(block);
+    const long start = block * kFrames;
+    const std::vector<Sample> out = PlayBlock<Sample>(host.Effect(), callback, nullOutput, fill, start)[given];
+    const std::vector<Sample> ref = PlayBlock<Sample>(reference.Effect(), callback, -1, fill, start)[given];
+    EXPECT_LT(MaxDifference(out, ref), kSameSound) << "the host's memory was left in the output";
+    loudest = std::max(loudest, MaxDifference(ref, std::vector<Sample>(ref.size(), before)));
+  }
+  // Else a stale output could not be told from a written one.
+  EXPECT_GT(loudest, 10 * kSameSound) << "the effect's output";
+}
+
+// A host may leave an output channel it does not use null. The plug-in processes that channel
+// into scratch and writes every output it is given, as with all of them connected.
+TEST_F(Vst2Robustness, OutputsBesideANullChannelAreWrittenAsWithAllConnected)
+{
+  for (int nullOutput = 0; nullOutput < 2; ++nullOutput)
+  {
+    SCOPED_TRACE(nullOutput == 0 ? "null output channel 0" : "null output channel 1");
+    {
+      SCOPED_TRACE("processReplacing");
+      CheckOutputBesideNullChannel<float>(Callback::kReplace, nullOutput, std::numeric_limits<float>::quiet_NaN());
+    }
+    {
+      SCOPED_TRACE("processDoubleReplacing");
+      CheckOutputBesideNullChannel<double>(Callback::kReplaceDouble, nullOutput,
+                                           std::numeric_limits<double>::quiet_NaN());
+    }
+    {
+      // The accumulating callback adds to what the host's buffers hold, which NaN would hide.
+      SCOPED_TRACE("process");
+      CheckOutputBesideNullChannel<float>(Callback::kAccumulate, nullOutput, 0.25f);
+    }
+  }
 }
 
 // --- Pins
