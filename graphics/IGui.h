@@ -312,6 +312,8 @@ public:
   virtual void PromptForFile(StringBuf& fileName, StringBuf& path, EFileAction action = kFileOpen, const char* ext = "",
                              IFileDialogCompletionHandlerFunc completionHandler = nullptr) = 0;
   virtual void PromptForDirectory(StringBuf& dir, IFileDialogCompletionHandlerFunc completionHandler = nullptr) = 0;
+  // func hears the chosen colour (some platforms: every change), but never once the editor has
+  // closed: it may hold the editor's controls (a colour swatch holds itself).
   virtual bool PromptForColor(IColor& color, const char* str = "", IColorPickerHandlerFunc func = nullptr) = 0;
   virtual bool OpenURL(const char* url, const char* msgWindowTitle = nullptr, const char* confirmMsg = nullptr,
                        const char* errMsgOnFailure = nullptr) = 0;
@@ -409,7 +411,9 @@ public:
 
   // --- Frame loop -----------------------------------------------------------------
   // Runs the display tick and the animations, then appends the rectangle
-  // (grown by 0.75) of every dirty control; true when there is any.
+  // (grown by 0.75) of every dirty control; true when there is any. False too
+  // when the tick or an animation's end action closed the editor: the caller
+  // then touches nothing of it.
   bool IsDirty(IRECTList& rects);
   // Draws the controls over the rectangles (aligned to device pixels and
   // merged, or their union) between BeginFrame and EndFrame; nothing for an
@@ -562,6 +566,9 @@ public:
   // Ordinary controls, then the special controls that exist (frame-rate
   // display, corner resizer, text entry, popup menu), then the bubbles.
   void ForAllControls(const std::function<void(IControl*)>& func);
+  // The same walk, stopped (and false returned) at the first control for which func returns
+  // false: nothing of this object is touched after that call.
+  bool ForAllControlsWhile(const std::function<bool(IControl*)>& func);
   // Ordinary controls with at least one value bound to paramIdx.
   void ForMatchingControls(int paramIdx, const std::function<void(IControl*)>& func);
   void SetAllControlsDirty();

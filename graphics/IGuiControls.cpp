@@ -53,17 +53,29 @@ void IGui::ForStandardControls(const std::function<void(IControl*)>& func)
 
 void IGui::ForAllControls(const std::function<void(IControl*)>& func)
 {
-  ForStandardControls(func);
-  if (mPerfDisplay)
-    func(mPerfDisplay.get());
-  if (mCornerResizer)
-    func(mCornerResizer.get());
-  if (mTextEntryControl)
-    func(mTextEntryControl.get());
-  if (mPopupControl)
-    func(mPopupControl.get());
+  ForAllControlsWhile([&func](IControl* control) {
+    func(control);
+    return true;
+  });
+}
+
+bool IGui::ForAllControlsWhile(const std::function<bool(IControl*)>& func)
+{
+  for (int i = 0; i < mControls.GetSize(); ++i)
+    if (!func(mControls.Get(i)))
+      return false;
+  if (mPerfDisplay && !func(mPerfDisplay.get()))
+    return false;
+  if (mCornerResizer && !func(mCornerResizer.get()))
+    return false;
+  if (mTextEntryControl && !func(mTextEntryControl.get()))
+    return false;
+  if (mPopupControl && !func(mPopupControl.get()))
+    return false;
   for (int i = 0; i < mBubbleControls.GetSize(); ++i)
-    func(mBubbleControls.Get(i));
+    if (!func(mBubbleControls.Get(i)))
+      return false;
+  return true;
 }
 
 void IGui::ForMatchingControls(int paramIdx, const std::function<void(IControl*)>& func)

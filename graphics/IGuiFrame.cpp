@@ -15,9 +15,22 @@ constexpr float kDirtyMargin = 0.75f;
 
 bool IGui::IsDirty(IRECTList& rects)
 {
+  // The tick function or an animation's end action may run a dialog under which the host
+  // closes the editor: the walk stops there, and nothing of the editor is touched after it.
+  const std::weak_ptr<const bool> alive = mAlive;
   if (mDisplayTickFunc)
-    mDisplayTickFunc();
-  ForAllControls([](IControl* control) { control->Animate(); });
+  {
+    const IDisplayTickFunc tick = mDisplayTickFunc; // a copy: the editor's own goes with it
+    tick();
+    if (alive.expired())
+      return false;
+  }
+  const bool open = ForAllControlsWhile([&alive](IControl* control) {
+    control->Animate();
+    return !alive.expired();
+  });
+  if (!open)
+    return false;
   bool dirty = false;
   ForAllControls([&](IControl* control) {
     if (control->IsDirty())

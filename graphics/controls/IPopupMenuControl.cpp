@@ -494,10 +494,20 @@ void IPopupMenuControl::CloseMenu()
         mActiveMenuPanel->mClickedCell = mMouseCell;
       }
     }
+    // The menu's function (a dialog under it) or the control the choice goes to may close the
+    // editor, and this control with it: nothing of either is touched then.
+    IGui* g = GetUI();
+    const std::weak_ptr<const bool> alive = g ? g->AliveToken() : std::weak_ptr<const bool>();
     if (menu->GetFunction())
       menu->ExecFunction();
-    if (IGui* g = GetUI())
+    if (g)
+    {
+      if (alive.expired())
+        return;
       g->SetControlValueAfterPopupMenu(menu);
+      if (alive.expired())
+        return;
+    }
   }
   mSubMenuOpened = false;
   mActiveMenuPanel = nullptr;

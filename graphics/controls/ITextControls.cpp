@@ -177,7 +177,12 @@ void IURLControl::OnMouseDown(float, float, const IMouseMod&)
 {
   if (mGraphics)
   {
+    // The confirmation box and the shell's launch dispatch messages, and with them a close of
+    // the editor (and of this control).
+    const std::weak_ptr<const bool> alive = mGraphics->AliveToken();
     mGraphics->OpenURL(mURLStr.Get(), nullptr, nullptr, nullptr);
+    if (alive.expired())
+      return;
     mGraphics->ReleaseMouseCapture();
   }
   mClicked = true;

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/controls/IPopupMenuControl.h"
+#include "graphics/controls/ITextControls.h"
+#include "graphics/controls/IVButtonControls.h"
+#include "graphics/GuiClock.h"
 #include "plugkit/testing/TestWrapper.h"
 #include "tests/graphics/support_controls.h"
 #include "tests/graphics/support_headless.h"
@@ -64,6 +68,34 @@ public:
   MenuKnob* knob = nullptr;
 };
 
+// Animations advance only when the test moves this clock.
+struct TestClock
+{
+  TestClock()
+  {
+    SetGuiClockForTesting([this] { return now; });
+  }
+  ~TestClock() { SetGuiClockForTesting(nullptr); }
+  double now = 1000.0;
+};
+
+// Runs a file dialog of the control's editor.
+void RunFileDialog(IGui* ui)
+{
+  StringBuf file, folder;
+  ui->PromptForFile(file, folder, kFileOpen, "fxp");
+}
+
+// The host closes the editor while one of the scripted platform's panels of this kind is up.
+void CloseInside(ModalPlug& plug, EModal closedIn)
+{
+  ModalPlug* owner = &plug;
+  plug.Gui()->inModal = [owner, closedIn](EModal modal) {
+    if (modal == closedIn)
+      owner->CloseWindow();
+  };
+}
+
 struct Case
 {
   const char* what;
@@ -90,10 +122,7 @@ TEST(ModalClose, AnEditorClosedInsideItsOwnModalIsNotTouchedAfterIt)
       {"a file dialog of the menu's choice", EModal::kFileDialog, false,
        [&valueMenu](IControl* c) {
          IGui* ui = c->GetUI();
-         valueMenu.SetFunction([ui](IPopupMenu*) {
-           StringBuf file, folder;
-           ui->PromptForFile(file, folder, kFileOpen, "fxp");
-         });
+         valueMenu.SetFunction([ui](IPopupMenu*) { RunFileDialog(ui); });
          ui->CreatePopupMenu(*c, valueMenu, c->GetRECT(), 0);
        }},
   };
@@ -105,12 +134,7 @@ TEST(ModalClose, AnEditorClosedInsideItsOwnModalIsNotTouchedAfterIt)
     ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
     ScriptedGui& g = *plug.Gui();
     g.menuChoice = 1;
-    const EModal closedIn = c.closedIn;
-    ModalPlug* owner = &plug;
-    g.inModal = [owner, closedIn](EModal modal) {
-      if (modal == closedIn)
-        owner->CloseWindow();
-    };
+    CloseInside(plug, c.closedIn);
     plug.knob->onDown = c.press;
     plug.ClearRecordings();
 
@@ -182,11 +206,7 @@ TEST(ModalClose, AnActionOutlivesItsControlClosedUnderItsDialog)
     ModalPlug plug;
     ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
     ScriptedGui& g = *plug.Gui();
-    ModalPlug* owner = &plug;
-    g.inModal = [owner](EModal modal) {
-      if (modal == EModal::kFileDialog)
-        owner->CloseWindow();
-    };
+    CloseInside(plug, EModal::kFileDialog);
     g.fileChoice = "/presets/a.fxp";
 
     auto chosen = std::make_shared<std::string>();
@@ -213,6 +233,92 @@ TEST(ModalClose, AnActionOutlivesItsControlClosedUnderItsDialog)
     EXPECT_EQ(*chosen, "the chosen file") << "the answer still reaches the action that asked";
     EXPECT_EQ(chosen.use_count(), 2) << "only the test's own copy of the action is left";
   }
+}
+
+// The display tick runs a dialog under which the editor closes: from its own function, or from
+// the end action of an animation it ends (a slide switch's action is its end action). The walk
+// over the controls and the tick stop there.
+TEST(ModalClose, AnEditorClosedUnderADialogOfTheDisplayTickIsNotTouchedAfterIt)
+{
+  TestClock clock;
+  for (const bool fromAnimation : {false, true})
+  {
+    SCOPED_TRACE(fromAnimation ? "a slide switch's end action" : "the tick's function");
+    ModalPlug plug;
+    ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+    ScriptedGui& g = *plug.Gui();
+    CloseInside(plug, EModal::kFileDialog);
+    if (fromAnimation)
+    {
+      const IRECT bounds(100, 10, 200, 40);
+      g.AttachControl(new IVSlideSwitchControl(bounds, [](IControl* c) { RunFileDialog(c->GetUI()); }));
+      const IMouseInfo press(bounds.MW(), bounds.MH(), IMouseMod(true));
+      g.OnMouseDown({press});
+      g.OnMouseUp({press});
+      ASSERT_TRUE(g.GetControl(1)->IsAnimating());
+      clock.now += 1000.0; // past the slide
+    }
+    else
+    {
+      IGui* ui = &g;
+      g.SetDisplayTickFunc([ui] { RunFileDialog(ui); });
+    }
+    EXPECT_FALSE(g.Tick()) << "nothing is drawn for a closed editor";
+    EXPECT_EQ(plug.GetUI(), nullptr);
+  }
+}
+
+// A click on an item closes the in-window menu: the menu's function runs a dialog under which
+// the editor closes, or the control the choice goes to closes it. The menu control has gone
+// with the editor and touches nothing afterwards.
+TEST(ModalClose, AnEditorClosedAsItsInWindowMenuClosesIsNotTouchedAfterIt)
+{
+  TestClock clock;
+  for (const bool inTheMenusFunction : {true, false})
+  {
+    SCOPED_TRACE(inTheMenusFunction ? "the menu's function" : "the choice's handler");
+    IPopupMenu menu;
+    menu.AddItem("a");
+    ModalPlug plug;
+    ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+    ScriptedGui& g = *plug.Gui();
+    g.AttachPopupMenuControl();
+    if (inTheMenusFunction)
+    {
+      CloseInside(plug, EModal::kFileDialog);
+      IGui* ui = &g;
+      menu.SetFunction([ui](IPopupMenu*) { RunFileDialog(ui); });
+    }
+    else
+    {
+      ModalPlug* owner = &plug;
+      plug.knob->onAnswer = [owner] { owner->CloseWindow(); };
+    }
+    g.CreatePopupMenu(*plug.knob, menu, plug.knob->GetRECT(), 0);
+    auto* popup = dynamic_cast<IPopupMenuControl*>(g.GetPopupMenuControl());
+    ASSERT_NE(popup, nullptr);
+    clock.now += 1000.0; // past the fade-in
+    IRECTList rects;
+    g.IsDirty(rects);
+    ASSERT_EQ(popup->GetState(), IPopupMenuControl::kExpanded);
+    const IRECT item = popup->GetPanel(0)->mCellBounds[0];
+    g.OnMouseDown({IMouseInfo(item.MW(), item.MH(), IMouseMod(true))});
+    EXPECT_EQ(plug.GetUI(), nullptr);
+  }
+}
+
+// A link opens through a confirmation and the shell's launch, which dispatch messages: the host
+// closes the editor there, and the link control touches nothing afterwards.
+TEST(ModalClose, AnEditorClosedWhileALinkOpensIsNotTouchedAfterIt)
+{
+  ModalPlug plug;
+  ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+  ScriptedGui& g = *plug.Gui();
+  const IRECT bounds(100, 10, 200, 40);
+  g.AttachControl(new IURLControl(bounds, "link", "https://example.invalid"));
+  CloseInside(plug, EModal::kLink);
+  g.OnMouseDown({IMouseInfo(bounds.MW(), bounds.MH(), IMouseMod(true))});
+  EXPECT_EQ(plug.GetUI(), nullptr) << "the link did not open";
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 // backend or the headless NanoVG one): native menus that "choose" the item a
 // test set (or are dismissed), an edit box that records what it was opened
 // with and that the test commits or cancels, and a record of every cursor
-// shape asked for, a clipboard the test fills and reads, and a colour chooser
-// that accepts a colour the test set or is cancelled. Product editor tests
-// reuse it over their own platforms.
+// shape asked for, a clipboard the test fills and reads, a colour chooser
+// that accepts a colour the test set or is cancelled, and links that open
+// without a shell. Product editor tests reuse it over their own platforms.
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,8 @@ enum class EModal
 {
   kMenu,
   kFileDialog,
-  kTextEntry
+  kTextEntry,
+  kLink // a link's confirmation and the shell's launch
 };
 
 template <class Base>
@@ -34,9 +35,10 @@ public:
   using Base::Base;
 
   // --- Inside a modal panel ----------------------------------------------------------
-  // Called while a menu, file dialog or edit box is up, as a host's message that the panel's
-  // loop dispatches would be; it may close the editor (deleting this object). The panel then
-  // returns as a platform does: nothing chosen, and nothing of this object touched.
+  // Called while a menu, file dialog or edit box is up or a link opens, as a host's message
+  // that the panel's loop dispatches would be; it may close the editor (deleting this object).
+  // The panel then returns as a platform does: nothing chosen, and nothing of this object
+  // touched.
   std::function<void(EModal)> inModal;
 
   // --- Native menus ------------------------------------------------------------------
@@ -232,6 +234,13 @@ public:
     color = colorChoice;
     if (func)
       func(colorChoice);
+    return true;
+  }
+
+  // --- Links ------------------------------------------------------------------------------------
+  bool OpenURL(const char*, const char*, const char*, const char*) override
+  {
+    StillOpenAfterModal(EModal::kLink);
     return true;
   }
 

@@ -298,6 +298,29 @@ TEST_F(ViewTest, ClosingAnEditorLeavesTheColourPanelToTheEditorThatTookItSince)
   other.CloseWindow();
 }
 
+// A host lets the closed editor's view go after another editor took the shared colour panel:
+// the panel stays open for that editor.
+TEST_F(ViewTest, ReleasingAViewLeavesTheColourPanelToTheEditorThatTookItSince)
+{
+  IGuiMac* g = OpenEditor();
+  IColor start(255, 10, 20, 30);
+  ASSERT_TRUE(g->PromptForColor(start, "", [](const IColor&) {}));
+  IGuiView_vKorvelGravelstomp_aax* view = [View() retain];
+  ViewDelegate other;
+  other.OpenWindow(mHost);
+  ASSERT_TRUE(static_cast<IGuiMac*>(other.GetUI())->PromptForColor(start, "", [](const IColor&) {}));
+  NSColorPanel* panel = [NSColorPanel sharedColorPanel];
+  ASSERT_TRUE([panel isVisible]);
+  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  mDelegate.CloseWindow();
+  [pool drain];
+  ASSERT_EQ([view retainCount], 1u) << "the view is released by the host's release below";
+  [view release];
+  EXPECT_TRUE([panel isVisible]) << "the released view closed the other editor's panel";
+  other.CloseWindow();
+  EXPECT_FALSE([panel isVisible]) << "the editor that holds the panel closes it as it closes";
+}
+
 // A colour change whose function closes the editor (the host reacts to the edit): the function
 // runs on to its end with what it holds, and the view stays alive until it has returned.
 TEST_F(ViewTest, ColourFunctionThatClosesTheEditorRunsToItsEnd)

@@ -1,7 +1,8 @@
 // The host closes the editor from a message that a modal loop of the editor dispatches (a native
-// menu, a file dialog) or from a touch press: the Windows layer touches nothing of the deleted
-// editor afterwards. The editor's memory is made unreadable when it is deleted, so a late touch
-// stops the program with a message instead of reading freed memory unnoticed.
+// menu, a file dialog, the colour chooser) or from a touch press: the Windows layer touches
+// nothing of the deleted editor afterwards. The editor's memory (and a control's, where the test
+// says) is made unreadable when it is deleted, so a late touch stops the program with a message
+// instead of reading freed memory unnoticed.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "graphics/controls/IVTabSwitchControls.h"
 #include "graphics/platforms/windows/WinInput.h"
 #include "graphics/platforms/windows/WinShell.h"
 #include "win_dialog_driver.h"
@@ -44,7 +46,7 @@ LONG CALLBACK ReportTouchOfADeletedEditor(EXCEPTION_POINTERS* info)
   {
     if (at >= sTrapped[i].begin && at < sTrapped[i].begin + sTrapped[i].size)
     {
-      fprintf(stderr, "FAILED: the editor was touched after it was deleted (offset %d)\n",
+      fprintf(stderr, "FAILED: the editor or its control was touched after it was deleted (offset %d)\n",
               static_cast<int>(at - sTrapped[i].begin));
       fflush(stderr);
       TerminateProcess(GetCurrentProcess(), 3);
@@ -53,11 +55,12 @@ LONG CALLBACK ReportTouchOfADeletedEditor(EXCEPTION_POINTERS* info)
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-// The editor on pages of its own; deleting it makes them unreadable (never reused).
-class TrappedGuiWin : public IGuiWin
+// An object on pages of its own; deleting it makes them unreadable (never reused).
+template <class T>
+class OnTrappedPages : public T
 {
 public:
-  using IGuiWin::IGuiWin;
+  using T::T;
 
   static void* operator new(size_t size)
   {
@@ -80,6 +83,8 @@ public:
     }
   }
 };
+
+using TrappedGuiWin = OnTrappedPages<IGuiWin>;
 
 class ClosingDelegate;
 
@@ -271,6 +276,25 @@ TEST_F(WinModalClose, ClosedWhileItsFileDialogIsUpAndTheAnswerStillReachesTheCal
   ASSERT_GE(full.size(), 10u);
   EXPECT_EQ(full.substr(full.size() - 10), "closed.fxp");
   EXPECT_EQ(completions, 1);
+}
+
+// The colour chooser answered after the editor closed under it: the chosen colour's function,
+// which the swatch that asked holds (and which holds the swatch), is not called.
+TEST_F(WinModalClose, ClosedWhileItsColourChooserIsUp)
+{
+  int chosen = 0;
+  auto* swatch = new OnTrappedPages<IVColorSwatchControl>(IRECT(200.f, 10.f, 500.f, 300.f), "",
+                                                          [&chosen](int, IColor) { ++chosen; });
+  ASSERT_NE(Gui().AttachControl(swatch), nullptr);
+  const IRECT cell = swatch->GetCellRect(0);
+  const float scale = Gui().GetTotalScale();
+  const LPARAM at = MAKELPARAM(static_cast<int>(cell.MW() * scale), static_cast<int>(cell.MH() * scale));
+  const bool shown = CloseUnderADialog([&] { SendMessageW(mEditor, WM_LBUTTONDOWN, MK_LBUTTON, at); },
+                                       [](HWND dialog) { PressButton(dialog, IDOK); });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(mClosing.GetUI(), nullptr);
+  EXPECT_FALSE(IsWindow(mEditor));
+  EXPECT_EQ(chosen, 0);
 }
 
 INT_PTR NoShellOpen(HWND, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int) { return 33; }

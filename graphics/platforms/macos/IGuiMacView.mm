@@ -215,9 +215,8 @@ const uint32_t kPixelFormatAttributes[] = {
 {
   if (mRemovalDepth > 0)
     ++sDeallocationsDuringRemoval;
+  // Closes the shared colour panel only while this view holds it.
   [self endColorChoice];
-  if ([NSColorPanel sharedColorPanelExists])
-    [[NSColorPanel sharedColorPanel] close];
   delete &ColorPickerFunc(mColorPickerFunc);
   mColorPickerFunc = nullptr;
   [mMoveCursor release];

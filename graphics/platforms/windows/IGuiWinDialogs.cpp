@@ -254,12 +254,14 @@ bool IGuiWin::PromptForColor(IColor& color, const char* str, IColorPickerHandler
   cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR | CC_SOLIDCOLOR | CC_ENABLEHOOK;
   cc.lCustData = reinterpret_cast<LPARAM>(str);
   cc.lpfnHook = &ChooseColorHookProc;
+  // The chooser's loop dispatches the host's messages, and with them a close of the editor.
+  const std::weak_ptr<const bool> alive = mAlive;
   if (!ChooseColorW(&cc))
     return false;
   color.R = GetRValue(cc.rgbResult);
   color.G = GetGValue(cc.rgbResult);
   color.B = GetBValue(cc.rgbResult);
-  if (func)
+  if (func && !alive.expired())
     func(color);
   return true;
 }
