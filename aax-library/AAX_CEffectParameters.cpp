@@ -485,7 +485,15 @@ AAX_Result AAX_CEffectParameters::MeasureStateChunk(uint32_t chunkId, uint32_t* 
   RebuildChunkParser();
   mLastChunkSize = mChunkParser.MeasureChunkData();
   if (mLastChunkSize < 0)
+  {
+    // No size reported: no earlier measure may remain for the fill to write.
+    mLastChunkSize = 0;
+    mChunkParser.Clear();
+    mMeasuredChunkParser.Clear();
+    if (size)
+      *size = 0;
     return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  }
   // Kept for the fill that follows: the host sizes its record from this measure.
   mMeasuredChunkParser = mChunkParser;
   if (size)

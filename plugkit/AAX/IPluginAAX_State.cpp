@@ -37,21 +37,22 @@ AAX_Result IPluginAAX::MeasureStateChunk(uint32_t chunkId, uint32_t* size) const
     return AAX_ERROR_INVALID_CHUNK_ID;
   }
   IStateChunk state;
-  if (SerializeState(state))
+  const bool serialized = SerializeState(state);
+  // Kept for the fill that follows: the host sizes its record from this measure. A failed
+  // measure reports no size, so no earlier measure may remain for the fill to write.
+  ScopedLock lock(mMeasuredStateLock);
+  mMeasuredState.Clear();
+  mHasMeasuredState = false;
+  if (!serialized || mMeasuredState.AppendChunk(state) != state.Size())
   {
-    // Kept for the fill that follows: the host sizes its record from this measure.
-    ScopedLock lock(mMeasuredStateLock);
     mMeasuredState.Clear();
-    if (mMeasuredState.AppendChunk(state) != state.Size())
-    {
-      mMeasuredState.Clear();
-      mHasMeasuredState = false;
-      return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    }
-    mHasMeasuredState = true;
     if (size)
-      *size = static_cast<uint32_t>(state.Size());
+      *size = 0;
+    return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   }
+  mHasMeasuredState = true;
+  if (size)
+    *size = static_cast<uint32_t>(state.Size());
   return AAX_SUCCESS;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/hosts/aax/host/HostBoundary.h"
@@ -98,6 +99,24 @@ public:
     return true;
   }
   AAX_CString mText;
+};
+
+// A text parameter whose value is the test's one text: many of them make a long chunk while the
+// text is held once.
+class SharedTextParameter : public TextParameter
+{
+public:
+  SharedTextParameter(const char* id, const std::string& shared) : TextParameter(id, ""), mShared(shared) {}
+  bool ValueAsText(AAX_IString* value) const override
+  {
+    if (!value)
+      return false;
+    value->Set(mShared.c_str());
+    return true;
+  }
+
+private:
+  const std::string& mShared;
 };
 
 // An effect with int, double, bool and text parameters, the bypass and the preview.
@@ -461,6 +480,43 @@ TEST(AaxEffectParameters, ControlsChunkThatGrewSinceMeasuredIsFilledAsMeasured)
   text = "other";
   EXPECT_EQ(CallSlot<int32_t>(f.iface, kApplyChunk, kChunkIdControls, static_cast<const AAX_SPlugInChunk*>(chunk)), 0);
   EXPECT_EQ(text, "short");
+}
+
+// Values too long for any record to hold fail the measure: no size is reported, and the
+// values measured before are forgotten, so the fill that follows writes nothing rather than
+// those (the host would keep them as the session's state).
+TEST(AaxEffectParameters, ControlsChunkFillAfterAFailedMeasureWritesNothing)
+{
+  Fixture f;
+  f.effect->withText = true;
+  ASSERT_EQ(f.Init(), 0);
+  uint32_t size = 0;
+  ASSERT_EQ(CallSlot<int32_t>(f.iface, kMeasure, kChunkIdControls, &size), 0);
+
+  // 64 texts of 34 000 000 bytes pass the 2^31 - 1 bytes a record's size holds.
+  std::string longText;
+  for (int i = 0; i < 64; ++i)
+    f.effect->Parameters().Register(new SharedTextParameter(("L" + std::to_string(i)).c_str(), longText));
+  longText.assign(34000000, 'x');
+  uint32_t failedSize = 7;
+  EXPECT_EQ(CallSlot<int32_t>(f.iface, kMeasure, kChunkIdControls, &failedSize), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+  EXPECT_EQ(failedSize, 0u);
+  longText = std::string();
+
+  // A record of the earlier measure's size: nothing is written into it.
+  auto record = Record(size);
+  std::memset(record.data(), 0xAB, record.size());
+  auto* chunk = reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+  EXPECT_EQ(CallSlot<int32_t>(f.iface, kFillChunk, kChunkIdControls, chunk), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+  for (size_t i = 0; i < record.size(); ++i)
+    ASSERT_EQ(static_cast<unsigned char>(record[i]), 0xABu) << "written at " << i;
+
+  // Measured again, the values as they are now fill their record.
+  ASSERT_EQ(CallSlot<int32_t>(f.iface, kMeasure, kChunkIdControls, &size), 0);
+  record = Record(size);
+  chunk = reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+  ASSERT_EQ(CallSlot<int32_t>(f.iface, kFillChunk, kChunkIdControls, chunk), 0);
+  EXPECT_EQ(static_cast<uint32_t>(chunk->fSize), size);
 }
 
 TEST(AaxEffectParameters, DoublesMatchWithinFloatPrecisionAndPreviewNotification)

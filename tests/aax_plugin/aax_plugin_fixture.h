@@ -50,14 +50,20 @@ struct AAXInstance
    * Without automation the host records nothing from threads other than the render call's (the
    * fake host's records are for one thread at a time). */
   explicit AAXInstance(uint32_t seed = 11, bool automation = true)
+      : AAXInstance(plugkit::IPluginAAX::Create(), automation)
   {
-    iface = plugkit::IPluginAAX::Create();
-    plug = dynamic_cast<KorvelGravelstomp*>(iface);
     if (plug)
-    {
       plug->SeedRandomSources(seed);
+  }
+
+  /** An instance of a plug-in the test made on the wrapper (plug stays null unless it is the
+   * product). */
+  AAXInstance(AAX_IEffectParameters* made, bool automation)
+  {
+    iface = made;
+    plug = dynamic_cast<KorvelGravelstomp*>(iface);
+    if (iface)
       iface->AddRef();
-    }
     controller = automation ? &host.Make("controller", {"ControllerV1", "AutomationDelegate", "TransportV1"})
                             : &host.Make("controller", {"ControllerV1", "TransportV1"});
     controller->SetHook("ControllerV1", kSlotSampleRate, [this](aaxhost::Call& c) -> int64_t {

@@ -83,6 +83,78 @@ TEST(AAXPluginState, AStateThatGrewSinceMeasuredIsWrittenAsMeasured)
   EXPECT_GT(AAXInstance::Record(now)->fSize, static_cast<int32_t>(size));
 }
 
+// A plug-in on the wrapper whose state is a text the test sets; its serialization can be made
+// to fail, as a product's does when memory runs out.
+class TextStatePlug : public plugkit::IPluginAAX
+{
+public:
+  TextStatePlug() : IPluginAAX(plugkit::InstanceInfo(), Config())
+  {
+    GetParam(0)->InitDouble("Gain", 0.5, 0.0, 1.0, 0.01);
+  }
+  bool SerializeState(plugkit::IStateChunk& chunk) const override
+  {
+    const int size = static_cast<int>(text.size());
+    return !failing && chunk.PutBytes(text.data(), size) == size;
+  }
+
+  std::string text = "the state measured first";
+  bool failing = false;
+
+private:
+  static plugkit::PluginConfig Config()
+  {
+    plugkit::PluginConfig c;
+    c.nParams = 1;
+    c.nPresets = 1;
+    c.ioConfigString = "1-2";
+    c.pluginName = "Text state";
+    c.productName = "Text state";
+    c.mfrName = "Test";
+    c.uniqueId = static_cast<int32_t>(kChunkId);
+    return c;
+  }
+};
+
+std::string ChunkText(std::vector<uint8_t>& bytes)
+{
+  const AAX_SPlugInChunk* record = AAXInstance::Record(bytes);
+  return std::string(record->fData, static_cast<size_t>(record->fSize));
+}
+
+// A state that cannot be serialized fails the measure: no size is reported, and the state
+// measured before is forgotten, so a fill before the next measure writes nothing rather than
+// that earlier state (the host would keep it as the session's).
+TEST(AAXPluginState, AFailedMeasureReportsNoSizeAndLeavesNothingToFill)
+{
+  auto* made = new TextStatePlug;
+  AAXInstance a(static_cast<AAX_IEffectParameters*>(made), true);
+  a.Init();
+  uint32_t size = 0;
+  ASSERT_EQ(a.iface->MeasureStateChunk(kChunkId, &size), 0);
+  ASSERT_EQ(size, made->text.size());
+  made->text = "a state grown longer than the one measured";
+  made->failing = true;
+  uint32_t failedSize = 7;
+  EXPECT_EQ(a.iface->MeasureStateChunk(kChunkId, &failedSize), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+  EXPECT_EQ(failedSize, 0u);
+
+  // A record of the earlier measure's size, filled while the state still fails and once it
+  // serializes again: nothing is written into it.
+  for (const bool failing : {true, false})
+  {
+    made->failing = failing;
+    std::vector<uint8_t> bytes(kChunkHeader + size, 0xAB);
+    EXPECT_NE(a.iface->FillStateChunk(kChunkId, AAXInstance::Record(bytes)), 0) << "failing " << failing;
+    for (size_t i = 0; i < bytes.size(); ++i)
+      ASSERT_EQ(bytes[i], 0xAB) << "failing " << failing << ", written at " << i;
+  }
+
+  // Measured again, the state as it is now.
+  std::vector<uint8_t> now = a.SaveChunk();
+  EXPECT_EQ(ChunkText(now), made->text);
+}
+
 TEST(AAXPluginState, AStateThatShrankSinceMeasuredIsWrittenWithItsRealSize)
 {
   AAXInstance a;

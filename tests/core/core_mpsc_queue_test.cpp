@@ -49,25 +49,46 @@ TEST(CoreMpscQueue, KeepsCapacityAcrossTheWrapAndDropsWhenFull)
 
 // Three producers and one consumer at full speed: every element arrives once, whole, and in
 // the order its producer pushed it. A fault ends the run at once: the consumer stops taking
-// and the producers stop waiting for room, so a fault fails here instead of hanging.
+// and the producers stop waiting for room, so a fault fails here instead of hanging. A queue
+// that stays full while the consumer takes nothing is such a fault: a producer that finds it
+// full for kStalledRetries retries in a row, with no element taken in between, gives up. The
+// limit counts retries, not time, and is far beyond any wait for a consumer that merely lost
+// its processor (each retry yields it).
 TEST(CoreMpscQueue, ProducersConsumerThreadStress)
 {
   constexpr int kProducers = 3;
   constexpr int kEach = 60000;
+  constexpr long kStalledRetries = 2000000;
   MpscQueue<Stamp, 16> queue;
   std::atomic<bool> stop{false};
+  std::atomic<bool> stalled{false};
   std::atomic<int> finished{0};
+  std::atomic<int> taken{0};
 
   std::vector<std::thread> producers;
   for (int p = 0; p < kProducers; ++p)
   {
-    producers.emplace_back([&queue, &stop, &finished, p] {
+    producers.emplace_back([&queue, &stop, &stalled, &finished, &taken, p] {
       for (int i = 0; i < kEach && !stop.load(std::memory_order_relaxed); ++i)
       {
+        int takenBefore = taken.load(std::memory_order_relaxed);
+        long retries = 0;
         while (!queue.Push({p, i, p * 1000.0 + i}))
         {
           if (stop.load(std::memory_order_relaxed))
             break;
+          const int takenNow = taken.load(std::memory_order_relaxed);
+          if (takenNow != takenBefore)
+          {
+            takenBefore = takenNow;
+            retries = 0;
+          }
+          else if (++retries > kStalledRetries)
+          {
+            stalled.store(true, std::memory_order_relaxed);
+            stop.store(true, std::memory_order_relaxed);
+            break;
+          }
           std::this_thread::yield();
         }
       }
@@ -84,6 +105,11 @@ TEST(CoreMpscQueue, ProducersConsumerThreadStress)
     const bool allPushed = finished.load(std::memory_order_acquire) == kProducers;
     if (!queue.Pop(s))
     {
+      if (stalled.load(std::memory_order_relaxed))
+      {
+        fault = "the queue stayed full while nothing could be popped";
+        break;
+      }
       // Every producer was done before this empty queue: the rest was lost.
       if (allPushed)
       {
@@ -94,6 +120,7 @@ TEST(CoreMpscQueue, ProducersConsumerThreadStress)
       continue;
     }
     ++received;
+    taken.store(received, std::memory_order_relaxed);
     if (s.producer < 0 || s.producer >= kProducers || s.check != s.producer * 1000.0 + s.seq ||
         s.seq != next[static_cast<size_t>(s.producer)])
     {
