@@ -487,6 +487,11 @@ TEST(AaxEffectParameters, ControlsChunkThatGrewSinceMeasuredIsFilledAsMeasured)
 // those (the host would keep them as the session's state).
 TEST(AaxEffectParameters, ControlsChunkFillAfterAFailedMeasureWritesNothing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+  // Over two gigabytes of values: the Windows build runs this, where they take seconds, not a
+  // minute of shadowed pages.
+  GTEST_SKIP() << "run in the Windows build";
+#endif
   Fixture f;
   f.effect->withText = true;
   ASSERT_EQ(f.Init(), 0);
