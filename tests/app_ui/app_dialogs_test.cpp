@@ -197,6 +197,20 @@ protected:
     return b;
   }
 
+  /** Waits until the main window's timer has made the stream again (the driver started since
+   * `starts`) and Preferences shows `size` frames; returns the size it shows. The bound only
+   * keeps a program that never serves the request from hanging the test. */
+  std::wstring WaitForTheStreamMadeAgain(HWND dlg, long starts, const wchar_t* size) const
+  {
+    std::wstring shown;
+    for (int i = 0; i < 6000 && (mDriver->starts == starts || shown != size); ++i)
+    {
+      Sleep(10);
+      shown = Item(dlg, IDC_COMBO_AUDIO_BUF_SIZE, Selected(dlg, IDC_COMBO_AUDIO_BUF_SIZE));
+    }
+    return shown;
+  }
+
   static constexpr const char* kGeneric = "Generic Low Latency ASIO Driver";
   asiotest::TestAsioState* mDriver = nullptr;
 };
@@ -261,12 +275,7 @@ TEST_F(AppAsioDialogs, ADriversResetWhilePreferencesIsOpenShowsTheNewSize)
     const long starts = mDriver->starts;
     mDriver->eventValue = 256;
     mDriver->event = kAsioResetRequest;
-    // The bound only keeps a program that never serves the request from hanging the test.
-    for (int i = 0; i < 6000 && (mDriver->starts == starts || seen.after != L"256"); ++i)
-    {
-      Sleep(10);
-      seen.after = Item(dlg, IDC_COMBO_AUDIO_BUF_SIZE, Selected(dlg, IDC_COMBO_AUDIO_BUF_SIZE));
-    }
+    seen.after = WaitForTheStreamMadeAgain(dlg, starts, L"256");
     seen.starts = mDriver->starts - starts;
     PressButton(dlg, IDOK);
   });
@@ -303,12 +312,7 @@ TEST_F(AppAsioDialogs, AResetAskedFromTheDriversSettingsWindowIsServedOnceItRetu
     seen.callsInPanel = mDriver->callsInPanel;
     seen.enabledInPanel = mDriver->enabledWindowsInPanel;
     seen.startsInPanel = mDriver->starts - starts;
-    // The bound only keeps a program that never serves the request from hanging the test.
-    for (int i = 0; i < 6000 && (mDriver->starts == starts || seen.after != L"256"); ++i)
-    {
-      Sleep(10);
-      seen.after = Item(dlg, IDC_COMBO_AUDIO_BUF_SIZE, Selected(dlg, IDC_COMBO_AUDIO_BUF_SIZE));
-    }
+    seen.after = WaitForTheStreamMadeAgain(dlg, starts, L"256");
     seen.starts = mDriver->starts - starts;
     PressButton(dlg, IDOK);
   });
