@@ -225,6 +225,7 @@ bool AppHost::OpenDriverControlPanel()
 {
   if (mInDriverControlPanel || mSettings.mDriverType != kDriverASIO || !IsStreamRunning())
     return false;
+  const ModalSpan span(this);
   mInDriverControlPanel = true;
   const bool opened = mAudio->OpenControlPanel();
   mInDriverControlPanel = false;

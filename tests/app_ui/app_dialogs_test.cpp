@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "plugkit/APP/rt/RtAudioBackend.h"
@@ -408,6 +409,72 @@ TEST_F(AppDialogs, AboutAndManualBoxes)
   }
   EXPECT_EQ(about, L"KGravelstomp 1.0.2");
   EXPECT_EQ(manual, L"KGravelstomp");
+}
+
+// A box of the program's own whose caller goes on with the plug-in or the host once it has
+// returned: the new project's confirmation, and the error box of a stream that does not open. A
+// close of the main window that the box's loop dispatches waits for the caller, then closes the
+// program as Quit does.
+class AppCloseUnderABox : public AppDialogs
+{
+protected:
+  struct Seen
+  {
+    bool hostAfterCall = false, mainAfterCall = false, closedLater = false, hostGone = false;
+  };
+
+  // Runs call on this thread; once its box is up, a helper thread closes the main window as
+  // the system does from outside, then answers the box with OK.
+  Seen CloseUnderTheBoxOf(const std::function<void()>& call)
+  {
+    Seen seen;
+    const HWND main = mMain;
+    {
+      ModalDriver driver(main, [main] {
+        if (HWND box = WaitForDialog({main}))
+        {
+          PostMessageW(main, WM_CLOSE, 0, 0);
+          PressButton(box, IDOK);
+        }
+      });
+      call();
+      seen.hostAfterCall = plugkit::AppHost::Get() != nullptr;
+      seen.mainAfterCall = IsWindow(main) != FALSE;
+    }
+    seen.closedLater = hosttest::PumpUntil([main] { return !IsWindow(main); }, 60000);
+    seen.hostGone = plugkit::AppHost::Get() == nullptr;
+    return seen;
+  }
+
+  static void ExpectClosedAfterTheCall(const Seen& seen)
+  {
+    EXPECT_TRUE(seen.hostAfterCall);
+    EXPECT_TRUE(seen.mainAfterCall);
+    EXPECT_TRUE(seen.closedLater);
+    EXPECT_TRUE(seen.hostGone);
+  }
+};
+
+TEST_F(AppCloseUnderABox, NewProjectConfirmation)
+{
+  plugkit::IParam* param = Plug()->GetParam(0);
+  param->Set(param->GetDefault() == 0.0 ? 1.0 : 0.0);
+  bool reset = false;
+  const Seen seen = CloseUnderTheBoxOf([&] {
+    const uint8_t one = 1;
+    Plug()->OnMessage(plugkit::IPluginAPP::kMsgNewProject, plugkit::IPluginAPP::kTransportBarTag, 1, &one);
+    if (plugkit::AppHost::Get())
+      reset = param->Value() == param->GetDefault();
+  });
+  ExpectClosedAfterTheCall(seen);
+  EXPECT_TRUE(reset);
+}
+
+TEST_F(AppCloseUnderABox, SoundcardErrorOfAStreamThatDoesNotOpen)
+{
+  mDevices.failOpen = true;
+  const Seen seen = CloseUnderTheBoxOf([&] { EXPECT_FALSE(Host()->SwitchAudioDevices()); });
+  ExpectClosedAfterTheCall(seen);
 }
 
 TEST_F(AppDialogs, QuitDestroysTheWindowAndTheHostAndPostsQuit)

@@ -17,6 +17,7 @@ struct FakeDevices
   std::vector<plugkit::AudioDeviceInfo> devices;
   std::atomic<int> opens{0};
   std::atomic<int> apis{0};
+  std::atomic<bool> failOpen{false}; // every stream refuses to open
   uint32_t lastRate = 0;
 
   FakeDevices()
@@ -51,8 +52,8 @@ public:
   {
     ++mDevices.opens;
     mDevices.lastRate = sampleRate;
-    mOpen = true;
-    return true;
+    mOpen = !mDevices.failOpen;
+    return mOpen;
   }
   bool StartStream() override
   {

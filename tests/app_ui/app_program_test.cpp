@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "plugkit/APP/AppSettings.h"
 #include "plugkit/APP/rt/asio/asio.h"
 #include "plugkit/APP/win/AppResourceIds.h"
 #include "tests/asio_driver/TestAsioDriver.h"
@@ -31,6 +35,7 @@ struct Search
   HWND main = nullptr;
   int mains = 0; // top-level windows of the program (any process)
   HWND error = nullptr;
+  HWND preferences = nullptr;
 };
 
 std::wstring Text(HWND w)
@@ -58,6 +63,8 @@ BOOL CALLBACK FindProgramWindows(HWND w, LPARAM param)
   }
   else if (pid == s.pid && title == L"Error")
     s.error = w; // no sound card where the test runs: the program reports it and goes on
+  else if (pid == s.pid && title == L"Preferences")
+    s.preferences = w;
   return TRUE;
 }
 
@@ -168,6 +175,12 @@ void WriteAsioSettings()
   settings << "[audio]\r\ndriver=1\r\nindev=" << driver << "\r\noutdev=" << driver << "\r\nbuffer=64\r\nsr=48000\r\n";
 }
 
+std::string ReadSettings()
+{
+  std::ifstream in(SettingsFile(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Pumps until the program's driver has had `buffers` switches answered; `state` then holds the
 // driver's record in the program (mapped here). The bound only keeps a silent program from
 // hanging the test.
@@ -180,6 +193,27 @@ bool PumpUntilPlaying(const PROCESS_INFORMATION& program, asiotest::TestAsioStat
         return state && state->firstAnsweredSwitch >= 0 && state->switches >= state->firstAnsweredSwitch + buffers;
       },
       60000);
+}
+
+// The program started on the ASIO settings, until its main window is up and it has played
+// `buffers` through the driver.
+struct PlayingProgram
+{
+  PROCESS_INFORMATION process = {};
+  HWND main = nullptr;
+  asiotest::TestAsioState* state = nullptr;
+  bool playing = false;
+};
+
+PlayingProgram StartPlayingThroughTheDriver(long buffers)
+{
+  PlayingProgram p;
+  WriteAsioSettings();
+  if (!Start(p.process))
+    return p;
+  p.main = WaitForMainWindow(p.process.dwProcessId);
+  p.playing = p.main && PumpUntilPlaying(p.process, p.state, buffers);
+  return p;
 }
 
 // The program's first stream on the driver: buffers the host answered, faded in from 0 at its
@@ -244,14 +278,12 @@ TEST(AppProgram, AsioResetOrRateChangeBringsTheSoundBackByItselfAndQuits)
   for (const Case& c : {Case{"reset", kAsioResetRequest, 256, 256}, Case{"rate", asiotest::kRateEvent, 44100, 64}})
   {
     SCOPED_TRACE(c.name);
-    WriteAsioSettings();
-    PROCESS_INFORMATION program = {};
-    ASSERT_TRUE(Start(program)) << GetLastError();
-    const HWND main = WaitForMainWindow(program.dwProcessId);
-    ASSERT_NE(main, nullptr);
-
-    asiotest::TestAsioState* state = nullptr;
-    const bool playing = PumpUntilPlaying(program, state, 8);
+    const PlayingProgram started = StartPlayingThroughTheDriver(8);
+    const PROCESS_INFORMATION& program = started.process;
+    ASSERT_NE(started.main, nullptr);
+    const HWND main = started.main;
+    asiotest::TestAsioState* const state = started.state;
+    const bool playing = started.playing;
     bool back = false;
     if (playing)
     {
@@ -283,6 +315,88 @@ TEST(AppProgram, AsioResetOrRateChangeBringsTheSoundBackByItselfAndQuits)
       sounding += state->output[0][k] != 0.0f && state->output[1][k] != 0.0f ? 1 : 0;
     EXPECT_GT(sounding, 32 * n);
     EXPECT_EQ(state->output[0][first], 0.0f); // faded in again
+  }
+  DeleteFileA(SettingsFile().c_str());
+}
+
+// A close that reaches the program while the driver's settings window (opened from
+// Preferences) runs its loop: a close of the main window, as the system's "End task" sends it,
+// or of Preferences after its buffer size was changed (the dialog takes it as Cancel). Nothing
+// may stop, free or replace the driver under its own window. Once it has returned the close is
+// served: the program ends with 0, or Preferences closes with the settings of its opening and
+// their stream.
+TEST(AppProgram, ACloseUnderTheDriversSettingsWindowIsServedOnceItReturns)
+{
+  ASSERT_NE(asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER), nullptr);
+  const auto& sizes = plugkit::AppSettings::kBufferSizes;
+  const int size256 = static_cast<int>(std::find(std::begin(sizes), std::end(sizes), 256u) - std::begin(sizes));
+  for (const bool closePreferences : {false, true})
+  {
+    SCOPED_TRACE(closePreferences ? "Preferences closed" : "main window closed");
+    const PlayingProgram started = StartPlayingThroughTheDriver(8);
+    const PROCESS_INFORMATION& program = started.process;
+    ASSERT_NE(started.main, nullptr);
+    const HWND main = started.main;
+    asiotest::TestAsioState* const state = started.state;
+    const bool playing = started.playing;
+    HWND preferences = nullptr;
+    std::string settingsBefore; // as the program has written them when Preferences is up
+    if (playing)
+    {
+      PostMessageW(main, WM_COMMAND, ID_PREFERENCES, 0);
+      hosttest::PumpUntil([&] { return (preferences = FindProgram(program.dwProcessId).preferences) != nullptr; },
+                          60000);
+    }
+    bool panelDone = false, preferencesGone = false;
+    if (preferences)
+    {
+      settingsBefore = ReadSettings();
+      if (closePreferences)
+      {
+        HWND combo = GetDlgItem(preferences, IDC_COMBO_AUDIO_BUF_SIZE);
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(size256), 0);
+        SendMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDC_COMBO_AUDIO_BUF_SIZE, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+      }
+      state->callsInPanel = 0;
+      state->panelTimers = 20;
+      state->panelPostMessage = WM_CLOSE;
+      state->panelPostWindow =
+          static_cast<long long>(reinterpret_cast<intptr_t>(closePreferences ? preferences : main));
+      PostMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_ASIO, BN_CLICKED), 0);
+      if (closePreferences)
+      {
+        // Cancel, served after the window: the stream of the opening's settings made again.
+        panelDone = hosttest::PumpUntil(
+            [&] {
+              return state->panels == 1 && !state->panelOpen && state->starts == 2 && state->firstAnsweredSwitch >= 0 &&
+                  state->switches >= state->firstAnsweredSwitch + 8;
+            },
+            60000);
+        preferencesGone = hosttest::PumpUntil([&] { return !FindProgram(program.dwProcessId).preferences; }, 60000);
+        PostMessageW(main, WM_COMMAND, ID_QUIT, 0);
+      }
+    }
+    // A close of the main window ends the program by itself.
+    const DWORD exitCode = WaitForExit(program, 60000);
+    CloseHandle(program.hThread);
+    CloseHandle(program.hProcess);
+    ASSERT_TRUE(playing);
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(state->panels, 1);
+    EXPECT_EQ(state->callsInPanel, 0);
+    EXPECT_EQ(state->objects, 0); // every driver object released
+    if (closePreferences)
+    {
+      EXPECT_TRUE(panelDone);
+      EXPECT_TRUE(preferencesGone);
+      EXPECT_EQ(state->stops, 2);
+      EXPECT_EQ(state->bufferSize, 64);
+      EXPECT_EQ(ReadSettings(), settingsBefore);
+    }
+    else
+      EXPECT_EQ(state->stops, 1);
   }
   DeleteFileA(SettingsFile().c_str());
 }

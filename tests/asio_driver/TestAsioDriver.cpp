@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -36,6 +37,9 @@ TestAsioState& State()
     const std::wstring name = asiotest::StateName(GetCurrentProcessId());
     HANDLE mapping =
         CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TestAsioState), name.c_str());
+    // A host that freed its last driver may have unloaded the DLL: loaded again, it keeps the
+    // record its first load made (and a test may still be reading).
+    const bool made = mapping && GetLastError() != ERROR_ALREADY_EXISTS;
     void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(TestAsioState)) : nullptr;
     if (!view)
     {
@@ -43,7 +47,7 @@ TestAsioState& State()
       return &local;
     }
     // Kept for the process's life (the handle too: the name must stay findable).
-    return new (view) TestAsioState;
+    return made ? new (view) TestAsioState : static_cast<TestAsioState*>(view);
   }();
   return *state;
 }
@@ -89,12 +93,17 @@ private:
 class TestDriver final : public ComObject<TestDriver, IASIO>
 {
 public:
-  explicit TestDriver(const CLSID& clsid) : mClsid(clsid) { ++gObjects; }
+  explicit TestDriver(const CLSID& clsid) : mClsid(clsid)
+  {
+    ++gObjects;
+    ++State().objects;
+  }
   ~TestDriver()
   {
     CountIfInPanel();
     disposeBuffers();
     --gObjects;
+    --State().objects;
   }
 
   // Hosts ask for the driver's own class id as the interface.
@@ -294,11 +303,15 @@ public:
     TestAsioState& s = State();
     ++s.panels;
     const long request = s.panelRequest.exchange(0);
-    if (!request || !mCallbacks)
+    const auto post = reinterpret_cast<HWND>(static_cast<intptr_t>(s.panelPostWindow.exchange(0)));
+    if ((!request && !post) || !mCallbacks)
       return ASE_OK;
     s.panelOpen = true;
     s.enabledWindowsInPanel = EnabledWindowsOfThisThread();
-    Request(request);
+    if (request)
+      Request(request);
+    if (post)
+      PostMessageW(post, s.panelPostMessage, 0, 0);
     // From here on nothing of this object is touched: a host that frees it meanwhile is caught
     // by the counts, not by a crash.
     RunPanelLoop(s);

@@ -15,7 +15,8 @@ namespace asiotest {
 
 /** What the driver records, and what tests tell it. One per process that loads the driver, in
  * memory shared under a name with the process id, so a test can also read the driver that the
- * program it started has loaded (and keep reading it after that program has ended). */
+ * program it started has loaded (and keep reading it after that program has ended). A driver
+ * unloaded and loaded again in that process goes on with the same record. */
 struct TestAsioState
 {
   static constexpr long kCaptureFrames = 1L << 20;
@@ -24,7 +25,8 @@ struct TestAsioState
   std::atomic<bool> stall{false};    // the running driver stops calling back ...
   std::atomic<bool> stalled{false};  // ... which it has done
   std::atomic<long> inits{0};
-  std::atomic<long> panels{0}; // controlPanel() calls
+  std::atomic<long> objects{0}; // driver objects made and not yet freed by their last release
+  std::atomic<long> panels{0};  // controlPanel() calls
   std::atomic<long> starts{0};
   std::atomic<long> stops{0};
   std::atomic<long> switches{0}; // buffer switches since the last start
@@ -54,6 +56,11 @@ struct TestAsioState
   std::atomic<long> panelRequest{0};
   std::atomic<long> panelTimers{0};
   std::atomic<bool> panelOpen{false};
+  // Told so (panelPostWindow nonzero: a window handle of the process, as a number), the settings
+  // window also opens without a request, and its loop first posts panelPostMessage to that
+  // window, as a close from outside the program reaches it there. Cleared when made.
+  std::atomic<long long> panelPostWindow{0};
+  std::atomic<unsigned> panelPostMessage{0};
   // While the window was open: what the host asked of any driver object that frees or replaces
   // the one under the window (stop, disposeBuffers, the last release, init, createBuffers,
   // start), and how many visible top-level windows of the thread were enabled.

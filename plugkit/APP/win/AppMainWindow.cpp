@@ -89,6 +89,16 @@ void OpenEditor(HWND hwnd, IPluginAPP& plug)
   ShowWindow(hwnd, SW_SHOW);
 }
 
+// Quit, or a close from outside (the system's "End task", an installer). Under a loop of
+// others that code of the program's sits beneath (the driver's settings window, a box), the
+// close waits until that code has returned: closing destroys the host and the plug-in.
+void CloseMainWindow(HWND hwnd)
+{
+  if (AppHost* host = AppHost::Get(); host && host->DeferClose())
+    return;
+  DestroyWindow(hwnd);
+}
+
 void OnCommand(HWND hwnd, int id)
 {
   AppHost* host = AppHost::Get();
@@ -110,11 +120,13 @@ void OnCommand(HWND hwnd, int id)
       }
       break;
     case ID_PREFERENCES:
+      // A close under Preferences destroys the host with the dialog: it is asked for again.
       if (host &&
           DialogBoxParamW(GetAppInstance(), MAKEINTRESOURCEW(IDD_DIALOG_PREF), hwnd, PreferencesProc, 0) == IDOK)
-        host->SaveSettings();
+        if (AppHost* stillThere = AppHost::Get())
+          stillThere->SaveSettings();
       break;
-    case ID_QUIT: DestroyWindow(hwnd); break;
+    case ID_QUIT: CloseMainWindow(hwnd); break;
     case ID_READ_MANUAL:
       if (!plug || !plug->OnHelpRequested())
         ShowBox(hwnd, "See the manual", plug ? plug->GetPluginName() : "", MB_OK);
@@ -184,7 +196,7 @@ INT_PTR CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       }
       return FALSE;
 
-    case WM_CLOSE: DestroyWindow(hwnd); return TRUE;
+    case WM_CLOSE: CloseMainWindow(hwnd); return TRUE;
 
     case WM_DESTROY:
       KillTimer(hwnd, kDeviceRequestTimer);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "graphics/controls/Utf16Text.h"
 #include "plugkit/APP/win/AppResourceIds.h"
@@ -18,6 +19,9 @@ namespace plugkit {
 namespace {
 
 HWND gPreferences = nullptr;
+// OK or Cancel (a close of the dialog arrives as Cancel) that came while the driver's settings
+// window was open, served once it has returned; 0 for none.
+int gEndAfterDriverPanel = 0;
 
 LRESULT Combo(HWND dlg, int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
 {
@@ -126,13 +130,26 @@ void OnDriverChosen(AppHost& host, HWND dlg, int sel)
 void OpenDriverPanel(AppHost& host, HWND dlg)
 {
   EnableWindow(dlg, FALSE);
+  gEndAfterDriverPanel = 0;
   host.OpenDriverControlPanel();
   EnableWindow(dlg, TRUE);
   SetActiveWindow(dlg);
+  // Through the dialog's queue: a close of the program asked under the window is already there
+  // and goes first.
+  if (const int end = std::exchange(gEndAfterDriverPanel, 0))
+    PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(end, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, end)));
 }
 
 void OnCommand(AppHost& host, HWND dlg, int id, int notification)
 {
+  if (host.IsDriverControlPanelOpen())
+  {
+    // Its loop still dispatches to the disabled dialog. OK and Cancel would close the stream
+    // and free the driver under its own window: they wait. Nothing else can come from the user.
+    if (id == IDOK || id == IDCANCEL)
+      gEndAfterDriverPanel = id;
+    return;
+  }
   AppSettings& s = host.GetSettings();
   const bool selected = notification == CBN_SELCHANGE;
   switch (id)
