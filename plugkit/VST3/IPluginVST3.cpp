@@ -179,9 +179,15 @@ tresult PLUGIN_API IPluginVST3::getState(IBStream* state)
     IStateChunk chunk;
     if (!SerializeState(chunk))
       return kResultFalse;
-    state->write(chunk.GetData(), chunk.Size(), nullptr);
+    // The host keeps what a successful save wrote: a write the stream refuses, or one it takes
+    // only in part while answering kResultOk (a full disk), leaves a cut state, so the save fails.
+    auto writeAll = [state](void* bytes, int32 size) {
+      int32 written = 0;
+      return state->write(bytes, size, &written) == kResultOk && written == size;
+    };
     int32 bypass = GetBypassed() ? 1 : 0;
-    state->write(&bypass, sizeof(bypass), nullptr);
+    if (!writeAll(chunk.GetData(), chunk.Size()) || !writeAll(&bypass, sizeof(bypass)))
+      return kResultFalse;
     return kResultOk;
   });
 }

@@ -312,14 +312,18 @@ tresult PLUGIN_API TestStream::write(void* buffer, int32 numBytes, int32* numByt
     *numBytesWritten = 0;
   if (numBytes < 0 || (numBytes > 0 && !buffer))
     return kInvalidArgument;
-  if (mPos + numBytes > static_cast<int64>(mBytes.size()))
-    mBytes.resize(static_cast<size_t>(mPos + numBytes));
-  if (numBytes > 0)
-    std::memcpy(mBytes.data() + mPos, buffer, static_cast<size_t>(numBytes));
-  mPos += numBytes;
+  int64 n = numBytes;
+  const bool stopped = mWriteFailAt >= 0 && mPos + n > mWriteFailAt;
+  if (stopped)
+    n = std::max<int64>(mWriteFailAt - mPos, 0);
+  if (mPos + n > static_cast<int64>(mBytes.size()))
+    mBytes.resize(static_cast<size_t>(mPos + n));
+  if (n > 0)
+    std::memcpy(mBytes.data() + mPos, buffer, static_cast<size_t>(n));
+  mPos += n;
   if (numBytesWritten)
-    *numBytesWritten = numBytes;
-  return kResultOk;
+    *numBytesWritten = static_cast<int32>(n);
+  return stopped && !mShortWriteOk ? kResultFalse : kResultOk;
 }
 
 tresult PLUGIN_API TestStream::seek(int64 pos, int32 mode, int64* result)

@@ -178,7 +178,9 @@ private:
 };
 
 /** A stream over fixed bytes that delivers at most maxRead bytes per read and fails every
- * read (and optionally seek) from failAt bytes on. Writes are recorded in the same buffer. */
+ * read (and optionally seek) from failAt bytes on. Writes are recorded in the same buffer, up to
+ * writeFailAt bytes: a write reaching past it keeps what fits and fails, or, as on a full disk,
+ * answers kResultOk with the short count. */
 class TestStream : public IBStream
 {
 public:
@@ -197,6 +199,8 @@ public:
   int32 mMaxRead = 1 << 30;
   int64 mFailAt = -1;             // reads at or past this position fail (-1: never)
   bool mFailReturnsBytes = false; // a failing read still hands over what it could (as some hosts do)
+  int64 mWriteFailAt = -1;        // writes stop at this position (-1: never)
+  bool mShortWriteOk = false;     // a write stopped there answers kResultOk with the short count
   int mReads = 0;
 };
 

@@ -1,8 +1,10 @@
 // Component state through host streams: layout, round trip through a new instance, streams
-// read in small pieces or failing, and all-or-nothing restores.
+// read in small pieces or failing, saves to streams that fail or stop short, and all-or-nothing
+// restores.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "tests/hosts/vst3/HostedPlugin.h"
 
@@ -81,6 +83,49 @@ TEST(VST3State, StreamsReadInPiecesOrFailing)
     EXPECT_EQ(plug.mComponent->setState(nullptr), kInvalidArgument);
     EXPECT_EQ(plug.mComponent->getState(nullptr), kInvalidArgument);
   }
+}
+
+TEST(VST3State, ASaveTheStreamDoesNotTakeWholeIsAFailure)
+{
+  const double values[kNParams] = {4.5, 1.0, 1.0, 750.0, 40.0, 0.3};
+  HostedPlugin plug;
+  ASSERT_EQ(plug.SetState(StateWith(values, 0)), kResultOk);
+  const std::vector<uint8> saved = plug.GetState();
+  ASSERT_EQ(saved.size(), kStateSize);
+  const int64 size = static_cast<int64>(saved.size());
+
+  // A host keeps what a successful save wrote: a stream that refuses a write or stops short (a
+  // full disk answers kResultOk with fewer bytes) must not pass for one.
+  struct Case
+  {
+    const char* where;
+    int64 stopAt;
+    tresult expected;
+  };
+  const Case cases[] = {{"at the first byte", 0, kResultFalse},       {"at the second byte", 1, kResultFalse},
+                        {"half way", size / 2, kResultFalse},         {"at the bypass word", size - 4, kResultFalse},
+                        {"at the last byte", size - 1, kResultFalse}, {"at the state's end", size, kResultOk}};
+  // A single-component plug-in answers the controller's getState as well.
+  const std::pair<const char*, std::function<tresult(IBStream*)>> callers[] = {
+      {"component", [&](IBStream* s) { return plug.mComponent->getState(s); }},
+      {"controller", [&](IBStream* s) { return plug.mController->getState(s); }}};
+  for (const auto& [caller, getState] : callers)
+    for (const Case& c : cases)
+      for (bool shortWriteOk : {false, true})
+      {
+        SCOPED_TRACE(::testing::Message() << caller << ", stream stops " << c.where
+                                          << (shortWriteOk ? ", answering kResultOk" : ", failing"));
+        TestStream stream;
+        stream.mWriteFailAt = c.stopAt;
+        stream.mShortWriteOk = shortWriteOk;
+        EXPECT_EQ(getState(&stream), c.expected);
+        if (c.expected == kResultOk)
+        {
+          EXPECT_EQ(stream.mBytes, saved);
+        }
+        // A working stream afterwards still gets the whole state.
+        EXPECT_EQ(plug.GetState(), saved);
+      }
 }
 
 TEST(VST3State, EveryTruncationIsRefusedAndChangesNothing)
