@@ -155,6 +155,9 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
     mMouseDownX = points[0].x;
     mMouseDownY = points[0].y;
   }
+  // The host may close the editor while it has the click (running its menu as a synchronous
+  // popup, say), and so may a control's press: nothing of it is touched once this has expired.
+  const std::weak_ptr<const bool> alive = mAlive;
   for (const IMouseInfo& point : points)
   {
     IControl* control = GetMouseControl(point.x, point.y, true, false, point.ms.touchID);
@@ -170,7 +173,10 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
       mods.shift = point.ms.S;
       mods.ctrl = point.ms.C;
       mods.alt = point.ms.A;
-      if (mDelegate.OfferParamClickToHost(paramIdx, mods))
+      const bool taken = mDelegate.OfferParamClickToHost(paramIdx, mods);
+      if (alive.expired())
+        return;
+      if (taken)
       {
         // The host took the click (automation, for example).
         ReleaseMouseCapture();
@@ -181,14 +187,13 @@ void IGui::OnMouseDown(const std::vector<IMouseInfo>& points)
     if (point.ms.R && paramIdx >= 0)
     {
       ReleaseMouseCapture();
-      if (!OpenHostParamMenu(control, paramIdx, point.x, point.y))
+      if (!OpenHostParamMenu(control, paramIdx, point.x, point.y) && !alive.expired())
         ShowControlContextMenu(control, point.x, point.y);
       return;
     }
 
     for (int p : BoundParams(control))
       BeginGesture(p);
-    const std::weak_ptr<const bool> alive = mAlive;
     control->OnMouseDown(point.x, point.y, point.ms);
     // The editor closed under the press (its edits ended as it closed).
     if (alive.expired())

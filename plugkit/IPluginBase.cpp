@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "plugkit/Base64.h"
 #include "plugkit/Trace.h"
@@ -252,17 +253,22 @@ bool IPluginBase::LoadPreset(int idx)
   }
   else
   {
-    // An empty slot becomes a user preset holding the current state.
-    int nUser = 0;
-    for (int i = 0; i < NPresets(); ++i)
-      if (std::strstr(GetPresetName(i), "user preset"))
-        ++nUser;
-    char name[PresetSlot::kNameSize];
-    FormatText(name, sizeof(name), "%s %d", "user preset", nUser + 1);
-    slot->mInitialised = true;
-    slot->SetName(name);
-    slot->mChunk.Clear();
-    ok = SerializeState(slot->mChunk);
+    // An empty slot becomes a user preset holding the current state; one that
+    // cannot be serialized leaves it empty rather than holding a cut state.
+    IStateChunk state;
+    ok = SerializeState(state);
+    if (ok)
+    {
+      int nUser = 0;
+      for (int i = 0; i < NPresets(); ++i)
+        if (std::strstr(GetPresetName(i), "user preset"))
+          ++nUser;
+      char name[PresetSlot::kNameSize];
+      FormatText(name, sizeof(name), "%s %d", "user preset", nUser + 1);
+      slot->mInitialised = true;
+      slot->SetName(name);
+      slot->mChunk = std::move(state);
+    }
   }
 
   if (ok)
@@ -284,18 +290,27 @@ bool IPluginBase::LoadPresetByName(const char* name)
   return false;
 }
 
-void IPluginBase::StoreStateInPreset(int idx, const char* name)
+bool IPluginBase::StoreStateInPreset(int idx, const char* name)
 {
   PresetSlot* slot = mPresets.Get(idx);
   if (!slot)
-    return;
-  slot->mChunk.Clear();
-  SerializeState(slot->mChunk);
+    return false;
+  // Serialized aside: a state that fails part way must not replace the slot's.
+  // A bank holding the cut state would read the next slot's bytes as its rest.
+  IStateChunk state;
+  if (!SerializeState(state))
+    return false;
+  slot->mChunk = std::move(state);
   if (name && *name)
     slot->SetName(name);
+  return true;
 }
 
-void IPluginBase::ModifyCurrentPreset(const char* name) { StoreStateInPreset(mCurrentPresetIdx, name); }
+bool IPluginBase::ModifyCurrentPreset(const char* name)
+{
+  // Without a current slot nothing is stored, and nothing is left broken.
+  return !mPresets.Get(mCurrentPresetIdx) || StoreStateInPreset(mCurrentPresetIdx, name);
+}
 
 // --- State -------------------------------------------------------------------
 

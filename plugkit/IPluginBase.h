@@ -166,12 +166,15 @@ public:
   void RemoveUnusedPresets();
 
   // Restores an initialised slot, or turns an uninitialised one into "user
-  // preset N" holding the current state. On success the index becomes
+  // preset N" holding the current state (when that state cannot be serialized
+  // the slot stays empty and false comes back). On success the index becomes
   // current, OnPresetListChanged and OnStateRestored run.
   bool LoadPreset(int idx);
   bool LoadPresetByName(const char* name);
   // The current slot takes the current state, and the name when not empty.
-  void ModifyCurrentPreset(const char* name = nullptr);
+  // False when the state cannot be serialized: the slot keeps its state, name
+  // and initialised flag as they were. True when there is no current slot.
+  bool ModifyCurrentPreset(const char* name = nullptr);
 
   // --- State
 
@@ -326,8 +329,10 @@ private:
   double PresetValueForParam(int paramIdx, double value) const;
   // Index of the first uninitialised slot, -1 when all are in use.
   int FindFreePresetSlot() const;
-  // Slot idx takes the current state and, when not empty, the name.
-  void StoreStateInPreset(int idx, const char* name);
+  // Slot idx takes the current state and, when not empty, the name. False,
+  // with the slot as it was, when idx is no slot or the state cannot be
+  // serialized.
+  bool StoreStateInPreset(int idx, const char* name);
   // UnserializeState; on failure the state from before is put back.
   int UnserializeStateOrRestore(const IStateChunk& chunk, int pos);
   // Applies normalised values to parameters 0..count-1 (already checked).

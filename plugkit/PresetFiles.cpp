@@ -265,12 +265,16 @@ bool IPluginBase::LoadFxpProgramFromChunk(const IStateChunk& file)
   else
     return false;
 
-  ModifyCurrentPreset(name);
+  // The file's values are in effect. A state that cannot be serialized leaves
+  // the current slot as it was (an empty one stays empty), and reloading that
+  // slot would undo the file.
+  const bool stored = ModifyCurrentPreset(name);
   // The current slot now holds a state; an empty one would otherwise be
   // renamed as a user preset by LoadPreset and lose the file's name.
-  if (PresetSlot* slot = mPresets.Get(mCurrentPresetIdx))
+  PresetSlot* slot = mPresets.Get(mCurrentPresetIdx);
+  if (stored && slot)
     slot->mInitialised = true;
-  if (!LoadPreset(mCurrentPresetIdx))
+  if (!stored || !LoadPreset(mCurrentPresetIdx))
   {
     // No current preset to reload from: tell the listeners directly.
     OnAllParamsChanged(kPreset);
@@ -392,11 +396,12 @@ bool IPluginBase::LoadFxbBankFromChunk(const IStateChunk& file)
   for (int p = 0; p < nPrograms; ++p)
   {
     // Restores preset p (its non-parameter state, when the product has any),
-    // then the program's values go into it.
+    // then the program's values go into it. A state that cannot be serialized
+    // leaves the preset as it was, an empty one empty.
     LoadPreset(p);
     ApplyNormalizedValues(values.get() + static_cast<size_t>(p) * static_cast<size_t>(nParams), nParams);
-    StoreStateInPreset(p, names[p]);
-    mPresets.Get(p)->mInitialised = true;
+    if (StoreStateInPreset(p, names[p]))
+      mPresets.Get(p)->mInitialised = true;
   }
 
   if (!LoadPreset(currentProgram) && nPrograms > 0)

@@ -72,6 +72,8 @@ VstIntPtr IPluginVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
       OnAllParamsChanged(kReset);
       return 0;
     case effSetProgram:
+      // The program left keeps the edits made in it. A state that cannot be serialized leaves
+      // it as it was, and the change the host asked for still happens.
       if (!DoesStateChunks())
         ModifyCurrentPreset();
       LoadPreset(static_cast<int>(value));
@@ -140,11 +142,10 @@ VstIntPtr IPluginVST2::DispatchTexts(VstInt32 opcode, VstInt32 index, VstIntPtr 
   switch (opcode)
   {
     case effSetProgramName:
-      if (text)
-      {
-        ModifyCurrentPreset(text);
+      // The program takes the current state with its name; when the state cannot be serialized
+      // the program keeps both as they were, and the list has not changed.
+      if (text && ModifyCurrentPreset(text))
         OnPresetListChanged();
-      }
       return 0;
     case effGetProgramName: CopyTextToHost(text, GetPresetName(GetCurrentPresetIdx()), kVstMaxProgNameLen); return 0;
     case effGetProgramNameIndexed:
@@ -249,8 +250,9 @@ VstIntPtr IPluginVST2::GetChunk(bool program, void* ptr)
     ok = SerializeState(chunk);
   else
   {
-    ModifyCurrentPreset();
-    ok = SerializePresets(chunk);
+    // The current program takes the current state first: when it cannot, there is no bank that
+    // holds what the host hears.
+    ok = ModifyCurrentPreset() && SerializePresets(chunk);
   }
   if (!ok || chunk.Size() <= 0)
     return 0;
@@ -276,7 +278,9 @@ VstIntPtr IPluginVST2::SetChunk(bool program, VstIntPtr size, const void* data)
   int pos;
   if (program || version < kVST2ChunkVersion)
   {
-    // Every reader applies all or nothing; only a state that was read becomes the preset's.
+    // Every reader applies all or nothing; only a state that was read becomes the preset's. The
+    // state read is in effect even when the preset cannot take it (the preset then stays as it
+    // was), so the chunk still counts as set.
     pos = UnserializeState(chunk, start);
     if (pos >= 0)
       ModifyCurrentPreset();

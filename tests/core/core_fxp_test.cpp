@@ -1,5 +1,6 @@
 // Preset program and bank files: exact bytes against golden files, round
-// trips of the four forms, and refusal of foreign, short or corrupt files.
+// trips of the four forms, refusal of foreign, short or corrupt files, and
+// loads into a plug-in whose state cannot be saved.
 
 #include <gtest/gtest.h>
 
@@ -376,6 +377,66 @@ TEST(CoreFxp, ChunkFormsNeedAChunkPlugin)
     EXPECT_FALSE(Load(dst, form, b, b.size()));
   }
   EXPECT_TRUE(dst.Take() == before);
+}
+
+namespace {
+
+// A plug-in whose state can be made to fail part way through saving, as a
+// product's may when memory runs out.
+class UnsavablePlugin : public TestPlugin
+{
+public:
+  using TestPlugin::TestPlugin;
+  bool SerializeState(IStateChunk& chunk) const override
+  {
+    if (!failSave)
+      return TestPlugin::SerializeState(chunk);
+    chunk.Put(uint8_t{0x7F}); // what was written before the failure
+    return false;
+  }
+  bool failSave = false;
+};
+
+} // namespace
+
+// A file loaded while the state cannot be saved into a preset: every slot
+// keeps its state, name and flag (an empty one is not left marked as holding
+// a state it never got), and a program's values are in effect all the same.
+TEST(CoreFxp, LoadsWhileTheStateCannotBeSavedLeaveThePresetsAsTheyWere)
+{
+  const struct
+  {
+    EForm form;
+    bool currentHoldsAPreset;
+  } cases[] = {
+      {kProgramChunk, true}, {kProgramValues, true}, {kProgramChunk, false}, {kBankValues, true}, {kBankValues, false},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(kForms[c.form].golden) + (c.currentHoldsAPreset ? ", into a preset" : ", into empty"));
+    const bool chunks = IsChunkForm(c.form);
+    TestPlugin src(3, chunks);
+    MakeGoldenSetup(src);
+    const auto file = Make(src, c.form);
+
+    UnsavablePlugin dst(3, chunks);
+    if (c.currentHoldsAPreset)
+    {
+      dst.MakePreset("mine", 0.6, 4, false, 6.0);
+      ASSERT_TRUE(dst.LoadPreset(0));
+    }
+    const auto before = dst.Take();
+    dst.failSave = true;
+    EXPECT_TRUE(Load(dst, c.form, file, file.size()));
+    const auto after = dst.Take();
+    EXPECT_EQ(after.names, before.names);
+    EXPECT_EQ(after.initialised, before.initialised);
+    EXPECT_EQ(after.states, before.states);
+    if (!IsBank(c.form))
+    {
+      EXPECT_EQ(dst.Values(), src.Values()) << "the program's values";
+    }
+  }
 }
 
 TEST(CoreFxp, PathsAndFiles)

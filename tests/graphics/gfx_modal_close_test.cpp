@@ -1,7 +1,8 @@
 // The host closes the editor while one of its modal panels is up (from a timer, a control
-// surface or the project closing, dispatched by the panel's own loop): the code that opened the
-// panel touches nothing of the closed editor afterwards (ASan sees it otherwise), the host
-// hears the end of every edit begun, and a running action finishes.
+// surface or the project closing, dispatched by the panel's own loop), or while it has a click
+// on a parameter control: the code that opened the panel or offered the click touches nothing
+// of the closed editor afterwards (ASan sees it otherwise), the host hears the end of every
+// edit begun, and a running action finishes.
 
 #include <map>
 #include <memory>
@@ -64,8 +65,23 @@ public:
     };
   }
   void OnMidiMsgUI(const IMidiMsg&) override {}
+  // The host's part in a click on a parameter control: inHost runs while it has the click (a
+  // host may run a synchronous popup there, whose loop can close the editor); by default it
+  // neither takes clicks nor shows parameter menus.
+  enum class HostCall
+  {
+    kClick,
+    kMenu
+  };
+  bool OfferParamClickToHost(int, const HostClickMods&) override { return inHost && inHost(HostCall::kClick); }
+  bool OpenHostParamMenu(int, const HostMenuItem*, int, float, float, std::function<void(int)>) override
+  {
+    return inHost && inHost(HostCall::kMenu);
+  }
   ScriptedGui* Gui() const { return static_cast<ScriptedGui*>(GetUI()); }
   MenuKnob* knob = nullptr;
+  // Runs inside either call; its answer is the host's.
+  std::function<bool(HostCall)> inHost;
 };
 
 // Animations advance only when the test moves this clock.
@@ -151,6 +167,50 @@ TEST(ModalClose, AnEditorClosedInsideItsOwnModalIsNotTouchedAfterIt)
         ++ended[e.index];
     }
     EXPECT_EQ(ended, begun) << "a host edit stays open or ends twice";
+  }
+}
+
+// A click on a parameter control goes to the host first, and a right click the host leaves to
+// the editor to the host's menu for the parameter; the host closes the editor inside that call
+// and then answers either way. The editor touches nothing of itself afterwards, and the knob
+// never hears of the press.
+TEST(ModalClose, AnEditorClosedWhileTheHostHasAClickIsNotTouchedAfterIt)
+{
+  using HostCall = ModalPlug::HostCall;
+  const struct
+  {
+    const char* what;
+    bool rightClick;
+    HostCall closedIn;
+    bool hostAnswer;
+  } cases[] = {
+      {"a click the host takes", false, HostCall::kClick, true},
+      {"a click the host leaves to the editor", false, HostCall::kClick, false},
+      {"a right click the host takes", true, HostCall::kClick, true},
+      {"a right click into the host's menu", true, HostCall::kMenu, true},
+      {"a right click the host's menu leaves to the editor", true, HostCall::kMenu, false},
+  };
+  ModalPlug plug;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(plug.OpenWindow(nullptr), nullptr) << "no OpenGL context";
+    ModalPlug* owner = &plug;
+    plug.inHost = [owner, &c](HostCall call) {
+      if (call != c.closedIn)
+        return false;
+      owner->CloseWindow();
+      return c.hostAnswer;
+    };
+    bool pressed = false;
+    plug.knob->onDown = [&pressed](IControl*) { pressed = true; };
+    plug.ClearRecordings();
+
+    const IMouseMod mod(!c.rightClick, c.rightClick, false, false, false);
+    plug.Gui()->OnMouseDown({IMouseInfo(30, 30, mod)});
+    ASSERT_EQ(plug.GetUI(), nullptr) << "the host did not close the editor";
+    EXPECT_FALSE(pressed);
+    EXPECT_TRUE(plug.mHostEvents.empty()) << "no edit begins";
   }
 }
 

@@ -1,11 +1,16 @@
-// Program and bank chunks: the header, round trips through new instances, headerless data, and
-// every kind of broken chunk, which must be refused and change nothing.
+// Program and bank chunks: the header, round trips through new instances, headerless data,
+// every kind of broken chunk, which must be refused and change nothing, and a state that cannot
+// be saved.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "plugkit/VST2/IPluginVST2.h"
+#include "plugkit/VST2/VST2Entry.h"
 #include "tests/hosts/vst2/Vst2TestSupport.h"
 
 namespace vst2host {
@@ -155,6 +160,93 @@ TEST_F(Vst2Chunk, BrokenChunksAreRefusedAndChangeNothing)
   // A size no buffer can have (the plug-in must not try to read it).
   EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 1, static_cast<intptr_t>(1) << 40, copy.data()), 0);
   unchanged("bad sizes");
+}
+
+/** A plug-in on the wrapper whose state can be made to fail part way through saving, as a
+ * product's may when memory runs out: programs "First" (current) and "Second". */
+class Unsavable : public plugkit::IPluginVST2
+{
+public:
+  explicit Unsavable(const plugkit::InstanceInfo& info) : IPluginVST2(info, Config())
+  {
+    GetParam(0)->InitDouble("Gain", 0.5, 0.0, 1.0, 0.01);
+    MakePreset("First", 0.25);
+    MakePreset("Second", 0.5);
+  }
+  bool SerializeState(plugkit::IStateChunk& chunk) const override
+  {
+    if (!failSave)
+      return IPluginVST2::SerializeState(chunk);
+    chunk.Put(uint8_t{0x7F}); // what was written before the failure
+    return false;
+  }
+  bool failSave = false;
+
+private:
+  static plugkit::PluginConfig Config()
+  {
+    plugkit::PluginConfig c = SmallPluginConfig("Unsavable");
+    c.nPresets = 2;
+    return c;
+  }
+};
+
+vst2::AEffect* MakeUnsavable(vst2::audioMasterCallback audioMaster)
+{
+  return plugkit::CreateVST2Effect(
+      audioMaster, [](const plugkit::InstanceInfo& info) -> plugkit::IPluginVST2* { return new Unsavable(info); });
+}
+
+Bytes StateOf(const plugkit::PresetSlot& slot)
+{
+  return Bytes(slot.mChunk.GetData(), slot.mChunk.GetData() + slot.mChunk.Size());
+}
+
+// Each request that stores the current state in the current program, made while the state
+// cannot be saved: the program keeps its state, name and flag. A bank chunk is refused rather
+// than handed over without that program's state (read back, the bank would take the next
+// program's bytes for it); a program chunk set is still in effect.
+TEST_F(Vst2Chunk, AStateThatCannotBeSavedLeavesTheProgramAsItWas)
+{
+  char renamed[] = "Renamed";
+  const struct
+  {
+    const char* what;
+    std::function<intptr_t(Vst2Host&, const Bytes& program)> request;
+    intptr_t result;
+  } cases[] = {
+      {"a bank chunk asked for",
+       [](Vst2Host& host, const Bytes&) {
+         void* data = nullptr;
+         return host.Dispatch(vst2::effGetChunk, 0, 0, &data);
+       },
+       0},
+      {"the program renamed",
+       [&renamed](Vst2Host& host, const Bytes&) { return host.Dispatch(vst2::effSetProgramName, 0, 0, renamed); }, 0},
+      {"another program chosen", [](Vst2Host& host, const Bytes&) { return host.Dispatch(vst2::effSetProgram, 0, 1); },
+       0},
+      {"a program chunk set", [](Vst2Host& host, const Bytes& program) { return SetChunk(host, true, program); }, 1},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Vst2Host host(&MakeUnsavable);
+    ASSERT_NE(host.Effect(), nullptr);
+    host.Dispatch(vst2::effOpen);
+    auto& plug = *static_cast<Unsavable*>(plugkit::IPluginVST2::FromEffect(host.Effect()));
+    host.Effect()->setParameter(host.Effect(), 0, 0.9f);
+    const Bytes program = GetChunk(host, true);
+    ASSERT_FALSE(program.empty());
+    const plugkit::PresetSlot& first = *plug.GetPreset(0);
+    const Bytes state = StateOf(first);
+    ASSERT_FALSE(state.empty());
+
+    plug.failSave = true;
+    EXPECT_EQ(c.request(host, program), c.result);
+    EXPECT_EQ(StateOf(first), state);
+    EXPECT_STREQ(first.mName, "First");
+    EXPECT_TRUE(first.mInitialised);
+  }
 }
 
 } // namespace
