@@ -220,11 +220,15 @@ void IPluginBase::FillEmptyPresets(const char* name, int count)
     const int idx = FindFreePresetSlot();
     if (idx < 0)
       return;
+    // A slot holding a cut state would break every bank saved with it: one that
+    // cannot be filled stays empty.
+    IStateChunk state;
+    if (!SerializeState(state))
+      return;
     PresetSlot* slot = mPresets.Get(idx);
     slot->mInitialised = true;
     slot->SetName(name ? name : "Empty");
-    slot->mChunk.Clear();
-    SerializeState(slot->mChunk);
+    slot->mChunk = std::move(state);
   }
 }
 
@@ -421,9 +425,9 @@ int IPluginBase::UnserializePresets(const IStateChunk& chunk, int pos)
         pos = -1;
         break;
       }
-      pos = end;
-      // Stored in this plug-in's own form of the values just applied.
-      SerializeState(slot.mChunk);
+      // Stored in this plug-in's own form of the values just applied; a slot
+      // that cannot be stored fails the bank as a cut one does.
+      pos = SerializeState(slot.mChunk) ? end : -1;
     }
   }
 

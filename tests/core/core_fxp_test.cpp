@@ -402,14 +402,17 @@ public:
 // A file loaded while the state cannot be saved into a preset: every slot
 // keeps its state, name and flag (an empty one is not left marked as holding
 // a state it never got), and a program's values are in effect all the same.
+// A bank of states cannot be held in this plug-in's form: its load fails.
 TEST(CoreFxp, LoadsWhileTheStateCannotBeSavedLeaveThePresetsAsTheyWere)
 {
   const struct
   {
     EForm form;
     bool currentHoldsAPreset;
+    bool loads;
   } cases[] = {
-      {kProgramChunk, true}, {kProgramValues, true}, {kProgramChunk, false}, {kBankValues, true}, {kBankValues, false},
+      {kProgramChunk, true, true}, {kProgramValues, true, true}, {kProgramChunk, false, true},
+      {kBankValues, true, true},   {kBankValues, false, true},   {kBankChunk, true, false},
   };
   for (const auto& c : cases)
   {
@@ -427,7 +430,7 @@ TEST(CoreFxp, LoadsWhileTheStateCannotBeSavedLeaveThePresetsAsTheyWere)
     }
     const auto before = dst.Take();
     dst.failSave = true;
-    EXPECT_TRUE(Load(dst, c.form, file, file.size()));
+    EXPECT_EQ(Load(dst, c.form, file, file.size()), c.loads);
     const auto after = dst.Take();
     EXPECT_EQ(after.names, before.names);
     EXPECT_EQ(after.initialised, before.initialised);
@@ -437,6 +440,18 @@ TEST(CoreFxp, LoadsWhileTheStateCannotBeSavedLeaveThePresetsAsTheyWere)
       EXPECT_EQ(dst.Values(), src.Values()) << "the program's values";
     }
   }
+}
+
+// Presets filled with the current state at start: a state that cannot be
+// saved leaves the slots empty rather than holding a cut state.
+TEST(CoreFxp, PresetsFilledWhileTheStateCannotBeSavedStayEmpty)
+{
+  UnsavablePlugin plug(3, true);
+  plug.failSave = true;
+  plug.FillAllEmptyPresets();
+  const auto after = plug.Take();
+  EXPECT_EQ(after.initialised, std::vector<bool>(3, false));
+  EXPECT_EQ(after.states, std::vector<std::vector<uint8_t>>(3));
 }
 
 TEST(CoreFxp, PathsAndFiles)
