@@ -73,16 +73,17 @@ protected:
                   "\r\nbuffer=" + std::to_string(buffer) + "\r\nsr=" + std::to_string(kRate) + "\r\n");
   }
 
-  /** A host on the real devices, started on the settings of the folder. Its waits for a
-   * fade-out last until the driver's next buffer (or its stall), as a driver running at its rate
-   * delivers one within a period: the test driver runs faster than that, or on a loaded
-   * machine slower. */
+  /** A host on the real devices, started on the settings of the folder. Each of its waits for
+   * a fade-out lasts until a whole buffer of the driver's has passed (or the driver stalls), as
+   * a driver running at its rate delivers one within a period: the test driver runs faster than
+   * that, or on a loaded machine slower. The buffer in flight as the wait begins does not count:
+   * the host may have processed it before it asked for the fade. */
   std::unique_ptr<AppHost> MakeHost(const std::string& folder)
   {
     AppBackends backends = DefaultAppBackends();
     backends.mWait = [this](int) {
       const long switches = mDriver->switches;
-      WaitFor([&] { return mDriver->switches != switches || mDriver->stalled; });
+      WaitFor([&] { return mDriver->switches >= switches + 2 || mDriver->stalled; });
     };
     auto host = std::make_unique<AppHost>(SeededProduct(), backends);
     host->SetSettingsFolder(folder.c_str());
