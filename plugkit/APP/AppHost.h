@@ -76,6 +76,10 @@ public:
    * gets one: the wait for the fade-out is then bounded by this many of its buffer periods (and
    * at least kDeviceAskedMinWaitMs, below which a scheduler's tick makes no difference). */
   static constexpr int kDeviceAskedFadeOutPeriods = 4;
+  /** A device plays from two buffer halves, and one that is stopped while the host no longer
+   * answers (an ASIO driver until its stop takes effect) plays again what they hold: after the
+   * fade-out the callback writes this many silent buffers before the stream is stopped. */
+  static constexpr int kSilentBuffersBeforeStop = 2;
   static constexpr int kDeviceAskedMinWaitMs = 10;
   static constexpr const char* kProductName = "KorvelGravelstomp";
   static constexpr const char* kSettingsFileName = "settings.ini";
@@ -142,8 +146,9 @@ public:
   /** Closes any stream, then opens and starts one; prepares the plug-in (64-frame blocks, the
    * rate, reset) and the transport. False on a device error. */
   bool OpenStream(int inputDevice, int outputDevice, uint32_t sampleRate, uint32_t bufferFrames);
-  /** Fades out and stops a running stream (waiting at most kFadeOutWaitMs for the callback,
-   * then stopping anyway), then closes it. */
+  /** Fades out and stops a running stream (waiting at most kFadeOutWaitMs for the callback to
+   * play the fade and kSilentBuffersBeforeStop silent buffers, then stopping anyway), then
+   * closes it. */
   void CloseStream();
   /** Takes the device's request to make its stream again (a driver's reset or rate change,
    * left by the driver's thread) and serves it: closes the stream and opens it on the same
@@ -186,6 +191,11 @@ public:
   /** Asks the callback to fade its next buffer out and then play silence. */
   void RequestFadeOut() { mFadeOutRequested.store(true, std::memory_order_release); }
   bool IsFadeOutDone() const { return mFadeOutDone.load(std::memory_order_acquire); }
+  /** The fade-out is done and both buffer halves of the device hold silence: it may stop. */
+  bool IsSilentAfterFadeOut() const
+  {
+    return IsFadeOutDone() && mSilentBuffers.load(std::memory_order_acquire) >= kSilentBuffersBeforeStop;
+  }
 
   // --- MIDI (UI thread, but OnMidiInput)
 
@@ -295,6 +305,7 @@ private:
   std::atomic<bool> mMidiInputIgnored{false};
   std::atomic<bool> mFadeOutRequested{false};
   std::atomic<bool> mFadeOutDone{false};
+  std::atomic<int> mSilentBuffers{0}; // written after the fade-out, up to kSilentBuffersBeforeStop
   bool mInDriverControlPanel = false;
   int mModalSpans = 0;
   bool mCloseDeferred = false;

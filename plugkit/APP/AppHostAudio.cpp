@@ -187,6 +187,7 @@ bool AppHost::OpenDeviceStream(int inputDevice, int outputDevice, uint32_t sampl
   mFirstBufferDone.store(0, std::memory_order_relaxed);
   mFadeOutRequested.store(false, std::memory_order_relaxed);
   mFadeOutDone.store(false, std::memory_order_relaxed);
+  mSilentBuffers.store(0, std::memory_order_relaxed);
 
   mPlug->SetBlockSize(kBlockSize);
   mPlug->SetSampleRate(mStreamSampleRate);
@@ -251,7 +252,7 @@ void AppHost::CloseStreamWithin(int waitLimitMs)
     RequestFadeOut();
     // A device that has stopped calling back must not hang the program: after the limit the
     // stream is stopped without the fade.
-    for (int waited = 0; !IsFadeOutDone() && waited < waitLimitMs;)
+    for (int waited = 0; !IsSilentAfterFadeOut() && waited < waitLimitMs;)
     {
       const int step = std::min(10, waitLimitMs - waited);
       if (mBackends.mWait)
@@ -284,6 +285,9 @@ void AppHost::ProcessDeviceBuffer(double* output, double* input, int nFrames)
   if (mFadeOutDone.load(std::memory_order_acquire))
   {
     std::memset(output, 0, sizeof(double) * static_cast<size_t>(nOut) * static_cast<size_t>(nFrames));
+    // Only this thread writes it; it stops counting where the UI thread stops waiting.
+    if (const int silent = mSilentBuffers.load(std::memory_order_relaxed); silent < kSilentBuffersBeforeStop)
+      mSilentBuffers.store(silent + 1, std::memory_order_release);
     return;
   }
   const bool fadeOut = mFadeOutRequested.load(std::memory_order_acquire);

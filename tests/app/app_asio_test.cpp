@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,16 +75,19 @@ protected:
   }
 
   /** A host on the real devices, started on the settings of the folder. Each of its waits for
-   * a fade-out lasts until a whole buffer of the driver's has passed (or the driver stalls), as
-   * a driver running at its rate delivers one within a period: the test driver runs faster than
-   * that, or on a loaded machine slower. The buffer in flight as the wait begins does not count:
-   * the host may have processed it before it asked for the fade. */
+   * a fade-out lasts until the driver has delivered the buffers a driver running at its rate
+   * delivers in that time (or until it stalls): the test driver runs faster than its rate, or on
+   * a loaded machine slower. The buffer in flight as the wait begins does not count: the host
+   * may have processed it before it asked for the fade. */
   std::unique_ptr<AppHost> MakeHost(const std::string& folder)
   {
     AppBackends backends = DefaultAppBackends();
-    backends.mWait = [this](int) {
+    backends.mWait = [this](int milliseconds) {
+      const double frames = milliseconds * static_cast<double>(mDriver->rate) / 1000.0;
+      const long buffers =
+          std::max(1L, static_cast<long>(std::ceil(frames / std::max(1L, mDriver->bufferSize.load()))));
       const long switches = mDriver->switches;
-      WaitFor([&] { return mDriver->switches >= switches + 2 || mDriver->stalled; });
+      WaitFor([&] { return mDriver->switches > switches + buffers || mDriver->stalled; });
     };
     auto host = std::make_unique<AppHost>(SeededProduct(), backends);
     host->SetSettingsFolder(folder.c_str());

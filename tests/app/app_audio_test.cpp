@@ -207,17 +207,29 @@ TEST(AppAudio, ADeviceThatDoesNotOpenReportsTheSoundcard)
   EXPECT_FALSE(host->IsStreamRunning());
 }
 
-TEST(AppAudio, ClosingARunningStreamFadesOutAndStops)
+// The device is stopped only once the host has written silence into both of its buffer halves
+// after the fade: what they hold plays again until its stop takes effect. Each of the host's
+// waits lasts one buffer of the device's, so the host stops as soon as it may.
+TEST(AppAudio, ClosingARunningStreamFadesOutAndStopsOnSilence)
 {
   Rig rig;
   rig.audio->threaded = true;
-  auto host = rig.MakeHost(FreshFolder("close_fade"), SeededProduct());
-  host->Initialise();
-  ASSERT_TRUE(host->SwitchAudioDevices());
+  AppBackends backends = rig.Backends();
+  const auto audio = rig.audio;
+  backends.mWait = [audio](int) {
+    const long callbacks = audio->callbacks;
+    while (audio->callbacks == callbacks)
+      std::this_thread::yield();
+  };
+  AppHost host(SeededProduct(), backends);
+  host.SetSettingsFolder(FreshFolder("close_fade").c_str());
+  host.Initialise();
+  ASSERT_TRUE(host.SwitchAudioDevices());
   while (rig.audio->callbacks < 3)
     std::this_thread::yield();
-  host->CloseStream();
-  EXPECT_TRUE(host->IsFadeOutDone());
+  host.CloseStream();
+  EXPECT_TRUE(host.IsFadeOutDone());
+  EXPECT_GE(rig.audio->silentAtStop, AppHost::kSilentBuffersBeforeStop);
   EXPECT_EQ(rig.audio->stops, 1);
   EXPECT_FALSE(rig.audio->open);
 }

@@ -3,6 +3,7 @@
 // its editor side, and the helpers every app test uses: a fresh settings folder per test and a
 // host made from them.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -46,7 +47,9 @@ public:
     bool failOpen = false;                     // listed, but the stream does not open (a driver that fails)
     std::atomic<bool> restartRequested{false}; // the device asks for its stream to be made again
     std::atomic<long> callbacks{0};
-    std::thread::id deviceThread; // set before the device thread's first callback
+    std::atomic<long> trailingSilent{0}; // silent buffers the host wrote since its last sound
+    std::atomic<long> silentAtStop{-1};  // trailingSilent when the stream was last stopped
+    std::thread::id deviceThread;        // set before the device thread's first callback
   };
 
   explicit FakeAudio(std::shared_ptr<State> state) : mState(std::move(state)) {}
@@ -93,6 +96,9 @@ public:
   }
   void StopStream() override
   {
+    // What the device's buffer halves hold when it stops: a device plays them again until its
+    // stop takes effect.
+    mState->silentAtStop = mState->trailingSilent.load();
     ++mState->stops;
     mState->running = false;
     StopThread();
@@ -117,6 +123,8 @@ private:
     while (mState->running)
     {
       mState->callback(out.data(), in.empty() ? nullptr : in.data(), n, 0.0, 0, mState->user);
+      const bool silent = std::all_of(out.begin(), out.end(), [](double v) { return v == 0.0; });
+      mState->trailingSilent = silent ? mState->trailingSilent + 1 : 0;
       ++mState->callbacks;
       std::this_thread::yield();
     }

@@ -93,7 +93,8 @@ public:
   {
     // The library's ASIO stop waits, without a limit, for the driver to call back twice more:
     // a driver that has stopped calling back would hang the program. Closing stops the driver
-    // at once; the fade-out before it has already left silence in its buffers.
+    // at once; the host has already written silence into both of its buffer halves after the
+    // fade-out (what they hold plays again until the driver's stop takes effect).
     if (mApi == RtAudio::WINDOWS_ASIO)
       CloseStream();
     else
