@@ -220,15 +220,12 @@ void IPluginBase::FillEmptyPresets(const char* name, int count)
     const int idx = FindFreePresetSlot();
     if (idx < 0)
       return;
-    // A slot holding a cut state would break every bank saved with it: one that
-    // cannot be filled stays empty.
-    IStateChunk state;
-    if (!SerializeState(state))
+    // A slot that cannot take the state stays empty.
+    if (!StoreStateInPreset(idx, nullptr))
       return;
     PresetSlot* slot = mPresets.Get(idx);
     slot->mInitialised = true;
     slot->SetName(name ? name : "Empty");
-    slot->mChunk = std::move(state);
   }
 }
 
@@ -258,21 +255,16 @@ bool IPluginBase::LoadPreset(int idx)
   else
   {
     // An empty slot becomes a user preset holding the current state; one that
-    // cannot be serialized leaves it empty rather than holding a cut state.
-    IStateChunk state;
-    ok = SerializeState(state);
+    // cannot take the state stays empty.
+    int nUser = 0;
+    for (int i = 0; i < NPresets(); ++i)
+      if (std::strstr(GetPresetName(i), "user preset"))
+        ++nUser;
+    char name[PresetSlot::kNameSize];
+    FormatText(name, sizeof(name), "%s %d", "user preset", nUser + 1);
+    ok = StoreStateInPreset(idx, name);
     if (ok)
-    {
-      int nUser = 0;
-      for (int i = 0; i < NPresets(); ++i)
-        if (std::strstr(GetPresetName(i), "user preset"))
-          ++nUser;
-      char name[PresetSlot::kNameSize];
-      FormatText(name, sizeof(name), "%s %d", "user preset", nUser + 1);
       slot->mInitialised = true;
-      slot->SetName(name);
-      slot->mChunk = std::move(state);
-    }
   }
 
   if (ok)

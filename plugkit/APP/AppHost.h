@@ -194,7 +194,7 @@ public:
   /** The fade-out is done and both buffer halves of the device hold silence: it may stop. */
   bool IsSilentAfterFadeOut() const
   {
-    return IsFadeOutDone() && mSilentBuffers.load(std::memory_order_acquire) >= kSilentBuffersBeforeStop;
+    return mSilentBuffers.load(std::memory_order_acquire) >= kSilentBuffersBeforeStop;
   }
 
   // --- MIDI (UI thread, but OnMidiInput)
@@ -305,7 +305,7 @@ private:
   std::atomic<bool> mMidiInputIgnored{false};
   std::atomic<bool> mFadeOutRequested{false};
   std::atomic<bool> mFadeOutDone{false};
-  std::atomic<int> mSilentBuffers{0}; // written after the fade-out, up to kSilentBuffersBeforeStop
+  std::atomic<int> mSilentBuffers{0}; // written once the fade-out is done, up to kSilentBuffersBeforeStop
   bool mInDriverControlPanel = false;
   int mModalSpans = 0;
   bool mCloseDeferred = false;

@@ -431,7 +431,8 @@ protected:
     const HWND main = mMain;
     {
       ModalDriver driver(main, [main] {
-        if (HWND box = WaitForDialog({main}))
+        // The bound only keeps a box that never shows from hanging the test.
+        if (HWND box = WaitForDialog({main}, 60000))
         {
           PostMessageW(main, WM_CLOSE, 0, 0);
           PressButton(box, IDOK);

@@ -278,43 +278,39 @@ TEST(AppProgram, AsioResetOrRateChangeBringsTheSoundBackByItselfAndQuits)
   for (const Case& c : {Case{"reset", kAsioResetRequest, 256, 256}, Case{"rate", asiotest::kRateEvent, 44100, 64}})
   {
     SCOPED_TRACE(c.name);
-    const PlayingProgram started = StartPlayingThroughTheDriver(8);
-    const PROCESS_INFORMATION& program = started.process;
-    ASSERT_NE(started.main, nullptr);
-    const HWND main = started.main;
-    asiotest::TestAsioState* const state = started.state;
-    const bool playing = started.playing;
+    const PlayingProgram p = StartPlayingThroughTheDriver(8);
+    ASSERT_NE(p.main, nullptr);
     bool back = false;
-    if (playing)
+    if (p.playing)
     {
-      state->eventValue = c.value;
-      state->event = c.event;
+      p.state->eventValue = c.value;
+      p.state->event = c.event;
       back = hosttest::PumpUntil(
           [&] {
-            return state->eventsReturned == 1 && state->starts == 2 && state->firstAnsweredSwitch >= 0 &&
-                state->switches >= state->firstAnsweredSwitch + 64;
+            return p.state->eventsReturned == 1 && p.state->starts == 2 && p.state->firstAnsweredSwitch >= 0 &&
+                p.state->switches >= p.state->firstAnsweredSwitch + 64;
           },
           60000);
     }
-    PostMessageW(main, WM_COMMAND, ID_QUIT, 0);
-    EXPECT_EQ(WaitForExit(program, 30000), 0u);
-    CloseHandle(program.hThread);
-    CloseHandle(program.hProcess);
-    ASSERT_TRUE(playing);
-    ASSERT_TRUE(back) << "returned " << state->eventsReturned << ", starts " << state->starts;
+    PostMessageW(p.main, WM_COMMAND, ID_QUIT, 0);
+    EXPECT_EQ(WaitForExit(p.process, 30000), 0u);
+    CloseHandle(p.process.hThread);
+    CloseHandle(p.process.hProcess);
+    ASSERT_TRUE(p.playing);
+    ASSERT_TRUE(back) << "returned " << p.state->eventsReturned << ", starts " << p.state->starts;
 
     // The second stream, as the driver recorded it until the program ended.
-    EXPECT_EQ(state->stops, 2);
-    EXPECT_EQ(state->bufferSize, c.size);
-    EXPECT_EQ(state->rate, 48000);
-    ASSERT_FALSE(state->captureFull);
+    EXPECT_EQ(p.state->stops, 2);
+    EXPECT_EQ(p.state->bufferSize, c.size);
+    EXPECT_EQ(p.state->rate, 48000);
+    ASSERT_FALSE(p.state->captureFull);
     const size_t n = static_cast<size_t>(c.size);
-    const size_t first = static_cast<size_t>(state->firstAnsweredSwitch) * n;
+    const size_t first = static_cast<size_t>(p.state->firstAnsweredSwitch) * n;
     size_t sounding = 0;
-    for (size_t k = first; k < static_cast<size_t>(state->capturedFrames); ++k)
-      sounding += state->output[0][k] != 0.0f && state->output[1][k] != 0.0f ? 1 : 0;
+    for (size_t k = first; k < static_cast<size_t>(p.state->capturedFrames); ++k)
+      sounding += p.state->output[0][k] != 0.0f && p.state->output[1][k] != 0.0f ? 1 : 0;
     EXPECT_GT(sounding, 32 * n);
-    EXPECT_EQ(state->output[0][first], 0.0f); // faded in again
+    EXPECT_EQ(p.state->output[0][first], 0.0f); // faded in again
   }
   DeleteFileA(SettingsFile().c_str());
 }
@@ -333,18 +329,14 @@ TEST(AppProgram, ACloseUnderTheDriversSettingsWindowIsServedOnceItReturns)
   for (const bool closePreferences : {false, true})
   {
     SCOPED_TRACE(closePreferences ? "Preferences closed" : "main window closed");
-    const PlayingProgram started = StartPlayingThroughTheDriver(8);
-    const PROCESS_INFORMATION& program = started.process;
-    ASSERT_NE(started.main, nullptr);
-    const HWND main = started.main;
-    asiotest::TestAsioState* const state = started.state;
-    const bool playing = started.playing;
+    const PlayingProgram p = StartPlayingThroughTheDriver(8);
+    ASSERT_NE(p.main, nullptr);
     HWND preferences = nullptr;
     std::string settingsBefore; // as the program has written them when Preferences is up
-    if (playing)
+    if (p.playing)
     {
-      PostMessageW(main, WM_COMMAND, ID_PREFERENCES, 0);
-      hosttest::PumpUntil([&] { return (preferences = FindProgram(program.dwProcessId).preferences) != nullptr; },
+      PostMessageW(p.main, WM_COMMAND, ID_PREFERENCES, 0);
+      hosttest::PumpUntil([&] { return (preferences = FindProgram(p.process.dwProcessId).preferences) != nullptr; },
                           60000);
     }
     bool panelDone = false, preferencesGone = false;
@@ -358,45 +350,45 @@ TEST(AppProgram, ACloseUnderTheDriversSettingsWindowIsServedOnceItReturns)
         SendMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDC_COMBO_AUDIO_BUF_SIZE, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(combo));
       }
-      state->callsInPanel = 0;
-      state->panelTimers = 20;
-      state->panelPostMessage = WM_CLOSE;
-      state->panelPostWindow =
-          static_cast<long long>(reinterpret_cast<intptr_t>(closePreferences ? preferences : main));
+      p.state->callsInPanel = 0;
+      p.state->panelTimers = 20;
+      p.state->panelPostMessage = WM_CLOSE;
+      p.state->panelPostWindow =
+          static_cast<long long>(reinterpret_cast<intptr_t>(closePreferences ? preferences : p.main));
       PostMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_ASIO, BN_CLICKED), 0);
       if (closePreferences)
       {
         // Cancel, served after the window: the stream of the opening's settings made again.
         panelDone = hosttest::PumpUntil(
             [&] {
-              return state->panels == 1 && !state->panelOpen && state->starts == 2 && state->firstAnsweredSwitch >= 0 &&
-                  state->switches >= state->firstAnsweredSwitch + 8;
+              return p.state->panels == 1 && !p.state->panelOpen && p.state->starts == 2 &&
+                  p.state->firstAnsweredSwitch >= 0 && p.state->switches >= p.state->firstAnsweredSwitch + 8;
             },
             60000);
-        preferencesGone = hosttest::PumpUntil([&] { return !FindProgram(program.dwProcessId).preferences; }, 60000);
-        PostMessageW(main, WM_COMMAND, ID_QUIT, 0);
+        preferencesGone = hosttest::PumpUntil([&] { return !FindProgram(p.process.dwProcessId).preferences; }, 60000);
+        PostMessageW(p.main, WM_COMMAND, ID_QUIT, 0);
       }
     }
     // A close of the main window ends the program by itself.
-    const DWORD exitCode = WaitForExit(program, 60000);
-    CloseHandle(program.hThread);
-    CloseHandle(program.hProcess);
-    ASSERT_TRUE(playing);
+    const DWORD exitCode = WaitForExit(p.process, 60000);
+    CloseHandle(p.process.hThread);
+    CloseHandle(p.process.hProcess);
+    ASSERT_TRUE(p.playing);
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(state->panels, 1);
-    EXPECT_EQ(state->callsInPanel, 0);
-    EXPECT_EQ(state->objects, 0); // every driver object released
+    EXPECT_EQ(p.state->panels, 1);
+    EXPECT_EQ(p.state->callsInPanel, 0);
+    EXPECT_EQ(p.state->objects, 0); // every driver object released
     if (closePreferences)
     {
       EXPECT_TRUE(panelDone);
       EXPECT_TRUE(preferencesGone);
-      EXPECT_EQ(state->stops, 2);
-      EXPECT_EQ(state->bufferSize, 64);
+      EXPECT_EQ(p.state->stops, 2);
+      EXPECT_EQ(p.state->bufferSize, 64);
       EXPECT_EQ(ReadSettings(), settingsBefore);
     }
     else
-      EXPECT_EQ(state->stops, 1);
+      EXPECT_EQ(p.state->stops, 1);
   }
   DeleteFileA(SettingsFile().c_str());
 }
