@@ -114,34 +114,8 @@ void AppHost::SaveSettings()
     std::fprintf(stderr, "The settings could not be written to %s\n", mSettingsPath.Get());
 }
 
-AppHost::ModalSpan::ModalSpan(AppHost* host) : mHost(host)
-{
-  if (mHost)
-    ++mHost->mModalSpans;
-}
-
-AppHost::ModalSpan::~ModalSpan()
-{
-  if (!mHost || --mHost->mModalSpans > 0 || !mHost->mCloseDeferred)
-    return;
-  mHost->mCloseDeferred = false;
-  // Asked again through the main window's queue: it is served once the code beneath the span
-  // has returned to a message loop.
-  PostCloseToWindow(mHost->mMainWindow);
-}
-
-bool AppHost::DeferClose()
-{
-  if (mModalSpans == 0)
-    return false;
-  mCloseDeferred = true;
-  return true;
-}
-
 void AppHost::ShowError(const char* text)
 {
-  // Every caller goes on with the host once the box has returned.
-  const ModalSpan span(this);
   if (mErrorBox)
     mErrorBox(mMainWindow, text, "Error");
   else

@@ -164,8 +164,8 @@ public:
   /** Opens the ASIO driver's own settings window: only with driver type 1 and its stream
    * running (a driver is loaded only then). False when nothing was opened. The window may run a
    * message loop of its own on this thread until the user closes it; the driver must outlive
-   * it, so nothing here closes the stream meanwhile (see ServiceDeviceRequests), and a close of
-   * the program waits until it has returned (a ModalSpan). */
+   * it, so nothing here closes the stream meanwhile (see ServiceDeviceRequests); the program
+   * defers a close of its main window until it has returned. */
   bool OpenDriverControlPanel();
   /** Whether the driver's settings window is open (OpenDriverControlPanel has not returned). */
   bool IsDriverControlPanelOpen() const { return mInDriverControlPanel; }
@@ -239,27 +239,6 @@ public:
     return static_cast<EExternalTransport>(mExternalTransport.exchange(kExternalNone, std::memory_order_acq_rel));
   }
 
-  // --- Loops of others on the UI thread
-
-  /** While one lives, a message loop that is not the program's own (the driver's settings
-   * window, a box) runs on the UI thread beneath code that touches the host or the plug-in once
-   * it returns. A close of the program arriving through that loop must wait: it would free what
-   * is still on the stack. Spans nest; a null host makes an empty span. */
-  class ModalSpan
-  {
-  public:
-    explicit ModalSpan(AppHost* host);
-    ~ModalSpan();
-    ModalSpan(const ModalSpan&) = delete;
-    ModalSpan& operator=(const ModalSpan&) = delete;
-
-  private:
-    AppHost* mHost;
-  };
-  /** Asked by the main window before it closes: true while a span is open, and the close is then
-   * remembered and asked of the main window again once the last span has ended. */
-  bool DeferClose();
-
   // --- The plug-in and the windows
 
   IPluginAPP* GetPlug() const { return mPlug; }
@@ -307,8 +286,6 @@ private:
   std::atomic<bool> mFadeOutDone{false};
   std::atomic<int> mSilentBuffers{0}; // written once the fade-out is done, up to kSilentBuffersBeforeStop
   bool mInDriverControlPanel = false;
-  int mModalSpans = 0;
-  bool mCloseDeferred = false;
   int mDefaultInputDevice = -1;
   int mDefaultOutputDevice = -1;
   StringBuf mSettingsFolder{nullptr, 0, 128};

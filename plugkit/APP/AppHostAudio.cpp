@@ -226,7 +226,6 @@ bool AppHost::OpenDriverControlPanel()
 {
   if (mInDriverControlPanel || mSettings.mDriverType != kDriverASIO || !IsStreamRunning())
     return false;
-  const ModalSpan span(this);
   mInDriverControlPanel = true;
   const bool opened = mAudio->OpenControlPanel();
   mInDriverControlPanel = false;

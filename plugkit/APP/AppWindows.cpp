@@ -34,19 +34,11 @@ void SetWindowTitleText(void* window, const char* text)
     SetWindowTextW(static_cast<HWND>(window), Wide(text).get());
 }
 
-void PostCloseToWindow(void* window)
-{
-  if (window)
-    PostMessageW(static_cast<HWND>(window), WM_CLOSE, 0, 0);
-}
-
 #else
 
 void ShowErrorBox(void*, const char* text, const char* caption) { std::fprintf(stderr, "%s: %s\n", caption, text); }
 
 void SetWindowTitleText(void*, const char*) {}
-
-void PostCloseToWindow(void*) {}
 
 #endif
 

@@ -1,7 +1,7 @@
 #pragma once
-// The window services the device-free core of the standalone program needs: an error box, a
-// window title and a close asked of a window. Under Windows they are the Win32 calls; native
-// builds print the box and keep titles and closes to themselves.
+// The window services the device-free core of the standalone program needs: an error box and a
+// window title. Under Windows they are the Win32 calls; native builds print the box and keep
+// titles to themselves.
 
 namespace plugkit {
 
@@ -9,7 +9,5 @@ namespace plugkit {
 void ShowErrorBox(void* owner, const char* text, const char* caption);
 /** Sets the window's text (UTF-8). */
 void SetWindowTitleText(void* window, const char* text);
-/** Asks the window to close, through its message queue (nothing without a window). */
-void PostCloseToWindow(void* window);
 
 } // namespace plugkit

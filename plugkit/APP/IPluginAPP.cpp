@@ -125,9 +125,6 @@ bool IPluginAPP::ConfirmNewProject() { return false; }
 
 void IPluginAPP::NewProject()
 {
-  // The confirmation may run a box whose loop takes a close of the program: this plug-in must
-  // outlive the reset below.
-  const AppHost::ModalSpan span(mAppHost);
   if (!ConfirmNewProject())
     return;
   DefaultParamValues(0, NParams() - 1);

@@ -13,6 +13,7 @@
 
 #include "plugkit/APP/rt/RtAudioBackend.h"
 #include "plugkit/APP/rt/asio/asio.h"
+#include "plugkit/APP/win/AppCloseDeferral.h"
 #include "plugkit/APP/win/AppResourceIds.h"
 #include "tests/app_ui/app_fixture.h"
 #include "tests/asio_driver/TestAsioDriver.h"
@@ -423,8 +424,9 @@ protected:
     bool hostAfterCall = false, mainAfterCall = false, closedLater = false, hostGone = false;
   };
 
-  // Runs call on this thread; once its box is up, a helper thread closes the main window as
-  // the system does from outside, then answers the box with OK.
+  // Runs call on this thread as a handler of the program's runs it (from the message the loop
+  // hands to the editor or the main window); once its box is up, a helper thread closes the main
+  // window as the system does from outside, then answers the box with OK.
   Seen CloseUnderTheBoxOf(const std::function<void()>& call)
   {
     Seen seen;
@@ -438,7 +440,10 @@ protected:
           PressButton(box, IDOK);
         }
       });
-      call();
+      {
+        const plugkit::MessageHandlerScope handling;
+        call();
+      }
       seen.hostAfterCall = plugkit::AppHost::Get() != nullptr;
       seen.mainAfterCall = IsWindow(main) != FALSE;
     }

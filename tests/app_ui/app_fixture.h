@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -76,7 +77,9 @@ protected:
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     mFolder = std::string(PLUGKIT_BINARY_DIR) + "/app_ui_settings";
     CreateDirectoryA(mFolder.c_str(), nullptr);
-    mFolder += std::string("/") + info->name();
+    std::string name = info->name(); // a parameterised test's name holds a '/'
+    std::replace(name.begin(), name.end(), '/', '_');
+    mFolder += "/" + name;
     CreateDirectoryA(mFolder.c_str(), nullptr);
     DeleteFileA(SettingsPath().c_str());
 

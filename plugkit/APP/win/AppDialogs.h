@@ -44,6 +44,11 @@ void ReadComboText(HWND dlg, int comboId, int itemIndex, StringBuf& out);
  * the debug menu; null when it cannot be made. The AppHost must be installed. */
 HWND CreateMainWindow(HINSTANCE instance);
 
+/** What the program's message loop does with each message it takes from the queue: the
+ * accelerators, dialog navigation and dispatch, a close of the main window deferred while
+ * a handler of the program's runs (see AppCloseDeferral.h). */
+void ProcessAppMessage(MSG& msg, HACCEL accelerators);
+
 /** Everything the program's WinMain does, with the product's plug-in made by makePlugin.
  * Returns the exit code, always 0. */
 int RunApp(HINSTANCE instance, const AppHost::PluginFactory& makePlugin, int showCommand);

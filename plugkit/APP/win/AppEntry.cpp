@@ -8,12 +8,14 @@
 
 #include <cwchar>
 #include <memory>
+#include <optional>
 
 #include "plugkit/APP/IPluginAPP.h"
 #include "plugkit/APP/ui/IPluginAPPEditor.h"
 #include "plugkit/APP/ui/IVTransportControl.h"
-#include "plugkit/APP/win/AppResourceIds.h"
+#include "plugkit/APP/win/AppCloseDeferral.h"
 #include "plugkit/APP/win/AppDialogs.h"
+#include "plugkit/APP/win/AppResourceIds.h"
 #include "plugkit/APP/win/SingleInstance.h"
 #include "plugkit/ModuleHandle.h"
 
@@ -98,24 +100,35 @@ int MessageLoop(HACCEL accelerators)
       Sleep(10);
       continue;
     }
-    if (!msg.hwnd)
-    {
-      DispatchMessageW(&msg);
-      continue;
-    }
-    if (HWND main = GetMainWindow())
-    {
-      if (TranslateAcceleratorW(main, accelerators, &msg) || IsDialogMessageW(main, &msg))
-        continue;
-    }
-    if (HWND dialog = NavigationDialog(msg.hwnd); dialog && IsDialogMessageW(dialog, &msg))
-      continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    ProcessAppMessage(msg, accelerators);
   }
 }
 
 } // namespace
+
+void ProcessAppMessage(MSG& msg, HACCEL accelerators)
+{
+  HWND main = GetMainWindow();
+  // An accelerator is sent to the main window, which counts its own handler.
+  if (main && msg.hwnd && TranslateAcceleratorW(main, accelerators, &msg))
+    return;
+  // The editor's windows and the timers are handlers of the program's too, though the main
+  // window does not see them: a loop they run (a file dialog, a box, a menu) defers a close.
+  std::optional<MessageHandlerScope> handling;
+  if (msg.hwnd != main || !main)
+    handling.emplace();
+  if (!msg.hwnd)
+  {
+    DispatchMessageW(&msg);
+    return;
+  }
+  if (main && IsDialogMessageW(main, &msg))
+    return;
+  if (HWND dialog = NavigationDialog(msg.hwnd); dialog && IsDialogMessageW(dialog, &msg))
+    return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
 
 HWND CreateMainWindow(HINSTANCE instance)
 {

@@ -10,8 +10,9 @@
 #include "graphics/IGui.h"
 #include "graphics/platforms/windows/WinScale.h"
 #include "plugkit/APP/IPluginAPP.h"
-#include "plugkit/APP/win/AppResourceIds.h"
+#include "plugkit/APP/win/AppCloseDeferral.h"
 #include "plugkit/APP/win/AppDialogs.h"
+#include "plugkit/APP/win/AppResourceIds.h"
 
 namespace plugkit {
 
@@ -89,12 +90,12 @@ void OpenEditor(HWND hwnd, IPluginAPP& plug)
   ShowWindow(hwnd, SW_SHOW);
 }
 
-// Quit, or a close from outside (the system's "End task", an installer). Under a loop of
-// others that code of the program's sits beneath (the driver's settings window, a box), the
-// close waits until that code has returned: closing destroys the host and the plug-in.
+// Quit, or a close from outside (the system's "End task", an installer). Under a loop that a
+// handler of the program's sits beneath, the close waits until that handler has returned:
+// closing destroys the host and the plug-in.
 void CloseMainWindow(HWND hwnd)
 {
-  if (AppHost* host = AppHost::Get(); host && host->DeferClose())
+  if (DeferMainWindowClose())
     return;
   DestroyWindow(hwnd);
 }
@@ -120,11 +121,18 @@ void OnCommand(HWND hwnd, int id)
       }
       break;
     case ID_PREFERENCES:
-      // A close under Preferences destroys the host with the dialog: it is asked for again.
-      if (host &&
-          DialogBoxParamW(GetAppInstance(), MAKEINTRESOURCEW(IDD_DIALOG_PREF), hwnd, PreferencesProc, 0) == IDOK)
-        if (AppHost* stillThere = AppHost::Get())
+      if (host)
+      {
+        // A close under Preferences alone destroys the host with the dialog: it is asked for
+        // again once the dialog has returned.
+        INT_PTR ended;
+        {
+          const CloseSafeLoopScope preferencesLoop;
+          ended = DialogBoxParamW(GetAppInstance(), MAKEINTRESOURCEW(IDD_DIALOG_PREF), hwnd, PreferencesProc, 0);
+        }
+        if (AppHost* stillThere = AppHost::Get(); stillThere && ended == IDOK)
           stillThere->SaveSettings();
+      }
       break;
     case ID_QUIT: CloseMainWindow(hwnd); break;
     case ID_READ_MANUAL:
@@ -141,6 +149,7 @@ HWND GetMainWindow() { return gMainWindow; }
 
 INT_PTR CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+  const MessageHandlerScope handling;
   AppHost* host = AppHost::Get();
   IPluginAPP* plug = host ? host->GetPlug() : nullptr;
   switch (msg)

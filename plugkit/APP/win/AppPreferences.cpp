@@ -11,8 +11,9 @@
 #include <utility>
 
 #include "graphics/controls/Utf16Text.h"
-#include "plugkit/APP/win/AppResourceIds.h"
+#include "plugkit/APP/win/AppCloseDeferral.h"
 #include "plugkit/APP/win/AppDialogs.h"
+#include "plugkit/APP/win/AppResourceIds.h"
 
 namespace plugkit {
 
@@ -401,6 +402,7 @@ bool FillMidiCombos(AppHost& host, HWND dlg)
 INT_PTR CALLBACK PreferencesProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
   (void)lParam;
+  const MessageHandlerScope handling;
   AppHost* host = AppHost::Get();
   if (!host)
     return FALSE;
