@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "plugkit/Base64.h"
+#include "plugkit/StateRollback.h"
 #include "plugkit/Trace.h"
 
 namespace plugkit {
@@ -373,11 +374,10 @@ bool IPluginBase::SerializePresets(IStateChunk& chunk) const
 
 int IPluginBase::UnserializeStateOrRestore(const IStateChunk& chunk, int pos)
 {
-  IStateChunk before;
-  const bool saved = SerializeState(before);
+  StateRollback before(*this);
   const int end = UnserializeState(chunk, pos);
-  if (end < 0 && saved)
-    UnserializeState(before, 0);
+  if (end < 0)
+    before.Restore();
   return end;
 }
 
@@ -390,10 +390,9 @@ int IPluginBase::UnserializePresets(const IStateChunk& chunk, int pos)
 
   // Each slot's state has no length of its own: only UnserializeState knows
   // where it ends, so it is applied as it is read. The slots are filled into
-  // new objects and the plug-in's state is saved first, so a failure half
+  // new objects and the plug-in's state is kept first, so a failure half
   // way through leaves everything as it was.
-  IStateChunk stateBefore;
-  const bool saved = SerializeState(stateBefore);
+  StateRollback before(*this);
   std::unique_ptr<PresetSlot[]> loaded(new PresetSlot[static_cast<size_t>(n > 0 ? n : 1)]);
   bool applied = false;
 
@@ -425,8 +424,8 @@ int IPluginBase::UnserializePresets(const IStateChunk& chunk, int pos)
 
   if (pos < 0)
   {
-    if (applied && saved)
-      UnserializeState(stateBefore, 0);
+    if (applied)
+      before.Restore();
     return -1;
   }
 

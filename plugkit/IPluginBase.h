@@ -57,7 +57,7 @@ public:
   virtual bool SerializeState(IStateChunk& chunk) const;
   // Reads what SerializeState wrote; returns the position after it or -1.
   // An override should leave everything as it was when it fails; callers in
-  // this class roll back through SerializeState in case it does not.
+  // this class roll back (see StateRollback) in case it does not.
   virtual int UnserializeState(const IStateChunk& chunk, int startPos);
   virtual bool SerializeAuxState(IStateChunk& chunk) const;
   virtual int UnserializeAuxState(const IStateChunk& chunk, int startPos);

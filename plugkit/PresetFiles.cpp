@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "plugkit/IPluginBase.h"
 #include "plugkit/PresetFilesIO.h"
+#include "plugkit/StateRollback.h"
 
 namespace plugkit {
 
@@ -393,21 +395,37 @@ bool IPluginBase::LoadFxbBankFromChunk(const IStateChunk& file)
     }
   }
 
+  // Each program's values go over preset p's own state (its non-parameter
+  // part, when the product has any) and the result is stored aside. The
+  // presets change only once every program is stored: one that cannot be
+  // fails the bank with the values and presets as they were.
+  StateRollback before(*this);
+  std::unique_ptr<IStateChunk[]> states(new IStateChunk[static_cast<size_t>(nPrograms > 0 ? nPrograms : 1)]);
   for (int p = 0; p < nPrograms; ++p)
   {
-    // Restores preset p (its non-parameter state, when the product has any),
-    // then the program's values go into it. A state that cannot be serialized
-    // leaves the preset as it was, an empty one empty.
-    LoadPreset(p);
+    const PresetSlot* slot = mPresets.Get(p);
+    if (slot->mInitialised)
+      UnserializeStateOrRestore(slot->mChunk, 0);
     ApplyNormalizedValues(values.get() + static_cast<size_t>(p) * static_cast<size_t>(nParams), nParams);
-    if (StoreStateInPreset(p, names[p]))
-      mPresets.Get(p)->mInitialised = true;
+    if (!SerializeState(states[p]))
+    {
+      before.Restore();
+      return false;
+    }
+  }
+  for (int p = 0; p < nPrograms; ++p)
+  {
+    PresetSlot* slot = mPresets.Get(p);
+    slot->mChunk = std::move(states[p]);
+    slot->SetName(names[p]);
+    slot->mInitialised = true;
   }
 
   if (!LoadPreset(currentProgram) && nPrograms > 0)
   {
     // The bank's current program is not a preset here: keep showing the
-    // values of the last program applied.
+    // values of the last program applied, which becomes the current one.
+    mCurrentPresetIdx = nPrograms - 1;
     OnAllParamsChanged(kPreset);
     OnStateRestored();
   }

@@ -5,6 +5,7 @@
 
 #include "base/source/fstring.h"
 #include "plugkit/IStateChunk.h"
+#include "plugkit/StateRollback.h"
 #include "plugkit/VST3/IPluginVST3View.h"
 #include "plugkit/VST3/VST3Guard.h"
 #include "plugkit/VST3/VST3Text.h"
@@ -218,13 +219,16 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
         break; // out of memory: what was read so far is all there is
     }
 
-    // Kept so that a state without its bypass word leaves the plug-in as it was.
-    IStateChunk before;
-    const bool haveBefore = SerializeState(before);
+    // Kept so that a state refused after it was applied (without its bypass word) leaves the
+    // plug-in as it was, even one whose state cannot be saved.
+    StateRollback before(*this);
 
     const int pos = UnserializeState(chunk, 0);
     if (pos < 0)
+    {
+      before.Restore();
       return kResultFalse;
+    }
 
     int32 bypass = 0;
     int32 got = 0;
@@ -236,8 +240,7 @@ tresult PLUGIN_API IPluginVST3::setState(IBStream* state)
     }
     if (!haveBypass)
     {
-      if (haveBefore)
-        UnserializeState(before, 0);
+      before.Restore();
       return kResultFalse;
     }
 

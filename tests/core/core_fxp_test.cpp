@@ -382,19 +382,21 @@ TEST(CoreFxp, ChunkFormsNeedAChunkPlugin)
 namespace {
 
 // A plug-in whose state can be made to fail part way through saving, as a
-// product's may when memory runs out.
+// product's may when memory runs out: always, or only while the gain holds
+// one value (so that a bank's later program fails after earlier ones saved).
 class UnsavablePlugin : public TestPlugin
 {
 public:
   using TestPlugin::TestPlugin;
   bool SerializeState(IStateChunk& chunk) const override
   {
-    if (!failSave)
+    if (!failSave && GetParam(kGain)->Value() != failWithGain)
       return TestPlugin::SerializeState(chunk);
     chunk.Put(uint8_t{0x7F}); // what was written before the failure
     return false;
   }
   bool failSave = false;
+  double failWithGain = -1.0;
 };
 
 } // namespace
@@ -402,7 +404,8 @@ public:
 // A file loaded while the state cannot be saved into a preset: every slot
 // keeps its state, name and flag (an empty one is not left marked as holding
 // a state it never got), and a program's values are in effect all the same.
-// A bank of states cannot be held in this plug-in's form: its load fails.
+// A bank's programs cannot be held as presets: its load fails, and the values
+// are those from before it too.
 TEST(CoreFxp, LoadsWhileTheStateCannotBeSavedLeaveThePresetsAsTheyWere)
 {
   const struct
@@ -412,7 +415,8 @@ TEST(CoreFxp, LoadsWhileTheStateCannotBeSavedLeaveThePresetsAsTheyWere)
     bool loads;
   } cases[] = {
       {kProgramChunk, true, true}, {kProgramValues, true, true}, {kProgramChunk, false, true},
-      {kBankValues, true, true},   {kBankValues, false, true},   {kBankChunk, true, false},
+      {kBankValues, true, false},  {kBankValues, false, false},  {kBankChunk, true, false},
+      {kBankChunk, false, false},
   };
   for (const auto& c : cases)
   {
@@ -439,6 +443,35 @@ TEST(CoreFxp, LoadsWhileTheStateCannotBeSavedLeaveThePresetsAsTheyWere)
     {
       EXPECT_EQ(dst.Values(), src.Values()) << "the program's values";
     }
+    if (!c.loads)
+    {
+      EXPECT_EQ(after.values, before.values);
+      EXPECT_EQ(after.current, before.current);
+      EXPECT_EQ(dst.hostPresetsChanged, 0);
+    }
+  }
+}
+
+// A bank whose second program cannot be stored, after the first was applied
+// and stored: the load fails with no program of the bank kept.
+TEST(CoreFxp, BanksFailingAtALaterProgramChangeNothing)
+{
+  for (EForm form : {kBankChunk, kBankValues})
+  {
+    SCOPED_TRACE(kForms[form].golden);
+    const bool chunks = IsChunkForm(form);
+    TestPlugin src(3, chunks);
+    MakeGoldenSetup(src);
+    const auto file = Make(src, form);
+
+    UnsavablePlugin dst(3, chunks);
+    dst.MakePreset("mine", 0.6, 4, false, 6.0);
+    ASSERT_TRUE(dst.LoadPreset(0));
+    dst.failWithGain = 0.5; // the second program, "Clean"
+    const auto before = dst.Take();
+    EXPECT_FALSE(Load(dst, form, file, file.size()));
+    EXPECT_TRUE(dst.Take() == before);
+    EXPECT_EQ(dst.hostPresetsChanged, 0);
   }
 }
 

@@ -1,12 +1,14 @@
 // Component state through host streams: layout, round trip through a new instance, streams
 // read in small pieces or failing, saves to streams that fail or stop short, and all-or-nothing
-// restores.
+// restores, also of a plug-in whose state cannot be saved beforehand.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "tests/hosts/vst3/HostedPlugin.h"
+#include "tests/vst3_plugin/TestPlug.h"
 
 using namespace vst3host;
 
@@ -22,6 +24,19 @@ std::vector<uint8> StateWith(const double (&values)[kNParams], int32 bypass)
   std::memcpy(bytes.data() + kNParams * 8, &bypass, 4);
   return bytes;
 }
+
+// The test plug-in with a state that can be made to fail to save, as a product's may when
+// memory runs out.
+class UnsavablePlug : public plugkit::test::TestPlug
+{
+public:
+  UnsavablePlug() : TestPlug(plugkit::InstanceInfo()) {}
+  bool SerializeState(plugkit::IStateChunk& chunk) const override
+  {
+    return !failSave && TestPlug::SerializeState(chunk);
+  }
+  bool failSave = false;
+};
 
 } // namespace
 
@@ -161,4 +176,35 @@ TEST(VST3State, NotANumberIsRefused)
   const std::vector<uint8> before = plug.GetState();
   EXPECT_EQ(plug.SetState(StateWith(values, 0)), kResultFalse);
   EXPECT_EQ(plug.GetState(), before);
+}
+
+// A state refused only after its values were applied (the bypass word missing or cut), while
+// the state cannot be saved beforehand: the values from before come back all the same.
+TEST(VST3State, ARefusedStateLeavesTheValuesWhenTheStateCannotBeSaved)
+{
+  const double start[kNParams] = {-2.5, 1.0, 1.0, 300.0, 20.0, 0.4};
+  const double values[kNParams] = {7.0, 0.0, 2.0, 1800.0, 90.0, 0.1};
+  const std::vector<uint8> state = StateWith(values, 1);
+  auto* unsavable = new UnsavablePlug();
+  HostedPlugin plug(static_cast<IAudioProcessor*>(unsavable), nullptr, nullptr);
+  ASSERT_TRUE(plug.Valid());
+  ASSERT_EQ(plug.SetState(StateWith(start, 0)), kResultOk);
+  unsavable->failSave = true;
+  auto valuesNow = [&] {
+    std::vector<double> v;
+    for (int i = 0; i < kNParams; ++i)
+      v.push_back(unsavable->GetParam(i)->Value());
+    return v;
+  };
+
+  for (size_t len : {kStateSize - 4, kStateSize - 3, kStateSize - 1})
+  {
+    SCOPED_TRACE(len);
+    EXPECT_EQ(plug.SetState(std::vector<uint8>(state.begin(), state.begin() + static_cast<long>(len))), kResultFalse);
+    EXPECT_EQ(valuesNow(), std::vector<double>(std::begin(start), std::end(start)));
+  }
+
+  // A whole state needs nothing from before: it loads.
+  EXPECT_EQ(plug.SetState(state), kResultOk);
+  EXPECT_EQ(valuesNow(), std::vector<double>(std::begin(values), std::end(values)));
 }
