@@ -138,14 +138,16 @@ bool AppHost::DeferClose()
   return true;
 }
 
-void AppHost::ShowError(const char* text)
+void AppHost::ShowError(const char* text) { ReportError(text, "Error"); }
+
+void AppHost::ReportError(const char* text, const char* caption)
 {
   // Every caller goes on with the host once the box has returned.
   const ModalSpan span(this);
   if (mErrorBox)
-    mErrorBox(mMainWindow, text, "Error");
+    mErrorBox(mMainWindow, text, caption);
   else
-    ShowErrorBox(mMainWindow, text, "Error");
+    ShowErrorBox(mMainWindow, text, caption);
 }
 
 void AppHost::SetWindowTitle(const char* title)

@@ -268,6 +268,9 @@ public:
   void SetMainWindow(void* window) { mMainWindow = window; }
   void* GetMainWindow() const { return mMainWindow; }
   void SetErrorBox(ErrorBoxFunc func) { mErrorBox = std::move(func); }
+  /** Tells the user of a failure in a box (the error box set, else the platform's), owned by the
+   * main window; returns once the box is closed. */
+  void ReportError(const char* text, const char* caption);
   /** Sets the main window's title (kept, also without a window). */
   void SetWindowTitle(const char* title);
   const char* GetWindowTitle() const { return mWindowTitle.Get(); }
