@@ -59,8 +59,8 @@ TEST(AppProgramFile, AFailedSaveOrLoadKeepsTheTitleAndNamesTheFile)
        "Save preset"},
       {"load a missing file", IPluginAPP::kMsgLoadProgram, folder + "/gone.fxp", "The preset could not be loaded from ",
        "Load preset"},
-      {"load a file that is no preset", IPluginAPP::kMsgLoadProgram, notPreset,
-       "The preset could not be loaded from ", "Load preset"},
+      {"load a file that is no preset", IPluginAPP::kMsgLoadProgram, notPreset, "The preset could not be loaded from ",
+       "Load preset"},
   };
   for (const auto& c : cases)
   {
