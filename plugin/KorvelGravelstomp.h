@@ -31,6 +31,7 @@
 #include "graphics/IPopupMenu.h"
 #endif
 #include "plugin/PluginWrapperBase.h"
+#include "plugkit/PresetFileFailure.h"
 #include "plugkit/StringBuf.h"
 
 namespace plugkit {
@@ -172,6 +173,9 @@ public:
 
 private:
   void InitParams();
+  /** Tells the user, in the editor's box when it is open, that the preset file was not saved
+   * or loaded. */
+  void TellPresetFileFailure(plugkit::EPresetFileAction action, const char* path);
   void MakeFactoryPresets();
 
   // Pending settings: bit i set means parameter i's setting waits to be applied.

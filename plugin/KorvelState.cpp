@@ -5,6 +5,10 @@
 
 #include "plugin/KorvelGravelstomp.h"
 #include "plugin/state/KorvelStateText.h"
+#include "plugkit/PresetFileFailure.h"
+#ifndef KORVEL_NO_EDITOR
+#include "graphics/IGui.h"
+#endif
 
 namespace korvel {
 
@@ -46,6 +50,23 @@ int KorvelGravelstomp::CompareState(const IStateChunk& chunk, int startPos) cons
   return NamedValuesMatch(*this, state.values) ? 1 : 0;
 }
 
+void KorvelGravelstomp::TellPresetFileFailure(EPresetFileAction action, const char* path)
+{
+#ifndef KORVEL_NO_EDITOR
+  // Only the editor asks for preset files, so its box is where the user hears of a failure;
+  // with the editor closed there is no one to tell.
+  if (gui::IGui* ui = GetUI())
+  {
+    StringBuf text(nullptr, 0, 128);
+    FormatPresetFileFailure(action, path, text);
+    ui->ShowMessageBox(text.Get(), PresetFileFailureCaption(action), gui::kMB_OK, nullptr);
+  }
+#else
+  (void)action;
+  (void)path;
+#endif
+}
+
 bool KorvelGravelstomp::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* data)
 {
   switch (msgTag)
@@ -62,14 +83,19 @@ bool KorvelGravelstomp::OnMessage(int msgTag, int ctrlTag, int dataSize, const v
       if (data && dataSize > 0)
       {
         const char* path = static_cast<const char*>(data);
-        LoadFxpProgram(path);
+        if (!LoadFxpProgram(path))
+          TellPresetFileFailure(EPresetFileAction::kLoad, path);
         // Kept even when the load failed: the editor offers the folder it was asked for.
         mLastPresetPath.Set(path);
       }
       break;
     case kMsgTagSavePresetFile:
       if (data && dataSize > 0)
-        SaveFxpProgram(static_cast<const char*>(data));
+      {
+        const char* path = static_cast<const char*>(data);
+        if (!SaveFxpProgram(path))
+          TellPresetFileFailure(EPresetFileAction::kSave, path);
+      }
       break;
     default: break;
   }

@@ -4,22 +4,41 @@
 #include <cstring>
 #include <memory>
 
+#include "plugkit/StringBuf.h"
+
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace plugkit {
+
+#ifdef _WIN32
+namespace {
+
+// Null for a path that is not valid UTF-8: no file call then sees a guessed name.
+std::unique_ptr<wchar_t[]> WidePath(const char* path)
+{
+  const int wlen = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (wlen <= 0)
+    return nullptr;
+  std::unique_ptr<wchar_t[]> wpath(new wchar_t[static_cast<size_t>(wlen)]);
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wpath.get(), wlen) != wlen)
+    return nullptr;
+  return wpath;
+}
+
+} // namespace
+#endif
 
 std::FILE* OpenFileUtf8(const char* path, const char* mode)
 {
   if (!path || !*path || !mode)
     return nullptr;
 #ifdef _WIN32
-  const int wlen = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (wlen <= 0)
-    return nullptr;
-  std::unique_ptr<wchar_t[]> wpath(new wchar_t[static_cast<size_t>(wlen)]);
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wpath.get(), wlen) != wlen)
+  const auto wpath = WidePath(path);
+  if (!wpath)
     return nullptr;
   wchar_t wmode[8] = {};
   for (size_t i = 0; i + 1 < sizeof(wmode) / sizeof(wmode[0]) && mode[i]; ++i)
@@ -28,6 +47,68 @@ std::FILE* OpenFileUtf8(const char* path, const char* mode)
 #else
   return std::fopen(path, mode);
 #endif
+}
+
+bool RemoveFileUtf8(const char* path)
+{
+  if (!path || !*path)
+    return false;
+#ifdef _WIN32
+  const auto wpath = WidePath(path);
+  return wpath && DeleteFileW(wpath.get());
+#else
+  return std::remove(path) == 0;
+#endif
+}
+
+namespace {
+
+bool ReplaceFileUtf8(const char* from, const char* to)
+{
+#ifdef _WIN32
+  const auto wfrom = WidePath(from);
+  const auto wto = WidePath(to);
+  // Write-through: the move is on the disk when it returns, not only in the cache.
+  return wfrom && wto && MoveFileExW(wfrom.get(), wto.get(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+  return std::rename(from, to) == 0;
+#endif
+}
+
+// The bytes reach the disk before the rename makes them the file: a crash right after the
+// replace must not leave an empty file in place of the old one.
+bool FlushToDisk(std::FILE* f)
+{
+  if (std::fflush(f) != 0)
+    return false;
+#ifdef _WIN32
+  return true; // the write-through move above covers the file's data as well
+#else
+  return fsync(fileno(f)) == 0;
+#endif
+}
+
+} // namespace
+
+bool WriteFileReplacing(const char* path, const void* bytes, size_t length)
+{
+  if (!path || !*path || (length > 0 && !bytes))
+    return false;
+  // In the target's own folder, so the replace is a rename on the same volume.
+  StringBuf temp(path, 0, 128);
+  temp.Append(".tmp");
+  std::FILE* f = OpenFileUtf8(temp.Get(), "wb");
+  if (!f)
+    return false;
+  bool ok = length == 0 || std::fwrite(bytes, 1, length, f) == length;
+  ok = FlushToDisk(f) && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || !ReplaceFileUtf8(temp.Get(), path))
+  {
+    RemoveFileUtf8(temp.Get());
+    return false;
+  }
+  return true;
 }
 
 bool ReadFileToChunk(const char* path, IStateChunk& out)
@@ -55,14 +136,7 @@ bool ReadFileToChunk(const char* path, IStateChunk& out)
 
 bool WriteChunkToFile(const char* path, const IStateChunk& data)
 {
-  std::FILE* f = OpenFileUtf8(path, "wb");
-  if (!f)
-    return false;
-  const size_t n = static_cast<size_t>(data.Size());
-  bool ok = n == 0 || std::fwrite(data.GetData(), 1, n, f) == n;
-  if (std::fclose(f) != 0)
-    ok = false;
-  return ok;
+  return WriteFileReplacing(path, data.GetData(), static_cast<size_t>(data.Size()));
 }
 
 bool AppendTextToFile(const char* path, const char* text)

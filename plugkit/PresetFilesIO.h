@@ -3,6 +3,7 @@
 // Whole-file reads and writes for preset files and source dumps. Paths are
 // UTF-8 on every platform (converted to UTF-16 for the Windows file calls).
 
+#include <cstddef>
 #include <cstdio>
 
 #include "plugkit/IStateChunk.h"
@@ -16,7 +17,15 @@ std::FILE* OpenFileUtf8(const char* path, const char* mode);
 // it cannot be opened or read completely.
 bool ReadFileToChunk(const char* path, IStateChunk& out);
 
-// Creates or truncates the file ("wb") and writes all bytes at once.
+// Removes the file; false when it is not there or cannot be removed.
+bool RemoveFileUtf8(const char* path);
+
+// Writes the bytes to "<path>.tmp" beside the target, then puts that file in place of the
+// target in one step. On any failure the temporary file is removed and the target stays as it
+// was, so a full disk or a lost share never leaves a cut file behind.
+bool WriteFileReplacing(const char* path, const void* bytes, size_t length);
+
+// WriteFileReplacing with the chunk's bytes.
 bool WriteChunkToFile(const char* path, const IStateChunk& data);
 
 // Appends text to the file ("a"); false when it cannot be opened or written.

@@ -1,10 +1,7 @@
 #include "plugkit/APP/AppFiles.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-#include "plugkit/PresetFilesIO.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -70,13 +67,6 @@ bool CreateFolder(const char* path)
   return FolderExists(path);
 }
 
-static bool ReplaceWith(const char* from, const char* to)
-{
-  auto wf = Wide(from);
-  auto wt = Wide(to);
-  return wf && wt && MoveFileExW(wf.get(), wt.get(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-}
-
 #else
 
 void GetLocalAppDataFolder(StringBuf& folder)
@@ -109,27 +99,6 @@ bool CreateFolder(const char* path)
   return FolderExists(path);
 }
 
-static bool ReplaceWith(const char* from, const char* to) { return std::rename(from, to) == 0; }
-
 #endif
-
-bool WriteFileReplacing(const char* path, const char* bytes, int length)
-{
-  if (!path || !*path || length < 0)
-    return false;
-  StringBuf temp(path, 0, 128);
-  temp.Append(".tmp");
-  std::FILE* f = OpenFileUtf8(temp.Get(), "wb");
-  if (!f)
-    return false;
-  const bool written = std::fwrite(bytes, 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || !ReplaceWith(temp.Get(), path))
-  {
-    std::remove(temp.Get());
-    return false;
-  }
-  return true;
-}
 
 } // namespace plugkit

@@ -14,8 +14,6 @@ bool FolderExists(const char* path);
 bool FileExists(const char* path);
 /** Creates the folder (its parent must exist); true when it exists afterwards. */
 bool CreateFolder(const char* path);
-/** Writes the bytes to "<path>.tmp" and then puts that file in place of path, so the old file
- * stays whole when the write fails. */
-bool WriteFileReplacing(const char* path, const char* bytes, int length);
+// Whole files are written through WriteFileReplacing (plugkit/PresetFilesIO.h).
 
 } // namespace plugkit

@@ -114,12 +114,14 @@ void AppHost::SaveSettings()
     std::fprintf(stderr, "The settings could not be written to %s\n", mSettingsPath.Get());
 }
 
-void AppHost::ShowError(const char* text)
+void AppHost::ShowError(const char* text) { ReportError(text, "Error"); }
+
+void AppHost::ReportError(const char* text, const char* caption)
 {
   if (mErrorBox)
-    mErrorBox(mMainWindow, text, "Error");
+    mErrorBox(mMainWindow, text, caption);
   else
-    ShowErrorBox(mMainWindow, text, "Error");
+    ShowErrorBox(mMainWindow, text, caption);
 }
 
 void AppHost::SetWindowTitle(const char* title)

@@ -72,14 +72,17 @@ public:
   static constexpr int kMaxSysExSize = 512;
   /** CloseStream waits this long at most for the callback to play the fade-out. */
   static constexpr int kFadeOutWaitMs = 1000;
-  /** When the device itself asked for a new stream it may have stopped calling back until it
-   * gets one: the wait for the fade-out is then bounded by this many of its buffer periods (and
-   * at least kDeviceAskedMinWaitMs, below which a scheduler's tick makes no difference). */
-  static constexpr int kDeviceAskedFadeOutPeriods = 4;
   /** A device plays from two buffer halves, and one that is stopped while the host no longer
    * answers (an ASIO driver until its stop takes effect) plays again what they hold: after the
    * fade-out the callback writes this many silent buffers before the stream is stopped. */
   static constexpr int kSilentBuffersBeforeStop = 2;
+  /** When the device itself asked for a new stream it may have stopped calling back until it
+   * gets one: the wait for the fade-out is then bounded by this many of its buffer periods (and
+   * at least kDeviceAskedMinWaitMs, below which a scheduler's tick makes no difference). A
+   * device still calling back needs one period for each buffer the stop waits on: the buffer in
+   * flight (processed before the fade was asked), the fade, and the silent ones; one more
+   * leaves room for its thread and ours being scheduled late. */
+  static constexpr int kDeviceAskedFadeOutPeriods = 1 + 1 + kSilentBuffersBeforeStop + 1;
   static constexpr int kDeviceAskedMinWaitMs = 10;
   static constexpr const char* kProductName = "KorvelGravelstomp";
   static constexpr const char* kSettingsFileName = "settings.ini";
@@ -247,6 +250,9 @@ public:
   void SetMainWindow(void* window) { mMainWindow = window; }
   void* GetMainWindow() const { return mMainWindow; }
   void SetErrorBox(ErrorBoxFunc func) { mErrorBox = std::move(func); }
+  /** Tells the user of a failure in a box (the error box set, else the platform's), owned by the
+   * main window; returns once the box is closed. */
+  void ReportError(const char* text, const char* caption);
   /** Sets the main window's title (kept, also without a window). */
   void SetWindowTitle(const char* title);
   const char* GetWindowTitle() const { return mWindowTitle.Get(); }

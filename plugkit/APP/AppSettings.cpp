@@ -313,7 +313,7 @@ bool WriteSettingsFile(const char* path, const AppSettings& settings)
 {
   StringBuf text(nullptr, 0, 128);
   FormatSettingsFile(settings, text);
-  return WriteFileReplacing(path, text.Get(), text.GetLength());
+  return WriteFileReplacing(path, text.Get(), static_cast<size_t>(text.GetLength()));
 }
 
 } // namespace plugkit

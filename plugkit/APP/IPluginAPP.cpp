@@ -95,16 +95,8 @@ bool IPluginAPP::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* da
     case kMsgLoadProgram:
     case kMsgSaveProgram:
       if (data && dataSize > 0)
-      {
-        // The path is read within the data size, whether or not it ends in a NUL.
-        SetCurrentFile(static_cast<const char*>(data), dataSize);
-        StringBuf path(mCurrentFile);
-        if (msgTag == kMsgLoadProgram)
-          LoadFxpProgram(path.Get());
-        else
-          SaveFxpProgram(path.Get());
-        UpdateWindowTitle();
-      }
+        ProgramFileMessage(msgTag == kMsgSaveProgram ? EPresetFileAction::kSave : EPresetFileAction::kLoad,
+                           static_cast<const char*>(data), dataSize);
       break;
     case kMsgNewProject:
       if (fromBar && dataSize == 1)
@@ -113,6 +105,26 @@ bool IPluginAPP::OnMessage(int msgTag, int ctrlTag, int dataSize, const void* da
     default: break;
   }
   return true;
+}
+
+void IPluginAPP::ProgramFileMessage(EPresetFileAction action, const char* data, int dataSize)
+{
+  // The path is read within the data size, whether or not it ends in a NUL.
+  StringBuf path(nullptr, 0, 128);
+  path.Append(data, dataSize);
+  const bool done = action == EPresetFileAction::kSave ? SaveFxpProgram(path.Get()) : LoadFxpProgram(path.Get());
+  if (done)
+  {
+    // The title names the file the state now belongs to: only a file that was written or read.
+    SetCurrentFile(path.Get(), path.GetLength());
+    UpdateWindowTitle();
+  }
+  else if (mAppHost)
+  {
+    StringBuf text(nullptr, 0, 128);
+    FormatPresetFileFailure(action, path.Get(), text);
+    mAppHost->ReportError(text.Get(), PresetFileFailureCaption(action));
+  }
 }
 
 void IPluginAPP::SetCurrentFile(const char* path, int maxLength)

@@ -15,6 +15,7 @@
 #include "plugkit/IMidiMsg.h"
 #include "plugkit/IPluginAPIBase.h"
 #include "plugkit/IPluginProcessor.h"
+#include "plugkit/PresetFileFailure.h"
 #include "plugkit/SpscQueue.h"
 #include "plugkit/StringBuf.h"
 
@@ -92,6 +93,9 @@ protected:
 
 private:
   void NewProject();
+  /** Saves or loads the program file named by the message's bytes; the current file and the
+   * title follow only a save or load that worked, a failure is told to the user. */
+  void ProgramFileMessage(EPresetFileAction action, const char* data, int dataSize);
   void SetCurrentFile(const char* path, int maxLength);
 
   AppHost* mAppHost = nullptr;

@@ -351,6 +351,45 @@ TEST(AppAudio, AStalledDeviceThatAskedIsWaitedForOnlyAFewPeriods)
   }
 }
 
+// A device that asked for its stream again and still calls back at its rate is stopped only after
+// both silent buffers, however large its buffers: each of the host's waits moves the device's
+// clock on by the time waited. The host asks for the fade just after a callback (the buffer in
+// flight, processed before the request), the latest it can.
+TEST(AppAudio, ADeviceAskedStopAtItsRateIsPrecededByBothSilentBuffers)
+{
+  const struct
+  {
+    uint32_t rate, frames;
+  } cases[] = {{44100, 2048}, {48000, 1024}, {44100, 64}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.rate);
+    Rig rig;
+    rig.audio->threaded = true;
+    rig.audio->paced = true;
+    AppBackends backends = rig.Backends();
+    const auto audio = rig.audio;
+    backends.mWait = [audio](int ms) { ASSERT_TRUE(AdvanceClock(*audio, ms)); };
+    AppHost host(SeededProduct(), backends);
+    host.SetSettingsFolder(FreshFolder("asked_stop_at_rate").c_str());
+    host.SetErrorBox([&rig](void*, const char* text, const char*) { rig.errors.emplace_back(text); });
+    host.Initialise();
+    host.GetSettings().mSampleRate = c.rate;
+    host.GetSettings().mBufferSize = c.frames;
+    ASSERT_TRUE(host.SwitchAudioDevices());
+    const double periodMs = 1000.0 * c.frames / c.rate;
+    for (int k = 0; k < 3; ++k) // sound, ending on a callback just made
+      ASSERT_TRUE(AdvanceClock(*audio, periodMs));
+    ASSERT_EQ(audio->callbacks, 3);
+
+    audio->restartRequested = true;
+    ASSERT_TRUE(host.ServiceDeviceRequests());
+    EXPECT_GE(audio->silentAtStop, AppHost::kSilentBuffersBeforeStop);
+    EXPECT_TRUE(host.IsStreamRunning());
+    EXPECT_TRUE(rig.errors.empty());
+  }
+}
+
 // The device scan first names the audio library's version; a build without one writes nothing.
 TEST(AppAudio, TheScanWritesTheAudioLibrarysVersionFirst)
 {

@@ -50,6 +50,11 @@ public:
     std::atomic<long> trailingSilent{0}; // silent buffers the host wrote since its last sound
     std::atomic<long> silentAtStop{-1};  // trailingSilent when the stream was last stopped
     std::thread::id deviceThread;        // set before the device thread's first callback
+    // Paced (threaded) mode: the device calls back once per period of its own clock, which only
+    // AdvanceClock moves; a device at its rate, however fast or slow this machine runs.
+    bool paced = false;
+    std::atomic<double> clockMs{0.0};
+    std::atomic<double> nextDueMs{0.0}; // when the running stream's next callback is due
   };
 
   explicit FakeAudio(std::shared_ptr<State> state) : mState(std::move(state)) {}
@@ -90,6 +95,8 @@ public:
   bool StartStream() override
   {
     mState->running = true;
+    // Set before the thread starts, so a clock moved on right after this call already counts.
+    mState->nextDueMs = mState->clockMs + 1000.0 * mState->lastFrames / mState->lastRate;
     if (mState->threaded && !mState->dead)
       mThread = std::thread([this] { DeviceThread(); });
     return true;
@@ -120,12 +127,21 @@ private:
     std::vector<double> in(static_cast<size_t>(n) * mState->lastInput.mChannels, 0.25);
     std::vector<double> out(static_cast<size_t>(n) * mState->lastOutput.mChannels, 0.0);
     mState->deviceThread = std::this_thread::get_id();
+    const double periodMs = 1000.0 * n / mState->lastRate;
     while (mState->running)
     {
+      if (mState->paced)
+      {
+        while (mState->running && mState->clockMs < mState->nextDueMs)
+          std::this_thread::yield();
+        if (!mState->running)
+          break;
+      }
       mState->callback(out.data(), in.empty() ? nullptr : in.data(), n, 0.0, 0, mState->user);
       const bool silent = std::all_of(out.begin(), out.end(), [](double v) { return v == 0.0; });
       mState->trailingSilent = silent ? mState->trailingSilent + 1 : 0;
       ++mState->callbacks;
+      mState->nextDueMs = mState->nextDueMs + periodMs;
       std::this_thread::yield();
     }
   }
@@ -299,6 +315,21 @@ struct Rig
     return host;
   }
 };
+
+/** Moves a paced device's clock on by ms and returns once it has made every callback due by
+ * then (or its stream has stopped); the bound only keeps a broken device from hanging a test. */
+inline bool AdvanceClock(FakeAudio::State& audio, double ms)
+{
+  audio.clockMs = audio.clockMs + ms;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (audio.running && audio.nextDueMs <= audio.clockMs)
+  {
+    if (std::chrono::steady_clock::now() >= limit)
+      return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 inline AppHost::PluginFactory RecordingFactory()
 {

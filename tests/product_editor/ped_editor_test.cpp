@@ -213,6 +213,38 @@ TEST_F(EditorFixture, SaveProposesTheLastNameAndWritesThePreset)
   EXPECT_EQ(plug->GetLastPresetPath(), saved) << "a cancelled save keeps the path";
 }
 
+// A preset file that could not be saved or loaded is told in the editor's box, naming the file;
+// the plug-in keeps the path it was asked for either way. With the editor closed, no box.
+TEST_F(EditorFixture, AFailedSaveOrLoadIsToldInTheEditorsBox)
+{
+  const std::string missing = plugkit::gui::test::OutputPath("") + "no_such_folder/b.fxp";
+  const struct
+  {
+    const char* what;
+    float x; // SAVE or LOAD
+    const char* text;
+    const char* caption;
+  } cases[] = {
+      {"save", 732, "The preset could not be saved to ", "Save preset"},
+      {"load", 640, "The preset could not be loaded from ", "Load preset"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    gui->messageBoxes.clear();
+    gui->menuChoice = 0; // LOAD's custom preset
+    gui->fileChoice = missing;
+    Click(c.x, 368);
+    ASSERT_EQ(gui->messageBoxes.size(), 1u);
+    EXPECT_EQ(gui->messageBoxes[0].text, c.text + missing + ".");
+    EXPECT_EQ(gui->messageBoxes[0].caption, c.caption);
+    EXPECT_EQ(gui->messageBoxes[0].type, kMB_OK);
+    EXPECT_EQ(plug->GetLastPresetPath(), missing);
+  }
+  plug->CloseWindow();
+  EXPECT_TRUE(plug->OnMessage(kMsgTagSavePresetFile, -1, static_cast<int>(missing.size() + 1), missing.c_str()));
+}
+
 TEST_F(EditorFixture, AboutShowsNameAndVersion)
 {
   Click(100, 360);
