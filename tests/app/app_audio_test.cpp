@@ -353,20 +353,26 @@ TEST(AppAudio, AStalledDeviceThatAskedIsWaitedForOnlyAFewPeriods)
 
 // A device that asked for its stream again and still calls back at its rate is stopped only after
 // both silent buffers, however large its buffers: each of the host's waits moves the device's
-// clock on by the time waited. The host asks for the fade just after a callback (the buffer in
-// flight, processed before the request), the latest it can.
+// clock on by the time waited. The host asks for the fade just after a wake of the device (the
+// buffer in flight, processed before the request), the latest it can. A device that polls and
+// catches up two buffers at a time, its thread scheduled a millisecond late from then on, makes
+// the fade and the two silent buffers take four whole periods and a little more.
 TEST(AppAudio, ADeviceAskedStopAtItsRateIsPrecededByBothSilentBuffers)
 {
   const struct
   {
     uint32_t rate, frames;
-  } cases[] = {{44100, 2048}, {48000, 1024}, {44100, 64}};
+    int buffersPerWake;
+    double lateMs;
+  } cases[] = {{44100, 2048, 1, 0.0}, {48000, 1024, 1, 0.0}, {44100, 64, 1, 0.0}, {44100, 2048, 2, 1.0}};
   for (const auto& c : cases)
   {
-    SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.rate);
+    SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.rate << ", " << c.buffersPerWake
+                                    << " buffers a wake, " << c.lateMs << " ms late");
     Rig rig;
     rig.audio->threaded = true;
     rig.audio->paced = true;
+    rig.audio->buffersPerWake = c.buffersPerWake;
     AppBackends backends = rig.Backends();
     const auto audio = rig.audio;
     backends.mWait = [audio](int ms) { ASSERT_TRUE(AdvanceClock(*audio, ms)); };
@@ -378,9 +384,12 @@ TEST(AppAudio, ADeviceAskedStopAtItsRateIsPrecededByBothSilentBuffers)
     host.GetSettings().mBufferSize = c.frames;
     ASSERT_TRUE(host.SwitchAudioDevices());
     const double periodMs = 1000.0 * c.frames / c.rate;
-    for (int k = 0; k < 3; ++k) // sound, ending on a callback just made
-      ASSERT_TRUE(AdvanceClock(*audio, periodMs));
-    ASSERT_EQ(audio->callbacks, 3);
+    // Sound, ending on a wake just made.
+    const double wakeMs = c.buffersPerWake * periodMs;
+    for (int k = 0; k < 3; ++k)
+      ASSERT_TRUE(AdvanceClock(*audio, wakeMs));
+    ASSERT_EQ(audio->callbacks, 3 * c.buffersPerWake);
+    audio->lateMs = c.lateMs;
 
     audio->restartRequested = true;
     ASSERT_TRUE(host.ServiceDeviceRequests());

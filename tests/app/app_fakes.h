@@ -52,9 +52,13 @@ public:
     std::thread::id deviceThread;        // set before the device thread's first callback
     // Paced (threaded) mode: the device calls back once per period of its own clock, which only
     // AdvanceClock moves; a device at its rate, however fast or slow this machine runs.
+    // A device that polls wakes every buffersPerWake periods and makes that many callbacks back
+    // to back; lateMs is how late its thread is scheduled at each wake from now on.
     bool paced = false;
+    int buffersPerWake = 1;
+    std::atomic<double> lateMs{0.0};
     std::atomic<double> clockMs{0.0};
-    std::atomic<double> nextDueMs{0.0}; // when the running stream's next callback is due
+    std::atomic<double> nextDueMs{0.0}; // when the running stream's next wake is due, on time
   };
 
   explicit FakeAudio(std::shared_ptr<State> state) : mState(std::move(state)) {}
@@ -96,7 +100,7 @@ public:
   {
     mState->running = true;
     // Set before the thread starts, so a clock moved on right after this call already counts.
-    mState->nextDueMs = mState->clockMs + 1000.0 * mState->lastFrames / mState->lastRate;
+    mState->nextDueMs = mState->clockMs + mState->buffersPerWake * 1000.0 * mState->lastFrames / mState->lastRate;
     if (mState->threaded && !mState->dead)
       mThread = std::thread([this] { DeviceThread(); });
     return true;
@@ -132,16 +136,20 @@ private:
     {
       if (mState->paced)
       {
-        while (mState->running && mState->clockMs < mState->nextDueMs)
+        while (mState->running && mState->clockMs < mState->nextDueMs + mState->lateMs)
           std::this_thread::yield();
         if (!mState->running)
           break;
       }
-      mState->callback(out.data(), in.empty() ? nullptr : in.data(), n, 0.0, 0, mState->user);
-      const bool silent = std::all_of(out.begin(), out.end(), [](double v) { return v == 0.0; });
-      mState->trailingSilent = silent ? mState->trailingSilent + 1 : 0;
-      ++mState->callbacks;
-      mState->nextDueMs = mState->nextDueMs + periodMs;
+      const int buffers = mState->paced ? mState->buffersPerWake : 1;
+      for (int b = 0; b < buffers && mState->running; ++b)
+      {
+        mState->callback(out.data(), in.empty() ? nullptr : in.data(), n, 0.0, 0, mState->user);
+        const bool silent = std::all_of(out.begin(), out.end(), [](double v) { return v == 0.0; });
+        mState->trailingSilent = silent ? mState->trailingSilent + 1 : 0;
+        ++mState->callbacks;
+      }
+      mState->nextDueMs = mState->nextDueMs + buffers * periodMs;
       std::this_thread::yield();
     }
   }
@@ -322,7 +330,7 @@ inline bool AdvanceClock(FakeAudio::State& audio, double ms)
 {
   audio.clockMs = audio.clockMs + ms;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (audio.running && audio.nextDueMs <= audio.clockMs)
+  while (audio.running && audio.nextDueMs + audio.lateMs <= audio.clockMs)
   {
     if (std::chrono::steady_clock::now() >= limit)
       return false;
