@@ -7,6 +7,7 @@
 #include "plugkit/StringBuf.h"
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -82,7 +83,7 @@ bool FlushToDisk(std::FILE* f)
   if (std::fflush(f) != 0)
     return false;
 #ifdef _WIN32
-  return true; // the write-through move above covers the file's data as well
+  return _commit(_fileno(f)) == 0;
 #else
   return fsync(fileno(f)) == 0;
 #endif

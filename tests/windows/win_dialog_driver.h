@@ -53,6 +53,40 @@ inline HWND WaitForDialog(std::vector<HWND> exclude = {}, int timeoutMs = 5000)
   }
 }
 
+struct TitledDialogSearch
+{
+  const wchar_t* title;
+  HWND found = nullptr;
+};
+
+inline BOOL CALLBACK FindTitledDialogProc(HWND window, LPARAM param)
+{
+  auto& search = *reinterpret_cast<TitledDialogSearch*>(param);
+  DialogSearch any;
+  FindDialogProc(window, reinterpret_cast<LPARAM>(&any));
+  wchar_t title[256] = {};
+  GetWindowTextW(window, title, 256);
+  if (any.found && wcscmp(title, search.title) == 0)
+  {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+/** A shown dialog of this process with exactly this title; null after timeoutMs. */
+inline HWND WaitForDialogTitled(const wchar_t* title, int timeoutMs = 5000)
+{
+  for (int waited = 0;; waited += 10)
+  {
+    TitledDialogSearch search{title};
+    EnumWindows(FindTitledDialogProc, reinterpret_cast<LPARAM>(&search));
+    if (search.found || waited >= timeoutMs)
+      return search.found;
+    Sleep(10);
+  }
+}
+
 inline void PressButton(HWND dialog, int id)
 {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));

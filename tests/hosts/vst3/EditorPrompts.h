@@ -27,6 +27,7 @@ namespace vst3host {
 using plugkit::gui::test::DialogDriver;
 using plugkit::gui::test::PressButton;
 using plugkit::gui::test::WaitForDialog;
+using plugkit::gui::test::WaitForDialogTitled;
 
 // Points of the 800 x 400 layout (the editor opens at scale 1).
 constexpr int kMixerGainCaptionX = 695, kMixerGainCaptionY = 65;

@@ -111,15 +111,24 @@ TEST_F(EditorPrompts, LoadingAFileThatIsNoPresetChangesNothing)
   ASSERT_EQ(plug->mController->setParamNormalized(kMixerGain, 0.75), kResultOk);
   const std::string before = StateText(*plug);
   FileDialogSeen seen;
+  std::string told;
   {
     DialogDriver driver([&] {
-      if (PressMenuKeys(editor, Downs(1)))
-        seen = AnswerFileDialog({file.c_str()});
+      if (!PressMenuKeys(editor, Downs(1)))
+        return;
+      seen = AnswerFileDialog({file.c_str()});
+      // The user is told which file was not loaded.
+      if (HWND box = WaitForDialogTitled(L"Load preset", 60000))
+      {
+        told = NarrowText(GetDlgItem(box, 0xFFFF));
+        PressButton(box, IDOK);
+      }
     });
     Click(kLoadX, kLoadY);
   }
   ASSERT_TRUE(seen.shown);
   EXPECT_EQ(StateText(*plug), before);
+  EXPECT_EQ(told, "The preset could not be loaded from " + file + ".");
 
   seen = {};
   {
