@@ -14,6 +14,5 @@ bool FolderExists(const char* path);
 bool FileExists(const char* path);
 /** Creates the folder (its parent must exist); true when it exists afterwards. */
 bool CreateFolder(const char* path);
-// Whole files are written through WriteFileReplacing (plugkit/PresetFilesIO.h).
 
 } // namespace plugkit

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -44,10 +43,6 @@ struct CloseCase
   EOpens opens;
 };
 
-// The product's About area in the program's editor: the plug-ins' rectangle below the transport
-// bar (48 high).
-const IRECT kAboutArea(0.f, 338.f + 48.f, 219.f, 396.f + 48.f);
-
 class AppCloseUnderTheEditor : public AppWindow
 {
 protected:
@@ -62,6 +57,14 @@ protected:
           return button->GetRECT();
     ADD_FAILURE() << "no button " << label;
     return IRECT();
+  }
+
+  // The product's About area in the program's editor: the plug-ins' rectangle, below the
+  // transport bar.
+  IRECT AboutArea() const
+  {
+    const float bar = Plug()->GetUI()->GetControlWithTag(plugkit::gui::kTransportCtrlTag)->GetRECT().B;
+    return IRECT(0.f, 338.f + bar, 219.f, 396.f + bar);
   }
 
   // A left click posted to the editor, as the system queues the user's.
@@ -173,7 +176,7 @@ TEST_P(AppCloseUnderTheEditorCases, IsServedOnceTheEditorsCodeHasReturned)
     });
 
     PostClick(c.opens == EOpens::kSaveDialog       ? ButtonRect("SAVE")
-                  : c.opens == EOpens::kMessageBox ? kAboutArea
+                  : c.opens == EOpens::kMessageBox ? AboutArea()
                                                    : ButtonRect("LOAD"));
     // The modal loop runs within the processing of one of the click's messages: what it left is
     // read as soon as that has returned.
