@@ -18,6 +18,7 @@
 #include "graphics/controls/IVButtonControls.h"
 #include "tests/app_ui/app_fixture.h"
 #include "tests/windows/win_dialog_driver.h"
+#include "tests/windows/win_menu_driver.h"
 
 namespace apptest {
 namespace {
@@ -27,7 +28,9 @@ using plugkit::gui::IRECT;
 using plugkit::gui::IVButtonControl;
 using plugkit::gui::test::FileNameBox;
 using plugkit::gui::test::PressButton;
+using plugkit::gui::test::PressMenuKey;
 using plugkit::gui::test::WaitForDialog;
+using plugkit::gui::test::WaitForShownMenu;
 
 enum class EOpens
 {
@@ -110,18 +113,6 @@ protected:
 class AppCloseUnderTheEditorCases : public AppCloseUnderTheEditor, public ::testing::WithParamInterface<CloseCase>
 {};
 
-// Waits for the menu window (#32768) of this thread's popup menu; null after the bound.
-HWND WaitForMenu()
-{
-  for (int i = 0; i < 6000; ++i) // the bound only keeps a menu that never shows from hanging
-  {
-    if (HWND menu = FindWindowW(L"#32768", nullptr); menu && IsWindowVisible(menu))
-      return menu;
-    Sleep(10);
-  }
-  return nullptr;
-}
-
 TEST_P(AppCloseUnderTheEditorCases, IsServedOnceTheEditorsCodeHasReturned)
 {
   const CloseCase& c = GetParam();
@@ -139,6 +130,8 @@ TEST_P(AppCloseUnderTheEditorCases, IsServedOnceTheEditorsCodeHasReturned)
   const std::string chosen = c.opens == EOpens::kSaveDialog ? saveTo : c.opens == EOpens::kOpenDialog ? loadFrom : "";
   const std::wstring chosenWide(chosen.begin(), chosen.end());
 
+  // The pointer rests away from where the menu opens, so no item is highlighted by hovering.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10);
   std::atomic<bool> modalUp{false};
   bool hostAfterwards = false, mainAfterwards = false;
   std::string pathAfterwards;
@@ -147,7 +140,7 @@ TEST_P(AppCloseUnderTheEditorCases, IsServedOnceTheEditorsCodeHasReturned)
     ModalDriver driver(main, [&] {
       if (c.opens == EOpens::kOpenDialog || c.opens == EOpens::kMenu)
       {
-        HWND menu = WaitForMenu();
+        HWND menu = WaitForShownMenu();
         if (!menu)
           return;
         if (c.opens == EOpens::kMenu)
@@ -157,8 +150,8 @@ TEST_P(AppCloseUnderTheEditorCases, IsServedOnceTheEditorsCodeHasReturned)
           PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
           return;
         }
-        PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0); // "Load custom preset"
-        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+        if (!PressMenuKey(VK_DOWN) || !PressMenuKey(VK_RETURN)) // "Load custom preset"
+          return;
       }
       HWND dialog = WaitForDialog({main}, 60000);
       if (!dialog)

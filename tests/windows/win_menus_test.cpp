@@ -12,6 +12,7 @@
 #include "graphics/platforms/windows/WinMenus.h"
 #include "graphics/platforms/windows/WinText.h"
 #include "win_gui_fixture.h"
+#include "win_menu_driver.h"
 
 namespace plugkit {
 namespace gui {
@@ -163,10 +164,12 @@ TEST(WinMenus, ColumnBreaksEveryCountBelow160ItemsAndItemStates)
 class WinMenuTracking : public WinGuiTest
 {};
 
-// The tracked menu runs its own loop on this thread; a helper thread waits for the menu window
-// to show and posts the keys. Every wait is bounded: a menu that never shows is closed.
+// The tracked menu runs its own loop on this thread; a helper thread presses the keys, each once
+// the menu has taken the one before. The pointer rests away from where the menus open, so no
+// item is highlighted by hovering. A menu that never gets where it is sent is closed.
 TEST_F(WinMenuTracking, KeysChooseTheSubmenusSecondItemAndItsFunctionRunsOnce)
 {
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10);
   std::unique_ptr<IGuiWin> gui = OpenEditor(mDelegate);
   ASSERT_NE(gui->GetWindow(), nullptr);
   HWND editor = static_cast<HWND>(gui->GetWindow());
@@ -182,37 +185,19 @@ TEST_F(WinMenuTracking, KeysChooseTheSubmenusSecondItemAndItsFunctionRunsOnce)
   root.AddItem("two", sub);
   root.AddItem("three");
 
-  std::atomic<bool> shown{false};
+  std::atomic<bool> shown{false}, driven{false};
   std::thread driver([&] {
-    for (int i = 0; i < 500 && !shown; ++i)
-    {
-      if (FindWindowW(L"#32768", nullptr))
-        shown = true;
-      else
-        Sleep(10);
-    }
-    if (!shown)
-    {
-      PostMessageW(editor, WM_CANCELMODE, 0, 0);
-      return;
-    }
-    HWND menuWindow = FindWindowW(L"#32768", nullptr);
-    const WPARAM keys[] = {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN};
-    for (WPARAM key : keys)
-    {
-      PostMessageW(menuWindow, WM_KEYDOWN, key, 0);
-      Sleep(30);
-    }
-    // Should the keys not end the menu, it is closed rather than left open.
-    for (int i = 0; i < 200 && FindWindowW(L"#32768", nullptr); ++i)
-      Sleep(10);
-    if (FindWindowW(L"#32768", nullptr))
+    shown = WaitForShownMenu() != nullptr;
+    driven = shown && HighlightInInnermostMenu(1) && PressMenuKey(VK_RIGHT) && ShownMenus().size() == 2 &&
+        HighlightInInnermostMenu(1) && PressMenuKey(VK_RETURN) && WaitForNoMenu();
+    if (!driven)
       PostMessageW(editor, WM_CANCELMODE, 0, 0);
   });
   bool isAsync = false;
   IPopupMenu* chosen = gui->CreatePlatformPopupMenu(root, IRECT(10.f, 10.f, 100.f, 30.f), isAsync);
   driver.join();
   ASSERT_TRUE(shown);
+  ASSERT_TRUE(driven);
   EXPECT_EQ(chosen, sub);
   EXPECT_EQ(sub->GetChosenItemIdx(), 1);
   EXPECT_EQ(calls, 1);

@@ -21,13 +21,17 @@
 
 #include "tests/hosts/vst3/EditorWindowFixture.h"
 #include "tests/windows/win_dialog_driver.h"
+#include "tests/windows/win_menu_driver.h"
 
 namespace vst3host {
 
 using plugkit::gui::test::DialogDriver;
 using plugkit::gui::test::PressButton;
+using plugkit::gui::test::PressMenuKey;
 using plugkit::gui::test::WaitForDialog;
 using plugkit::gui::test::WaitForDialogTitled;
+using plugkit::gui::test::WaitForNoMenu;
+using plugkit::gui::test::WaitForShownMenu;
 
 // Points of the 800 x 400 layout (the editor opens at scale 1).
 constexpr int kMixerGainCaptionX = 695, kMixerGainCaptionY = 65;
@@ -81,45 +85,21 @@ inline bool FileExists(const std::string& path) { return GetFileAttributesA(path
 
 // --- The helper thread's side: the open popup menu and the file dialog's name box.
 
-inline HWND ShownMenuWindow()
+/** Presses the keys in the shown menu, each once the menu has taken the one before; false when
+ * no menu showed (the editor is then told to cancel its modes, so the test thread leaves the
+ * menu loop). */
+inline bool PressMenuKeys(HWND editor, const std::vector<WPARAM>& keys)
 {
-  HWND menu = FindWindowW(L"#32768", nullptr);
-  return menu && IsWindowVisible(menu) ? menu : nullptr;
-}
-
-/** Waits (bounded) for a shown popup menu; null when none came. */
-inline HWND WaitForMenu(int timeoutMs = 5000)
-{
-  for (int waited = 0; waited < timeoutMs; waited += 10)
-  {
-    if (HWND menu = ShownMenuWindow())
-      return menu;
-    Sleep(10);
-  }
-  return nullptr;
-}
-
-/** Presses the keys in the shown menu; false when no menu showed (the editor is then told to
- * cancel its modes, so the test thread leaves the menu loop). */
-inline bool PressMenuKeys(HWND editor, const std::vector<WPARAM>& keys, HMENU* shownMenu = nullptr)
-{
-  HWND menu = WaitForMenu();
-  if (!menu)
+  if (!WaitForShownMenu())
   {
     PostMessageW(editor, WM_CANCELMODE, 0, 0);
     return false;
   }
-  if (shownMenu)
-    *shownMenu = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
   for (WPARAM key : keys)
-  {
-    PostMessageW(menu, WM_KEYDOWN, key, 0);
-    Sleep(30);
-  }
+    if (!PressMenuKey(key))
+      break;
   // Keys that did not end the menu leave it open: it is closed rather than left.
-  for (int i = 0; i < 200 && ShownMenuWindow(); ++i)
-    Sleep(10);
-  if (ShownMenuWindow())
+  if (!WaitForNoMenu())
     PostMessageW(editor, WM_CANCELMODE, 0, 0);
   return true;
 }
@@ -216,7 +196,7 @@ protected:
     if (IsSkipped())
       return;
     // The pointer rests away from where menus open, so no item is chosen by hovering.
-    SetCursorPos(1270, 1010);
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10);
     plug = std::make_unique<HostedPlugin>(nullptr, &handler, true, &PluginModule::Product());
     ASSERT_TRUE(plug->Valid());
     editor = Open(*plug);

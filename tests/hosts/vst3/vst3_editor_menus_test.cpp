@@ -19,7 +19,7 @@ TEST_F(EditorPrompts, TheCaptionValueMenuShowsTheCurrentNoteAndTheChoiceReachesT
   {
     DialogDriver driver([&] {
       // Read in the menu's own loop, before the keys choose item 5 ("1/4").
-      HWND menu = WaitForMenu();
+      HWND menu = WaitForShownMenu();
       if (menu)
       {
         GetWindowRect(menu, &placed);
@@ -71,7 +71,7 @@ TEST_F(EditorPrompts, TheLoadMenuRestoresTheChosenFactoryPreset)
   bool separator = false;
   {
     DialogDriver driver([&] {
-      if (HWND menu = WaitForMenu())
+      if (HWND menu = WaitForShownMenu())
       {
         HMENU shown = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
         items = GetMenuItemCount(shown);
