@@ -19,6 +19,7 @@
 #include "graphics/platforms/windows/WinShell.h"
 #include "win_dialog_driver.h"
 #include "win_gui_fixture.h"
+#include "win_menu_driver.h"
 
 namespace plugkit {
 namespace gui {
@@ -227,20 +228,11 @@ TEST_F(WinModalClose, ClosedWhileItsMenuIsUp)
   std::atomic<bool> shown{false};
   HWND closer = mCloser;
   std::thread host([&] {
-    HWND menuWindow = nullptr;
-    for (int i = 0; i < 3000 && !menuWindow; ++i) // bounds only against a fault
-    {
-      menuWindow = FindWindowW(L"#32768", nullptr);
-      if (!menuWindow)
-        Sleep(10);
-    }
-    shown = menuWindow != nullptr;
+    shown = WaitForShownMenu() != nullptr;
     PostMessageW(closer, kCloseEditor, 1, 0);
     // Should the menu stay, it is closed rather than left open.
-    for (int i = 0; i < 3000 && FindWindowW(L"#32768", nullptr); ++i)
-      Sleep(10);
-    if (HWND left = FindWindowW(L"#32768", nullptr))
-      PostMessageW(left, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (!WaitForNoMenu())
+      PressMenuKey(VK_ESCAPE);
   });
   bool isAsync = false;
   IPopupMenu* result = Gui().CreatePlatformPopupMenu(menu, IRECT(10.f, 10.f, 100.f, 30.f), isAsync);
