@@ -107,12 +107,13 @@ public:
   }
   void StopStream() override
   {
-    // What the device's buffer halves hold when it stops: a device plays them again until its
-    // stop takes effect.
-    mState->silentAtStop = mState->trailingSilent.load();
-    ++mState->stops;
+    // A device's stop lets the callback in flight finish; what its buffer halves then hold plays
+    // again until the stop takes effect. Read only once the device thread has ended, or a
+    // callback the host has already seen might not be counted yet.
     mState->running = false;
     StopThread();
+    mState->silentAtStop = mState->trailingSilent.load();
+    ++mState->stops;
   }
   void CloseStream() override
   {
