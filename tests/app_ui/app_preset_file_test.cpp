@@ -1,5 +1,6 @@
-// The program's preset files under Wine: a save that fails leaves the program's title and its
-// current file as they were, and the program's own box names the file that was not saved.
+// The program's preset files under Wine: a save that fails (a read-only file among the reasons)
+// leaves the program's title and its current file as they were, and the program's own box names
+// the file that was not saved.
 
 #ifdef _WIN32
 
@@ -72,6 +73,15 @@ TEST_F(AppPresetFile, AFailedSaveKeepsTheTitleAndItsBoxNamesTheFile)
   ASSERT_EQ(title, L"KorvelGravelstomp - lead");
 
   CreateDirectoryA((mFolder + "/taken.fxp").c_str(), nullptr);
+  // A preset the user marked read-only: the save is refused as writing the file would be.
+  const std::string locked = mFolder + "/locked.fxp";
+  SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_TRUE(Plug()->SaveFxpProgram(locked.c_str()));
+  ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string lockedBytes = ReadFile(locked);
+  // Values other than the file's, so a save that replaced it would show.
+  plugkit::IParam* param = Plug()->GetParam(0);
+  param->Set(param->GetDefault() == 0.0 ? 1.0 : 0.0);
   const struct
   {
     const char* what;
@@ -79,6 +89,7 @@ TEST_F(AppPresetFile, AFailedSaveKeepsTheTitleAndItsBoxNamesTheFile)
   } cases[] = {
       {"into a folder that does not exist", mFolder + "/missing/rhythm.fxp"},
       {"over a folder", mFolder + "/taken.fxp"},
+      {"over a read-only file", locked},
   };
   for (const auto& c : cases)
   {
@@ -89,6 +100,8 @@ TEST_F(AppPresetFile, AFailedSaveKeepsTheTitleAndItsBoxNamesTheFile)
     EXPECT_EQ(Plug()->GetCurrentFile(), file);
     EXPECT_EQ(WindowText(mMain), title);
   }
+  EXPECT_EQ(ReadFile(locked), lockedBytes) << "the read-only file was replaced";
+  SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 } // namespace apptest

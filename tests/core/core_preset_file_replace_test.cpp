@@ -1,21 +1,35 @@
 // Saving a preset or bank file over an existing one: a save that works replaces the file whole,
 // and one that cannot complete keeps the old file byte for byte and leaves no temporary file.
+// The temporary file never takes a name that is already there (a file of the user's, another
+// save's), and what the user chose stays theirs: the file a link names, its permissions, and a
+// file they may not write.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugkit/PresetFilesIO.h"
 #include "tests/core/core_pluginbase_fixture.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 using namespace plugkit;
@@ -46,11 +60,13 @@ void WriteBytes(const fs::path& path, const std::vector<char>& bytes)
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+/** The folder's names, sorted. */
 std::vector<std::string> FolderEntries(const fs::path& folder)
 {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
     names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -110,6 +126,103 @@ TEST(CorePresetFileReplace, ATargetThatCannotBeReplacedLeavesTheFolderAsItWas)
   }
 }
 
+// A file of the user's named as a temporary file of the save's target once was: the save works
+// and leaves it as it was.
+TEST(CorePresetFileReplace, AFileOfTheUsersBesideTheTargetStaysAsItWas)
+{
+  for (const SaveCase& c : kSaves)
+  {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = FreshFolder(c.bank ? "beside_bank" : "beside_program");
+    const fs::path target = folder / "lead.fxp";
+    WriteBytes(target, OldFile());
+    const std::vector<char> users(1080, 'u');
+    WriteBytes(folder / "lead.fxp.tmp", users);
+    TestPlugin plug(3, true);
+    plug.SetValues(0.25, 3, 0, 2.0);
+    ASSERT_TRUE(Save(plug, c, target));
+    EXPECT_EQ(ReadBytes(target), Made(plug, c));
+    EXPECT_EQ(ReadBytes(folder / "lead.fxp.tmp"), users) << "the user's file was taken";
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"lead.fxp", "lead.fxp.tmp"}));
+  }
+}
+
+// Two saves of one path at once (two instances, two programs): the file is always one of them
+// whole, and where only one says it was done, it is that one.
+TEST(CorePresetFileReplace, TwoSavesAtOnceLeaveOneOfThemWhole)
+{
+  const fs::path folder = FreshFolder("concurrent");
+  const std::string target = (folder / "shared.fxp").string();
+  const std::vector<char> first(1 << 20, 'a');
+  const std::vector<char> second(512 << 10, 'b');
+  for (int round = 0; round < 100; ++round)
+  {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::atomic<int> waiting{2};
+    const auto save = [&](const std::vector<char>& bytes, bool& done) {
+      // Both start together, so their writes overlap.
+      waiting.fetch_sub(1);
+      while (waiting.load() > 0)
+        std::this_thread::yield();
+      done = WriteFileReplacing(target.c_str(), bytes.data(), bytes.size());
+    };
+    bool firstDone = false, secondDone = false;
+    std::thread a(save, std::cref(first), std::ref(firstDone));
+    std::thread b(save, std::cref(second), std::ref(secondDone));
+    a.join();
+    b.join();
+    ASSERT_TRUE(firstDone || secondDone);
+    const std::vector<char> held = ReadBytes(target);
+    ASSERT_TRUE(held == first || held == second) << "the file holds neither save whole: " << held.size() << " bytes";
+    if (firstDone != secondDone)
+    {
+      ASSERT_EQ(held == first, firstDone) << "the save that said it was done is not in the file";
+    }
+  }
+  EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"shared.fxp"}) << "a temporary file is left";
+}
+
+#ifdef _WIN32
+namespace {
+
+DWORD Attributes(const fs::path& path) { return GetFileAttributesW(path.wstring().c_str()); }
+
+} // namespace
+
+// A file marked read-only is refused (a rename would replace it); the attributes the user gave a
+// file that is replaced are kept.
+TEST(CorePresetFileReplace, AReadOnlyFileIsRefusedAndOtherAttributesAreKept)
+{
+  const fs::path folder = FreshFolder("attributes");
+  const fs::path target = folder / "preset.fx";
+  const std::vector<char> old = OldFile();
+  const std::vector<char> saved(100, 's');
+  const struct
+  {
+    const char* what;
+    DWORD attributes;
+    bool refused;
+  } cases[] = {
+      {"read-only", FILE_ATTRIBUTE_READONLY, true},
+      {"hidden", FILE_ATTRIBUTE_HIDDEN, false},
+      {"read-only and hidden", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    SetFileAttributesW(target.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    WriteBytes(target, old);
+    ASSERT_TRUE(SetFileAttributesW(target.wstring().c_str(), c.attributes));
+    const bool done = WriteFileReplacing(target.string().c_str(), saved.data(), saved.size());
+    EXPECT_EQ(done, !c.refused);
+    EXPECT_EQ(ReadBytes(target), c.refused ? old : saved);
+    EXPECT_EQ(Attributes(target) & c.attributes, c.attributes) << "the file's attributes are lost";
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"preset.fx"}) << "a temporary file is left";
+  }
+  SetFileAttributesW(target.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
+
 #ifndef _WIN32
 namespace {
 
@@ -161,6 +274,184 @@ TEST(CorePresetFileReplace, AWriteThatCannotCompleteKeepsTheOldFile)
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadBytes(target), old) << "the old file is cut";
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"preset.fx"}) << "a temporary file is left";
+  }
+}
+
+namespace {
+
+/** A folder under the system's temporary folder, which any user may reach (the build tree may
+ * lie where others may not); removed with its contents at the end. */
+class SharedFolder
+{
+public:
+  SharedFolder()
+  {
+    std::string pattern = (fs::temp_directory_path() / "core_replace_XXXXXX").string();
+    if (mkdtemp(pattern.data()))
+      mPath = pattern;
+  }
+  ~SharedFolder()
+  {
+    if (!mPath.empty())
+    {
+      std::error_code ignored;
+      fs::permissions(mPath, fs::perms::owner_all, fs::perm_options::add, ignored);
+      fs::remove_all(mPath, ignored);
+    }
+  }
+  const fs::path& Path() const { return mPath; }
+
+private:
+  fs::path mPath;
+};
+
+/** Sets the process's umask for its life. */
+class Umask
+{
+public:
+  explicit Umask(mode_t mask) : mOld(umask(mask)) {}
+  ~Umask() { umask(mOld); }
+
+private:
+  mode_t mOld;
+};
+
+mode_t Permissions(const fs::path& path)
+{
+  struct stat st = {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+/** Runs the save as a user who owns none of the files: root writes any file whatever its mode, so
+ * as root the save runs in a child that has become "nobody"; any other user runs it as is. */
+bool SaveAsAnotherUser(const std::function<bool()>& save)
+{
+  if (geteuid() != 0)
+    return save();
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    constexpr uid_t kNobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+      _exit(2);
+    _exit(save() ? 0 : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become another user";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A save through a link writes the file the link names and leaves the link a link.
+TEST(CorePresetFileReplace, ASaveThroughALinkReplacesTheFileItNames)
+{
+  const struct
+  {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> links; // name, what it names; the first is saved to
+    const char* named;                                      // the file the save must reach, from the folder
+    bool namedExists;
+  } cases[] = {
+      {"relative link", {{"link.fxp", "sub/real.fxp"}}, "sub/real.fxp", true},
+      {"link to a link", {{"outer.fxp", "link.fxp"}, {"link.fxp", "sub/real.fxp"}}, "sub/real.fxp", true},
+      {"link in a folder of its own", {{"sub/inner.fxp", "real.fxp"}}, "sub/real.fxp", true},
+      {"link to a file not made yet", {{"link.fxp", "sub/new.fxp"}}, "sub/new.fxp", false},
+      {"absolute link", {{"link.fxp", ""}}, "sub/real.fxp", true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = FreshFolder("links");
+    fs::create_directory(folder / "sub");
+    if (c.namedExists)
+      WriteBytes(folder / c.named, OldFile());
+    for (const auto& [name, names] : c.links)
+      fs::create_symlink(*names ? fs::path(names) : folder / c.named, folder / name);
+    TestPlugin plug(3, true);
+    plug.SetValues(0.25, 3, 0, 2.0);
+    ASSERT_TRUE(Save(plug, kSaves[0], folder / c.links.front().first));
+    EXPECT_EQ(ReadBytes(folder / c.named), Made(plug, kSaves[0])) << "the file the link names";
+    for (const auto& [name, names] : c.links)
+    {
+      ASSERT_TRUE(fs::is_symlink(folder / name)) << name << " is no longer a link";
+      EXPECT_EQ(fs::read_symlink(folder / name), *names ? fs::path(names) : folder / c.named);
+    }
+    for (const fs::path& where : {folder, folder / "sub"})
+      for (const std::string& name : FolderEntries(where))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << "a temporary file is left: " << name;
+  }
+}
+
+// The file that replaces another keeps its permissions, whatever the umask gives a new file; a new
+// file gets what the umask gives.
+TEST(CorePresetFileReplace, TheNewFileKeepsTheTargetsPermissions)
+{
+  const Umask mask(022);
+  const struct
+  {
+    const char* what;
+    bool exists;
+    mode_t before;
+    mode_t after;
+  } cases[] = {
+      {"private", true, 0600, 0600},
+      {"shared with its group", true, 0660, 0660},
+      {"for everyone to read", true, 0644, 0644},
+      {"new", false, 0, 0644},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = FreshFolder("modes");
+    const fs::path target = folder / "preset.fx";
+    if (c.exists)
+    {
+      WriteBytes(target, OldFile());
+      ASSERT_EQ(chmod(target.c_str(), c.before), 0);
+    }
+    TestPlugin plug(3, true);
+    ASSERT_TRUE(Save(plug, kSaves[0], target));
+    EXPECT_EQ(ReadBytes(target), Made(plug, kSaves[0]));
+    EXPECT_EQ(Permissions(target), c.after);
+  }
+}
+
+// A file the user may not write is refused, although the folder would let a rename replace it;
+// one they may write is saved. A folder closed to new files refuses the save: the file is never
+// written in place, where a failure would cut it.
+TEST(CorePresetFileReplace, AFileTheUserMayNotWriteIsRefused)
+{
+  const SharedFolder shared;
+  ASSERT_FALSE(shared.Path().empty());
+  const fs::path target = shared.Path() / "preset.fx";
+  const std::vector<char> old = OldFile();
+  const std::vector<char> saved(100, 's');
+  const struct
+  {
+    const char* what;
+    mode_t folder;
+    mode_t file;
+    bool refused;
+  } cases[] = {
+      {"read-only file, open folder", 0777, 0444, true},
+      {"writable file, open folder", 0777, 0666, false},
+      {"writable file, folder closed to new files", 0555, 0666, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(chmod(shared.Path().c_str(), 0700), 0);
+    fs::remove(target);
+    WriteBytes(target, old);
+    ASSERT_EQ(chmod(target.c_str(), c.file), 0);
+    ASSERT_EQ(chmod(shared.Path().c_str(), c.folder), 0);
+    const bool done = SaveAsAnotherUser([&] { return WriteFileReplacing(target.c_str(), saved.data(), saved.size()); });
+    EXPECT_EQ(done, !c.refused);
+    EXPECT_EQ(ReadBytes(target), c.refused ? old : saved);
+    EXPECT_EQ(FolderEntries(shared.Path()), std::vector<std::string>{"preset.fx"}) << "a temporary file is left";
   }
 }
 #endif
