@@ -95,10 +95,11 @@ bool ResolveLinks(const char* path, StringBuf& target)
                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE)
     return false;
-  wchar_t final[MAX_PATH * 4] = {};
-  const DWORD len = GetFinalPathNameByHandleW(h, final, sizeof(final) / sizeof(final[0]), FILE_NAME_NORMALIZED);
+  wchar_t resolved[MAX_PATH * 4] = {};
+  const DWORD len =
+      GetFinalPathNameByHandleW(h, resolved, sizeof(resolved) / sizeof(resolved[0]), FILE_NAME_NORMALIZED);
   CloseHandle(h);
-  return len > 0 && len < sizeof(final) / sizeof(final[0]) && Utf8FromWide(final, target);
+  return len > 0 && len < sizeof(resolved) / sizeof(resolved[0]) && Utf8FromWide(resolved, target);
 }
 
 /** False for a target that may not be replaced: a folder, or a file marked read-only (a rename
