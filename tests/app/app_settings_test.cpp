@@ -7,6 +7,11 @@
 #include "app_fakes.h"
 #include "plugkit/APP/AppFiles.h"
 #include "plugkit/APP/AppSettings.h"
+#include "tests/common/file_size_limit.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace apptest;
 
@@ -160,12 +165,25 @@ TEST(AppSettings, EveryFieldSurvivesWriteAndRead)
 TEST(AppSettings, UnwritableFileLeavesThePreviousFileWhole)
 {
   const std::string folder = FreshFolder("unwritable");
-  // A folder where the temporary file would go: the write fails before anything is replaced.
   WriteText(SettingsFile(folder), kDefaultFile);
-  plugkit::CreateFolder((SettingsFile(folder) + ".tmp").c_str());
   AppSettings s;
   s.mSampleRate = 48000;
-  EXPECT_FALSE(WriteSettingsFile(SettingsFile(folder).c_str(), s));
+  bool written = true;
+  {
+#ifdef _WIN32
+    // A file the user marked read-only is refused, not renamed over.
+    const std::wstring wide(SettingsFile(folder).begin(), SettingsFile(folder).end());
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    written = WriteSettingsFile(SettingsFile(folder).c_str(), s);
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+    // A full disk: the write stops part-way, before anything is replaced.
+    const plugkit::test::FileSizeLimit limit(16);
+    ASSERT_TRUE(limit.IsSet());
+    written = WriteSettingsFile(SettingsFile(folder).c_str(), s);
+#endif
+  }
+  EXPECT_FALSE(written);
   EXPECT_EQ(ReadText(SettingsFile(folder)), kDefaultFile);
 }
 

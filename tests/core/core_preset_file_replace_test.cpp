@@ -17,16 +17,15 @@
 #include <vector>
 
 #include "plugkit/PresetFilesIO.h"
+#include "tests/common/file_size_limit.h"
 #include "tests/core/core_pluginbase_fixture.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,36 +223,6 @@ TEST(CorePresetFileReplace, AReadOnlyFileIsRefusedAndOtherAttributesAreKept)
 #endif
 
 #ifndef _WIN32
-namespace {
-
-/** Caps the size of any file this process writes (a full disk, as the write sees it), with the
- * signal such a write raises ignored so the write fails instead; both restored at the end. */
-class FileSizeLimit
-{
-public:
-  explicit FileSizeLimit(rlim_t bytes)
-  {
-    getrlimit(RLIMIT_FSIZE, &mOld);
-    mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit capped = mOld;
-    capped.rlim_cur = bytes;
-    mSet = setrlimit(RLIMIT_FSIZE, &capped) == 0;
-  }
-  ~FileSizeLimit()
-  {
-    setrlimit(RLIMIT_FSIZE, &mOld);
-    std::signal(SIGXFSZ, mOldHandler);
-  }
-  bool IsSet() const { return mSet; }
-
-private:
-  rlimit mOld{};
-  void (*mOldHandler)(int) = nullptr;
-  bool mSet = false;
-};
-
-} // namespace
-
 TEST(CorePresetFileReplace, AWriteThatCannotCompleteKeepsTheOldFile)
 {
   for (const SaveCase& c : kSaves)
