@@ -1,6 +1,7 @@
 // The program's dialogs driven in-process from a helper thread while the UI thread sits in their
 // modal loops (Wine): Preferences with the driver, channel, rate and button cases on fake
-// devices and on the test ASIO driver, the About and Read Manual boxes, and Quit.
+// devices and on the test ASIO driver, the About and Read Manual boxes, a close of the program
+// under Preferences and under the program's own boxes, and Quit.
 
 #ifdef _WIN32
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "plugkit/APP/rt/RtAudioBackend.h"
@@ -413,9 +415,10 @@ TEST_F(AppDialogs, AboutAndManualBoxes)
 }
 
 // A box of the program's own whose caller goes on with the plug-in or the host once it has
-// returned: the new project's confirmation, and the error box of a stream that does not open. A
-// close of the main window that the box's loop dispatches waits for the caller, then closes the
-// program as Quit does.
+// returned: the new project's confirmation, the error box of a stream that does not open, and
+// Preferences opened from inside such a caller. A close of the main window that the box's loop
+// dispatches waits for the caller, then closes the program as Quit does; under Preferences with no
+// caller beneath it, the close is served at once.
 class AppCloseUnderABox : public AppDialogs
 {
 protected:
@@ -425,9 +428,10 @@ protected:
   };
 
   // Runs call on this thread as a handler of the program's runs it (from the message the loop
-  // hands to the editor or the main window); once its box is up, a helper thread closes the main
-  // window as the system does from outside, then answers the box with OK.
-  Seen CloseUnderTheBoxOf(const std::function<void()>& call)
+  // hands to the editor or the main window), or, not insideAHandler, as the message loop runs a
+  // message of the main window's own; once its box is up, a helper thread closes the main window
+  // as the system does from outside, then answers the box with OK.
+  Seen CloseUnderTheBoxOf(const std::function<void()>& call, bool insideAHandler = true)
   {
     Seen seen;
     const HWND main = mMain;
@@ -441,7 +445,9 @@ protected:
         }
       });
       {
-        const plugkit::MessageHandlerScope handling;
+        std::optional<plugkit::MessageHandlerScope> handling;
+        if (insideAHandler)
+          handling.emplace();
         call();
       }
       seen.hostAfterCall = plugkit::AppHost::Get() != nullptr;
@@ -481,6 +487,23 @@ TEST_F(AppCloseUnderABox, SoundcardErrorOfAStreamThatDoesNotOpen)
   mDevices.failOpen = true;
   const Seen seen = CloseUnderTheBoxOf([&] { EXPECT_FALSE(Host()->SwitchAudioDevices()); });
   ExpectClosedAfterTheCall(seen);
+}
+
+// Preferences survives a close of the main window under it, but the handler of the program's
+// that sent its command does not: the close waits for that handler.
+TEST_F(AppCloseUnderABox, PreferencesOpenedInsideAnotherHandler)
+{
+  const HWND main = mMain;
+  ExpectClosedAfterTheCall(CloseUnderTheBoxOf([main] { SendMessageW(main, WM_COMMAND, ID_PREFERENCES, 0); }));
+}
+
+TEST_F(AppCloseUnderABox, PreferencesAloneClosesAtOnce)
+{
+  const HWND main = mMain;
+  const Seen seen = CloseUnderTheBoxOf([main] { SendMessageW(main, WM_COMMAND, ID_PREFERENCES, 0); }, false);
+  EXPECT_FALSE(seen.hostAfterCall);
+  EXPECT_FALSE(seen.mainAfterCall);
+  EXPECT_TRUE(seen.hostGone);
 }
 
 TEST_F(AppDialogs, QuitDestroysTheWindowAndTheHostAndPostsQuit)

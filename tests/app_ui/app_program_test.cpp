@@ -315,6 +315,39 @@ TEST(AppProgram, AsioResetOrRateChangeBringsTheSoundBackByItselfAndQuits)
   DeleteFileA(SettingsFile().c_str());
 }
 
+// Preferences of the program, once it is shown; null when it never shows (the bound only keeps
+// that from hanging the test).
+HWND OpenPreferences(const PlayingProgram& p)
+{
+  HWND preferences = nullptr;
+  PostMessageW(p.main, WM_COMMAND, ID_PREFERENCES, 0);
+  hosttest::PumpUntil([&] { return (preferences = FindProgram(p.process.dwProcessId).preferences) != nullptr; }, 60000);
+  return preferences;
+}
+
+// As the user picks a buffer size in Preferences: the selection, then the dialog's notification.
+void ChooseBufferSize(HWND preferences, uint32_t size)
+{
+  const auto& sizes = plugkit::AppSettings::kBufferSizes;
+  const auto index = std::find(std::begin(sizes), std::end(sizes), size) - std::begin(sizes);
+  HWND combo = GetDlgItem(preferences, IDC_COMBO_AUDIO_BUF_SIZE);
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDC_COMBO_AUDIO_BUF_SIZE, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+}
+
+// Clicks Config... in Preferences: the driver's settings window opens, first posts a close to
+// `closed` (as the system's "End task" or a click on the dialog's close box reaches it there) and
+// runs its loop for a while. What the program asks of the driver under it is counted from here.
+void OpenTheDriversWindowClosing(const PlayingProgram& p, HWND preferences, HWND closed)
+{
+  p.state->callsInPanel = 0;
+  p.state->panelTimers = 20;
+  p.state->panelPostMessage = WM_CLOSE;
+  p.state->panelPostWindow = static_cast<long long>(reinterpret_cast<intptr_t>(closed));
+  PostMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_ASIO, BN_CLICKED), 0);
+}
+
 // A close that reaches the program while the driver's settings window (opened from
 // Preferences) runs its loop: a close of the main window, as the system's "End task" sends it,
 // or of Preferences after its buffer size was changed (the dialog takes it as Cancel). Nothing
@@ -324,38 +357,20 @@ TEST(AppProgram, AsioResetOrRateChangeBringsTheSoundBackByItselfAndQuits)
 TEST(AppProgram, ACloseUnderTheDriversSettingsWindowIsServedOnceItReturns)
 {
   ASSERT_NE(asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER), nullptr);
-  const auto& sizes = plugkit::AppSettings::kBufferSizes;
-  const int size256 = static_cast<int>(std::find(std::begin(sizes), std::end(sizes), 256u) - std::begin(sizes));
   for (const bool closePreferences : {false, true})
   {
     SCOPED_TRACE(closePreferences ? "Preferences closed" : "main window closed");
     const PlayingProgram p = StartPlayingThroughTheDriver(8);
     ASSERT_NE(p.main, nullptr);
-    HWND preferences = nullptr;
+    const HWND preferences = p.playing ? OpenPreferences(p) : nullptr;
     std::string settingsBefore; // as the program has written them when Preferences is up
-    if (p.playing)
-    {
-      PostMessageW(p.main, WM_COMMAND, ID_PREFERENCES, 0);
-      hosttest::PumpUntil([&] { return (preferences = FindProgram(p.process.dwProcessId).preferences) != nullptr; },
-                          60000);
-    }
     bool panelDone = false, preferencesGone = false;
     if (preferences)
     {
       settingsBefore = ReadSettings();
       if (closePreferences)
-      {
-        HWND combo = GetDlgItem(preferences, IDC_COMBO_AUDIO_BUF_SIZE);
-        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(size256), 0);
-        SendMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDC_COMBO_AUDIO_BUF_SIZE, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(combo));
-      }
-      p.state->callsInPanel = 0;
-      p.state->panelTimers = 20;
-      p.state->panelPostMessage = WM_CLOSE;
-      p.state->panelPostWindow =
-          static_cast<long long>(reinterpret_cast<intptr_t>(closePreferences ? preferences : p.main));
-      PostMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_ASIO, BN_CLICKED), 0);
+        ChooseBufferSize(preferences, 256);
+      OpenTheDriversWindowClosing(p, preferences, closePreferences ? preferences : p.main);
       if (closePreferences)
       {
         // Cancel, served after the window: the stream of the opening's settings made again.
@@ -390,6 +405,41 @@ TEST(AppProgram, ACloseUnderTheDriversSettingsWindowIsServedOnceItReturns)
     else
       EXPECT_EQ(p.state->stops, 1);
   }
+  DeleteFileA(SettingsFile().c_str());
+}
+
+// OK pressed in Preferences after a new buffer size, and a close of the program, both while the
+// driver's settings window runs its loop: each waits for the window, then they are served in
+// the order the program gives them. OK goes first (the stream made again at the new size, the
+// settings saved), then the close ends the program.
+TEST(AppProgram, OkUnderTheDriversSettingsWindowIsServedBeforeACloseOfTheProgram)
+{
+  ASSERT_NE(asiotest::LoadTestDriver(PLUGKIT_TEST_ASIO_DRIVER), nullptr);
+  const PlayingProgram p = StartPlayingThroughTheDriver(8);
+  ASSERT_NE(p.main, nullptr);
+  const HWND preferences = p.playing ? OpenPreferences(p) : nullptr;
+  if (preferences)
+  {
+    ChooseBufferSize(preferences, 256);
+    OpenTheDriversWindowClosing(p, preferences, p.main);
+    // Queued behind Config...: the driver's loop takes it while its window is up.
+    PostMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(preferences, IDOK)));
+  }
+  const DWORD exitCode = WaitForExit(p.process, 60000);
+  CloseHandle(p.process.hThread);
+  CloseHandle(p.process.hProcess);
+  ASSERT_TRUE(p.playing);
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(p.state->panels, 1);
+  EXPECT_EQ(p.state->callsInPanel, 0);
+  EXPECT_EQ(p.state->objects, 0);
+  // OK's stream at the new size, stopped by the close.
+  EXPECT_EQ(p.state->starts, 2);
+  EXPECT_EQ(p.state->stops, 2);
+  EXPECT_EQ(p.state->bufferSize, 256);
+  EXPECT_NE(ReadSettings().find("buffer=256"), std::string::npos);
   DeleteFileA(SettingsFile().c_str());
 }
 

@@ -176,11 +176,15 @@ public:
     EMsgBoxType type;
   };
   std::vector<MsgBoxRec> messageBoxes;
+  // Boxes shown by every object of this platform, those deleted since included: what a test
+  // reads once the editor has closed.
+  static inline int boxesShownByAny = 0;
 
   EMsgBoxResult ShowMessageBox(const char* str, const char* caption, EMsgBoxType type,
                                IMsgBoxCompletionHandlerFunc completion) override
   {
     messageBoxes.push_back({str ? str : "", caption ? caption : "", type});
+    ++boxesShownByAny;
     if (completion)
       completion(messageBoxAnswer);
     return messageBoxAnswer;

@@ -2,6 +2,7 @@
 // through the real dispatch.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "graphics/controls/IBubbleControl.h"
@@ -217,16 +218,19 @@ TEST_F(EditorFixture, SaveProposesTheLastNameAndWritesThePreset)
 // the plug-in keeps the path it was asked for either way. With the editor closed, no box.
 TEST_F(EditorFixture, AFailedSaveOrLoadIsToldInTheEditorsBox)
 {
-  const std::string missing = plugkit::gui::test::OutputPath("") + "no_such_folder/b.fxp";
+  const std::string folder = plugkit::gui::test::OutputPath("") + "no_such_folder";
+  std::filesystem::remove_all(folder);
+  const std::string missing = folder + "/b.fxp";
   const struct
   {
     const char* what;
     float x; // SAVE or LOAD
+    int msgTag;
     const char* text;
     const char* caption;
   } cases[] = {
-      {"save", 732, "The preset could not be saved to ", "Save preset"},
-      {"load", 640, "The preset could not be loaded from ", "Load preset"},
+      {"save", 732, kMsgTagSavePresetFile, "The preset could not be saved to ", "Save preset"},
+      {"load", 640, kMsgTagLoadPresetFile, "The preset could not be loaded from ", "Load preset"},
   };
   for (const auto& c : cases)
   {
@@ -241,8 +245,21 @@ TEST_F(EditorFixture, AFailedSaveOrLoadIsToldInTheEditorsBox)
     EXPECT_EQ(gui->messageBoxes[0].type, kMB_OK);
     EXPECT_EQ(plug->GetLastPresetPath(), missing);
   }
+
+  // The editor closed: the messages its buttons send still fail, told to no one. No box, no
+  // editor opened to show one, and nothing of the save written (not even its folder).
   plug->CloseWindow();
-  EXPECT_TRUE(plug->OnMessage(kMsgTagSavePresetFile, -1, static_cast<int>(missing.size() + 1), missing.c_str()));
+  gui = nullptr;
+  const int boxesBefore = ProductTestGui::boxesShownByAny;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.what) + " with the editor closed");
+    EXPECT_TRUE(plug->OnMessage(c.msgTag, -1, static_cast<int>(missing.size() + 1), missing.c_str()));
+    EXPECT_EQ(ProductTestGui::boxesShownByAny, boxesBefore);
+    EXPECT_EQ(plug->GetUI(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(plug->GetLastPresetPath(), missing);
+  }
 }
 
 TEST_F(EditorFixture, AboutShowsNameAndVersion)

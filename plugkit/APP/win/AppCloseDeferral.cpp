@@ -28,9 +28,11 @@ MessageHandlerScope::~MessageHandlerScope()
     PostMessageW(main, WM_CLOSE, 0, 0);
 }
 
-CloseSafeLoopScope::CloseSafeLoopScope() : mHandlersBeneath(gHandlers) { gHandlers = 0; }
+// Only the handler that opens the dialog, the innermost, survives a close; the opener counts
+// itself, so there is one to set aside.
+CloseSafeLoopScope::CloseSafeLoopScope() : mSetAside(gHandlers > 0 ? 1 : 0) { gHandlers -= mSetAside; }
 
-CloseSafeLoopScope::~CloseSafeLoopScope() { gHandlers += mHandlersBeneath; }
+CloseSafeLoopScope::~CloseSafeLoopScope() { gHandlers += mSetAside; }
 
 bool DeferMainWindowClose()
 {

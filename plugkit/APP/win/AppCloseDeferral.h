@@ -25,10 +25,11 @@ public:
   MessageHandlerScope& operator=(const MessageHandlerScope&) = delete;
 };
 
-/** While one lives, the loop that runs is the program's own Preferences dialog, whose caller is
- * written to survive a close: the handlers beneath it do not count, and a close under the dialog
- * alone is served at once (it destroys the dialog with the main window). Handlers that its loop
- * dispatches count again. */
+/** While one lives, the loop that runs is the program's own Preferences dialog, opened by the
+ * main window's command handler, which is written to survive a close: that one handler is set
+ * aside, so a close under the dialog alone is served at once (it destroys the dialog with the
+ * main window). Any handler beneath it (one of the program's that sent the command) still counts,
+ * and a close then waits for it to return; so do the handlers that the dialog's loop dispatches. */
 class CloseSafeLoopScope
 {
 public:
@@ -38,7 +39,7 @@ public:
   CloseSafeLoopScope& operator=(const CloseSafeLoopScope&) = delete;
 
 private:
-  int mHandlersBeneath;
+  int mSetAside;
 };
 
 /** Asked by the main window's handler before it closes (it counts itself): true when another

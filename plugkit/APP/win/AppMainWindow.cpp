@@ -123,8 +123,9 @@ void OnCommand(HWND hwnd, int id)
     case ID_PREFERENCES:
       if (host)
       {
-        // A close under Preferences alone destroys the host with the dialog: it is asked for
-        // again once the dialog has returned.
+        // This handler is set aside while the dialog runs: a close under Preferences alone
+        // destroys the host with the dialog, so the host is asked for again once the dialog has
+        // returned. Under another handler of the program's, the close waits for that one.
         INT_PTR ended;
         {
           const CloseSafeLoopScope preferencesLoop;

@@ -135,8 +135,10 @@ void OpenDriverPanel(AppHost& host, HWND dlg)
   host.OpenDriverControlPanel();
   EnableWindow(dlg, TRUE);
   SetActiveWindow(dlg);
-  // Through the dialog's queue: a close of the program asked under the window is already there
-  // and goes first.
+  // Through the dialog's queue, as the user's press comes. A close of the program asked under
+  // the window was deferred, and is posted when the last handler of the program's returns (this
+  // one at the soonest): after OK or Cancel, which therefore go first (the stream made again, on
+  // OK the settings saved), and the close then ends the program.
   if (const int end = std::exchange(gEndAfterDriverPanel, 0))
     PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(end, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, end)));
 }
