@@ -1,12 +1,12 @@
 #include "graphics/platforms/headless/HeadlessGLContext.h"
 
 #include "graphics/nanovg/gl/GLLoader.h"
+#include "graphics/platforms/headless/SharedEGLDisplay.h"
 
 #include <algorithm>
 
 #ifndef _WIN32
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
 #endif
 
 namespace plugkit {
@@ -35,31 +35,10 @@ std::vector<uint8_t> HeadlessGLContext::ReadPixels() const
 
 // mHandles: display, config, context, surface.
 
-namespace {
-// One display for the process: initialising Mesa's display is far slower than making a context,
-// and terminating it would end the contexts of every other editor in the process too.
-EGLDisplay SharedDisplay(std::string& error)
-{
-  static EGLDisplay display = [] {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    EGLDisplay d = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
-                                      : EGL_NO_DISPLAY;
-    EGLint major = 0, minor = 0;
-    if (d != EGL_NO_DISPLAY && !eglInitialize(d, &major, &minor))
-      d = EGL_NO_DISPLAY;
-    return d;
-  }();
-  if (display == EGL_NO_DISPLAY)
-    error = "no surfaceless EGL display (Mesa's libegl-mesa0 and libgl1-mesa-dri)";
-  return display;
-}
-} // namespace
-
 bool HeadlessGLContext::Create(int width, int height)
 {
   Destroy();
-  EGLDisplay display = SharedDisplay(mError);
+  EGLDisplay display = SharedEGLDisplay(mError);
   if (display == EGL_NO_DISPLAY)
     return false;
   mHandles[0] = display;
