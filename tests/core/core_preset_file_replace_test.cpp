@@ -220,6 +220,24 @@ TEST(CorePresetFileReplace, AReadOnlyFileIsRefusedAndOtherAttributesAreKept)
   }
   SetFileAttributesW(target.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
+
+// A save through a symbolic link writes the file it names and leaves the link a link.
+TEST(CorePresetFileReplace, ASaveThroughAWindowsLinkReplacesTheFileItNames)
+{
+  const fs::path folder = FreshFolder("windows_link");
+  const fs::path real = folder / "real.fxp";
+  const fs::path link = folder / "link.fxp";
+  WriteBytes(real, OldFile());
+  // Wine answers yes and makes nothing; Windows asks for a privilege or developer mode.
+  if (!CreateSymbolicLinkW(link.wstring().c_str(), real.wstring().c_str(), 0) ||
+      Attributes(link) == INVALID_FILE_ATTRIBUTES || !(Attributes(link) & FILE_ATTRIBUTE_REPARSE_POINT))
+    GTEST_SKIP() << "this system makes no symbolic links for this user";
+  const std::vector<char> saved(100, 's');
+  ASSERT_TRUE(WriteFileReplacing(link.string().c_str(), saved.data(), saved.size()));
+  EXPECT_EQ(ReadBytes(real), saved);
+  EXPECT_NE(Attributes(link) & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << "the link is no longer a link";
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"link.fxp", "real.fxp"})) << "a temporary file is left";
+}
 #endif
 
 #ifndef _WIN32
