@@ -172,7 +172,8 @@ TEST(AppSettings, UnwritableFileLeavesThePreviousFileWhole)
   {
 #ifdef _WIN32
     // A file the user marked read-only is refused, not renamed over.
-    const std::wstring wide(SettingsFile(folder).begin(), SettingsFile(folder).end());
+    const std::string path = SettingsFile(folder);
+    const std::wstring wide(path.begin(), path.end());
     ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
     written = WriteSettingsFile(SettingsFile(folder).c_str(), s);
     SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
