@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "macos-standin/RunLoopModes.h"
+#include "tests/exit_threads/EndGNUstepXAtExit.h"
 
 @implementation HostContentView
 - (void)keyDown:(NSEvent*)event
@@ -94,6 +95,8 @@ ViewDelegate::ViewDelegate() : IGuiEditorDelegate(4)
 
 void ViewTest::SetUp()
 {
+  // The editor's GLX contexts leave Mesa's threads running until X closes.
+  plugkit::test::EndGNUstepXConnectionAtExit();
   mPool = [[NSAutoreleasePool alloc] init];
   [NSApplication sharedApplication];
   mWindow = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, 1600, 800)

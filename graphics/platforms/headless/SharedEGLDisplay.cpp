@@ -4,11 +4,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
-#include <vector>
+
+#include "graphics/nanovg/gl/KeepGLDriverLoaded.h"
 
 namespace plugkit {
 namespace gui {
@@ -29,25 +28,6 @@ void EndDisplay()
   gDisplayEnded = true;
 }
 
-// Mesa keeps process-long allocations (the heap of the code it generates) in its driver's globals
-// and unloads the driver when the display ends. Kept loaded, as it was while the display lived
-// on, the driver keeps them reachable instead of leaving them to read as leaks.
-void KeepDriverLoaded()
-{
-  std::vector<std::string> drivers;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* found) {
-        const std::string name = info->dlpi_name ? info->dlpi_name : "";
-        const std::string suffix = "_dri.so";
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-          static_cast<std::vector<std::string>*>(found)->push_back(name);
-        return 0;
-      },
-      &drivers);
-  for (const std::string& driver : drivers)
-    dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
 EGLDisplay InitialiseDisplay()
 {
   auto getPlatformDisplay =
@@ -58,7 +38,8 @@ EGLDisplay InitialiseDisplay()
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
     return EGL_NO_DISPLAY;
-  KeepDriverLoaded();
+  // Terminating the display would otherwise unload the driver with the heap its globals hold.
+  KeepGLDriverLoaded();
   gDisplay = display;
   // Registered after the sanitizer runtime's own exit handler, so this one runs before the leak
   // check; registered from a module, it runs when the host unloads the module.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/exit_threads/EndGNUstepXAtExit.h"
 #include "tests/hosts/aax/host/NativeViews.h"
 
 namespace aaxhost {
@@ -82,6 +83,9 @@ AutoreleasePool::~AutoreleasePool() { [static_cast<NSAutoreleasePool*>(mPool) re
 
 void UseCocoaViews()
 {
+  // The editors' GLX contexts leave Mesa's threads running until X closes. Asked before the
+  // module loads, so that the module's own exit work still finds X open.
+  plugkit::test::EndGNUstepXConnectionAtExit();
   NativeViewMaker maker;
   maker.make = MakeParent;
   maker.destroy = DestroyParent;
