@@ -59,9 +59,9 @@ struct KeptFromTarget
 #ifdef _WIN32
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
 #else
+  bool exists = false;
   mode_t permissions = 0;
 #endif
-  bool exists = false;
 };
 
 #ifdef _WIN32
@@ -114,7 +114,6 @@ bool InspectTarget(const char* target, KeptFromTarget& kept)
     return GetLastError() == ERROR_FILE_NOT_FOUND;
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
     return false;
-  kept.exists = true;
   const DWORD passedOn = attributes &
       (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   kept.attributes = passedOn ? passedOn : FILE_ATTRIBUTE_NORMAL;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "plugkit/WidePath.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #include <shlobj.h>
@@ -15,20 +17,9 @@ namespace plugkit {
 #ifdef _WIN32
 namespace {
 
-std::unique_ptr<wchar_t[]> Wide(const char* path)
-{
-  const int n = path ? MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0) : 0;
-  if (n <= 0)
-    return nullptr;
-  std::unique_ptr<wchar_t[]> w(new wchar_t[static_cast<size_t>(n)]);
-  if (MultiByteToWideChar(CP_UTF8, 0, path, -1, w.get(), n) != n)
-    return nullptr;
-  return w;
-}
-
 DWORD Attributes(const char* path)
 {
-  auto w = Wide(path);
+  auto w = WidePath(path);
   return w ? GetFileAttributesW(w.get()) : INVALID_FILE_ATTRIBUTES;
 }
 
@@ -61,7 +52,7 @@ bool FileExists(const char* path)
 
 bool CreateFolder(const char* path)
 {
-  auto w = Wide(path);
+  auto w = WidePath(path);
   if (w)
     CreateDirectoryW(w.get(), nullptr);
   return FolderExists(path);

@@ -129,6 +129,15 @@ DWORD WaitForExit(const PROCESS_INFORMATION& pi, DWORD timeoutMs)
   return code;
 }
 
+// WaitForExit, then the program's handles released.
+DWORD WaitForExitAndRelease(const PROCESS_INFORMATION& pi, DWORD timeoutMs)
+{
+  const DWORD code = WaitForExit(pi, timeoutMs);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
 std::string SettingsFile()
 {
   char folder[MAX_PATH] = {};
@@ -293,9 +302,7 @@ TEST(AppProgram, AsioResetOrRateChangeBringsTheSoundBackByItselfAndQuits)
           60000);
     }
     PostMessageW(p.main, WM_COMMAND, ID_QUIT, 0);
-    EXPECT_EQ(WaitForExit(p.process, 30000), 0u);
-    CloseHandle(p.process.hThread);
-    CloseHandle(p.process.hProcess);
+    EXPECT_EQ(WaitForExitAndRelease(p.process, 30000), 0u);
     ASSERT_TRUE(p.playing);
     ASSERT_TRUE(back) << "returned " << p.state->eventsReturned << ", starts " << p.state->starts;
 
@@ -348,6 +355,15 @@ void OpenTheDriversWindowClosing(const PlayingProgram& p, HWND preferences, HWND
   PostMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDC_BUTTON_ASIO, BN_CLICKED), 0);
 }
 
+// Once the program has ended: the driver's settings window opened once, the program asked
+// nothing of the driver while it was up, and every driver object was released.
+void ExpectTheDriversWindowLeftAlone(const PlayingProgram& p)
+{
+  EXPECT_EQ(p.state->panels, 1);
+  EXPECT_EQ(p.state->callsInPanel, 0);
+  EXPECT_EQ(p.state->objects, 0);
+}
+
 // A close that reaches the program while the driver's settings window (opened from
 // Preferences) runs its loop: a close of the main window, as the system's "End task" sends it,
 // or of Preferences after its buffer size was changed (the dialog takes it as Cancel). Nothing
@@ -385,15 +401,11 @@ TEST(AppProgram, ACloseUnderTheDriversSettingsWindowIsServedOnceItReturns)
       }
     }
     // A close of the main window ends the program by itself.
-    const DWORD exitCode = WaitForExit(p.process, 60000);
-    CloseHandle(p.process.hThread);
-    CloseHandle(p.process.hProcess);
+    const DWORD exitCode = WaitForExitAndRelease(p.process, 60000);
     ASSERT_TRUE(p.playing);
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(p.state->panels, 1);
-    EXPECT_EQ(p.state->callsInPanel, 0);
-    EXPECT_EQ(p.state->objects, 0); // every driver object released
+    ExpectTheDriversWindowLeftAlone(p);
     if (closePreferences)
     {
       EXPECT_TRUE(panelDone);
@@ -426,15 +438,11 @@ TEST(AppProgram, OkUnderTheDriversSettingsWindowIsServedBeforeACloseOfTheProgram
     PostMessageW(preferences, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(preferences, IDOK)));
   }
-  const DWORD exitCode = WaitForExit(p.process, 60000);
-  CloseHandle(p.process.hThread);
-  CloseHandle(p.process.hProcess);
+  const DWORD exitCode = WaitForExitAndRelease(p.process, 60000);
   ASSERT_TRUE(p.playing);
   ASSERT_NE(preferences, nullptr);
   EXPECT_EQ(exitCode, 0u);
-  EXPECT_EQ(p.state->panels, 1);
-  EXPECT_EQ(p.state->callsInPanel, 0);
-  EXPECT_EQ(p.state->objects, 0);
+  ExpectTheDriversWindowLeftAlone(p);
   // OK's stream at the new size, stopped by the close.
   EXPECT_EQ(p.state->starts, 2);
   EXPECT_EQ(p.state->stops, 2);

@@ -93,7 +93,9 @@ std::vector<char> OldFile() { return std::vector<char>(64 * 1024, 'o'); }
 
 } // namespace
 
-TEST(CorePresetFileReplace, ASaveThatWorksReplacesTheFileWhole)
+// Beside the target, a file of the user's named as the save's temporary file once was: the save
+// replaces the target whole and leaves that file as it was.
+TEST(CorePresetFileReplace, ASaveThatWorksReplacesTheFileWholeAndLeavesTheFileBesideIt)
 {
   for (const SaveCase& c : kSaves)
   {
@@ -101,11 +103,15 @@ TEST(CorePresetFileReplace, ASaveThatWorksReplacesTheFileWhole)
     const fs::path folder = FreshFolder(c.bank ? "ok_bank" : "ok_program");
     const fs::path target = folder / "preset.fx";
     WriteBytes(target, OldFile());
+    const std::vector<char> users(1080, 'u');
+    WriteBytes(folder / "preset.fx.tmp", users);
     TestPlugin plug(3, true);
     plug.SetValues(0.25, 3, 0, 2.0);
     ASSERT_TRUE(Save(plug, c, target));
     EXPECT_EQ(ReadBytes(target), Made(plug, c));
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"preset.fx"});
+    EXPECT_EQ(ReadBytes(folder / "preset.fx.tmp"), users) << "the user's file was taken";
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"preset.fx", "preset.fx.tmp"}))
+        << "a temporary file is left";
   }
 }
 
@@ -122,27 +128,6 @@ TEST(CorePresetFileReplace, ATargetThatCannotBeReplacedLeavesTheFolderAsItWas)
     EXPECT_TRUE(fs::is_directory(folder / "preset.fx"));
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"preset.fx"});
     EXPECT_FALSE(Save(plug, c, folder / "missing" / "preset.fx")) << "a folder that does not exist";
-  }
-}
-
-// A file of the user's named as a temporary file of the save's target once was: the save works
-// and leaves it as it was.
-TEST(CorePresetFileReplace, AFileOfTheUsersBesideTheTargetStaysAsItWas)
-{
-  for (const SaveCase& c : kSaves)
-  {
-    SCOPED_TRACE(c.what);
-    const fs::path folder = FreshFolder(c.bank ? "beside_bank" : "beside_program");
-    const fs::path target = folder / "lead.fxp";
-    WriteBytes(target, OldFile());
-    const std::vector<char> users(1080, 'u');
-    WriteBytes(folder / "lead.fxp.tmp", users);
-    TestPlugin plug(3, true);
-    plug.SetValues(0.25, 3, 0, 2.0);
-    ASSERT_TRUE(Save(plug, c, target));
-    EXPECT_EQ(ReadBytes(target), Made(plug, c));
-    EXPECT_EQ(ReadBytes(folder / "lead.fxp.tmp"), users) << "the user's file was taken";
-    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"lead.fxp", "lead.fxp.tmp"}));
   }
 }
 
