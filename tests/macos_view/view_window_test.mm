@@ -141,17 +141,28 @@ TEST_F(ViewTest, DestroyingTheGraphicsWithItsViewOpenDoesNotCloseThroughTheDeleg
   EXPECT_EQ([[mHost subviews] count], 0u);
 }
 
+// The named appearances, taken once and kept for the process as the system keeps its own
+// (GNUstep's appearanceNamed: hands out an object nothing ever releases).
+namespace {
+NSAppearance* KeptAppearance(NSString* name)
+{
+  static NSAppearance* dark = [[NSAppearance appearanceNamed:NSAppearanceNameDarkAqua] retain];
+  static NSAppearance* light = [[NSAppearance appearanceNamed:NSAppearanceNameAqua] retain];
+  return [name isEqualToString:NSAppearanceNameDarkAqua] ? dark : light;
+}
+} // namespace
+
 TEST_F(ViewTest, DarkAppearanceReachesTheGraphics)
 {
   IGuiMac* g = OpenEditor();
   int lastDark = -1;
   g->SetAppearanceChangedFunc([&](int dark) { lastDark = dark; });
   NSAppearance* previous = [NSAppearance currentAppearance];
-  [NSAppearance setCurrentAppearance:[NSAppearance appearanceNamed:NSAppearanceNameDarkAqua]];
+  [NSAppearance setCurrentAppearance:KeptAppearance(NSAppearanceNameDarkAqua)];
   [View() viewDidChangeEffectiveAppearance];
   EXPECT_EQ(lastDark, 1);
   EXPECT_TRUE(g->IsPlatformDarkMode());
-  [NSAppearance setCurrentAppearance:[NSAppearance appearanceNamed:NSAppearanceNameAqua]];
+  [NSAppearance setCurrentAppearance:KeptAppearance(NSAppearanceNameAqua)];
   [View() viewDidChangeEffectiveAppearance];
   EXPECT_EQ(lastDark, 0);
   EXPECT_FALSE(g->IsPlatformDarkMode());
