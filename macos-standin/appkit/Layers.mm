@@ -1,7 +1,9 @@
 // Layers, the best-resolution surface and the appearance of a view: AppKit calls GNUstep 0.29
-// does not have. A view's layer lives in a table beside the view, dropped with setWantsLayer:NO.
+// does not have. A view holds its layer until setWantsLayer:NO or until the view goes.
 
 #import "StandinAppKitAdditions.h"
+
+#import "ViewAttachments.h"
 
 @implementation StandinLayer
 - (id)init
@@ -29,13 +31,7 @@
 @end
 
 namespace {
-
-NSMapTable* ViewLayers()
-{
-  static NSMapTable* table = NSCreateMapTable(NSNonOwnedPointerMapKeyCallBacks, NSObjectMapValueCallBacks, 8);
-  return table;
-}
-
+NSString* const kLayerKey = @"StandinLayer";
 } // namespace
 
 @implementation NSView (StandinLayers)
@@ -43,22 +39,22 @@ NSMapTable* ViewLayers()
 {
   if (!wants)
   {
-    NSMapRemove(ViewLayers(), self);
+    standin::SetViewAttachment(self, kLayerKey, nil);
     return;
   }
-  if (NSMapGet(ViewLayers(), self))
+  if ([self layer])
     return;
   StandinLayer* layer = [[StandinLayer alloc] init];
-  NSMapInsert(ViewLayers(), self, layer);
+  standin::SetViewAttachment(self, kLayerKey, layer);
   [layer release];
 }
 - (BOOL)wantsLayer
 {
-  return NSMapGet(ViewLayers(), self) != NULL;
+  return [self layer] != nil;
 }
 - (StandinLayer*)layer
 {
-  return static_cast<StandinLayer*>(NSMapGet(ViewLayers(), self));
+  return static_cast<StandinLayer*>(standin::ViewAttachment(self, kLayerKey));
 }
 - (void)setLayerContentsRedrawPolicy:(NSViewLayerContentsRedrawPolicy)policy
 {

@@ -1,15 +1,17 @@
 // Tracking areas over GNUstep's tracking rectangles: an area's rectangle is installed with its
-// owner, and its tag is kept beside the area so it can be removed again.
+// owner. The view holds its areas, each with its rectangle's tag so it can be removed again,
+// until they are removed or the view goes (GNUstep drops a view's rectangles with the view).
 
 #import "StandinAppKitAdditions.h"
 
+#import "ViewAttachments.h"
+
 namespace {
 
-NSMapTable* AreaTags()
-{
-  static NSMapTable* table = NSCreateMapTable(NSNonOwnedPointerMapKeyCallBacks, NSIntegerMapValueCallBacks, 8);
-  return table;
-}
+NSString* const kAreasKey = @"StandinTrackingAreas";
+
+// The view's areas (held, compared by identity) -> the tags of their rectangles, or nil.
+NSMapTable* AreaTags(NSView* view) { return static_cast<NSMapTable*>(standin::ViewAttachment(view, kAreasKey)); }
 
 } // namespace
 
@@ -18,16 +20,27 @@ NSMapTable* AreaTags()
 {
   if (!area)
     return;
+  NSMapTable* tags = AreaTags(self);
+  if (!tags)
+  {
+    tags =
+        [NSMapTable mapTableWithKeyOptions:NSPointerFunctionsStrongMemory | NSPointerFunctionsObjectPointerPersonality
+                              valueOptions:NSPointerFunctionsStrongMemory];
+    standin::SetViewAttachment(self, kAreasKey, tags);
+  }
+  if ([tags objectForKey:area])
+    return;
   const NSTrackingRectTag tag = [self addTrackingRect:[area rect] owner:[area owner] userData:NULL assumeInside:NO];
-  NSMapInsert(AreaTags(), area, reinterpret_cast<void*>(static_cast<intptr_t>(tag)));
+  [tags setObject:[NSNumber numberWithInteger:tag] forKey:area];
 }
 - (void)removeTrackingArea:(NSTrackingArea*)area
 {
-  if (!area || !NSMapMember(AreaTags(), area, NULL, NULL))
+  NSMapTable* tags = AreaTags(self);
+  NSNumber* tag = area ? [tags objectForKey:area] : nil;
+  if (!tag)
     return;
-  const intptr_t tag = reinterpret_cast<intptr_t>(NSMapGet(AreaTags(), area));
-  [self removeTrackingRect:static_cast<NSTrackingRectTag>(tag)];
-  NSMapRemove(AreaTags(), area);
+  [self removeTrackingRect:[tag integerValue]];
+  [tags removeObjectForKey:area];
 }
 - (void)updateTrackingAreas
 {}
