@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -11,10 +12,12 @@ namespace plugkit {
 namespace {
 
 // One lock for the callbacks of every thread timer in the process. Never destroyed, so a
-// timer still stopping during static destruction finds it intact.
+// timer still stopping during static destruction finds it intact; kept in the module's own
+// storage rather than the heap, so a module the host unloads leaves no allocation behind.
 std::mutex& DispatchLock()
 {
-  static std::mutex* lock = new std::mutex;
+  alignas(std::mutex) static unsigned char storage[sizeof(std::mutex)];
+  static std::mutex* lock = new (storage) std::mutex;
   return *lock;
 }
 

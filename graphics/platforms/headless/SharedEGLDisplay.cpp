@@ -4,8 +4,8 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-
-#include <cstdlib>
+#include <cxxabi.h>
+#include <dlfcn.h>
 
 #include "graphics/nanovg/gl/KeepGLDriverLoaded.h"
 
@@ -14,18 +14,35 @@ namespace gui {
 
 namespace {
 
-EGLDisplay gDisplay = EGL_NO_DISPLAY;
-bool gDisplayEnded = false;
+bool Initialised(EGLDisplay display) { return eglQueryString(display, EGL_VERSION) != nullptr; }
+
+// Runs an EGL function with this argument when the process exits, and only then. Registered
+// with no module as its owner, glibc runs it from exit() alone: a handler std::atexit registers
+// from a shared object runs when the host unloads that object too. Our module may be gone by
+// then, so the handler is libEGL's own function, and libEGL stays loaded for it.
+// glibc calls it as void(void*): an EGLBoolean(EGLDisplay) or EGLBoolean(void) called that way
+// gets its one pointer where it reads it and returns an int nobody reads, which the SysV x86-64
+// and AArch64 calling conventions of the native builds allow.
+template <typename EGLFunction>
+void CallAtProcessExit(EGLFunction function, void* argument)
+{
+  Dl_info library = {};
+  if (dladdr(reinterpret_cast<void*>(function), &library) && library.dli_fname)
+    dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  using ExitHandler = void (*)(void*);
+  abi::__cxa_atexit(reinterpret_cast<ExitHandler>(reinterpret_cast<void (*)()>(function)), argument, nullptr);
+}
 
 // Mesa's driver threads (the rasterizer's, the compute pool's, the shader cache's) belong to the
 // display and end only when it is terminated with no context current. Left running past main,
 // they are what LeakSanitizer's exit check has to stop, and its tracer has crashed doing so.
-void EndDisplay()
+// Registered after the sanitizer runtime's own exit handler, these run before the leak check,
+// last registered first: the display is terminated, then the exiting thread lets go of its
+// current context, the last hold on the display, which ends it.
+void EndAtProcessExit(EGLDisplay display)
 {
-  eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  eglTerminate(gDisplay);
-  eglReleaseThread();
-  gDisplayEnded = true;
+  CallAtProcessExit(eglReleaseThread, nullptr);
+  CallAtProcessExit(eglTerminate, display);
 }
 
 EGLDisplay InitialiseDisplay()
@@ -35,15 +52,18 @@ EGLDisplay InitialiseDisplay()
   EGLDisplay display = getPlatformDisplay
       ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
       : EGL_NO_DISPLAY;
+  if (display == EGL_NO_DISPLAY)
+    return EGL_NO_DISPLAY;
+  // Mesa gives every caller the same display and does not count its initialisations: whoever
+  // initialises it first ends it (another copy of this module, or the host).
+  const bool first = !Initialised(display);
   EGLint major = 0, minor = 0;
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
+  if (!eglInitialize(display, &major, &minor))
     return EGL_NO_DISPLAY;
   // Terminating the display would otherwise unload the driver with the heap its globals hold.
   KeepGLDriverLoaded();
-  gDisplay = display;
-  // Registered after the sanitizer runtime's own exit handler, so this one runs before the leak
-  // check; registered from a module, it runs when the host unloads the module.
-  std::atexit(EndDisplay);
+  if (first)
+    EndAtProcessExit(display);
   return display;
 }
 
@@ -56,13 +76,18 @@ EGLDisplay InitialiseDisplay()
 void* SharedEGLDisplay(std::string& error)
 {
   static const EGLDisplay display = InitialiseDisplay();
-  if (gDisplayEnded)
+  if (display == EGL_NO_DISPLAY)
+  {
+    error = "no surfaceless EGL display (Mesa's libegl-mesa0 and libgl1-mesa-dri)";
+    return EGL_NO_DISPLAY;
+  }
+  // Ended, it stays so: initialised again by an editor that a later exit handler opens, it would
+  // start the driver's threads again before the leak check.
+  if (!Initialised(display))
   {
     error = "the EGL display has ended with the process";
     return EGL_NO_DISPLAY;
   }
-  if (display == EGL_NO_DISPLAY)
-    error = "no surfaceless EGL display (Mesa's libegl-mesa0 and libgl1-mesa-dri)";
   return display;
 }
 

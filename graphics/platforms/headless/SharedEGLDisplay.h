@@ -7,9 +7,9 @@
 namespace plugkit {
 namespace gui {
 
-// The display (an EGLDisplay), initialised on first use and ended when the process exits, or
-// when the host unloads the module this code is in. Null, with error telling why, when Mesa
-// offers none or it has already ended.
+// The display (an EGLDisplay), initialised on first use and ended when the process exits, never
+// when the host unloads a module this code is in: the other modules of the process draw on the
+// same display. Null, with error telling why, when Mesa offers none or it has already ended.
 void* SharedEGLDisplay(std::string& error);
 
 } // namespace gui
