@@ -1,12 +1,12 @@
 // WriteFileReplacing: a save writes a file of its own beside the target and renames it over the
 // target, so a save that fails half-way never leaves a cut file. What the user chose stays theirs:
 // the file a link names is the one replaced (the link stays a link), the new file keeps the old
-// one's permissions, a file the user may not write is refused as an in-place write would be, and
-// the temporary file never takes the name of another file, nor of another save's.
+// one's owner, group and permissions, a file the user may not write is refused as an in-place
+// write would be, and the temporary file never takes the name of another file, nor of another
+// save's. The temporary's name is short and its own, so any name the system holds saves.
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -16,6 +16,7 @@
 #include "plugkit/WidePath.h"
 
 #ifdef _WIN32
+#include <string>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -43,14 +44,14 @@ constexpr TempHandle kNoTemp = -1;
 unsigned long ProcessId() { return static_cast<unsigned long>(getpid()); }
 #endif
 
-/** "<target>.<tag>.tmp", a different tag at each call: the process and a count keep the saves of
- * one machine apart, the clock those of machines sharing a folder. */
-void NextTempName(const char* target, StringBuf& temp)
+/** ".save-<tag>.tmp", a different tag at each call: the process and a count keep the saves of
+ * one machine apart, the clock those of machines sharing a folder. Not made from the target's
+ * name: a name as long as the folder holds leaves no room for more. */
+void NextTempName(StringBuf& temp)
 {
   static std::atomic<unsigned long> count{0};
   const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  temp.Set(target);
-  temp.AppendFormatted(64, ".%lx-%lx-%llx.tmp", ProcessId(), count.fetch_add(1), now & 0xFFFFFFFFull);
+  temp.SetFormatted(64, ".save-%lx-%lx-%llx.tmp", ProcessId(), count.fetch_add(1), now & 0xFFFFFFFFull);
 }
 
 /** What a target that exists passes on to the file that replaces it. */
@@ -61,6 +62,8 @@ struct KeptFromTarget
 #else
   bool exists = false;
   mode_t permissions = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
 #endif
 };
 
@@ -81,60 +84,89 @@ bool Utf8FromWide(const wchar_t* wide, StringBuf& out)
 /** The file a link (a reparse point) names; any other path as it is. */
 bool ResolveLinks(const char* path, StringBuf& target)
 {
-  const auto wpath = WidePath(path);
-  if (!wpath)
+  const std::wstring wpath = ExtendedWidePath(path);
+  if (wpath.empty())
     return false;
-  const DWORD attributes = GetFileAttributesW(wpath.get());
+  const DWORD attributes = GetFileAttributesW(wpath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
   {
     target.Set(path);
     return true;
   }
   // Opening the link without asking for its data follows it to the file it names.
-  HANDLE h = CreateFileW(wpath.get(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileW(wpath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE)
     return false;
-  wchar_t resolved[MAX_PATH * 4] = {};
-  const DWORD len =
-      GetFinalPathNameByHandleW(h, resolved, sizeof(resolved) / sizeof(resolved[0]), FILE_NAME_NORMALIZED);
+  // The first call tells the size the path needs, with its terminating null.
+  std::wstring resolved(GetFinalPathNameByHandleW(h, nullptr, 0, FILE_NAME_NORMALIZED), L'\0');
+  const DWORD len = resolved.empty()
+      ? 0
+      : GetFinalPathNameByHandleW(h, resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
   CloseHandle(h);
-  return len > 0 && len < sizeof(resolved) / sizeof(resolved[0]) && Utf8FromWide(resolved, target);
+  return len > 0 && len < resolved.size() && Utf8FromWide(resolved.c_str(), target);
 }
 
-/** False for a target that may not be replaced: a folder, or a file marked read-only (a rename
- * would replace it although the file refuses writes, as Wine's does). */
-bool InspectTarget(const char* target, KeptFromTarget& kept)
+/** The target's folder, where the save makes its temporary file and renames it into place. Every
+ * call takes the extended-length form: a temporary's path may pass MAX_PATH where the target's
+ * does not. */
+class TargetFolder
 {
-  const auto wtarget = WidePath(target);
-  if (!wtarget)
-    return false;
-  const DWORD attributes = GetFileAttributesW(wtarget.get());
-  if (attributes == INVALID_FILE_ATTRIBUTES)
-    return GetLastError() == ERROR_FILE_NOT_FOUND;
-  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
-    return false;
-  const DWORD passedOn = attributes &
-      (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-  kept.attributes = passedOn ? passedOn : FILE_ATTRIBUTE_NORMAL;
-  return true;
-}
-
-/** Creates the file only where no file of that name exists; false with exists set when one does. */
-TempHandle CreateNew(const char* name, const KeptFromTarget& kept, bool& exists)
-{
-  exists = false;
-  const auto wname = WidePath(name);
-  if (!wname)
-    return kNoTemp;
-  HANDLE h = CreateFileW(wname.get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept.attributes, nullptr);
-  if (h == INVALID_HANDLE_VALUE)
+public:
+  /** False for a path without a file name, or one that is not valid UTF-8. */
+  bool Open(const char* target)
   {
-    const DWORD error = GetLastError();
-    exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    mTarget = ExtendedWidePath(target);
+    const size_t slash = mTarget.find_last_of(L'\\');
+    if (slash == std::wstring::npos || slash + 1 == mTarget.size())
+      return false;
+    mFolder = mTarget.substr(0, slash + 1);
+    return true;
   }
-  return h;
-}
+
+  /** False for a target that may not be replaced: a folder, or a file marked read-only (a rename
+   * would replace it although the file refuses writes, as Wine's does). */
+  bool Inspect(KeptFromTarget& kept) const
+  {
+    const DWORD attributes = GetFileAttributesW(mTarget.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+      return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+      return false;
+    const DWORD passedOn = attributes &
+        (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    kept.attributes = passedOn ? passedOn : FILE_ATTRIBUTE_NORMAL;
+    return true;
+  }
+
+  /** Creates the file only where no file of that name exists; false with exists set when one does. */
+  TempHandle CreateNew(const char* name, const KeptFromTarget& kept, bool& exists) const
+  {
+    HANDLE h = CreateFileW(InFolder(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept.attributes, nullptr);
+    exists = false;
+    if (h == INVALID_HANDLE_VALUE)
+    {
+      const DWORD error = GetLastError();
+      exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    }
+    return h;
+  }
+
+  // Write-through: the move is on the disk when it returns, not only in the cache.
+  bool Replace(const char* temp) const
+  {
+    return MoveFileExW(InFolder(temp).c_str(), mTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+
+  void Remove(const char* temp) const { DeleteFileW(InFolder(temp).c_str()); }
+
+private:
+  // Temporary names are ASCII.
+  std::wstring InFolder(const char* name) const { return mFolder + std::wstring(name, name + std::strlen(name)); }
+
+  std::wstring mTarget;
+  std::wstring mFolder;
+};
 
 bool WriteAll(TempHandle h, const unsigned char* bytes, size_t length)
 {
@@ -155,15 +187,6 @@ bool WriteAll(TempHandle h, const unsigned char* bytes, size_t length)
 bool FlushToDisk(TempHandle h) { return FlushFileBuffers(h) != 0; }
 
 bool CloseTemp(TempHandle h) { return CloseHandle(h) != 0; }
-
-bool ReplaceTarget(const char* temp, const char* target)
-{
-  const auto wtemp = WidePath(temp);
-  const auto wtarget = WidePath(target);
-  // Write-through: the move is on the disk when it returns, not only in the cache.
-  return wtemp && wtarget &&
-      MoveFileExW(wtemp.get(), wtarget.get(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-}
 
 #else
 
@@ -204,40 +227,111 @@ bool ResolveLinks(const char* path, StringBuf& target)
   return false;
 }
 
-/** False for a target that may not be replaced: anything but a plain file, or a file this user
- * may not write (the rename would need only the folder's permission). */
-bool InspectTarget(const char* target, KeptFromTarget& kept)
+#if defined(O_PATH)
+// Opened only for the calls inside it: a folder the user may enter and write but not list saves.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+constexpr int kFolderFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+/** Gives a new file the owner, group and permissions of the file it replaces (chown may clear
+ * permission bits, so it comes first). Root, who may give a file to anyone, fails rather than take
+ * the file from its owner. Any other user cannot give the file away: it keeps the group
+ * where the user is a member, and otherwise the group it gets has no more access than everyone. */
+bool PassOnOwnership(int fd, const KeptFromTarget& kept)
 {
-  struct stat st;
-  if (stat(target, &st) != 0)
-    return errno == ENOENT;
-  if (!S_ISREG(st.st_mode))
+  struct stat made;
+  if (fstat(fd, &made) != 0)
     return false;
-  // Asked of the system as a write would ask, so root, groups and access lists count as they do
-  // for any write; nothing is written.
-  const int probe = open(target, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (probe < 0)
-    return false;
-  close(probe);
-  kept.exists = true;
-  kept.permissions = st.st_mode & 0777;
-  return true;
+  mode_t permissions = kept.permissions;
+  if ((made.st_uid != kept.owner || made.st_gid != kept.group) && fchown(fd, kept.owner, kept.group) != 0)
+  {
+    if (geteuid() == 0)
+      return false;
+    if (made.st_gid != kept.group && fchown(fd, static_cast<uid_t>(-1), kept.group) != 0)
+      permissions = (permissions & ~S_IRWXG) | ((permissions & S_IRWXO) << 3);
+  }
+  return fchmod(fd, permissions) == 0;
 }
 
-/** Creates the file only where no file of that name exists; false with exists set when one does.
- * A new preset gets the modes the user's umask gives any new file, a replacing one the old one's. */
-TempHandle CreateNew(const char* name, const KeptFromTarget& kept, bool& exists)
+/** The target's folder, opened once: the save works in it by names alone, so neither the
+ * temporary's path nor the folder's length limits a save. */
+class TargetFolder
 {
-  const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-  exists = fd < 0 && errno == EEXIST;
-  if (fd >= 0 && kept.exists && fchmod(fd, kept.permissions) != 0)
+public:
+  TargetFolder() = default;
+  ~TargetFolder()
   {
-    close(fd);
-    unlink(name);
-    return kNoTemp;
+    if (mFd >= 0)
+      close(mFd);
   }
-  return fd;
-}
+  TargetFolder(const TargetFolder&) = delete;
+  TargetFolder& operator=(const TargetFolder&) = delete;
+
+  /** False for a path without a file name, or a folder that cannot be opened. */
+  bool Open(const char* target)
+  {
+    const char* slash = std::strrchr(target, '/');
+    mName.Set(slash ? slash + 1 : target);
+    if (!*mName.Get())
+      return false;
+    StringBuf folder(".");
+    if (slash == target)
+      folder.Set("/");
+    else if (slash)
+      folder.Set(target, static_cast<int>(slash - target));
+    mFd = open(folder.Get(), kFolderFlags);
+    return mFd >= 0;
+  }
+
+  /** False for a target that may not be replaced: anything but a plain file, or a file this user
+   * may not write (the rename would need only the folder's permission). */
+  bool Inspect(KeptFromTarget& kept) const
+  {
+    struct stat st;
+    if (fstatat(mFd, mName.Get(), &st, 0) != 0)
+      return errno == ENOENT;
+    if (!S_ISREG(st.st_mode))
+      return false;
+    // Asked of the system as a write would ask, so root, groups and access lists count as they do
+    // for any write; nothing is written.
+    const int probe = openat(mFd, mName.Get(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0)
+      return false;
+    close(probe);
+    kept.exists = true;
+    kept.permissions = st.st_mode & 0777;
+    kept.owner = st.st_uid;
+    kept.group = st.st_gid;
+    return true;
+  }
+
+  /** Creates the file only where no file of that name exists; false with exists set when one
+   * does. A new preset gets the modes the user's umask gives any new file, a replacing one what
+   * the old one had. */
+  TempHandle CreateNew(const char* name, const KeptFromTarget& kept, bool& exists) const
+  {
+    const int fd = openat(mFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    exists = fd < 0 && errno == EEXIST;
+    if (fd >= 0 && kept.exists && !PassOnOwnership(fd, kept))
+    {
+      close(fd);
+      Remove(name);
+      return kNoTemp;
+    }
+    return fd;
+  }
+
+  bool Replace(const char* temp) const { return renameat(mFd, temp, mFd, mName.Get()) == 0; }
+
+  void Remove(const char* temp) const { unlinkat(mFd, temp, 0); }
+
+private:
+  int mFd = -1;
+  StringBuf mName;
+};
 
 bool WriteAll(TempHandle fd, const unsigned char* bytes, size_t length)
 {
@@ -260,18 +354,16 @@ bool FlushToDisk(TempHandle fd) { return fsync(fd) == 0; }
 
 bool CloseTemp(TempHandle fd) { return close(fd) == 0; }
 
-bool ReplaceTarget(const char* temp, const char* target) { return std::rename(temp, target) == 0; }
-
 #endif
 
-/** A file of the save's own beside the target, created exclusively; kNoTemp when none can be. */
-TempHandle CreateTempBeside(const char* target, const KeptFromTarget& kept, StringBuf& temp)
+/** A file of the save's own in the target's folder, created exclusively; kNoTemp when none can be. */
+TempHandle CreateTemp(const TargetFolder& folder, const KeptFromTarget& kept, StringBuf& temp)
 {
   for (int tries = 0; tries < kTempNameTries; ++tries)
   {
-    NextTempName(target, temp);
+    NextTempName(temp);
     bool exists = false;
-    const TempHandle h = CreateNew(temp.Get(), kept, exists);
+    const TempHandle h = folder.CreateNew(temp.Get(), kept, exists);
     if (h != kNoTemp || !exists)
       return h;
   }
@@ -284,21 +376,23 @@ bool WriteFileReplacing(const char* path, const void* bytes, size_t length)
 {
   if (!path || !*path || (length > 0 && !bytes))
     return false;
+  // The temporary goes in the folder of the file a link names, so the replace is a rename on the
+  // same volume.
   StringBuf target;
+  TargetFolder folder;
   KeptFromTarget kept;
-  if (!ResolveLinks(path, target) || !InspectTarget(target.Get(), kept))
+  if (!ResolveLinks(path, target) || !folder.Open(target.Get()) || !folder.Inspect(kept))
     return false;
-  // In the target's own folder, so the replace is a rename on the same volume.
   StringBuf temp;
-  const TempHandle h = CreateTempBeside(target.Get(), kept, temp);
+  const TempHandle h = CreateTemp(folder, kept, temp);
   if (h == kNoTemp)
     return false;
   bool ok = WriteAll(h, static_cast<const unsigned char*>(bytes), length);
   ok = ok && FlushToDisk(h);
   ok = CloseTemp(h) && ok;
-  if (ok && ReplaceTarget(temp.Get(), target.Get()))
+  if (ok && folder.Replace(temp.Get()))
     return true;
-  RemoveFileUtf8(temp.Get());
+  folder.Remove(temp.Get());
   return false;
 }
 

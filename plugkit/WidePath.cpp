@@ -18,5 +18,28 @@ std::unique_ptr<wchar_t[]> WidePath(const char* path)
   return wpath;
 }
 
+std::wstring ExtendedWidePath(const char* path)
+{
+  const auto wpath = WidePath(path);
+  if (!wpath || !wpath[0])
+    return {};
+  const std::wstring given = wpath.get();
+  if (given.compare(0, 4, L"\\\\?\\") == 0 || given.compare(0, 4, L"\\\\.\\") == 0)
+    return given;
+  // The extended form is taken as it is written: separators, "." and ".." are settled here, as
+  // the plain calls settle them.
+  const DWORD size = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  if (size == 0)
+    return {};
+  std::wstring full(size, L'\0');
+  const DWORD len = GetFullPathNameW(given.c_str(), size, full.data(), nullptr);
+  if (len == 0 || len >= size)
+    return {};
+  full.resize(len);
+  if (full.compare(0, 2, L"\\\\") == 0)
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 } // namespace plugkit
 #endif

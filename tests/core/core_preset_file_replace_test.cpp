@@ -23,6 +23,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <grp.h>
@@ -166,6 +167,97 @@ TEST(CorePresetFileReplace, TwoSavesAtOnceLeaveOneOfThemWhole)
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"shared.fxp"}) << "a temporary file is left";
 }
 
+namespace {
+
+/** Makes the folder; under Windows in the extended-length form, which makes folders past the
+ * length the plain calls make them to. */
+bool MakeFolder(const fs::path& folder)
+{
+#ifdef _WIN32
+  return CreateDirectoryW((L"\\\\?\\" + folder.native()).c_str(), nullptr);
+#else
+  return mkdir(folder.c_str(), 0777) == 0;
+#endif
+}
+
+/** Folders made under base until the path is exactly length characters long; empty when one
+ * cannot be made. */
+fs::path DeepFolder(const fs::path& base, size_t length)
+{
+  fs::path path = fs::path(base).make_preferred();
+  while (path.native().size() < length)
+  {
+    // A name takes what is left where it can, else leaves room for one more.
+    const size_t rest = length - path.native().size();
+    path /= fs::path::string_type(rest <= 101 ? rest - 1 : 80, 'd');
+    if (!MakeFolder(path))
+      return {};
+  }
+  return path;
+}
+
+#ifdef _WIN32
+/** A fresh folder of the test's own at the root of the system's drive, under a short name: a path
+ * to a file in it has room for a name of 250 characters and more. */
+fs::path FreshRootFolder()
+{
+  std::wstring windows(MAX_PATH, L'\0');
+  windows.resize(GetWindowsDirectoryW(windows.data(), MAX_PATH));
+  const fs::path folder = windows.substr(0, 2) + L"\\pk";
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+  return folder;
+}
+#endif
+
+} // namespace
+
+// The longest path and the longest name the system takes save: the temporary's name does not grow
+// with the target's, and its path, in the same folder, need not fit where the target's does.
+TEST(CorePresetFileReplace, TheLongestPathAndNameTheSystemTakesSave)
+{
+  struct LongCase
+  {
+    const char* what;
+    fs::path base;
+    size_t pathLength;
+    size_t nameLength;
+  };
+#ifdef _WIN32
+  // What a program without long-path support may name.
+  constexpr size_t kLongestPath = MAX_PATH - 1;
+  const fs::path root = FreshRootFolder();
+  const LongCase cases[] = {
+      {"deep folders, a short name", FreshFolder("long_path"), kLongestPath, 10},
+      {"a folder at the drive's root, a long name", root, kLongestPath, kLongestPath - 1 - root.native().size()},
+  };
+#else
+  const fs::path nameFolder = FreshFolder("long_name");
+  const long longestName = pathconf(nameFolder.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longestName, 0);
+  const size_t nameLength = static_cast<size_t>(longestName);
+  const LongCase cases[] = {
+      {"a name as long as the folder holds", nameFolder, nameFolder.native().size() + 1 + nameLength, nameLength},
+      {"a path as long as the system takes", FreshFolder("long_path"), PATH_MAX - 1, 10},
+  };
+#endif
+  for (const LongCase& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = DeepFolder(c.base, c.pathLength - 1 - c.nameLength);
+    ASSERT_FALSE(folder.empty()) << "could not make the folders";
+    const fs::path name = fs::path::string_type(c.nameLength, 'n');
+    const fs::path target = folder / name;
+    ASSERT_EQ(target.native().size(), c.pathLength);
+    WriteBytes(target, OldFile());
+    TestPlugin plug(3, true);
+    plug.SetValues(0.25, 3, 0, 2.0);
+    ASSERT_TRUE(Save(plug, kSaves[0], target)) << "a path of " << c.pathLength << ", a name of " << c.nameLength;
+    EXPECT_EQ(ReadBytes(target), Made(plug, kSaves[0]));
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{name.string()}) << "a temporary file is left";
+  }
+}
+
 #ifdef _WIN32
 namespace {
 
@@ -251,14 +343,15 @@ TEST(CorePresetFileReplace, AWriteThatCannotCompleteKeepsTheOldFile)
 
 namespace {
 
-/** A folder under the system's temporary folder, which any user may reach (the build tree may
- * lie where others may not); removed with its contents at the end. */
+/** A folder under the system's temporary folder (or another), which any user may reach (the build
+ * tree may lie where others may not); removed with its contents at the end. Empty when it cannot
+ * be made. */
 class SharedFolder
 {
 public:
-  SharedFolder()
+  explicit SharedFolder(const fs::path& under = fs::temp_directory_path())
   {
-    std::string pattern = (fs::temp_directory_path() / "core_replace_XXXXXX").string();
+    std::string pattern = (under / "core_replace_XXXXXX").string();
     if (mkdtemp(pattern.data()))
       mPath = pattern;
   }
@@ -288,32 +381,39 @@ private:
   mode_t mOld;
 };
 
-mode_t Permissions(const fs::path& path)
+struct stat Stat(const fs::path& path)
 {
   struct stat st = {};
   stat(path.c_str(), &st);
-  return st.st_mode & 07777;
+  return st;
 }
 
-/** Runs the save as a user who owns none of the files: root writes any file whatever its mode, so
- * as root the save runs in a child that has become "nobody"; any other user runs it as is. */
-bool SaveAsAnotherUser(const std::function<bool()>& save)
+mode_t Permissions(const fs::path& path) { return Stat(path).st_mode & 07777; }
+
+// The user and group "nobody" of Debian's kind.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+/** Runs the call in a child that has become "nobody", a member of the given groups besides its
+ * own; true when the call is. Only root may do this. */
+bool RunAsNobody(const std::vector<gid_t>& groups, const std::function<bool()>& call)
 {
-  if (geteuid() != 0)
-    return save();
   const pid_t child = fork();
   if (child == 0)
   {
-    constexpr uid_t kNobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+    if (setgroups(groups.size(), groups.data()) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0)
       _exit(2);
-    _exit(save() ? 0 : 1);
+    _exit(call() ? 0 : 1);
   }
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become another user";
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+/** Runs the save as a user who owns none of the files: root writes any file whatever its mode, so
+ * as root the save runs as "nobody"; any other user runs it as is. */
+bool SaveAsAnotherUser(const std::function<bool()>& save) { return geteuid() != 0 ? save() : RunAsNobody({}, save); }
 
 } // namespace
 
@@ -355,6 +455,30 @@ TEST(CorePresetFileReplace, ASaveThroughALinkReplacesTheFileItNames)
       for (const std::string& name : FolderEntries(where))
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << "a temporary file is left: " << name;
   }
+}
+
+// A link in the test folder to a file on another file system: the temporary file is made beside
+// the file the link names, where a rename can put it in place, not beside the link.
+TEST(CorePresetFileReplace, ASaveThroughALinkToAnotherFileSystemReplacesTheFileItNames)
+{
+  const fs::path folder = FreshFolder("link_elsewhere");
+  const SharedFolder elsewhere("/dev/shm");
+  if (elsewhere.Path().empty())
+    GTEST_SKIP() << "no folder can be made in /dev/shm";
+  if (Stat(elsewhere.Path()).st_dev == Stat(folder).st_dev)
+    GTEST_SKIP() << "/dev/shm is on the test folder's file system: no second file system to link to";
+  const fs::path named = elsewhere.Path() / "real.fxp";
+  const fs::path link = folder / "link.fxp";
+  WriteBytes(named, OldFile());
+  fs::create_symlink(named, link);
+  TestPlugin plug(3, true);
+  plug.SetValues(0.25, 3, 0, 2.0);
+  ASSERT_TRUE(Save(plug, kSaves[0], link));
+  EXPECT_EQ(ReadBytes(named), Made(plug, kSaves[0])) << "the file the link names";
+  ASSERT_TRUE(fs::is_symlink(link)) << "the link is no longer a link";
+  EXPECT_EQ(fs::read_symlink(link), named);
+  EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"link.fxp"}) << "a temporary file is left";
+  EXPECT_EQ(FolderEntries(elsewhere.Path()), std::vector<std::string>{"real.fxp"}) << "a temporary file is left";
 }
 
 // The file that replaces another keeps its permissions, whatever the umask gives a new file; a new
@@ -411,6 +535,7 @@ TEST(CorePresetFileReplace, AFileTheUserMayNotWriteIsRefused)
       {"read-only file, open folder", 0777, 0444, true},
       {"writable file, open folder", 0777, 0666, false},
       {"writable file, folder closed to new files", 0555, 0666, true},
+      {"writable file, folder open to new files but not to listing", 0333, 0666, false},
   };
   for (const auto& c : cases)
   {
@@ -423,6 +548,53 @@ TEST(CorePresetFileReplace, AFileTheUserMayNotWriteIsRefused)
     const bool done = SaveAsAnotherUser([&] { return WriteFileReplacing(target.c_str(), saved.data(), saved.size()); });
     EXPECT_EQ(done, !c.refused);
     EXPECT_EQ(ReadBytes(target), c.refused ? old : saved);
+    EXPECT_EQ(FolderEntries(shared.Path()), std::vector<std::string>{"preset.fx"}) << "a temporary file is left";
+  }
+}
+
+// A file that is not the saver's stays its owner's: root's save (a program run with sudo) of
+// another user's private preset leaves it theirs and readable by them. A user who may write
+// another's file cannot give the new one away, but keeps its group where they belong to it;
+// where they do not, the group it gets has no more access than everyone has.
+TEST(CorePresetFileReplace, TheNewFileKeepsTheTargetsOwnerAndGroup)
+{
+  if (geteuid() != 0)
+    GTEST_SKIP() << "run as root: only root may give files to other users and save as them";
+  constexpr gid_t kBand = 4242; // any group: the system needs no name for it
+  const struct
+  {
+    const char* what;
+    bool byRoot; // else by nobody, in the groups below
+    std::vector<gid_t> saversGroups;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    gid_t groupAfter;
+    mode_t modeAfter;
+  } cases[] = {
+      {"root saves nobody's private file", true, {}, kNobody, kNoGroup, 0600, kNoGroup, 0600},
+      {"a member of its group saves root's file", false, {kBand}, 0, kBand, 0660, kBand, 0660},
+      {"a user outside its group saves root's file", false, {}, 0, kBand, 0662, kNoGroup, 0622},
+  };
+  const SharedFolder shared;
+  ASSERT_FALSE(shared.Path().empty());
+  ASSERT_EQ(chmod(shared.Path().c_str(), 0777), 0);
+  const fs::path target = shared.Path() / "preset.fx";
+  const std::vector<char> saved(100, 's');
+  const auto save = [&] { return WriteFileReplacing(target.c_str(), saved.data(), saved.size()); };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    fs::remove(target);
+    WriteBytes(target, OldFile());
+    ASSERT_EQ(chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+    ASSERT_TRUE(c.byRoot ? save() : RunAsNobody(c.saversGroups, save));
+    const struct stat after = Stat(target);
+    EXPECT_EQ(after.st_uid, kNobody) << "the owner";
+    EXPECT_EQ(after.st_gid, c.groupAfter) << "the group";
+    EXPECT_EQ(after.st_mode & 07777, c.modeAfter) << "the permissions";
+    EXPECT_TRUE(RunAsNobody({}, [&] { return ReadBytes(target) == saved; })) << "its owner cannot read it";
     EXPECT_EQ(FolderEntries(shared.Path()), std::vector<std::string>{"preset.fx"}) << "a temporary file is left";
   }
 }
