@@ -227,6 +227,16 @@ TEST(CorePresetFileReplace, TheLongestPathAndNameTheSystemTakesSave)
   // What a program without long-path support may name.
   constexpr size_t kLongestPath = MAX_PATH - 1;
   const fs::path root = FreshRootFolder();
+  // It lies outside the tests' own folder: gone again at the end, whatever the test found.
+  const struct RemovedAtEnd
+  {
+    fs::path folder;
+    ~RemovedAtEnd()
+    {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removeRoot{root};
   const LongCase cases[] = {
       {"deep folders, a short name", FreshFolder("long_path"), kLongestPath, 10},
       {"a folder at the drive's root, a long name", root, kLongestPath, kLongestPath - 1 - root.native().size()},
